@@ -1,0 +1,5 @@
+#include "SAXEventList.h"
+
+SAXEventList::SAXEventList(int initialCapacity) : QELRawCollPV(initialCapacity) {}
+
+SAXEventList::~SAXEventList() = default;

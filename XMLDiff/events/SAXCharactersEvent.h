@@ -1,0 +1,20 @@
+#pragma once
+
+#include "SAXEvent.h"
+
+// One piece of character data, or several joined by the cursor.
+class SAXCharactersEvent : public SAXEvent
+{
+public:
+    SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column);
+    // "\"text\""
+    QELUnicodeString ToString() const override;
+    HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    // A copy of the text (shares the buffer).
+    QELUnicodeString GetText() const { return _Text; }
+    // The text itself, for readers that need no copy.
+    const QELUnicodeString& Text() const { return _Text; }
+
+private:
+    QELUnicodeString _Text;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SAXEvent.h"
+
+// A comment.
+class SAXCommentEvent : public SAXEvent
+{
+public:
+    SAXCommentEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column);
+    // "<!--text-->"
+    QELUnicodeString ToString() const override;
+    HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+
+private:
+    QELUnicodeString _Text;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SAXEvent.h"
+
+// An end tag.
+class SAXEndElementEvent : public SAXEvent
+{
+public:
+    SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                       const QELUnicodeString& qName, std::int32_t line, std::int32_t column);
+    // "</qName>"
+    QELUnicodeString ToString() const override;
+    HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+
+private:
+    QELUnicodeString _URI;
+    QELUnicodeString _LocalName;
+    QELUnicodeString _QName;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "SAXEvent.h"
+
+// A processing instruction.
+class SAXProcessingInstructionEvent : public SAXEvent
+{
+public:
+    SAXProcessingInstructionEvent(const QELUnicodeString& target, const QELUnicodeString& data, std::int32_t line,
+                                  std::int32_t column);
+    // "<?target data?>"
+    QELUnicodeString ToString() const override;
+    HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+
+private:
+    QELUnicodeString _Target;
+    QELUnicodeString _Data;
+};

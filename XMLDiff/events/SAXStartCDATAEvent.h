@@ -1,0 +1,13 @@
+#pragma once
+
+#include "SAXEvent.h"
+
+// The start mark of a CDATA section.
+class SAXStartCDATAEvent : public SAXEvent
+{
+public:
+    SAXStartCDATAEvent(std::int32_t line, std::int32_t column);
+    // "<![CDATA["
+    QELUnicodeString ToString() const override;
+    HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+};

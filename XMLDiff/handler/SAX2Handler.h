@@ -1,0 +1,60 @@
+#pragma once
+
+#include "QELISAXAttributes.h"
+#include "QELISAXLocator.h"
+#include "QELListValQELUnicodeString.h"
+#include "QELSAXDefaultHandler.h"
+#include "QELUnicodeString.h"
+
+class QELXMLDiffOptions;
+class SAXEventList;
+
+// Records the parser callbacks of one document as events in an event list,
+// each stamped with the locator's position. Owns the events it records.
+class SAX2Handler : public QELSAXDefaultHandler
+{
+public:
+    // Keeps both pointers (either may be null); copies neither object.
+    SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList);
+    // Deletes every recorded event, then releases the locator.
+    ~SAX2Handler() override;
+
+    QELMetaClass* GetMetaObject() const override;
+    const char* IsA() const override;
+    int IsAKindOf(const char* className) const override;
+
+    HRESULT StartDocument() override;
+    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                         const QELUnicodeString& qName, const QELISAXAttributes_var& attributes) override;
+    HRESULT EndElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                       const QELUnicodeString& qName) override;
+    HRESULT Characters(const QELUnicodeString& text) override;
+    HRESULT ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data) override;
+    HRESULT SetDocumentLocator(const QELISAXLocator_var& locator) override;
+
+    // Lexical callbacks.
+    virtual HRESULT Comment(const QELUnicodeString& text);
+    virtual HRESULT EndCDATA();
+    virtual HRESULT StartCDATA();
+    virtual HRESULT EndDTD();
+    virtual HRESULT EndEntity(const QELUnicodeString& name);
+    virtual HRESULT StartDTD(const QELUnicodeString& name, const QELUnicodeString& publicId,
+                             const QELUnicodeString& systemId);
+    virtual HRESULT StartEntity(const QELUnicodeString& name);
+
+    // Deletes every event held in the list and empties it.
+    void ClearEvents();
+    // Fills list with the canonical, sorted strings of the attributes under options.
+    static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,
+                                      QELListValQELUnicodeString& list);
+    // Orders two attribute strings for sorting: 0 when equal or either is null, -1 or 1.
+    static int CompareAttributeStrings(const QELUnicodeString* a, const QELUnicodeString* b);
+
+    // The handler's meta-class, made once per process.
+    static QELMetaClass* MetaObject();
+
+private:
+    SAXEventList* _EventList;
+    QELXMLDiffOptions* _Options;
+    QELISAXLocator_var _Locator;
+};

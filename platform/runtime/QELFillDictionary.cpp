@@ -1,0 +1,59 @@
+#include "QELFillDictionary.h"
+
+#include "QELMetaClass.h"
+
+#include <mutex>
+#include <vector>
+
+namespace
+{
+struct Registration
+{
+    QELMetaClass* implementation;
+    IID interfaceId;
+    QELCreateTieFunction create;
+};
+
+struct Dictionary
+{
+    std::mutex lock;
+    std::vector<Registration> registrations;
+};
+
+// Lives for the whole process, so load-time registrations can use it in any order.
+Dictionary& TheDictionary()
+{
+    static Dictionary* dictionary = new Dictionary();
+    return *dictionary;
+}
+
+QELCreateTieFunction FindCreator(QELMetaClass* meta, const IID& iid)
+{
+    Dictionary& dictionary = TheDictionary();
+    std::lock_guard<std::mutex> guard(dictionary.lock);
+    for (; meta != nullptr; meta = meta->GetParent())
+        for (const Registration& registration : dictionary.registrations)
+            if (registration.implementation == meta && registration.interfaceId == iid)
+                return registration.create;
+    return nullptr;
+}
+} // namespace
+
+QELFillDictionary::QELFillDictionary(QELMetaClass* implementationMeta, QELMetaClass* interfaceMeta,
+                                     QELCreateTieFunction create, void* /*reserved*/, int /*mode*/)
+{
+    if (implementationMeta == nullptr || interfaceMeta == nullptr || interfaceMeta->GetInterfaceId() == nullptr ||
+        create == nullptr)
+        return;
+    Dictionary& dictionary = TheDictionary();
+    std::lock_guard<std::mutex> guard(dictionary.lock);
+    dictionary.registrations.push_back({implementationMeta, *interfaceMeta->GetInterfaceId(), create});
+}
+
+QELBaseUnknown* QELCreateRegisteredTie(QELBaseUnknown* component, const IID& iid)
+{
+    if (component == nullptr)
+        return nullptr;
+    QELCreateTieFunction create = FindCreator(component->GetMetaObject(), iid);
+    return create != nullptr ? create(component, nullptr) : nullptr;
+}

@@ -1,0 +1,60 @@
+#include "QELListValQELUnicodeString.h"
+
+#include "QELErrors.h"
+
+#include <algorithm>
+
+QELListValQELUnicodeString::QELListValQELUnicodeString() = default;
+QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicodeString& other) = default;
+QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other) noexcept = default;
+QELListValQELUnicodeString::~QELListValQELUnicodeString() = default;
+QELListValQELUnicodeString&
+QELListValQELUnicodeString::operator=(const QELListValQELUnicodeString& other) = default;
+QELListValQELUnicodeString&
+QELListValQELUnicodeString::operator=(QELListValQELUnicodeString&& other) noexcept = default;
+
+int QELListValQELUnicodeString::Append(const QELUnicodeString& text)
+{
+    _Items.push_back(text);
+    return Size();
+}
+
+void QELListValQELUnicodeString::Reserve(int count)
+{
+    if (count > 0)
+        _Items.reserve(static_cast<std::size_t>(count));
+}
+
+QELUnicodeString& QELListValQELUnicodeString::operator[](int position)
+{
+    if (position < 1 || position > Size())
+        throw QELIndexError(position, Size());
+    return _Items[static_cast<std::size_t>(position - 1)];
+}
+
+const QELUnicodeString& QELListValQELUnicodeString::operator[](int position) const
+{
+    if (position < 1 || position > Size())
+        throw QELIndexError(position, Size());
+    return _Items[static_cast<std::size_t>(position - 1)];
+}
+
+bool QELListValQELUnicodeString::operator==(const QELListValQELUnicodeString& other) const noexcept
+{
+    return _Items == other._Items;
+}
+
+void QELListValQELUnicodeString::RemoveAll(QELCollec::MemoryHandling memory)
+{
+    _Items.clear();
+    if (memory == QELCollec::FreeMemory)
+        _Items.shrink_to_fit();
+}
+
+void QELListValQELUnicodeString::QuickSort(Comparison compare)
+{
+    if (compare == nullptr || _Items.size() < 2)
+        return;
+    std::sort(_Items.begin(), _Items.end(),
+              [compare](const QELUnicodeString& a, const QELUnicodeString& b) { return compare(&a, &b) < 0; });
+}

@@ -1,0 +1,289 @@
+#include "QELUnicodeString.h"
+
+#include "QELUtf.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+struct QELUnicodeString::Buffer
+{
+    std::atomic<std::int32_t> refs;
+    std::uint32_t length;
+    std::uint32_t capacity;
+    std::atomic<char*> narrow;
+    QELUCChar units[1];
+};
+
+namespace
+{
+using Buffer = QELUnicodeString::Buffer;
+
+std::size_t BufferBytes(std::size_t capacity)
+{
+    return offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar);
+}
+
+Buffer* AllocateBuffer(std::size_t capacity)
+{
+    void* memory = std::malloc(BufferBytes(capacity));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    Buffer* buffer = static_cast<Buffer*>(memory);
+    new (&buffer->refs) std::atomic<std::int32_t>(1);
+    buffer->length = 0;
+    buffer->capacity = static_cast<std::uint32_t>(capacity);
+    new (&buffer->narrow) std::atomic<char*>(nullptr);
+    buffer->units[0] = 0;
+    return buffer;
+}
+
+void DropNarrowForm(Buffer* buffer)
+{
+    char* narrow = buffer->narrow.exchange(nullptr, std::memory_order_acq_rel);
+    std::free(narrow);
+}
+
+void ReleaseBuffer(Buffer* buffer) noexcept
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    {
+        std::free(buffer->narrow.load(std::memory_order_acquire));
+        std::free(buffer);
+    }
+}
+
+void RetainBuffer(Buffer* buffer) noexcept
+{
+    if (buffer != nullptr)
+        buffer->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Decodes UTF-8 into a fresh buffer; a buffer far larger than needed is shrunk.
+Buffer* DecodeUtf8(const char* utf8, std::size_t byteCount)
+{
+    if (byteCount == 0)
+        return nullptr;
+    Buffer* buffer = AllocateBuffer(byteCount);
+    std::size_t length = QELDecodeUtf8(utf8, byteCount, buffer->units);
+    buffer->length = static_cast<std::uint32_t>(length);
+    buffer->units[length] = 0;
+    if (length * 4 < byteCount * 3)
+    {
+        void* smaller = std::realloc(buffer, BufferBytes(length));
+        if (smaller != nullptr)
+        {
+            buffer = static_cast<Buffer*>(smaller);
+            buffer->capacity = static_cast<std::uint32_t>(length);
+        }
+    }
+    return buffer;
+}
+
+const QELUCChar kEmptyUnits[1] = {0};
+const char kEmptyNarrow[1] = {0};
+} // namespace
+
+QELUnicodeString::QELUnicodeString() noexcept : _Buffer(nullptr) {}
+
+QELUnicodeString::QELUnicodeString(const char* utf8)
+    : _Buffer(utf8 == nullptr ? nullptr : DecodeUtf8(utf8, std::strlen(utf8)))
+{
+}
+
+QELUnicodeString::QELUnicodeString(const char* utf8, std::size_t byteCount)
+    : _Buffer(utf8 == nullptr ? nullptr : DecodeUtf8(utf8, byteCount))
+{
+}
+
+QELUnicodeString::QELUnicodeString(const QELUCChar* units, std::size_t unitCount) : _Buffer(nullptr)
+{
+    if (units == nullptr || unitCount == 0)
+        return;
+    _Buffer = AllocateBuffer(unitCount);
+    std::memcpy(_Buffer->units, units, unitCount * sizeof(QELUCChar));
+    _Buffer->units[unitCount] = 0;
+    _Buffer->length = static_cast<std::uint32_t>(unitCount);
+}
+
+QELUnicodeString::QELUnicodeString(const QELUnicodeString& other) noexcept : _Buffer(other._Buffer)
+{
+    RetainBuffer(_Buffer);
+}
+
+QELUnicodeString::QELUnicodeString(QELUnicodeString&& other) noexcept : _Buffer(other._Buffer)
+{
+    other._Buffer = nullptr;
+}
+
+QELUnicodeString::~QELUnicodeString() { ReleaseBuffer(_Buffer); }
+
+QELUnicodeString& QELUnicodeString::operator=(const QELUnicodeString& other) noexcept
+{
+    RetainBuffer(other._Buffer);
+    ReleaseBuffer(_Buffer);
+    _Buffer = other._Buffer;
+    return *this;
+}
+
+QELUnicodeString& QELUnicodeString::operator=(QELUnicodeString&& other) noexcept
+{
+    if (this != &other)
+    {
+        ReleaseBuffer(_Buffer);
+        _Buffer = other._Buffer;
+        other._Buffer = nullptr;
+    }
+    return *this;
+}
+
+QELUnicodeString& QELUnicodeString::operator=(const char* utf8)
+{
+    return *this = QELUnicodeString(utf8);
+}
+
+bool QELUnicodeString::operator==(const QELUnicodeString& other) const noexcept
+{
+    if (_Buffer == other._Buffer)
+        return true;
+    int length = GetLengthInChar();
+    if (length != other.GetLengthInChar())
+        return false;
+    return std::memcmp(ConvertToUCChar(), other.ConvertToUCChar(),
+                       static_cast<std::size_t>(length) * sizeof(QELUCChar)) == 0;
+}
+
+bool QELUnicodeString::operator<(const QELUnicodeString& other) const noexcept
+{
+    if (_Buffer == other._Buffer)
+        return false;
+    const QELUCChar* left = ConvertToUCChar();
+    const QELUCChar* right = other.ConvertToUCChar();
+    return std::lexicographical_compare(left, left + GetLengthInChar(), right,
+                                        right + other.GetLengthInChar());
+}
+
+void QELUnicodeString::MakeUniqueWithRoom(std::size_t unitCount)
+{
+    std::size_t length = static_cast<std::size_t>(GetLengthInChar());
+    bool unique = _Buffer != nullptr && _Buffer->refs.load(std::memory_order_acquire) == 1;
+    if (unique && _Buffer->capacity >= unitCount)
+    {
+        DropNarrowForm(_Buffer);
+        return;
+    }
+    std::size_t capacity = std::max(unitCount, unique ? std::size_t(_Buffer->capacity) * 2 : unitCount);
+    Buffer* grown = AllocateBuffer(capacity);
+    if (length > 0)
+        std::memcpy(grown->units, _Buffer->units, length * sizeof(QELUCChar));
+    grown->length = static_cast<std::uint32_t>(length);
+    grown->units[length] = 0;
+    ReleaseBuffer(_Buffer);
+    _Buffer = grown;
+}
+
+QELUnicodeString& QELUnicodeString::Append(const QELUCChar* units, std::size_t unitCount)
+{
+    if (units == nullptr || unitCount == 0)
+        return *this;
+    if (_Buffer == nullptr)
+        return *this = QELUnicodeString(units, unitCount);
+    std::size_t length = _Buffer->length;
+    // The source may live in this very buffer; keep it alive while growing.
+    bool aliases = units >= _Buffer->units && units <= _Buffer->units + _Buffer->capacity;
+    QELUnicodeString keepAlive;
+    if (aliases)
+        keepAlive = *this;
+    MakeUniqueWithRoom(length + unitCount);
+    std::memmove(_Buffer->units + length, units, unitCount * sizeof(QELUCChar));
+    _Buffer->length = static_cast<std::uint32_t>(length + unitCount);
+    _Buffer->units[length + unitCount] = 0;
+    return *this;
+}
+
+QELUnicodeString& QELUnicodeString::Append(const QELUnicodeString& other)
+{
+    if (_Buffer == nullptr)
+        return *this = other;
+    return Append(other.ConvertToUCChar(), static_cast<std::size_t>(other.GetLengthInChar()));
+}
+
+QELUnicodeString& QELUnicodeString::Append(const char* utf8)
+{
+    return Append(QELUnicodeString(utf8));
+}
+
+void QELUnicodeString::Reserve(int unitCount)
+{
+    if (unitCount > GetLengthInChar())
+        MakeUniqueWithRoom(static_cast<std::size_t>(unitCount));
+}
+
+QELUnicodeString QELUnicodeString::SubString(int start, int count) const
+{
+    int length = GetLengthInChar();
+    start = std::clamp(start, 0, length);
+    count = std::clamp(count, 0, length - start);
+    if (start == 0 && count == length)
+        return *this;
+    return QELUnicodeString(ConvertToUCChar() + start, static_cast<std::size_t>(count));
+}
+
+int QELUnicodeString::SearchSubString(const QELUnicodeString& text, int start, QELSearchMode mode) const
+{
+    int length = GetLengthInChar();
+    int textLength = text.GetLengthInChar();
+    if (mode != QELSearchForward || start > length)
+        return -1;
+    start = std::max(start, 0);
+    const QELUCChar* begin = ConvertToUCChar();
+    const QELUCChar* end = begin + length;
+    const QELUCChar* needle = text.ConvertToUCChar();
+    const QELUCChar* found = std::search(begin + start, end, needle, needle + textLength);
+    if (found == end && textLength > 0)
+        return -1;
+    return static_cast<int>(found - begin);
+}
+
+int QELUnicodeString::GetLengthInChar() const noexcept
+{
+    return _Buffer == nullptr ? 0 : static_cast<int>(_Buffer->length);
+}
+
+const QELUCChar* QELUnicodeString::ConvertToUCChar() const noexcept
+{
+    return _Buffer == nullptr ? kEmptyUnits : _Buffer->units;
+}
+
+const char* QELUnicodeString::CastToCharPtr() const
+{
+    if (_Buffer == nullptr)
+        return kEmptyNarrow;
+    char* narrow = _Buffer->narrow.load(std::memory_order_acquire);
+    if (narrow != nullptr)
+        return narrow;
+    std::string utf8 = ToUTF8();
+    char* made = static_cast<char*>(std::malloc(utf8.size() + 1));
+    if (made == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(made, utf8.c_str(), utf8.size() + 1);
+    // Another holder of the same buffer may have made it first; keep theirs.
+    if (!_Buffer->narrow.compare_exchange_strong(narrow, made, std::memory_order_acq_rel))
+    {
+        std::free(made);
+        return narrow;
+    }
+    return made;
+}
+
+std::string QELUnicodeString::ToUTF8() const
+{
+    std::string utf8;
+    QELEncodeUtf8(ConvertToUCChar(), static_cast<std::size_t>(GetLengthInChar()), utf8);
+    return utf8;
+}

@@ -1,0 +1,131 @@
+#include "QELUtf.h"
+
+#include <cstdint>
+
+namespace
+{
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the well-formed sequence starting at in[0], or 0 with `consumed`
+// set to the length of its maximal ill-formed prefix.
+std::size_t SequenceLength(const unsigned char* in, std::size_t available, std::size_t& consumed)
+{
+    unsigned char lead = in[0];
+    std::size_t needed;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        needed = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        needed = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        needed = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    else
+    {
+        consumed = 1;
+        return 0;
+    }
+    consumed = 1;
+    for (std::size_t i = 1; i < needed; ++i)
+    {
+        if (i >= available)
+            return 0;
+        unsigned char byte = in[i];
+        bool inRange = i == 1 ? (byte >= low && byte <= high) : IsContinuation(byte);
+        if (!inRange)
+            return 0;
+        consumed = i + 1;
+    }
+    return needed;
+}
+} // namespace
+
+std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out) noexcept
+{
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8);
+    const unsigned char* end = in + byteCount;
+    char16_t* start = out;
+    while (in < end)
+    {
+        unsigned char lead = *in;
+        if (lead < 0x80)
+        {
+            *out++ = lead;
+            ++in;
+            continue;
+        }
+        std::size_t consumed = 0;
+        std::size_t length = SequenceLength(in, static_cast<std::size_t>(end - in), consumed);
+        if (length == 0)
+        {
+            *out++ = kReplacement;
+            in += consumed;
+            continue;
+        }
+        std::uint32_t code = lead & (0xFF >> (length + 1));
+        for (std::size_t i = 1; i < length; ++i)
+            code = (code << 6) | (in[i] & 0x3F);
+        in += length;
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        }
+        else
+            *out++ = static_cast<char16_t>(code);
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+void QELEncodeUtf8(const char16_t* units, std::size_t unitCount, std::string& out)
+{
+    out.reserve(out.size() + unitCount);
+    for (std::size_t i = 0; i < unitCount; ++i)
+    {
+        std::uint32_t code = units[i];
+        if (code < 0x80)
+        {
+            out.push_back(static_cast<char>(code));
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDFFF)
+        {
+            bool paired = code <= 0xDBFF && i + 1 < unitCount && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+            if (paired)
+                code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+            else
+                code = 0xFFFD;
+        }
+        if (code < 0x800)
+        {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        }
+        else if (code < 0x10000)
+        {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        }
+        else
+        {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}

@@ -1,0 +1,5 @@
+#include "QELUnicodeString.h"
+
+#include <gtest/gtest.h>
+
+TEST(QELUnicodeString, Placeholder) { EXPECT_TRUE(QELUnicodeString().IsEmpty()); }
