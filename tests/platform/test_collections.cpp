@@ -1,5 +1,111 @@
-#include "QELUnicodeString.h"
+#include "QELErrors.h"
+#include "QELListValQELUnicodeString.h"
+#include "QELRawCollPV.h"
 
 #include <gtest/gtest.h>
 
-TEST(QELUnicodeString, Placeholder2) { EXPECT_TRUE(QELUnicodeString().IsEmpty()); }
+#include <memory>
+#include <string>
+
+namespace
+{
+int CompareStrings(const QELUnicodeString* a, const QELUnicodeString* b)
+{
+    if (*a == *b)
+        return 0;
+    return *a < *b ? -1 : 1;
+}
+
+std::string Joined(const QELListValQELUnicodeString& list)
+{
+    std::string joined;
+    for (int i = 1; i <= list.Size(); ++i)
+        joined += list[i].ToUTF8() + ";";
+    return joined;
+}
+} // namespace
+
+TEST(QELRawCollPV, HoldsPointersAtOneBasedPositions)
+{
+    int a = 1, b = 2;
+    QELRawCollPV collection(0);
+    EXPECT_EQ(collection.Size(), 0);
+    EXPECT_EQ(collection.Append(&a), 1);
+    EXPECT_EQ(collection.Append(&b), 2);
+    EXPECT_EQ(collection[1], &a);
+    EXPECT_EQ(collection[2], &b);
+    collection[1] = nullptr;
+    EXPECT_EQ(collection[1], nullptr);
+    EXPECT_THROW(collection[0], QELIndexError);
+    EXPECT_THROW(collection[3], QELIndexError);
+    collection.RemoveAll(QELCollec::FreeMemory);
+    EXPECT_EQ(collection.Size(), 0);
+    EXPECT_THROW(collection[1], QELIndexError);
+}
+
+TEST(QELRawCollPV, DestructionLeavesPointeesAlone)
+{
+    auto pointee = std::make_unique<int>(7);
+    {
+        auto collection = std::make_unique<QELRawCollPV>(4);
+        collection->Append(pointee.get());
+    }
+    EXPECT_EQ(*pointee, 7);
+}
+
+TEST(QELListValQELUnicodeString, CopiesOnAppendAndComparesPairwise)
+{
+    QELUnicodeString text("a");
+    QELListValQELUnicodeString list;
+    list.Append(text);
+    text = "changed";
+    EXPECT_EQ(list[1].ToUTF8(), "a");
+    EXPECT_THROW(list[0], QELIndexError);
+    EXPECT_THROW(list[2], QELIndexError);
+
+    QELListValQELUnicodeString same;
+    same.Append("a");
+    EXPECT_TRUE(list == same);
+    same.Append("b");
+    EXPECT_FALSE(list == same) << "sizes differ";
+    list.Append("c");
+    EXPECT_FALSE(list == same) << "second entries differ";
+
+    QELListValQELUnicodeString assigned;
+    assigned = same;
+    EXPECT_TRUE(assigned == same);
+    assigned.RemoveAll(QELCollec::FreeMemory);
+    EXPECT_EQ(assigned.Size(), 0);
+    EXPECT_EQ(same.Size(), 2);
+}
+
+TEST(QELListValQELUnicodeString, QuickSortOrdersAscending)
+{
+    QELListValQELUnicodeString list;
+    for (const char* text : {"b=\"2\"", "a=\"1\"", "{u}x=\"v\"", "a=\"1\"", "A=\"0\""})
+        list.Append(text);
+    list.QuickSort(CompareStrings);
+    EXPECT_EQ(Joined(list), "A=\"0\";a=\"1\";a=\"1\";b=\"2\";{u}x=\"v\";");
+}
+
+TEST(QELListValQELUnicodeString, QuickSortHandlesLargeSortedReversedAndEqualInput)
+{
+    const int count = 20000;
+    QELListValQELUnicodeString ascending, descending, equal;
+    for (int i = 0; i < count; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "a%06d", i);
+        ascending.Append(name);
+        std::snprintf(name, sizeof name, "a%06d", count - 1 - i);
+        descending.Append(name);
+        equal.Append("same");
+    }
+    for (QELListValQELUnicodeString* list : {&ascending, &descending, &equal})
+    {
+        list->QuickSort(CompareStrings);
+        for (int i = 1; i < list->Size(); ++i)
+            ASSERT_LE(CompareStrings(&(*list)[i], &(*list)[i + 1]), 0);
+    }
+    EXPECT_TRUE(ascending == descending);
+}

@@ -2,4 +2,170 @@
 
 #include <gtest/gtest.h>
 
-TEST(QELUnicodeString, Placeholder) { EXPECT_TRUE(QELUnicodeString().IsEmpty()); }
+#include <string>
+#include <vector>
+
+namespace
+{
+std::u16string Units(const QELUnicodeString& text)
+{
+    return std::u16string(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+QELUnicodeString FromUnits(const std::u16string& units) { return QELUnicodeString(units.data(), units.size()); }
+} // namespace
+
+struct Utf8Case
+{
+    const char* name;
+    std::string utf8;
+    std::u16string units;
+};
+
+class Utf8Decoding : public testing::TestWithParam<Utf8Case>
+{
+};
+
+TEST_P(Utf8Decoding, GivesTheExpectedUnits)
+{
+    const Utf8Case& c = GetParam();
+    EXPECT_EQ(Units(QELUnicodeString(c.utf8.data(), c.utf8.size())), c.units);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QELUnicodeString, Utf8Decoding,
+    testing::Values(Utf8Case{"Ascii", "order", u"order"}, Utf8Case{"Empty", "", u""},
+                    Utf8Case{"TwoAndThreeBytes", "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+                    Utf8Case{"Supplementary", "\xF0\x9F\x98\x80", u"\U0001F600"},
+                    Utf8Case{"EmbeddedNul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+                    Utf8Case{"LoneContinuation", "a\x80z", u"a\uFFFDz"},
+                    Utf8Case{"OverlongSlash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                    Utf8Case{"TruncatedAtEnd", "x\xE2\x82", u"x\uFFFD"},
+                    Utf8Case{"TruncatedBeforeAscii", "\xE2\x82y", u"\uFFFDy"},
+                    Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}),
+    [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
+
+struct NarrowCase
+{
+    const char* name;
+    std::u16string units;
+    std::string utf8;
+};
+
+class NarrowForm : public testing::TestWithParam<NarrowCase>
+{
+};
+
+TEST_P(NarrowForm, IsUtf8WithReplacementForLoneSurrogates)
+{
+    const NarrowCase& c = GetParam();
+    QELUnicodeString text = FromUnits(c.units);
+    EXPECT_STREQ(text.CastToCharPtr(), c.utf8.c_str());
+    EXPECT_EQ(text.ToUTF8(), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(QELUnicodeString, NarrowForm,
+                         testing::Values(NarrowCase{"Ascii", u"<a x=\"1\">", "<a x=\"1\">"},
+                                         NarrowCase{"Bmp", u"\u00E9\u4E2D", "\xC3\xA9\xE4\xB8\xAD"},
+                                         NarrowCase{"Supplementary", u"\U0001F600", "\xF0\x9F\x98\x80"},
+                                         NarrowCase{"LoneHigh", u"a\xD83Dz", "a\xEF\xBF\xBDz"},
+                                         NarrowCase{"LoneLowAtEnd", u"a\xDE00", "a\xEF\xBF\xBD"},
+                                         NarrowCase{"SwappedPair", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                                         NarrowCase{"Empty", u"", ""}),
+                         [](const testing::TestParamInfo<NarrowCase>& param) { return std::string(param.param.name); });
+
+TEST(QELUnicodeString, NarrowFormsStayValidTogetherAndAfterCopiesDie)
+{
+    QELUnicodeString a("first"), b("second"), c("third \xC3\xA9"), d("fourth");
+    const char* narrow[] = {a.CastToCharPtr(), b.CastToCharPtr(), c.CastToCharPtr(), d.CastToCharPtr()};
+    {
+        QELUnicodeString copy(a);
+        EXPECT_EQ(copy.CastToCharPtr(), narrow[0]);
+    }
+    EXPECT_STREQ(narrow[0], "first");
+    EXPECT_STREQ(narrow[1], "second");
+    EXPECT_STREQ(narrow[2], "third \xC3\xA9");
+    EXPECT_STREQ(narrow[3], "fourth");
+}
+
+TEST(QELUnicodeString, EqualityAndOrderFollowCodeUnits)
+{
+    QELUnicodeString supplementary(u"\U00010000", 2); // D800 DC00
+    QELUnicodeString lastBmp(u"\uFFFF", 1);
+    EXPECT_TRUE(supplementary < lastBmp) << "order is by code units, not code points";
+    EXPECT_FALSE(lastBmp < supplementary);
+
+    QELUnicodeString withNul(u"a\0b", 3), withNulLater(u"a\0c", 3), shortA(u"a", 1);
+    EXPECT_NE(withNul, shortA);
+    EXPECT_TRUE(shortA < withNul) << "a proper prefix comes first";
+    EXPECT_TRUE(withNul < withNulLater);
+    EXPECT_EQ(withNul, QELUnicodeString(u"a\0b", 3));
+    EXPECT_FALSE(withNul < withNul);
+    EXPECT_EQ(QELUnicodeString(), QELUnicodeString(""));
+    EXPECT_TRUE(QELUnicodeString() < shortA);
+}
+
+TEST(QELUnicodeString, AppendLeavesCopiesAlone)
+{
+    QELUnicodeString original("abc");
+    QELUnicodeString copy(original);
+    copy.Append("d");
+    EXPECT_EQ(original.ToUTF8(), "abc");
+    EXPECT_EQ(copy.ToUTF8(), "abcd");
+
+    QELUnicodeString self("xy");
+    self.Append(self);
+    EXPECT_EQ(self.ToUTF8(), "xyxy");
+    self.Append(self.ConvertToUCChar() + 1, 2);
+    EXPECT_EQ(self.ToUTF8(), "xyxyyx");
+
+    QELUnicodeString empty;
+    empty.Append(original);
+    EXPECT_EQ(empty, original);
+}
+
+TEST(QELUnicodeString, AppendInvalidatesTheNarrowForm)
+{
+    QELUnicodeString text("ab");
+    text.Reserve(10);
+    EXPECT_STREQ(text.CastToCharPtr(), "ab");
+    text.Append("c");
+    EXPECT_STREQ(text.CastToCharPtr(), "abc");
+}
+
+TEST(QELUnicodeString, SubStringClampsToTheString)
+{
+    QELUnicodeString text("xmlns:p");
+    EXPECT_EQ(text.SubString(6, 1).ToUTF8(), "p");
+    EXPECT_EQ(text.SubString(6, 100).ToUTF8(), "p");
+    EXPECT_EQ(text.SubString(7, 1).ToUTF8(), "");
+    EXPECT_EQ(text.SubString(0, 7).ToUTF8(), "xmlns:p");
+    EXPECT_EQ(text.SubString(8, 1).ToUTF8(), "");
+    EXPECT_EQ(text.SubString(-3, 2).ToUTF8(), "xm");
+    EXPECT_EQ(text.SubString(2, -1).ToUTF8(), "");
+}
+
+TEST(QELUnicodeString, SearchSubStringFindsTheFirstOccurrenceAtOrAfterStart)
+{
+    QELUnicodeString text("xmlns:a:b");
+    struct
+    {
+        const char* needle;
+        int start;
+        int expected;
+    } cases[] = {{"xmlns", 0, 0}, {":", 0, 5},  {":", 6, 7},  {":", 8, -1}, {"b", 8, 8},
+                 {"b", 9, -1},    {"", 9, 9},   {"", 10, -1}, {"zz", 0, -1}, {"xmlns:a:b!", 0, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(text.SearchSubString(c.needle, c.start, QELSearchForward), c.expected)
+            << c.needle << " from " << c.start;
+    EXPECT_EQ(QELUnicodeString().SearchSubString("x", 0, QELSearchForward), -1);
+}
+
+TEST(QELUnicodeString, ConvertToUCCharIsNulTerminated)
+{
+    QELUnicodeString empty;
+    EXPECT_EQ(empty.ConvertToUCChar()[0], u'\0');
+    QELUnicodeString text("ab");
+    EXPECT_EQ(text.ConvertToUCChar()[2], u'\0');
+}
