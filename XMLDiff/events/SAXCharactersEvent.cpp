@@ -1,0 +1,25 @@
+#include "SAXCharactersEvent.h"
+
+SAXCharactersEvent::SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXCharactersEventType), _Text(text)
+{
+}
+
+QELUnicodeString SAXCharactersEvent::ToString() const
+{
+    QELUnicodeString text;
+    text.Reserve(2 + _Text.GetLengthInChar());
+    text.Append("\"").Append(_Text).Append("\"");
+    return text;
+}
+
+HRESULT SAXCharactersEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/,
+                                    unsigned char& equal) const
+{
+    equal = 0;
+    if (other->GetType() != GetType())
+        return S_OK;
+    if (_Text == static_cast<const SAXCharactersEvent*>(other)->_Text)
+        equal = 1;
+    return S_OK;
+}

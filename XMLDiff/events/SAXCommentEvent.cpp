@@ -1,0 +1,24 @@
+#include "SAXCommentEvent.h"
+
+SAXCommentEvent::SAXCommentEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXCommentEventType), _Text(text)
+{
+}
+
+QELUnicodeString SAXCommentEvent::ToString() const
+{
+    QELUnicodeString text;
+    text.Reserve(7 + _Text.GetLengthInChar());
+    text.Append("<!--").Append(_Text).Append("-->");
+    return text;
+}
+
+HRESULT SAXCommentEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/, unsigned char& equal) const
+{
+    equal = 0;
+    if (other->GetType() != GetType())
+        return S_OK;
+    if (_Text == static_cast<const SAXCommentEvent*>(other)->_Text)
+        equal = 1;
+    return S_OK;
+}

@@ -1,0 +1,15 @@
+#include "SAXEndCDATAEvent.h"
+
+SAXEndCDATAEvent::SAXEndCDATAEvent(std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXEndCDATAEventType)
+{
+}
+
+QELUnicodeString SAXEndCDATAEvent::ToString() const { return QELUnicodeString("]]>"); }
+
+HRESULT SAXEndCDATAEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/, unsigned char& equal) const
+{
+    // The kind alone decides.
+    equal = other->GetType() == GetType() ? 1 : 0;
+    return S_OK;
+}

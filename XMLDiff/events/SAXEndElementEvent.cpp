@@ -1,0 +1,28 @@
+#include "SAXEndElementEvent.h"
+
+#include "SAXTagNameRule.h"
+
+SAXEndElementEvent::SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                       const QELUnicodeString& qName, std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXEndElementEventType), _URI(uri), _LocalName(localName), _QName(qName)
+{
+}
+
+QELUnicodeString SAXEndElementEvent::ToString() const
+{
+    QELUnicodeString text;
+    text.Reserve(3 + _QName.GetLengthInChar());
+    text.Append("</").Append(_QName).Append(">");
+    return text;
+}
+
+HRESULT SAXEndElementEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const
+{
+    equal = 0;
+    if (other->GetType() != GetType())
+        return S_OK;
+    const auto* tag = static_cast<const SAXEndElementEvent*>(other);
+    if (SAXTagNamesMatch(_URI, _LocalName, _QName, tag->_URI, tag->_LocalName, tag->_QName, options))
+        equal = 1;
+    return S_OK;
+}

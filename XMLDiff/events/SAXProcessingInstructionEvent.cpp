@@ -1,0 +1,29 @@
+#include "SAXProcessingInstructionEvent.h"
+
+SAXProcessingInstructionEvent::SAXProcessingInstructionEvent(const QELUnicodeString& target,
+                                                             const QELUnicodeString& data, std::int32_t line,
+                                                             std::int32_t column)
+    : SAXEvent(line, column, SAXProcessingInstructionEventType), _Target(target), _Data(data)
+{
+}
+
+QELUnicodeString SAXProcessingInstructionEvent::ToString() const
+{
+    // The space before "?>" stays even when the data is empty.
+    QELUnicodeString text;
+    text.Reserve(5 + _Target.GetLengthInChar() + _Data.GetLengthInChar());
+    text.Append("<?").Append(_Target).Append(" ").Append(_Data).Append("?>");
+    return text;
+}
+
+HRESULT SAXProcessingInstructionEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/,
+                                               unsigned char& equal) const
+{
+    equal = 0;
+    if (other->GetType() != GetType())
+        return S_OK;
+    const auto* instruction = static_cast<const SAXProcessingInstructionEvent*>(other);
+    if (_Target == instruction->_Target && _Data == instruction->_Data)
+        equal = 1;
+    return S_OK;
+}

@@ -1,0 +1,16 @@
+#include "SAXStartCDATAEvent.h"
+
+SAXStartCDATAEvent::SAXStartCDATAEvent(std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXStartCDATAEventType)
+{
+}
+
+QELUnicodeString SAXStartCDATAEvent::ToString() const { return QELUnicodeString("<![CDATA["); }
+
+HRESULT SAXStartCDATAEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/,
+                                    unsigned char& equal) const
+{
+    // The kind alone decides.
+    equal = other->GetType() == GetType() ? 1 : 0;
+    return S_OK;
+}

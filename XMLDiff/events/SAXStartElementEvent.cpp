@@ -1,0 +1,41 @@
+#include "SAXStartElementEvent.h"
+
+#include "SAXTagNameRule.h"
+
+SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                           const QELUnicodeString& qName,
+                                           const QELListValQELUnicodeString& attributes, std::int32_t line,
+                                           std::int32_t column)
+    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
+      _Attributes(attributes)
+{
+}
+
+QELUnicodeString SAXStartElementEvent::ToString() const
+{
+    const int count = _Attributes.Size();
+    int length = 2 + _QName.GetLengthInChar();
+    for (int position = 1; position <= count; ++position)
+        length += 1 + _Attributes[position].GetLengthInChar();
+
+    QELUnicodeString text;
+    text.Reserve(length);
+    text.Append("<").Append(_QName);
+    for (int position = 1; position <= count; ++position)
+        text.Append(" ").Append(_Attributes[position]);
+    text.Append(">");
+    return text;
+}
+
+HRESULT SAXStartElementEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const
+{
+    equal = 0;
+    if (other->GetType() != GetType())
+        return S_OK;
+    const auto* tag = static_cast<const SAXStartElementEvent*>(other);
+    // The attribute lists count only once the names match.
+    if (SAXTagNamesMatch(_URI, _LocalName, _QName, tag->_URI, tag->_LocalName, tag->_QName, options) &&
+        _Attributes == tag->_Attributes)
+        equal = 1;
+    return S_OK;
+}

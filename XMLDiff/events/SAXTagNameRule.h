@@ -1,0 +1,16 @@
+#pragma once
+
+#include "QELUnicodeString.h"
+#include "QELXMLDiffOptions.h"
+
+// Whether two tags' names match: by qualified name, or under IgnorePrefix by
+// namespace URI and local name, so that only the prefix may differ.
+inline bool SAXTagNamesMatch(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                             const QELUnicodeString& qName, const QELUnicodeString& otherUri,
+                             const QELUnicodeString& otherLocalName, const QELUnicodeString& otherQName,
+                             const QELXMLDiffOptions& options)
+{
+    if (options.IgnorePrefix() == 0)
+        return qName == otherQName;
+    return uri == otherUri && localName == otherLocalName;
+}
