@@ -1,5 +1,7 @@
 #include "SAXCharactersEvent.h"
 
+#include "AppendLiteral.h"
+
 SAXCharactersEvent::SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
     : SAXEvent(line, column, SAXCharactersEventType), _Text(text)
 {
@@ -9,7 +11,9 @@ QELUnicodeString SAXCharactersEvent::ToString() const
 {
     QELUnicodeString text;
     text.Reserve(2 + _Text.GetLengthInChar());
-    text.Append("\"").Append(_Text).Append("\"");
+    AppendLiteral(text, u"\"");
+    text.Append(_Text);
+    AppendLiteral(text, u"\"");
     return text;
 }
 

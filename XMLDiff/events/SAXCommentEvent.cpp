@@ -1,5 +1,7 @@
 #include "SAXCommentEvent.h"
 
+#include "AppendLiteral.h"
+
 SAXCommentEvent::SAXCommentEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
     : SAXEvent(line, column, SAXCommentEventType), _Text(text)
 {
@@ -9,7 +11,9 @@ QELUnicodeString SAXCommentEvent::ToString() const
 {
     QELUnicodeString text;
     text.Reserve(7 + _Text.GetLengthInChar());
-    text.Append("<!--").Append(_Text).Append("-->");
+    AppendLiteral(text, u"<!--");
+    text.Append(_Text);
+    AppendLiteral(text, u"-->");
     return text;
 }
 

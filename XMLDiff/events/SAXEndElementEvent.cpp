@@ -1,5 +1,6 @@
 #include "SAXEndElementEvent.h"
 
+#include "AppendLiteral.h"
 #include "SAXTagNameRule.h"
 
 SAXEndElementEvent::SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
@@ -12,7 +13,9 @@ QELUnicodeString SAXEndElementEvent::ToString() const
 {
     QELUnicodeString text;
     text.Reserve(3 + _QName.GetLengthInChar());
-    text.Append("</").Append(_QName).Append(">");
+    AppendLiteral(text, u"</");
+    text.Append(_QName);
+    AppendLiteral(text, u">");
     return text;
 }
 

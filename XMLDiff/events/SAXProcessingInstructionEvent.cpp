@@ -1,5 +1,7 @@
 #include "SAXProcessingInstructionEvent.h"
 
+#include "AppendLiteral.h"
+
 SAXProcessingInstructionEvent::SAXProcessingInstructionEvent(const QELUnicodeString& target,
                                                              const QELUnicodeString& data, std::int32_t line,
                                                              std::int32_t column)
@@ -12,7 +14,11 @@ QELUnicodeString SAXProcessingInstructionEvent::ToString() const
     // The space before "?>" stays even when the data is empty.
     QELUnicodeString text;
     text.Reserve(5 + _Target.GetLengthInChar() + _Data.GetLengthInChar());
-    text.Append("<?").Append(_Target).Append(" ").Append(_Data).Append("?>");
+    AppendLiteral(text, u"<?");
+    text.Append(_Target);
+    AppendLiteral(text, u" ");
+    text.Append(_Data);
+    AppendLiteral(text, u"?>");
     return text;
 }
 

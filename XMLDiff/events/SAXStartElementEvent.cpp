@@ -1,6 +1,9 @@
 #include "SAXStartElementEvent.h"
 
+#include "AppendLiteral.h"
 #include "SAXTagNameRule.h"
+
+#include <utility>
 
 SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
                                            const QELUnicodeString& qName,
@@ -8,6 +11,14 @@ SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QE
                                            std::int32_t column)
     : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
       _Attributes(attributes)
+{
+}
+
+SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                           const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes,
+                                           std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
+      _Attributes(std::move(attributes))
 {
 }
 
@@ -20,10 +31,14 @@ QELUnicodeString SAXStartElementEvent::ToString() const
 
     QELUnicodeString text;
     text.Reserve(length);
-    text.Append("<").Append(_QName);
+    AppendLiteral(text, u"<");
+    text.Append(_QName);
     for (int position = 1; position <= count; ++position)
-        text.Append(" ").Append(_Attributes[position]);
-    text.Append(">");
+    {
+        AppendLiteral(text, u" ");
+        text.Append(_Attributes[position]);
+    }
+    AppendLiteral(text, u">");
     return text;
 }
 

@@ -6,6 +6,8 @@
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
 
+#include <cstdint>
+
 class QELXMLDiffOptions;
 class SAXEventList;
 
@@ -54,6 +56,12 @@ public:
     static QELMetaClass* MetaObject();
 
 private:
+    // Asks the locator for the line, then the column; E_FAIL without a locator.
+    HRESULT QueryPosition(std::int32_t& line, std::int32_t& column);
+    // Appends a new Event made from args and the locator's position, as every recording callback does.
+    template <class Event, class... Args>
+    HRESULT Record(const Args&... args);
+
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
     QELISAXLocator_var _Locator;
