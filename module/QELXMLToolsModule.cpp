@@ -1,0 +1,18 @@
+#include "QELXMLToolsModule.h"
+
+#include "QELFillDictionary.h"
+#include "QELISAXContentHandler.h"
+#include "QELISAXLexicalHandler.h"
+#include "SAX2Handler.h"
+
+namespace
+{
+// Pair the recorder's class with its two handler interfaces while the library
+// loads, the content handler first; the objects are never used afterwards.
+QELFillDictionary gContentHandlerRegistration(SAX2Handler::MetaObject(), QELISAXContentHandler::MetaObject(),
+                                              &CreateTIEQELISAXContentHandlerSAX2Handler, nullptr, 1);
+QELFillDictionary gLexicalHandlerRegistration(SAX2Handler::MetaObject(), QELISAXLexicalHandler::MetaObject(),
+                                              &CreateTIEQELISAXLexicalHandlerSAX2Handler, nullptr, 1);
+} // namespace
+
+int BRONVIK_WUX2_INTERNAL_QelXmlTools() { return 1; }
