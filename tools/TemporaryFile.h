@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// A file made with mkstemp in $TMPDIR (or /tmp), closed and removed when the object dies.
+class TemporaryFile
+{
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    // Creates the file, open for reading and writing; on failure sets problem and returns false.
+    bool Create(std::string& problem);
+    // Removes the name at once, keeping the open descriptor (for files nobody else opens).
+    void Unlink();
+    // The open descriptor, or -1.
+    int Descriptor() const noexcept { return _Descriptor; }
+    // The file's path; empty before Create and after Unlink.
+    const std::string& Path() const noexcept { return _Path; }
+
+private:
+    int _Descriptor = -1;
+    std::string _Path;
+};
+
+// Copies everything from descriptor from to descriptor to; on failure sets the failing side and errno text.
+bool CopyDescriptor(int from, int to, bool& readFailed, std::string& reason);
