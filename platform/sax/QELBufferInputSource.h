@@ -1,0 +1,35 @@
+#pragma once
+
+#include "QELISAXInputSource.h"
+#include "QELUnicodeString.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// An input source over a string: its bytes are the string's UTF-16 code units,
+// little-endian, after a byte order mark (FF FE) unless the string starts with
+// U+FEFF already. Its encoding is "UTF-16" until set otherwise.
+class QELBufferInputSource : public QELISAXInputSource
+{
+public:
+    // Fills source with a new source over a copy of text, with a copy of systemId.
+    static HRESULT Create(const QELUnicodeString& text, const QELUnicodeString& systemId,
+                          QELISAXInputSource_var& source);
+
+    HRESULT SetEncoding(const QELUnicodeString& encoding) override;
+    HRESULT GetEncoding(QELUnicodeString& encoding) override;
+    HRESULT GetSystemId(QELUnicodeString& systemId) override;
+    HRESULT Open(QELUnicodeString& reason) override;
+    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
+    QELMetaClass* GetMetaObject() const override;
+
+private:
+    QELBufferInputSource(const QELUnicodeString& text, const QELUnicodeString& systemId);
+
+    QELUnicodeString _Text;
+    QELUnicodeString _SystemId;
+    QELUnicodeString _Encoding;
+    std::size_t _MarkBytes;
+    std::size_t _TotalBytes;
+    std::size_t _Offset = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "QELISAXAttributes.h"
+#include "QELUnicodeString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The attribute list that the reader hands to StartElement. One object serves every
+// start tag of a reader: it is refilled for each tag, reusing its entries.
+class QELExpatAttributes : public QELISAXAttributes
+{
+public:
+    // One attribute as reported.
+    struct Entry
+    {
+        QELUnicodeString QName;
+        QELUnicodeString LocalName;
+        QELUnicodeString URI;
+        QELUnicodeString Value;
+    };
+
+    // An empty list with one reference.
+    QELExpatAttributes() noexcept = default;
+
+    // Empties the list, keeping the entries' storage for the next tag.
+    void Clear() noexcept { _Count = 0; }
+    // Empties the list and drops every string it still holds.
+    void Reset() noexcept;
+    // Appends an entry and returns it for filling.
+    Entry& Add();
+
+    HRESULT GetLength(std::int32_t& length) override;
+    HRESULT GetQName(std::int32_t index, QELUnicodeString& qName) override;
+    HRESULT GetLocalName(std::int32_t index, QELUnicodeString& localName) override;
+    HRESULT GetURI(std::int32_t index, QELUnicodeString& uri) override;
+    HRESULT GetValue(std::int32_t index, QELUnicodeString& value) override;
+    QELMetaClass* GetMetaObject() const override;
+
+private:
+    const Entry* Find(std::int32_t index) const noexcept;
+
+    std::vector<Entry> _Entries;
+    std::size_t _Count = 0;
+};

@@ -1,0 +1,23 @@
+#include "QELExpatLocator.h"
+
+#include "QELMetaClass.h"
+
+HRESULT QELExpatLocator::GetLineNumber(std::int32_t& line)
+{
+    line = _Line;
+    return S_OK;
+}
+
+HRESULT QELExpatLocator::GetColumnNumber(std::int32_t& column)
+{
+    column = _Column;
+    return S_OK;
+}
+
+QELMetaClass* QELExpatLocator::GetMetaObject() const
+{
+    static QELMetaClass* meta =
+        fct_RetrieveMetaObject("QELExpatLocator", TypeOfClass_Implementation, QELISAXLocator::MetaObject(), "QELnull",
+                               "QelPlatform", static_cast<long>(sizeof(QELExpatLocator)));
+    return meta;
+}

@@ -1,0 +1,431 @@
+#include "QELExpatParse.h"
+
+#include "QELSAXParseException.h"
+#include "QELSingleByteEncoding.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's UTF-8 interface");
+
+namespace
+{
+std::int32_t ClampPosition(XML_Size value)
+{
+    constexpr XML_Size kMax = static_cast<XML_Size>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(value > kMax ? kMax : value);
+}
+
+// The name of the innermost entity in an expat context ("prefix=uri\fname").
+QELUnicodeString EntityNameFromContext(const XML_Char* context)
+{
+    if (context == nullptr)
+        return QELUnicodeString();
+    std::string text(context);
+    std::size_t separator = text.rfind('\f');
+    return QELUnicodeString(separator == std::string::npos ? text.c_str() : text.c_str() + separator + 1);
+}
+
+bool IsEncodingError(XML_Error code)
+{
+    return code == XML_ERROR_UNKNOWN_ENCODING || code == XML_ERROR_INCORRECT_ENCODING;
+}
+
+// The reader status for an expat error.
+HRESULT StatusOfExpatError(XML_Error code)
+{
+    if (code == XML_ERROR_NO_MEMORY)
+        return E_OUTOFMEMORY;
+    if (IsEncodingError(code))
+        return QEL_E_SAX_UNSUPPORTED_ENCODING;
+    if (code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH)
+        return QEL_E_SAX_LIMIT_EXCEEDED;
+    return QEL_E_SAX_NOT_WELL_FORMED;
+}
+} // namespace
+
+QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
+                             std::string& text)
+    : _Setup(setup), _Source(source), _LocatorHandle(setup.Locator), _AttributesHandle(setup.Attributes),
+      _Text(text), _Names(setup.Namespaces)
+{
+    _Text.clear();
+}
+
+HRESULT QELExpatParse::Run()
+{
+    _Source->GetSystemId(_SystemId);
+    HRESULT status = OpenSource();
+    if (QELFailed(status))
+        return status;
+    status = CreateParser();
+    if (QELFailed(status))
+        return status;
+    if (!BeginDocument())
+        return _StopStatus;
+    status = Feed();
+    if (QELFailed(status))
+        return status;
+    if (!FlushText())
+        return _StopStatus;
+    MarkPosition();
+    if (_Setup.ContentHandler != nullptr && !Check(_Setup.ContentHandler->EndDocument()))
+        return _StopStatus;
+    return S_OK;
+}
+
+HRESULT QELExpatParse::OpenSource()
+{
+    QELUnicodeString reason;
+    HRESULT status = _Source->Open(reason);
+    return QELFailed(status) ? Fail(status, reason, 0, 0) : S_OK;
+}
+
+HRESULT QELExpatParse::CreateParser()
+{
+    QELUnicodeString encoding;
+    _Source->GetEncoding(encoding);
+    std::string protocolEncoding = encoding.ToUTF8();
+    const XML_Char* encodingName = protocolEncoding.empty() ? nullptr : protocolEncoding.c_str();
+    _Parser.reset(_Setup.Namespaces ? XML_ParserCreateNS(encodingName, QELExpatNameTable::kSeparator)
+                                    : XML_ParserCreate(encodingName));
+    if (_Parser == nullptr)
+        return Fail(E_OUTOFMEMORY, QELUnicodeString(XML_ErrorString(XML_ERROR_NO_MEMORY)), 0, 0);
+    InstallHandlers();
+    return S_OK;
+}
+
+void QELExpatParse::InstallHandlers()
+{
+    XML_Parser parser = _Parser.get();
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(parser, OnCharacters);
+    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
+    XML_SetCommentHandler(parser, OnComment);
+    XML_SetCdataSectionHandler(parser, OnStartCdata, OnEndCdata);
+    XML_SetDoctypeDeclHandler(parser, OnStartDoctype, OnEndDoctype);
+    XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
+    XML_SetEntityDeclHandler(parser, OnEntityDecl);
+    // Reports external general entities as skipped instead of loading them.
+    XML_SetExternalEntityRefHandler(parser, OnExternalEntityRef);
+    XML_SetXmlDeclHandler(parser, OnXmlDecl);
+    XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, this);
+    // Never reads an external DTD subset or external parameter entity.
+    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    if (_Setup.Namespaces)
+    {
+        XML_SetReturnNSTriplet(parser, XML_TRUE);
+        XML_SetNamespaceDeclHandler(parser, OnStartNamespace, OnEndNamespace);
+    }
+}
+
+bool QELExpatParse::BeginDocument()
+{
+    _Setup.Locator->SetPosition(1, 1);
+    const QELISAXContentHandler_var& content = _Setup.ContentHandler;
+    if (content == nullptr)
+        return true;
+    return Check(content->SetDocumentLocator(_LocatorHandle)) && Check(content->StartDocument());
+}
+
+HRESULT QELExpatParse::Feed()
+{
+    const std::int32_t readSize = _Setup.ReadSize;
+    for (;;)
+    {
+        void* buffer = XML_GetBuffer(_Parser.get(), readSize);
+        if (buffer == nullptr)
+            return ExpatFailure();
+        std::int32_t count = 0;
+        QELUnicodeString reason;
+        HRESULT status = _Source->Read(buffer, readSize, count, reason);
+        if (QELFailed(status))
+            return Fail(status, reason, 0, 0);
+        if (count < 0 || count > readSize)
+            return Fail(QEL_E_SAX_CANNOT_READ, QELUnicodeString("the input source returned an invalid byte count"),
+                        0, 0);
+        NoteFirstBytes(buffer, count);
+        bool last = count == 0;
+        _Feeding = true;
+        XML_Status parsed = XML_ParseBuffer(_Parser.get(), count, last ? XML_TRUE : XML_FALSE);
+        _Feeding = false;
+        if (Stopped())
+            return _StopStatus;
+        if (parsed != XML_STATUS_OK)
+            return ExpatFailure();
+        if (last)
+            return S_OK;
+    }
+}
+
+HRESULT QELExpatParse::ExpatFailure()
+{
+    XML_Error code = XML_GetErrorCode(_Parser.get());
+    const XML_LChar* text = XML_ErrorString(code);
+    std::string message = text != nullptr ? text : "unknown error";
+    if (IsEncodingError(code) && !_EncodingName.empty())
+        message.append(": \"").append(_EncodingName).append("\"");
+    return Fail(StatusOfExpatError(code), QELUnicodeString(message.data(), message.size()), CurrentLine(),
+                CurrentColumn());
+}
+
+HRESULT QELExpatParse::Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line,
+                            std::int32_t column)
+{
+    if (_Setup.ErrorHandler != nullptr)
+        _Setup.ErrorHandler->FatalError(QELSAXParseException(status, message, _SystemId, line, column));
+    return status;
+}
+
+bool QELExpatParse::Check(HRESULT status)
+{
+    if (QELSucceeded(status))
+        return true;
+    _StopStatus = status;
+    if (_Feeding)
+        XML_StopParser(_Parser.get(), XML_FALSE);
+    return false;
+}
+
+bool QELExpatParse::BeginEvent()
+{
+    if (Stopped() || !FlushText())
+        return false;
+    MarkPosition();
+    return true;
+}
+
+bool QELExpatParse::FlushText()
+{
+    if (_Text.empty())
+        return true;
+    _Setup.Locator->SetPosition(_TextLine, _TextColumn);
+    if (_Setup.ContentHandler == nullptr)
+    {
+        _Text.clear();
+        return true;
+    }
+    QELUnicodeString text(_Text.data(), _Text.size());
+    _Text.clear();
+    return Check(_Setup.ContentHandler->Characters(text));
+}
+
+void QELExpatParse::MarkPosition() { _Setup.Locator->SetPosition(CurrentLine(), CurrentColumn()); }
+
+std::int32_t QELExpatParse::CurrentLine() const { return ClampPosition(XML_GetCurrentLineNumber(_Parser.get())); }
+
+std::int32_t QELExpatParse::CurrentColumn() const
+{
+    XML_Size column = XML_GetCurrentColumnNumber(_Parser.get()) + 1;
+    // expat counts a byte order mark as the first character of line 1; the document does not.
+    if (_StartsWithMark && column > 1 && XML_GetCurrentLineNumber(_Parser.get()) == 1)
+        --column;
+    return ClampPosition(column);
+}
+
+void QELExpatParse::NoteFirstBytes(const void* bytes, std::int32_t count)
+{
+    constexpr std::size_t kLongestMark = 3;
+    if (_FirstBytes.size() >= kLongestMark || count <= 0)
+        return;
+    std::size_t wanted = std::min(kLongestMark - _FirstBytes.size(), static_cast<std::size_t>(count));
+    _FirstBytes.append(static_cast<const char*>(bytes), wanted);
+    _StartsWithMark = _FirstBytes.rfind("\xEF\xBB\xBF", 0) == 0 || _FirstBytes.rfind("\xFF\xFE", 0) == 0 ||
+                      _FirstBytes.rfind("\xFE\xFF", 0) == 0;
+}
+
+void QELExpatParse::FillAttributes(const XML_Char** attributes)
+{
+    QELExpatAttributes& list = *_Setup.Attributes;
+    list.Clear();
+    for (const Declaration& declaration : _Declarations)
+    {
+        QELExpatAttributes::Entry& entry = list.Add();
+        entry.QName = declaration.QName;
+        entry.LocalName = declaration.Prefix;
+        entry.URI = QELUnicodeString();
+        entry.Value = declaration.URI;
+    }
+    _Declarations.clear();
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        const QELExpatName& name = _Names.Name(attributes[i]);
+        QELExpatAttributes::Entry& entry = list.Add();
+        entry.QName = name.QName;
+        entry.LocalName = name.LocalName;
+        entry.URI = name.URI;
+        entry.Value = QELUnicodeString(attributes[i + 1]);
+    }
+}
+
+const QELUnicodeString& QELExpatParse::DeclarationQName(const XML_Char* prefix)
+{
+    if (prefix == nullptr)
+        return _Names.Text("xmlns");
+    std::string qName("xmlns:");
+    qName.append(prefix);
+    return _Names.Text(qName.c_str());
+}
+
+void QELExpatParse::ReportSkippedEntity(const QELUnicodeString& name)
+{
+    // A skipped entity does not end the run of character data around it.
+    if (Stopped())
+        return;
+    MarkPosition();
+    if (_Setup.ContentHandler != nullptr)
+        Check(_Setup.ContentHandler->SkippedEntity(name));
+}
+
+void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent())
+        return;
+    const QELExpatName& element = self._Names.Name(name);
+    self.FillAttributes(attributes);
+    if (self._Setup.ContentHandler != nullptr)
+        self.Check(self._Setup.ContentHandler->StartElement(element.URI, element.LocalName, element.QName,
+                                                            self._AttributesHandle));
+}
+
+void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent())
+        return;
+    const QELExpatName& element = self._Names.Name(name);
+    if (self._Setup.ContentHandler != nullptr)
+        self.Check(self._Setup.ContentHandler->EndElement(element.URI, element.LocalName, element.QName));
+}
+
+void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
+{
+    QELExpatParse& self = Self(data);
+    if (self.Stopped() || length <= 0)
+        return;
+    if (self._Text.empty())
+    {
+        self._TextLine = self.CurrentLine();
+        self._TextColumn = self.CurrentColumn();
+    }
+    self._Text.append(text, static_cast<std::size_t>(length));
+}
+
+void XMLCALL QELExpatParse::OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.ContentHandler == nullptr)
+        return;
+    self.Check(self._Setup.ContentHandler->ProcessingInstruction(self._Names.Text(target), QELUnicodeString(text)));
+}
+
+void XMLCALL QELExpatParse::OnComment(void* data, const XML_Char* text)
+{
+    // A comment ends a run of character data whether or not it is reported.
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+        return;
+    self.Check(self._Setup.LexicalHandler->Comment(QELUnicodeString(text)));
+}
+
+void XMLCALL QELExpatParse::OnStartCdata(void* data)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+        return;
+    self.Check(self._Setup.LexicalHandler->StartCDATA());
+}
+
+void XMLCALL QELExpatParse::OnEndCdata(void* data)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+        return;
+    self.Check(self._Setup.LexicalHandler->EndCDATA());
+}
+
+void XMLCALL QELExpatParse::OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent())
+        return;
+    const QELUnicodeString& prefixText = self._Names.Text(prefix);
+    const QELUnicodeString& uriText = self._Names.Text(uri);
+    if (self._Setup.NamespacePrefixes)
+        self._Declarations.push_back(Declaration{self.DeclarationQName(prefix), prefixText, uriText});
+    if (self._Setup.ContentHandler != nullptr)
+        self.Check(self._Setup.ContentHandler->StartPrefixMapping(prefixText, uriText));
+}
+
+void XMLCALL QELExpatParse::OnEndNamespace(void* data, const XML_Char* prefix)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.ContentHandler == nullptr)
+        return;
+    self.Check(self._Setup.ContentHandler->EndPrefixMapping(self._Names.Text(prefix)));
+}
+
+void XMLCALL QELExpatParse::OnStartDoctype(void* data, const XML_Char* name, const XML_Char* systemId,
+                                           const XML_Char* publicId, int)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+        return;
+    self.Check(
+        self._Setup.LexicalHandler->StartDTD(self._Names.Text(name), self._Names.Text(publicId),
+                                             self._Names.Text(systemId)));
+}
+
+void XMLCALL QELExpatParse::OnEndDoctype(void* data)
+{
+    QELExpatParse& self = Self(data);
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+        return;
+    self.Check(self._Setup.LexicalHandler->EndDTD());
+}
+
+void XMLCALL QELExpatParse::OnSkippedEntity(void* data, const XML_Char* name, int isParameterEntity)
+{
+    std::string reported = isParameterEntity ? "%" : "";
+    reported.append(name);
+    Self(data).ReportSkippedEntity(QELUnicodeString(reported.data(), reported.size()));
+}
+
+void XMLCALL QELExpatParse::OnEntityDecl(void* data, const XML_Char* name, int isParameterEntity, const XML_Char*,
+                                         int, const XML_Char*, const XML_Char* systemId, const XML_Char*,
+                                         const XML_Char* notationName)
+{
+    // expat hands the declaration's own system id string to the reference handler,
+    // which tells it which entity is referenced.
+    if (isParameterEntity || systemId == nullptr || notationName != nullptr)
+        return;
+    Self(data)._ExternalEntityNames[systemId] = QELUnicodeString(name);
+}
+
+int XMLCALL QELExpatParse::OnExternalEntityRef(XML_Parser parser, const XML_Char* context, const XML_Char*,
+                                               const XML_Char* systemId, const XML_Char*)
+{
+    QELExpatParse& self = Self(XML_GetUserData(parser));
+    auto found = self._ExternalEntityNames.find(systemId);
+    self.ReportSkippedEntity(found != self._ExternalEntityNames.end() ? found->second
+                                                                      : EntityNameFromContext(context));
+    return XML_STATUS_OK;
+}
+
+void XMLCALL QELExpatParse::OnXmlDecl(void* data, const XML_Char*, const XML_Char* encoding, int)
+{
+    if (encoding != nullptr)
+        Self(data)._EncodingName = encoding;
+}
+
+int XMLCALL QELExpatParse::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
+{
+    Self(data)._EncodingName = name != nullptr ? name : "";
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return QELSingleByteEncoding::FillMap(name, info->map) ? XML_STATUS_OK : XML_STATUS_ERROR;
+}

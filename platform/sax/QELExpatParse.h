@@ -1,0 +1,124 @@
+#pragma once
+
+#include "QELExpatAttributes.h"
+#include "QELExpatLocator.h"
+#include "QELExpatNameTable.h"
+#include "QELISAXContentHandler.h"
+#include "QELISAXErrorHandler.h"
+#include "QELISAXInputSource.h"
+#include "QELISAXLexicalHandler.h"
+#include "QELUnicodeString.h"
+#include "QELVar.h"
+
+#include <expat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// What a reader hands to one parse: its features, its handlers and the objects it
+// reuses from parse to parse.
+struct QELExpatParseSetup
+{
+    bool Namespaces = true;
+    bool NamespacePrefixes = false;
+    std::int32_t ReadSize = 65536;
+    QELISAXContentHandler_var ContentHandler;
+    QELISAXLexicalHandler_var LexicalHandler;
+    QELISAXErrorHandler_var ErrorHandler;
+    QELVar<QELExpatLocator> Locator;
+    QELVar<QELExpatAttributes> Attributes;
+};
+
+// One parse of one input source with a fresh expat parser: feeds the source's bytes
+// to expat and turns expat's callbacks into SAX2 callbacks. Character data is
+// gathered into one Characters call per run between two other events.
+class QELExpatParse
+{
+public:
+    // A parse of source; text is the reader's reusable buffer for character data.
+    QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source, std::string& text);
+
+    QELExpatParse(const QELExpatParse&) = delete;
+    QELExpatParse& operator=(const QELExpatParse&) = delete;
+
+    // Parses the source to its end: S_OK, the failing callback's status, or the
+    // status that was handed to the error handler's FatalError.
+    HRESULT Run();
+
+private:
+    // A namespace declaration waiting to be reported among its start tag's attributes.
+    struct Declaration
+    {
+        QELUnicodeString QName;
+        QELUnicodeString Prefix;
+        QELUnicodeString URI;
+    };
+    // Frees an expat parser.
+    struct ParserFree
+    {
+        void operator()(XML_Parser parser) const noexcept { XML_ParserFree(parser); }
+    };
+
+    HRESULT OpenSource();
+    HRESULT CreateParser();
+    void InstallHandlers();
+    bool BeginDocument();
+    HRESULT Feed();
+    HRESULT ExpatFailure();
+    HRESULT Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line, std::int32_t column);
+
+    bool Stopped() const noexcept { return QELFailed(_StopStatus); }
+    bool Check(HRESULT status);
+    bool BeginEvent();
+    bool FlushText();
+    void MarkPosition();
+    std::int32_t CurrentLine() const;
+    std::int32_t CurrentColumn() const;
+    void NoteFirstBytes(const void* bytes, std::int32_t count);
+    void FillAttributes(const XML_Char** attributes);
+    const QELUnicodeString& DeclarationQName(const XML_Char* prefix);
+    void ReportSkippedEntity(const QELUnicodeString& name);
+
+    static QELExpatParse& Self(void* data) noexcept { return *static_cast<QELExpatParse*>(data); }
+    static void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes);
+    static void XMLCALL OnEndElement(void* data, const XML_Char* name);
+    static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length);
+    static void XMLCALL OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text);
+    static void XMLCALL OnComment(void* data, const XML_Char* text);
+    static void XMLCALL OnStartCdata(void* data);
+    static void XMLCALL OnEndCdata(void* data);
+    static void XMLCALL OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri);
+    static void XMLCALL OnEndNamespace(void* data, const XML_Char* prefix);
+    static void XMLCALL OnStartDoctype(void* data, const XML_Char* name, const XML_Char* systemId,
+                                       const XML_Char* publicId, int hasInternalSubset);
+    static void XMLCALL OnEndDoctype(void* data);
+    static void XMLCALL OnSkippedEntity(void* data, const XML_Char* name, int isParameterEntity);
+    static void XMLCALL OnEntityDecl(void* data, const XML_Char* name, int isParameterEntity, const XML_Char* value,
+                                     int valueLength, const XML_Char* base, const XML_Char* systemId,
+                                     const XML_Char* publicId, const XML_Char* notationName);
+    static int XMLCALL OnExternalEntityRef(XML_Parser parser, const XML_Char* context, const XML_Char* base,
+                                           const XML_Char* systemId, const XML_Char* publicId);
+    static void XMLCALL OnXmlDecl(void* data, const XML_Char* version, const XML_Char* encoding, int standalone);
+    static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
+
+    const QELExpatParseSetup& _Setup;
+    QELISAXInputSource_var _Source;
+    QELISAXLocator_var _LocatorHandle;
+    QELISAXAttributes_var _AttributesHandle;
+    std::string& _Text;
+    QELExpatNameTable _Names;
+    std::vector<Declaration> _Declarations;
+    std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;
+    QELUnicodeString _SystemId;
+    std::string _EncodingName;
+    std::unique_ptr<XML_ParserStruct, ParserFree> _Parser;
+    std::string _FirstBytes;
+    bool _StartsWithMark = false;
+    bool _Feeding = false;
+    HRESULT _StopStatus = S_OK;
+    std::int32_t _TextLine = 1;
+    std::int32_t _TextColumn = 1;
+};

@@ -1,0 +1,134 @@
+#include "QELExpatSAXReader.h"
+
+#include "QELExpatParse.h"
+#include "QELMetaClass.h"
+#include "QELSAXXMLReaderOptions.h"
+
+namespace
+{
+// Text buffers larger than this are given back after a parse.
+constexpr std::size_t kKeptTextCapacity = 1 << 20;
+} // namespace
+
+HRESULT QELExpatSAXReader::Create(QELISAXXMLReader_var& reader)
+{
+    reader = nullptr;
+    QELExpatSAXReader* created = new QELExpatSAXReader();
+    if (created == nullptr)
+        return E_OUTOFMEMORY;
+    QELISAXXMLReader_var handle = QELISAXXMLReader_var::Adopt(created);
+    if (!created->MakeHelpers())
+        return E_OUTOFMEMORY;
+    reader = handle;
+    return S_OK;
+}
+
+bool QELExpatSAXReader::MakeHelpers()
+{
+    _Locator = QELVar<QELExpatLocator>::Adopt(new QELExpatLocator());
+    _Attributes = QELVar<QELExpatAttributes>::Adopt(new QELExpatAttributes());
+    return _Locator != nullptr && _Attributes != nullptr;
+}
+
+HRESULT QELExpatSAXReader::SetContentHandler(const QELISAXContentHandler_var& handler)
+{
+    _ContentHandler = handler;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::SetErrorHandler(const QELISAXErrorHandler_var& handler)
+{
+    _ErrorHandler = handler;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::SetProperty(const QELUnicodeString& name, const QELBaseUnknown_var& value)
+{
+    if (name != QELSAXXMLReaderOptions::LexicalHandlerProperty)
+        return QEL_E_SAX_NOT_RECOGNIZED;
+    if (value == nullptr)
+    {
+        _LexicalHandler = nullptr;
+        return S_OK;
+    }
+    QELISAXLexicalHandler_var handler(value.Get());
+    if (handler == nullptr)
+        return E_INVALIDARG;
+    _LexicalHandler = handler;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::SetFeature(const QELUnicodeString& name, unsigned char value)
+{
+    bool on = value != 0;
+    if (name == QELSAXXMLReaderOptions::ValidationFeature)
+        return on ? QEL_E_SAX_NOT_SUPPORTED : S_OK;
+    if (name == QELSAXXMLReaderOptions::NamespacesFeature)
+        _Namespaces = on;
+    else if (name == QELSAXXMLReaderOptions::NamespacePrefixFeature)
+        _NamespacePrefixes = on;
+    else
+        return QEL_E_SAX_NOT_RECOGNIZED;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::GetFeature(const QELUnicodeString& name, unsigned char& value)
+{
+    if (name == QELSAXXMLReaderOptions::ValidationFeature)
+        value = 0;
+    else if (name == QELSAXXMLReaderOptions::NamespacesFeature)
+        value = _Namespaces ? 1 : 0;
+    else if (name == QELSAXXMLReaderOptions::NamespacePrefixFeature)
+        value = _NamespacePrefixes ? 1 : 0;
+    else
+        return QEL_E_SAX_NOT_RECOGNIZED;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::SetReadSize(std::int32_t bytes)
+{
+    if (bytes < 1)
+        return E_INVALIDARG;
+    _ReadSize = bytes;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
+{
+    if (source == nullptr)
+        return E_POINTER;
+    if (_Parsing)
+        return E_FAIL;
+    // A handler may drop the last outside reference to the reader during the parse.
+    QELISAXXMLReader_var keepAlive(this);
+    QELExpatParseSetup setup;
+    setup.Namespaces = _Namespaces;
+    setup.NamespacePrefixes = _NamespacePrefixes;
+    setup.ReadSize = _ReadSize;
+    setup.ContentHandler = _ContentHandler;
+    setup.LexicalHandler = _LexicalHandler;
+    setup.ErrorHandler = _ErrorHandler;
+    setup.Locator = _Locator;
+    setup.Attributes = _Attributes;
+    _Parsing = true;
+    HRESULT status = QELExpatParse(setup, source, _Text).Run();
+    ForgetParseData();
+    _Parsing = false;
+    return status;
+}
+
+void QELExpatSAXReader::ForgetParseData() noexcept
+{
+    _Attributes->Reset();
+    _Text.clear();
+    if (_Text.capacity() > kKeptTextCapacity)
+        std::string().swap(_Text);
+}
+
+QELMetaClass* QELExpatSAXReader::GetMetaObject() const
+{
+    static QELMetaClass* meta =
+        fct_RetrieveMetaObject("QELExpatSAXReader", TypeOfClass_Implementation, QELISAXXMLReader::MetaObject(),
+                               "QELnull", "QelPlatform", static_cast<long>(sizeof(QELExpatSAXReader)));
+    return meta;
+}
