@@ -1,0 +1,20 @@
+# Replays every fuzz target over its committed corpus, in every build, as a
+# test: the same target source with a small main instead of libFuzzer.
+# Included from tests/CMakeLists.txt.
+
+set(QEL_FUZZ_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}")
+
+# qel_add_fuzz_replay(TARGET LIBS lib...): replay_TARGET over corpus/TARGET.
+function(qel_add_fuzz_replay target)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(replay_${target}
+        "${QEL_FUZZ_SOURCE_DIR}/${target}.cpp"
+        "${QEL_FUZZ_SOURCE_DIR}/FuzzSupport.cpp"
+        "${QEL_FUZZ_SOURCE_DIR}/ReplayMain.cpp")
+    target_link_libraries(replay_${target} PRIVATE ${ARG_LIBS})
+    qel_apply_compiler_options(replay_${target})
+    add_test(NAME replay_${target} COMMAND replay_${target} "${QEL_FUZZ_SOURCE_DIR}/corpus/${target}")
+endfunction()
+
+qel_add_fuzz_replay(fuzz_compare LIBS QelXmlTools)
+qel_add_fuzz_replay(fuzz_reader LIBS QelPlatform)

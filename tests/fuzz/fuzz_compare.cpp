@@ -1,0 +1,232 @@
+// Fuzz target: two documents through the comparison, from strings and from files.
+//
+// Input layout: byte 0 chooses the options (bits 0-4: IgnoreWhiteSpace,
+// IgnorePrefix, IgnoreComments, IgnoreNsAttributes, IgnoreCData) and how the
+// bytes become strings (bit 5 clear: decoded as UTF-8; set: read as pairs of
+// bytes forming UTF-16 units, little-endian, which reaches unpaired surrogates
+// and NUL units). The rest is document 1, then kSeparator, then document 2;
+// without a separator document 2 is document 1.
+//
+// Checked on every call: the result is 0 or 1; a failure status comes with
+// result 1 and nothing printed; result 1 prints nothing; result 0 prints one
+// complete report naming both documents. Across calls: a document compared
+// with itself is equivalent; swapping the documents swaps the report; options
+// only ever relax (equivalent without options stays equivalent with them);
+// and for plain UTF-8 documents, Run on files reports exactly what
+// RunWithMemoryBuffers reports on strings, but for the names.
+
+#include "FuzzSupport.h"
+
+#include "QELStatus.h"
+#include "QELUnicodeString.h"
+#include "QELXMLDiff.h"
+#include "QELXMLDiffOptions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Between the two documents of one input.
+const std::string kSeparator = "\n====\n";
+const std::string kDifferenceHeader = "Files are different:\n";
+const std::string kCountMessage = " contains more XML nodes than ";
+
+struct CompareInput
+{
+    std::uint8_t optionBits = 0;
+    bool rawUnits = false;
+    std::string bytes1;
+    std::string bytes2;
+};
+
+CompareInput DecodeInput(const std::uint8_t* data, std::size_t size)
+{
+    CompareInput input;
+    if (size == 0)
+        return input;
+    input.optionBits = data[0] & 0x1F;
+    input.rawUnits = (data[0] & 0x20) != 0;
+    const std::string rest = QelFuzzBytes(data + 1, size - 1);
+    const std::size_t split = rest.find(kSeparator);
+    input.bytes1 = rest.substr(0, split);
+    input.bytes2 = split == std::string::npos ? input.bytes1 : rest.substr(split + kSeparator.size());
+    return input;
+}
+
+QELXMLDiffOptions OptionsOf(std::uint8_t bits)
+{
+    // Any non-zero byte sets a flag; use other values than 1 as well.
+    auto flag = [bits](int bit) { return static_cast<unsigned char>((bits >> bit) & 1 ? 1 + 2 * bit : 0); };
+    return QELXMLDiffOptions(flag(0), flag(1), flag(2), flag(3), flag(4));
+}
+
+QELUnicodeString TextOf(const std::string& bytes, bool rawUnits)
+{
+    if (!rawUnits)
+        return QELUnicodeString(bytes.data(), bytes.size());
+    std::vector<QELUCChar> units(bytes.size() / 2);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<QELUCChar>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                          static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    return QELUnicodeString(units.data(), units.size());
+}
+
+struct Outcome
+{
+    HRESULT status = S_OK;
+    unsigned char result = 0xEE;
+    std::string report;
+};
+
+std::string Describe(const Outcome& outcome)
+{
+    return "status " + std::to_string(outcome.status) + ", result " + std::to_string(outcome.result) +
+           ", report:\n" + outcome.report;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Checks what one call left against the library's contract.
+void CheckOutcome(const Outcome& outcome, const std::string& name1, const std::string& name2)
+{
+    QEL_FUZZ_CHECK(outcome.result == 0 || outcome.result == 1, Describe(outcome));
+    if (QELFailed(outcome.status))
+    {
+        QEL_FUZZ_CHECK(outcome.result == 1, "a failure must leave result 1: " + Describe(outcome));
+        QEL_FUZZ_CHECK(outcome.report.empty(), "a failure printed: " + Describe(outcome));
+        return;
+    }
+    if (outcome.result == 1)
+    {
+        QEL_FUZZ_CHECK(outcome.report.empty(), "equivalent documents printed: " + Describe(outcome));
+        return;
+    }
+    const std::string& report = outcome.report;
+    const bool count = report == name1 + kCountMessage + name2 || report == name2 + kCountMessage + name1;
+    const bool difference = report.rfind(kDifferenceHeader + name1 + "(", 0) == 0 &&
+                            report.find("\n" + name2 + "(", kDifferenceHeader.size()) != std::string::npos &&
+                            EndsWith(report, "\n");
+    QEL_FUZZ_CHECK(count || difference, "result 0 without one complete report: " + Describe(outcome));
+}
+
+Outcome CompareTexts(const QELUnicodeString& text1, const QELUnicodeString& text2, QELXMLDiffOptions options)
+{
+    Outcome outcome;
+    QELXMLDiff diff;
+    QelStdoutCapture::Begin();
+    outcome.status = diff.RunWithMemoryBuffers(text1, text2, options, outcome.result);
+    outcome.report = QelStdoutCapture::End();
+    CheckOutcome(outcome, "src1", "src2");
+    return outcome;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Compares through files; the report's paths are turned back into "src1" and "src2".
+Outcome CompareFiles(const std::string& bytes1, const std::string& bytes2, QELXMLDiffOptions options)
+{
+    const std::string path1 = QelFuzzTempDir() + "/document1.xml";
+    const std::string path2 = QelFuzzTempDir() + "/document2.xml";
+    QelFuzzWriteFile(path1, bytes1);
+    QelFuzzWriteFile(path2, bytes2);
+    Outcome outcome;
+    QELXMLDiff diff;
+    QelStdoutCapture::Begin();
+    outcome.status = diff.Run(path1.c_str(), path2.c_str(), options, outcome.result);
+    outcome.report = QelStdoutCapture::End();
+    CheckOutcome(outcome, path1, path2);
+    outcome.report = ReplaceAll(ReplaceAll(outcome.report, path1, "src1"), path2, "src2");
+    return outcome;
+}
+
+// True when swapped is the report of forward with the two documents exchanged.
+bool IsSwappedReport(const std::string& forward, const std::string& swapped)
+{
+    if (forward.empty() || swapped.empty())
+        return forward == swapped;
+    if (forward == "src1" + kCountMessage + "src2")
+        return swapped == "src2" + kCountMessage + "src1";
+    if (forward == "src2" + kCountMessage + "src1")
+        return swapped == "src1" + kCountMessage + "src2";
+    // "Files are different:\nsrc1" X1 "\nsrc2" X2 "\n" against the same with X1 and X2 exchanged.
+    const std::string head = kDifferenceHeader + "src1";
+    const std::string middle = "\nsrc2";
+    if (forward.size() != swapped.size() || forward.rfind(head, 0) != 0 || !EndsWith(forward, "\n"))
+        return false;
+    for (std::size_t at = forward.find(middle, head.size()); at != std::string::npos;
+         at = forward.find(middle, at + 1))
+    {
+        const std::string first = forward.substr(head.size(), at - head.size());
+        const std::string second = forward.substr(at + middle.size(), forward.size() - 1 - at - middle.size());
+        if (swapped == head + second + middle + first + "\n")
+            return true;
+    }
+    return false;
+}
+
+// True when both files hold plain UTF-8 that the file reader decodes exactly as the
+// string reader: valid, without NUL bytes (which would look like UTF-16) and without
+// an encoding declaration (which files obey and strings ignore).
+bool ReadsAlikeFromFile(const std::string& bytes)
+{
+    return bytes.find('\0') == std::string::npos && bytes.find("encoding") == std::string::npos &&
+           QELUnicodeString(bytes.data(), bytes.size()).ToUTF8() == bytes;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QelFuzzTempDir();
+    QelStdoutCapture::Begin();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const CompareInput input = DecodeInput(data, size);
+    const QELXMLDiffOptions options = OptionsOf(input.optionBits);
+    const QELUnicodeString text1 = TextOf(input.bytes1, input.rawUnits);
+    const QELUnicodeString text2 = TextOf(input.bytes2, input.rawUnits);
+
+    const Outcome forward = CompareTexts(text1, text2, options);
+    const Outcome swapped = CompareTexts(text2, text1, options);
+    QEL_FUZZ_CHECK(QELFailed(forward.status) == QELFailed(swapped.status),
+                   "swapping the documents changed success:\n" + Describe(forward) + "\n" + Describe(swapped));
+    if (QELSucceeded(forward.status))
+    {
+        QEL_FUZZ_CHECK(forward.result == swapped.result && IsSwappedReport(forward.report, swapped.report),
+                       "swapping the documents did not swap the report:\n" + Describe(forward) + "\n" +
+                           Describe(swapped));
+        const Outcome self = CompareTexts(text1, text1, options);
+        QEL_FUZZ_CHECK(QELSucceeded(self.status) && self.result == 1,
+                       "a document differs from itself: " + Describe(self));
+        if (input.optionBits != 0)
+        {
+            const Outcome strict = CompareTexts(text1, text2, OptionsOf(0));
+            QEL_FUZZ_CHECK(QELSucceeded(strict.status), "no options made the parse fail: " + Describe(strict));
+            QEL_FUZZ_CHECK(strict.result == 0 || forward.result == 1,
+                           "equivalent without options but not with them: " + Describe(forward));
+        }
+    }
+
+    const Outcome files = CompareFiles(input.bytes1, input.bytes2, options);
+    if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
+    {
+        QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),
+                       "files and strings disagree on success:\n" + Describe(files) + "\n" + Describe(forward));
+        if (QELSucceeded(files.status))
+            QEL_FUZZ_CHECK(files.result == forward.result && files.report == forward.report,
+                           "files and strings report differently:\n" + Describe(files) + "\n" + Describe(forward));
+    }
+    return 0;
+}
