@@ -19,10 +19,16 @@ public:
     // Unbinds the adapter, releasing the handler.
     ~TIEQELISAXContentHandlerSAX2Handler() override;
 
+    // Its own interface is the adapter itself; every other one is the handler's.
     HRESULT QueryInterface(const IID& iid, QELBaseUnknown** object) override;
+    // Counts the adapter's own references.
     std::uint32_t AddRef() override;
+    // Destroys the adapter when the runtime says the last reference went.
     std::uint32_t Release() override;
+    // The adapter class's meta-class.
     QELMetaClass* GetMetaObject() const override;
+
+    // The interface's operations, each forwarded unchanged to the handler.
 
     HRESULT StartDocument() override;
     HRESULT EndDocument() override;

@@ -21,8 +21,11 @@ public:
     // Deletes every recorded event, then releases the locator.
     ~SAX2Handler() override;
 
+    // The handler's meta-class (see MetaObject).
     QELMetaClass* GetMetaObject() const override;
+    // "SAX2Handler", the name the meta-class holds.
     const char* IsA() const override;
+    // Non-zero for "SAX2Handler" and the names of its ancestors.
     int IsAKindOf(const char* className) const override;
 
     HRESULT StartDocument() override;
