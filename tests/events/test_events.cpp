@@ -5,6 +5,7 @@
 #include "SAXCommentEvent.h"
 #include "SAXEndCDATAEvent.h"
 #include "SAXEndElementEvent.h"
+#include "SAXEventList.h"
 #include "SAXProcessingInstructionEvent.h"
 #include "SAXStartCDATAEvent.h"
 #include "SAXStartElementEvent.h"
@@ -257,5 +258,17 @@ TEST(EventRecord, ConstructorCopiesTheAttributeList)
     attributes[1] = "changed";
     attributes.Append("y=\"2\"");
     EXPECT_EQ(event.ToString().ToUTF8(), "<a x=\"1\">");
+}
+TEST(EventList, DestroyingTheListLeavesItsEventsAlive)
+{
+    EventPtr event = std::make_unique<SAXCommentEvent>("kept", 1, 1);
+    {
+        SAXEventList list(0);
+        EXPECT_EQ(list.Size(), 0);
+        list.Append(event.get());
+        ASSERT_EQ(list.Size(), 1);
+        EXPECT_EQ(list[1], event.get());
+    }
+    EXPECT_EQ(event->ToString().ToUTF8(), "<!--kept-->");
 }
 } // namespace
