@@ -1,0 +1,688 @@
+#include "QELISAXInputSource.h"
+#include "QELISAXXMLReader.h"
+#include "QELIXMLSAX2Factory.h"
+#include "QELSAXXMLReaderOptions.h"
+#include "QELStatus.h"
+#include "QELUnicodeString.h"
+#include "RecordingSAXHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+// Every read size a parse must give the same callbacks for.
+const std::int32_t kReadSizes[] = {65536, 1, 2, 3, 7};
+
+// How a test reader is wired.
+struct Wiring
+{
+    bool Namespaces = true;
+    bool Prefixes = false;
+    bool Lexical = true;
+};
+
+// What one parse gave.
+struct Outcome
+{
+    HRESULT Status;
+    Log Callbacks;
+};
+
+QELIXMLSAX2Factory_var MakeFactory()
+{
+    QELIXMLSAX2Factory_var factory;
+    EXPECT_EQ(CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX), S_OK);
+    return factory;
+}
+
+QELISAXXMLReader_var MakeReader(const QELVar<RecordingSAXHandler>& handler, const Wiring& wiring)
+{
+    QELISAXXMLReader_var reader;
+    EXPECT_EQ(MakeFactory()->CreateReader(reader), S_OK);
+    reader->SetContentHandler(QELISAXContentHandler_var(handler));
+    reader->SetErrorHandler(QELISAXErrorHandler_var(handler.Get()));
+    if (wiring.Lexical)
+    {
+        EXPECT_EQ(reader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, QELBaseUnknown_var(handler.Get())),
+                  S_OK);
+    }
+    EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, wiring.Namespaces ? 1 : 0), S_OK);
+    EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, wiring.Prefixes ? 1 : 0), S_OK);
+    return reader;
+}
+
+Outcome Parse(const QELISAXInputSource_var& source, const Wiring& wiring = {}, std::int32_t readSize = 65536)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, wiring);
+    EXPECT_EQ(reader->SetReadSize(readSize), S_OK);
+    HRESULT status = reader->Parse(source);
+    return {status, handler->Log()};
+}
+
+std::string DataPath(const char* name) { return std::string(QEL_TEST_DATA_DIR) + "/sax/" + name; }
+
+QELISAXInputSource_var FileSource(const std::string& path)
+{
+    QELISAXInputSource_var source;
+    EXPECT_EQ(MakeFactory()->CreateInputSource(QELUnicodeString(path.c_str()), QELUnicodeString(path.c_str()), source),
+              S_OK);
+    return source;
+}
+
+QELISAXInputSource_var BufferSource(const std::u16string& text, const char* systemId = "buffer")
+{
+    QELISAXInputSource_var source;
+    EXPECT_EQ(MakeFactory()->CreateInputSourceFromBuffer(QELUnicodeString(text.data(), text.size()),
+                                                          QELUnicodeString(systemId), source),
+              S_OK);
+    EXPECT_EQ(source->SetEncoding(QELUnicodeString("UTF-16")), S_OK);
+    return source;
+}
+
+// A file under the test's temporary directory, removed when the object dies.
+class TempFile
+{
+public:
+    TempFile(const std::string& name, const std::string& bytes) : _Path(::testing::TempDir() + "sax_reader_" + name)
+    {
+        std::ofstream(_Path, std::ios::binary) << bytes;
+    }
+    ~TempFile() { std::remove(_Path.c_str()); }
+    const std::string& Path() const { return _Path; }
+
+private:
+    std::string _Path;
+};
+
+bool AnyLineContains(const Log& log, const char* text)
+{
+    return std::any_of(log.begin(), log.end(), [text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// A source that serves some bytes and then fails like a broken disk.
+class FailingSource : public QELISAXInputSource
+{
+public:
+    explicit FailingSource(std::string bytes) : _Bytes(std::move(bytes)) {}
+    HRESULT SetEncoding(const QELUnicodeString&) override { return S_OK; }
+    HRESULT GetEncoding(QELUnicodeString& encoding) override
+    {
+        encoding = QELUnicodeString();
+        return S_OK;
+    }
+    HRESULT GetSystemId(QELUnicodeString& systemId) override
+    {
+        systemId = QELUnicodeString("failing");
+        return S_OK;
+    }
+    HRESULT Open(QELUnicodeString&) override
+    {
+        _Offset = 0;
+        return S_OK;
+    }
+    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override
+    {
+        bytesRead = 0;
+        if (_Offset == _Bytes.size())
+        {
+            reason = QELUnicodeString("Input/output error");
+            return QEL_E_SAX_CANNOT_READ;
+        }
+        std::size_t count = std::min(_Bytes.size() - _Offset, static_cast<std::size_t>(capacity));
+        std::memcpy(buffer, _Bytes.data() + _Offset, count);
+        _Offset += count;
+        bytesRead = static_cast<std::int32_t>(count);
+        return S_OK;
+    }
+
+private:
+    std::string _Bytes;
+    std::size_t _Offset = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Factory registry
+
+HRESULT RefusingCreator(QELIXMLSAX2Factory_var& factory)
+{
+    factory = nullptr;
+    return E_OUTOFMEMORY;
+}
+
+TEST(SAXFactory, KnownClassGivesFactoryUnknownClassGivesNull)
+{
+    QELIXMLSAX2Factory_var factory;
+    EXPECT_EQ(CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX), S_OK);
+    EXPECT_TRUE(factory != nullptr);
+
+    const CLSID unknown = {0x12345678, 0x1, 0x2, {0, 0, 0, 0, 0, 0, 0, 3}};
+    EXPECT_EQ(CreateQELIXMLSAX2Factory(factory, unknown), REGDB_E_CLASSNOTREG);
+    EXPECT_TRUE(factory == nullptr);
+}
+
+TEST(SAXFactory, RegistrationReplacesTheCreatorAndReturnsThePreviousOne)
+{
+    QELSAX2FactoryCreator original = QELRegisterSAX2Factory(CLSID_XML4C_SAX, RefusingCreator);
+    ASSERT_NE(original, nullptr);
+    QELIXMLSAX2Factory_var factory;
+    EXPECT_EQ(CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX), E_OUTOFMEMORY);
+    EXPECT_TRUE(factory == nullptr);
+
+    EXPECT_EQ(QELRegisterSAX2Factory(CLSID_XML4C_SAX, original), RefusingCreator);
+    EXPECT_EQ(CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX), S_OK);
+    EXPECT_TRUE(factory != nullptr);
+}
+
+TEST(SAXFactory, SourcesKeepTheirSystemIds)
+{
+    QELUnicodeString systemId;
+    FileSource("dir/-")->GetSystemId(systemId);
+    EXPECT_EQ(systemId, QELUnicodeString("dir/-"));
+    BufferSource(u"<a/>", "src1")->GetSystemId(systemId);
+    EXPECT_EQ(systemId, QELUnicodeString("src1"));
+}
+
+// ---------------------------------------------------------------------------
+// Features and properties
+
+TEST(SAXReaderOptions, DefaultsAreNamespacesOnPrefixesOffValidationOff)
+{
+    QELISAXXMLReader_var reader;
+    ASSERT_EQ(MakeFactory()->CreateReader(reader), S_OK);
+    unsigned char value = 9;
+    EXPECT_EQ(reader->GetFeature(QELSAXXMLReaderOptions::NamespacesFeature, value), S_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(reader->GetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, value), S_OK);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(reader->GetFeature(QELSAXXMLReaderOptions::ValidationFeature, value), S_OK);
+    EXPECT_EQ(value, 0);
+}
+
+TEST(SAXReaderOptions, FeaturesAcceptKnownNamesAndRefuseTheRest)
+{
+    struct Case
+    {
+        QELUnicodeString Name;
+        unsigned char Value;
+        HRESULT Expected;
+    };
+    const Case cases[] = {
+        {QELSAXXMLReaderOptions::ValidationFeature, 0, S_OK},
+        {QELSAXXMLReaderOptions::ValidationFeature, 1, QEL_E_SAX_NOT_SUPPORTED},
+        {QELSAXXMLReaderOptions::NamespacesFeature, 0, S_OK},
+        {QELSAXXMLReaderOptions::NamespacePrefixFeature, 1, S_OK},
+        {QELSAXXMLReaderOptions::LexicalHandlerProperty, 1, QEL_E_SAX_NOT_RECOGNIZED},
+        {QELUnicodeString("http://xml.org/sax/features/external-general-entities"), 1, QEL_E_SAX_NOT_RECOGNIZED},
+    };
+    QELISAXXMLReader_var reader;
+    ASSERT_EQ(MakeFactory()->CreateReader(reader), S_OK);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name.CastToCharPtr());
+        EXPECT_EQ(reader->SetFeature(c.Name, c.Value), c.Expected);
+    }
+    unsigned char value = 0;
+    EXPECT_EQ(reader->GetFeature(QELUnicodeString("x"), value), QEL_E_SAX_NOT_RECOGNIZED);
+    EXPECT_EQ(reader->SetReadSize(0), E_INVALIDARG);
+}
+
+TEST(SAXReaderOptions, LexicalHandlerPropertyNeedsALexicalHandler)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader;
+    ASSERT_EQ(MakeFactory()->CreateReader(reader), S_OK);
+    const QELUnicodeString& name = QELSAXXMLReaderOptions::LexicalHandlerProperty;
+    EXPECT_EQ(reader->SetProperty(QELUnicodeString("http://xml.org/sax/properties/declaration-handler"),
+                                  QELBaseUnknown_var(handler.Get())),
+              QEL_E_SAX_NOT_RECOGNIZED);
+    EXPECT_EQ(reader->SetProperty(name, QELBaseUnknown_var(reader.Get())), E_INVALIDARG);
+    EXPECT_EQ(reader->SetProperty(name, QELBaseUnknown_var(handler.Get())), S_OK);
+    EXPECT_EQ(reader->SetProperty(name, nullptr), S_OK);
+
+    // Cleared: comments are no longer reported.
+    reader->SetContentHandler(QELISAXContentHandler_var(handler));
+    TempFile file("cleared.xml", "<a><!--c--></a>");
+    EXPECT_EQ(reader->Parse(FileSource(file.Path())), S_OK);
+    EXPECT_FALSE(AnyLineContains(handler->Log(), "Comment"));
+}
+
+// ---------------------------------------------------------------------------
+// Documents: each must give exactly these callbacks at every read size.
+
+struct DocumentCase
+{
+    const char* Name;
+    std::string Xml;
+    Wiring Setup;
+    HRESULT Status;
+    Log Callbacks;
+};
+
+const std::string kNamespaceDocument =
+    R"(<p:a xmlns:p="urn:p" xmlns="urn:d" x="1" p:y="2"><b xmlns="">t</b><c/></p:a>)";
+
+std::vector<DocumentCase> DocumentCases()
+{
+    return {
+        {"namespaces_with_prefixes", kNamespaceDocument, {true, true, true}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 StartPrefixMapping "p" "urn:p")",
+          R"(1:1 StartPrefixMapping "" "urn:d")",
+          R"(1:1 StartElement {urn:p}a p:a [{}p xmlns:p="urn:p", {} xmlns="urn:d", {}x x="1", {urn:p}y p:y="2"])",
+          R"(1:50 StartPrefixMapping "" "")", R"(1:50 StartElement {}b b [{} xmlns=""])", R"(1:62 Characters "t")",
+          "1:63 EndElement {}b b", R"(1:63 EndPrefixMapping "")", "1:67 StartElement {urn:d}c c []",
+          "1:71 EndElement {urn:d}c c", "1:71 EndElement {urn:p}a p:a", R"(1:71 EndPrefixMapping "")",
+          R"(1:71 EndPrefixMapping "p")", "1:77 EndDocument"}},
+        {"namespaces_without_prefixes", kNamespaceDocument, {true, false, true}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 StartPrefixMapping "p" "urn:p")",
+          R"(1:1 StartPrefixMapping "" "urn:d")", R"(1:1 StartElement {urn:p}a p:a [{}x x="1", {urn:p}y p:y="2"])",
+          R"(1:50 StartPrefixMapping "" "")", "1:50 StartElement {}b b []", R"(1:62 Characters "t")",
+          "1:63 EndElement {}b b", R"(1:63 EndPrefixMapping "")", "1:67 StartElement {urn:d}c c []",
+          "1:71 EndElement {urn:d}c c", "1:71 EndElement {urn:p}a p:a", R"(1:71 EndPrefixMapping "")",
+          R"(1:71 EndPrefixMapping "p")", "1:77 EndDocument"}},
+        {"namespaces_off", kNamespaceDocument, {false, true, true}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument",
+          R"(1:1 StartElement {} p:a [{} xmlns:p="urn:p", {} xmlns="urn:d", {} x="1", {} p:y="2"])",
+          R"(1:50 StartElement {} b [{} xmlns=""])", R"(1:62 Characters "t")", "1:63 EndElement {} b",
+          "1:67 StartElement {} c []", "1:71 EndElement {} c", "1:71 EndElement {} p:a", "1:77 EndDocument"}},
+        // Declarations come first, then the attributes in the order written.
+        {"attribute_order", R"(<a z="1" a="2" xmlns:q="urn:q" m="&lt;" q:b="4"/>)", {true, true, true}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 StartPrefixMapping "q" "urn:q")",
+          R"(1:1 StartElement {}a a [{}q xmlns:q="urn:q", {}z z="1", {}a a="2", {}m m="<", {urn:q}b q:b="4"])",
+          "1:50 EndElement {}a a", R"(1:50 EndPrefixMapping "q")", "1:50 EndDocument"}},
+        {"text_split_by_references_and_line_ends", "<a>x &amp; y&#10;z\n w &lt;</a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []",
+          R"(1:4 Characters "x & y\nz\n w <")", "2:8 EndElement {}a a", "2:12 EndDocument"}},
+        {"run_starting_with_a_reference", "<a>&amp;x<b/>&#233;</a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "&x")",
+          "1:10 StartElement {}b b []", "1:14 EndElement {}b b", R"(1:14 Characters "é")", "1:20 EndElement {}a a",
+          "1:24 EndDocument"}},
+        {"cdata_and_comment_with_lexical_handler", "<a>t<!--c--><![CDATA[<x>]]>u</a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "t")",
+          R"(1:5 Comment "c")", "1:13 StartCDATA", R"(1:22 Characters "<x>")", "1:25 EndCDATA",
+          R"(1:28 Characters "u")", "1:29 EndElement {}a a", "1:33 EndDocument"}},
+        // Unreported comments and CDATA marks still end a run.
+        {"cdata_and_comment_without_lexical_handler", "<a>t<!--c--><![CDATA[<x>]]>u</a>", {true, false, false}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "t")",
+          R"(1:22 Characters "<x>")", R"(1:28 Characters "u")", "1:29 EndElement {}a a", "1:33 EndDocument"}},
+        {"processing_instructions_with_and_without_data", "<?t1 some data?><a><?t2?></a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 ProcessingInstruction "t1" "some data")",
+          "1:17 StartElement {}a a []", R"(1:20 ProcessingInstruction "t2" "")", "1:26 EndElement {}a a",
+          "1:30 EndDocument"}},
+        // Columns count characters: é is two bytes, the clef four.
+        {"multi_byte_lines", "<a>\xC3\xA9<b/>\xF0\x9D\x84\x9E<c/>\n  <d>\xC3\xBC</d></a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "é")",
+          "1:5 StartElement {}b b []", "1:9 EndElement {}b b", R"(1:9 Characters "𝄞")", "1:10 StartElement {}c c []",
+          "1:14 EndElement {}c c", R"(1:14 Characters "\n  ")", "2:3 StartElement {}d d []", R"(2:6 Characters "ü")",
+          "2:7 EndElement {}d d", "2:11 EndElement {}a a", "2:15 EndDocument"}},
+        {"crlf_line_ends", "<a>\r\n<b/>\r\nx\ry\r\n</a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n")",
+          "2:1 StartElement {}b b []", "2:5 EndElement {}b b", R"(2:5 Characters "\nx\ny\n")", "5:1 EndElement {}a a",
+          "5:5 EndDocument"}},
+        {"internal_dtd_and_entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"ent\">]>\n<a>&e;</a>", {},
+         S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(2:13 StartDTD "a" "" "")", "2:32 EndDTD",
+          "3:1 StartElement {}a a []", R"(3:4 Characters "ent")", "3:7 EndElement {}a a", "3:11 EndDocument"}},
+        // The external subset is not read; its entity is skipped without ending the run.
+        {"skipped_entity_keeps_the_run", "<!DOCTYPE a SYSTEM \"none.dtd\"><a>x&u;y</a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:30 StartDTD "a" "" "none.dtd")", "1:30 EndDTD",
+          "1:31 StartElement {}a a []", R"(1:35 SkippedEntity "u")", R"(1:34 Characters "xy")",
+          "1:39 EndElement {}a a", "1:43 EndDocument"}},
+        {"mismatched_tag", "<a>\n<b></a>", {}, QEL_E_SAX_NOT_WELL_FORMED,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n")",
+          "2:1 StartElement {}b b []", "2:6 FatalError 0x80050002 \"mismatched tag\" \"@\""}},
+        {"text_after_root", "<a/>x", {}, QEL_E_SAX_NOT_WELL_FORMED,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", "1:5 EndElement {}a a",
+          "1:5 FatalError 0x80050002 \"junk after document element\" \"@\""}},
+    };
+}
+
+// Puts the document's system id where the expectation says "@".
+Log WithSystemId(Log log, const std::string& systemId)
+{
+    for (std::string& line : log)
+    {
+        std::size_t at = line.find("\"@\"");
+        if (at != std::string::npos)
+            line.replace(at + 1, 1, systemId);
+    }
+    return log;
+}
+
+TEST(SAXReaderDocuments, GiveTheSameCallbacksAtEveryReadSize)
+{
+    for (const DocumentCase& c : DocumentCases())
+    {
+        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        Log expected = WithSystemId(c.Callbacks, file.Path());
+        for (std::int32_t readSize : kReadSizes)
+        {
+            SCOPED_TRACE(std::string(c.Name) + " read size " + std::to_string(readSize));
+            Outcome outcome = Parse(FileSource(file.Path()), c.Setup, readSize);
+            EXPECT_EQ(outcome.Status, c.Status);
+            EXPECT_EQ(outcome.Callbacks, expected);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+TEST(SAXReaderEncodings, Utf16FilesWithByteOrderMarksReadLikeUtf8)
+{
+    Log expected = {"1:1 SetDocumentLocator",   "1:1 StartDocument",          R"(2:1 StartElement {}a a [{}x x="é"])",
+                    R"(2:10 Characters "é𝄞")", "2:12 StartElement {}b b []", "2:16 EndElement {}b b",
+                    R"(2:16 Characters "\n")", "3:1 EndElement {}a a",        "3:5 EndDocument"};
+    for (const char* name : {"utf8.xml", "utf16le.xml", "utf16be.xml"})
+        for (std::int32_t readSize : kReadSizes)
+        {
+            SCOPED_TRACE(std::string(name) + " read size " + std::to_string(readSize));
+            Outcome outcome = Parse(FileSource(DataPath(name)), {}, readSize);
+            EXPECT_EQ(outcome.Status, S_OK);
+            EXPECT_EQ(outcome.Callbacks, expected);
+        }
+}
+
+TEST(SAXReaderEncodings, SingleByteEncodingsDecodeThroughTheirTables)
+{
+    struct Case
+    {
+        const char* File;
+        const char* Text;
+        int Characters;
+    };
+    const Case cases[] = {
+        {"windows-1252.xml", "€é", 2}, {"iso-8859-2.xml", "ą", 1}, {"iso-8859-15.xml", "€", 1}, {"koi8-r.xml", "а", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.File);
+        Outcome outcome = Parse(FileSource(DataPath(c.File)), {}, 1);
+        EXPECT_EQ(outcome.Status, S_OK);
+        Log expected = {"1:1 SetDocumentLocator",
+                        "1:1 StartDocument",
+                        "2:1 StartElement {}a a []",
+                        "2:4 Characters \"" + std::string(c.Text) + "\"",
+                        "2:" + std::to_string(4 + c.Characters) + " EndElement {}a a",
+                        "2:" + std::to_string(8 + c.Characters) + " EndDocument"};
+        EXPECT_EQ(outcome.Callbacks, expected);
+    }
+}
+
+TEST(SAXReaderEncodings, UndecodableInputFailsNamingTheEncoding)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Xml;
+        HRESULT Status;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"multi_byte", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
+         "unknown encoding: \\\"EUC-JP\\\""},
+        {"unknown_name", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
+         "unknown encoding: \\\"x-no-such\\\""},
+        {"not_ascii_compatible", "<?xml version=\"1.0\" encoding=\"IBM037\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
+         "unknown encoding: \\\"IBM037\\\""},
+        {"declaration_contradicts_bytes", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
+         QEL_E_SAX_UNSUPPORTED_ENCODING, "encoding specified in XML declaration is incorrect: \\\"UTF-16\\\""},
+        {"byte_without_character", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x81</a>",
+         QEL_E_SAX_NOT_WELL_FORMED, "not well-formed (invalid token)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        Outcome outcome = Parse(FileSource(file.Path()));
+        EXPECT_EQ(outcome.Status, c.Status);
+        ASSERT_FALSE(outcome.Callbacks.empty());
+        std::string last = outcome.Callbacks.back();
+        EXPECT_NE(last.find(" FatalError "), std::string::npos) << last;
+        EXPECT_NE(last.find("\"" + c.Message + "\""), std::string::npos) << last;
+    }
+    EXPECT_EQ(Parse(FileSource(DataPath("euc-jp.xml"))).Status, QEL_E_SAX_UNSUPPORTED_ENCODING);
+}
+
+// ---------------------------------------------------------------------------
+// Buffer sources: the string's code units whatever the declaration says.
+
+TEST(SAXReaderBuffers, ReadTheStringAsUtf16WhateverItDeclares)
+{
+    struct Case
+    {
+        const char* Name;
+        std::u16string Text;
+        Log Callbacks;
+    };
+    const Case cases[] = {
+        {"plain", u"<a>\u00e9\U0001D11E</a>",
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "é𝄞")",
+          "1:6 EndElement {}a a", "1:10 EndDocument"}},
+        {"own_byte_order_mark", u"\ufeff<a>\u00e9\U0001D11E</a>",
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "é𝄞")",
+          "1:6 EndElement {}a a", "1:10 EndDocument"}},
+        {"leading_white_space", u"\n <a>\u00e9</a>",
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "2:2 StartElement {}a a []", R"(2:5 Characters "é")",
+          "2:6 EndElement {}a a", "2:10 EndDocument"}},
+        {"declares_utf8", u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00e9</a>",
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:39 StartElement {}a a []", R"(1:42 Characters "é")",
+          "1:43 EndElement {}a a", "1:47 EndDocument"}},
+        {"declares_latin1", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u0101</a>",
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:44 StartElement {}a a []", R"(1:47 Characters "ā")",
+          "1:48 EndElement {}a a", "1:52 EndDocument"}},
+    };
+    for (const Case& c : cases)
+        for (std::int32_t readSize : kReadSizes)
+        {
+            SCOPED_TRACE(std::string(c.Name) + " read size " + std::to_string(readSize));
+            Outcome outcome = Parse(BufferSource(c.Text), {}, readSize);
+            EXPECT_EQ(outcome.Status, S_OK);
+            EXPECT_EQ(outcome.Callbacks, c.Callbacks);
+        }
+}
+
+TEST(SAXReaderBuffers, BrokenCodeUnitsFailTheParse)
+{
+    const std::u16string cases[] = {
+        std::u16string(u"<a>x") + char16_t(0xD800) + u"</a>",
+        std::u16string(u"<a>x") + char16_t(0xDC00) + u"</a>",
+        std::u16string(u"<a>x") + char16_t(0xD800),
+        std::u16string(u"<a>x") + char16_t(0) + u"</a>",
+        std::u16string(u"<a ") + char16_t(0) + u"/>",
+    };
+    for (const std::u16string& text : cases)
+        for (std::int32_t readSize : kReadSizes)
+        {
+            Outcome outcome = Parse(BufferSource(text, "src1"), {}, readSize);
+            EXPECT_EQ(outcome.Status, QEL_E_SAX_NOT_WELL_FORMED);
+            ASSERT_FALSE(outcome.Callbacks.empty());
+            EXPECT_NE(outcome.Callbacks.back().find(" FatalError 0x80050002 "), std::string::npos)
+                << outcome.Callbacks.back();
+            EXPECT_NE(outcome.Callbacks.back().find("\"src1\""), std::string::npos);
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Input failures and stopping callbacks
+
+TEST(SAXReaderFailures, UnreadableInputReportsTheSystemsReasonAtLineZero)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Path;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"missing file", DataPath("no-such-file.xml"), "No such file or directory"},
+        {"directory", DataPath(""), "Is a directory"},
+        {"empty path", "", "No such file or directory"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Outcome outcome = Parse(FileSource(c.Path));
+        EXPECT_EQ(outcome.Status, QEL_E_SAX_CANNOT_READ);
+        EXPECT_EQ(outcome.Callbacks, Log({"0:0 FatalError 0x80050001 \"" + std::string(c.Reason) + "\" \"" + c.Path + "\""}));
+    }
+}
+
+TEST(SAXReaderFailures, ASourceFailingHalfWayEndsTheParseWithItsReason)
+{
+    QELISAXInputSource_var source = QELISAXInputSource_var::Adopt(new FailingSource("<a><b>text"));
+    Outcome outcome = Parse(source, {}, 4);
+    EXPECT_EQ(outcome.Status, QEL_E_SAX_CANNOT_READ);
+    EXPECT_EQ(outcome.Callbacks, Log({"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []",
+                                      "1:4 StartElement {}b b []",
+                                      R"(0:0 FatalError 0x80050001 "Input/output error" "failing")"}));
+}
+
+TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
+{
+    const std::string xml = "<a>t<!--c--><b x='1'/>u<?p?></a>";
+    TempFile file("stop.xml", xml);
+    Outcome full = Parse(FileSource(file.Path()));
+    ASSERT_EQ(full.Status, S_OK);
+    const HRESULT refusal = QELFailure(0x8000FFFFu);
+    for (std::size_t index = 0; index < full.Callbacks.size(); ++index)
+        for (std::int32_t readSize : {65536, 1})
+        {
+            SCOPED_TRACE(full.Callbacks[index] + " read size " + std::to_string(readSize));
+            QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+            handler->FailAt(index, refusal);
+            QELISAXXMLReader_var reader = MakeReader(handler, {});
+            reader->SetReadSize(readSize);
+            EXPECT_EQ(reader->Parse(FileSource(file.Path())), refusal);
+            EXPECT_EQ(handler->Log(), Log(full.Callbacks.begin(), full.Callbacks.begin() + static_cast<long>(index) + 1));
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Safety
+
+TEST(SAXReaderSafety, ExternalEntitiesAreSkippedAndNeverRead)
+{
+    const std::string secret = DataPath("secret.txt");
+    const std::string dtd = DataPath("secret.dtd");
+    struct Case
+    {
+        const char* Name;
+        std::string Xml;
+        const char* Skipped;
+    };
+    const Case cases[] = {
+        {"general_entity", "<!DOCTYPE a [<!ENTITY ext SYSTEM \"" + secret + "\">]><a>x&ext;y</a>", "ext"},
+        {"external_subset", "<!DOCTYPE a SYSTEM \"" + dtd + "\"><a>x&leak;y</a>", "leak"},
+        {"parameter_entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + dtd + "\"> %p;]><a>x&leak;y</a>", "leak"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        Outcome outcome = Parse(FileSource(file.Path()));
+        EXPECT_EQ(outcome.Status, S_OK);
+        EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "SECRET"));
+        EXPECT_TRUE(AnyLineContains(outcome.Callbacks, (std::string("SkippedEntity \"") + c.Skipped + "\"").c_str()));
+        EXPECT_TRUE(AnyLineContains(outcome.Callbacks, "Characters \"xy\""));
+    }
+}
+
+TEST(SAXReaderSafety, BillionLaughsIsRefused)
+{
+    std::string xml = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 9; ++i)
+    {
+        xml += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            xml += "&l" + std::to_string(i - 1) + ";";
+        xml += "\">";
+    }
+    xml += "]><r>&l9;</r>";
+    TempFile file("laughs.xml", xml);
+    Outcome outcome = Parse(FileSource(file.Path()));
+    EXPECT_EQ(outcome.Status, QEL_E_SAX_LIMIT_EXCEEDED);
+    ASSERT_FALSE(outcome.Callbacks.empty());
+    EXPECT_NE(outcome.Callbacks.back().find("FatalError 0x80050006"), std::string::npos) << outcome.Callbacks.back();
+    EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "Characters"));
+}
+
+TEST(SAXReaderSafety, HugeDocumentsParseWithoutRecursionOrSplitting)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Xml;
+        std::size_t Callbacks;
+    };
+    const std::size_t depth = 100000;
+    std::string deep;
+    for (std::size_t i = 0; i < depth; ++i)
+        deep += "<d>";
+    for (std::size_t i = 0; i < depth; ++i)
+        deep += "</d>";
+    std::string manyAttributes = "<a";
+    for (int i = 0; i < 20000; ++i)
+        manyAttributes += " a" + std::to_string(i) + "='v'";
+    manyAttributes += "/>";
+    std::string longText = "<a>" + std::string(8 << 20, 'x') + "&amp;\n</a>";
+    const Case cases[] = {
+        {"deep", deep, 2 + 2 * depth + 1},
+        {"many_attributes", manyAttributes, 5},
+        {"long_text", longText, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+        handler->Mute(true);
+        QELISAXXMLReader_var reader = MakeReader(handler, {});
+        EXPECT_EQ(reader->Parse(FileSource(file.Path())), S_OK);
+        EXPECT_EQ(handler->CallbackCount(), c.Callbacks);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reuse and ownership
+
+TEST(SAXReaderLifetime, OneReaderParsesAgainAfterSuccessAndFailure)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, {});
+    QELISAXInputSource_var good = BufferSource(u"<a>x</a>");
+    QELISAXInputSource_var bad = BufferSource(u"<a>x</b>");
+    ASSERT_EQ(reader->Parse(good), S_OK);
+    Log first = handler->Log();
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(bad), QEL_E_SAX_NOT_WELL_FORMED);
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(good), S_OK);
+    EXPECT_EQ(handler->Log(), first);
+}
+
+TEST(SAXReaderLifetime, TheReaderLeavesNoReferenceOnItsHandlerOrSource)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXInputSource_var source = BufferSource(u"<a>x</a>");
+    {
+        QELISAXXMLReader_var reader = MakeReader(handler, {});
+        ASSERT_EQ(reader->Parse(source), S_OK);
+        EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 1), QEL_E_SAX_NOT_SUPPORTED);
+    }
+    // The handler still holds the locator, which outlives the reader without holding it.
+    handler->AddRef();
+    EXPECT_EQ(handler->Release(), 1u);
+    source->AddRef();
+    EXPECT_EQ(source->Release(), 1u);
+}
+} // namespace
