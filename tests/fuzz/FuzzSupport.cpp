@@ -30,11 +30,10 @@ std::string MakeTempDir()
 
 const std::string& TempDirPath()
 {
-    static const std::string path = [] {
-        std::string made = MakeTempDir();
-        std::atexit(RemoveTempDir);
-        return made;
-    }();
+    static const std::string path = MakeTempDir();
+    // Registered after path is made, so it runs before path is destroyed.
+    static const bool removedAtExit = std::atexit(RemoveTempDir) == 0;
+    (void)removedAtExit;
     return path;
 }
 

@@ -98,6 +98,7 @@ std::string Utf8(const QELUnicodeString& text) { return text.ToUTF8(); }
 struct ParseLog
 {
     std::string text;                    // one line per callback, positions included
+    std::string errors;                  // one line per error callback
     std::vector<std::string> openElements;
     std::vector<std::string> openPrefixes;
     QELISAXLocator_var locator;
@@ -458,7 +459,7 @@ private:
                        std::string(name) + " names system id " + Utf8(exception.GetSystemId()));
         QEL_FUZZ_CHECK(exception.GetLineNumber() >= 0 && exception.GetColumnNumber() >= 0,
                        std::string(name) + " at a negative position");
-        _Log.text += std::string(name) + " " + std::to_string(exception.GetStatus()) + "@" +
+        _Log.errors += std::string(name) + " " + std::to_string(exception.GetStatus()) + "@" +
                      std::to_string(exception.GetLineNumber()) + ":" + std::to_string(exception.GetColumnNumber()) +
                      " [" + Utf8(exception.GetMessage()) + "]\n";
         return S_OK;
@@ -553,6 +554,7 @@ QELUnicodeString UnitsOf(const std::string& bytes)
     return QELUnicodeString(units.data(), units.size());
 }
 
+// The source of one parse; the variant parse gets the input's short reads and read fault.
 QELISAXInputSource_var MakeSource(const ReaderInput& input, bool variant)
 {
     QELISAXInputSource_var source;
@@ -593,8 +595,32 @@ struct ParseOutcome
 {
     HRESULT status = S_OK;
     std::string log;
+    std::string errors;
 };
 
+std::string Describe(const std::string& what, const ParseOutcome& outcome)
+{
+    return "--- " + what + ", status " + std::to_string(outcome.status) + ":\n" + outcome.log +
+           outcome.errors;
+}
+
+// True when two parses of one document agree. A successful parse must match callback
+// for callback. Where expat finds an error depends on where its input was cut, so two
+// failing parses need only share the status, and the callbacks of one must begin the
+// other's.
+bool SameParse(const ParseOutcome& one, const ParseOutcome& other)
+{
+    if (one.status != other.status)
+        return false;
+    if (QELSucceeded(one.status))
+        return one.log == other.log;
+    const std::string& shorter = one.log.size() < other.log.size() ? one.log : other.log;
+    const std::string& longer = one.log.size() < other.log.size() ? other.log : one.log;
+    return longer.compare(0, shorter.size(), shorter) == 0;
+}
+
+// Parses the input once and checks the callbacks; the variant parse is the one with
+// the input's faults and short reads, the other is the plain reference parse.
 ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool variant)
 {
     ParseLog log;
@@ -660,7 +686,31 @@ ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool var
                                std::to_string(outcome.status));
     }
     outcome.log = log.text;
+    outcome.errors = log.errors;
     return outcome;
+}
+// True when the bytes are plain UTF-8 that the reader must decode exactly as the same
+// text given as a UTF-16 string: valid, no NUL byte (which would suggest UTF-16) and
+// no encoding named on the source or declared.
+bool ReadsAlikeAsString(const ReaderInput& input)
+{
+    const std::string& bytes = input.document;
+    return input.kind == SourceKind::Bytes && input.encoding == nullptr && bytes.find('\0') == std::string::npos &&
+           bytes.find("encoding") == std::string::npos && QELUnicodeString(bytes.data(), bytes.size()).ToUTF8() == bytes;
+}
+
+// The UTF-16LE bytes of decoded UTF-8, as the buffer source kind reads them.
+std::string Utf16BytesOf(const std::string& utf8)
+{
+    QELUnicodeString text(utf8.data(), utf8.size());
+    std::string bytes;
+    for (int i = 0; i < text.GetLengthInChar(); ++i)
+    {
+        QELUCChar unit = text.ConvertToUCChar()[i];
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 } // namespace
 
@@ -673,16 +723,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ReaderInput input = DecodeInput(data, size);
-    const bool faults = input.failCallback || input.failRead;
-    ParseOutcome chosen = ParseOnce(input, input.readSize, true);
-    if (faults || (!input.shortReads && input.readSize == kDefaultReadSize))
+    const ParseOutcome chosen = ParseOnce(input, input.readSize, true);
+    if (input.failCallback || input.failRead)
         return 0;
-    ParseOutcome reference = ParseOnce(input, kDefaultReadSize, false);
-    QEL_FUZZ_CHECK(chosen.status == reference.status,
-                   "read size " + std::to_string(input.readSize) + " gave status " + std::to_string(chosen.status) +
-                       ", 65536 gave " + std::to_string(reference.status));
-    QEL_FUZZ_CHECK(chosen.log == reference.log, "read size " + std::to_string(input.readSize) +
-                                                     " changed the callbacks:\n--- with it:\n" + chosen.log +
-                                                     "--- with 65536:\n" + reference.log);
+    const bool plain = !input.shortReads && input.readSize == kDefaultReadSize;
+    const ParseOutcome reference = plain ? chosen : ParseOnce(input, kDefaultReadSize, false);
+    QEL_FUZZ_CHECK(SameParse(chosen, reference), std::string("the read size changed the parse:\n") +
+                                                     Describe("read size " + std::to_string(input.readSize) +
+                                                                  (input.shortReads ? ", short reads" : ""),
+                                                              chosen) +
+                                                     Describe("read size 65536", reference));
+    if (ReadsAlikeAsString(input))
+    {
+        ReaderInput asString = input;
+        asString.kind = SourceKind::FactoryBuffer;
+        asString.document = Utf16BytesOf(input.document);
+        const ParseOutcome fromString = ParseOnce(asString, kDefaultReadSize, false);
+        QEL_FUZZ_CHECK(SameParse(fromString, reference), "the document as a UTF-16 string parsed otherwise:\n" +
+                                                             Describe("as bytes", reference) +
+                                                             Describe("as a string", fromString));
+    }
     return 0;
 }
