@@ -834,12 +834,6 @@ class Gen {
 // ---------------------------------------------------------------------------
 // Pathological shapes: small vocabulary, linear structure.
 
-struct Shape {
-  Out& a;
-  Out& b;
-  uint64_t letterPos = 0;
-};
-
 void shapeAttrs(Out& a, Out& b, uint64_t count, uint64_t& letterPos) {
   a.put("<?xml version=\"1.0\"?>\n<r xmlns:x=\"urn:qel:ext\">\n<big");
   b.put("<?xml version=\"1.0\"?>\n<r xmlns:e=\"urn:qel:ext\">\n<big");
@@ -918,12 +912,16 @@ void shapeDeep(Out& a, Out& b, uint64_t levels, uint64_t& letterPos) {
     a.put("<x:n>");
     b.put(i % 64 == 0 ? "\n<n>" : "<n>");
   }
-  putRaw(a, "bottom", &letterPos);
+  a.put("bottom");
   b.put("bottom");
+  // b's newlines go before end tags only, so the text after the last inner
+  // end tag starts at the same character in both documents.
   for (uint64_t i = 1; i < levels; ++i) {
     a.put("</x:n>");
-    b.put(i % 64 == 0 ? "</n>\n" : "</n>");
+    b.put(i % 64 == 0 ? "\n</n>" : "</n>");
   }
+  putRaw(a, "tail", &letterPos);
+  b.put("tail");
   a.put("</x:n>\n");
   b.put("</n>\n");
 }
@@ -1022,8 +1020,8 @@ int main(int argc, char** argv) {
     Out b(out + "/b.xml");
     Rng rng(seed);
     if (shape == "attrs") {
-      // About 22 bytes per attribute in a.xml.
-      shapeAttrs(a, b, count ? count : size / 22 + 1, letterPos);
+      // About 19 bytes per attribute in a.xml.
+      shapeAttrs(a, b, count ? count : size / 19 + 1, letterPos);
     } else if (shape == "text") {
       shapeText(a, b, size, rng, letterPos);
     } else if (shape == "deep") {

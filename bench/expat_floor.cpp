@@ -1,0 +1,79 @@
+// Lower bound for any comparison: parse both documents with expat, namespace
+// processing on, handlers that do nothing.
+//
+// usage: qel_expat_floor A.xml B.xml   (exit 0 when both parse, 2 otherwise)
+
+#include <expat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Fixed chunks, as a streaming tool would feed them. Note: expat before 2.6
+// rescans a token that spans chunks on every new chunk, so one huge start
+// tag (the attrs shape) costs quadratic time here, as it would in any tool
+// fed the same way.
+constexpr int kChunk = 64 * 1024;
+
+void XMLCALL onStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL onEnd(void*, const XML_Char*) {}
+void XMLCALL onText(void*, const XML_Char*, int) {}
+
+bool parseFile(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    std::fprintf(stderr, "qel_expat_floor: %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  XML_Parser p = XML_ParserCreateNS(nullptr, '\x01');
+  if (!p) {
+    std::fclose(f);
+    std::fprintf(stderr, "qel_expat_floor: out of memory\n");
+    return false;
+  }
+  XML_SetElementHandler(p, onStart, onEnd);
+  XML_SetCharacterDataHandler(p, onText);
+  bool ok = true;
+  for (;;) {
+    void* buf = XML_GetBuffer(p, kChunk);
+    if (!buf) {
+      std::fprintf(stderr, "qel_expat_floor: %s: out of memory\n", path);
+      ok = false;
+      break;
+    }
+    size_t n = std::fread(buf, 1, kChunk, f);
+    if (std::ferror(f)) {
+      std::fprintf(stderr, "qel_expat_floor: %s: read error\n", path);
+      ok = false;
+      break;
+    }
+    bool last = n < static_cast<size_t>(kChunk);
+    if (XML_ParseBuffer(p, static_cast<int>(n), last) == XML_STATUS_ERROR) {
+      std::fprintf(stderr, "qel_expat_floor: %s:%lu:%lu: %s\n", path,
+                   static_cast<unsigned long>(XML_GetCurrentLineNumber(p)),
+                   static_cast<unsigned long>(XML_GetCurrentColumnNumber(p)),
+                   XML_ErrorString(XML_GetErrorCode(p)));
+      ok = false;
+      break;
+    }
+    if (last) break;
+  }
+  XML_ParserFree(p);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qel_expat_floor A.xml B.xml\n");
+    return 2;
+  }
+  // Parse both even if the first fails, so both errors are reported.
+  bool a = parseFile(argv[1]);
+  bool b = parseFile(argv[2]);
+  return a && b ? 0 : 2;
+}
