@@ -134,7 +134,7 @@ int ReportFailure(const std::vector<Document>& documents, HRESULT status)
     }
     if (previous.empty())
         PrintProblem("cannot compare " + documents[0].name + " and " + documents[1].name + ": " +
-                     DescribeStatus(status));
+                     (QELFailed(status) ? DescribeStatus(status) : "the documents could not be set up"));
     return kExitTrouble;
 }
 
