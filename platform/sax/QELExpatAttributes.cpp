@@ -2,17 +2,21 @@
 
 #include "QELMetaClass.h"
 
+#include <utility>
+
 void QELExpatAttributes::Reset() noexcept
 {
     _Entries.clear();
     _Count = 0;
 }
 
-QELExpatAttributes::Entry& QELExpatAttributes::Add()
+void QELExpatAttributes::Add(const QELExpatName& name, QELUnicodeString value)
 {
     if (_Count == _Entries.size())
         _Entries.emplace_back();
-    return _Entries[_Count++];
+    Entry& entry = _Entries[_Count++];
+    entry.Name = &name;
+    entry.Value = std::move(value);
 }
 
 const QELExpatAttributes::Entry* QELExpatAttributes::Find(std::int32_t index) const noexcept
@@ -33,7 +37,7 @@ HRESULT QELExpatAttributes::GetQName(std::int32_t index, QELUnicodeString& qName
     const Entry* entry = Find(index);
     if (entry == nullptr)
         return E_INVALIDARG;
-    qName = entry->QName;
+    qName = entry->Name->QName;
     return S_OK;
 }
 
@@ -42,7 +46,7 @@ HRESULT QELExpatAttributes::GetLocalName(std::int32_t index, QELUnicodeString& l
     const Entry* entry = Find(index);
     if (entry == nullptr)
         return E_INVALIDARG;
-    localName = entry->LocalName;
+    localName = entry->Name->LocalName;
     return S_OK;
 }
 
@@ -51,7 +55,7 @@ HRESULT QELExpatAttributes::GetURI(std::int32_t index, QELUnicodeString& uri)
     const Entry* entry = Find(index);
     if (entry == nullptr)
         return E_INVALIDARG;
-    uri = entry->URI;
+    uri = entry->Name->URI;
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QELExpatNameTable.h"
 #include "QELISAXAttributes.h"
 #include "QELUnicodeString.h"
 
@@ -12,12 +13,10 @@
 class QELExpatAttributes : public QELISAXAttributes
 {
 public:
-    // One attribute as reported.
+    // One attribute as reported: its interned name and its value.
     struct Entry
     {
-        QELUnicodeString QName;
-        QELUnicodeString LocalName;
-        QELUnicodeString URI;
+        const QELExpatName* Name = nullptr;
         QELUnicodeString Value;
     };
 
@@ -28,8 +27,8 @@ public:
     void Clear() noexcept { _Count = 0; }
     // Empties the list and drops every string it still holds.
     void Reset() noexcept;
-    // Appends an entry and returns it for filling.
-    Entry& Add();
+    // Appends an attribute; name must outlive the list's current content.
+    void Add(const QELExpatName& name, QELUnicodeString value);
 
     HRESULT GetLength(std::int32_t& length) override;
     HRESULT GetQName(std::int32_t index, QELUnicodeString& qName) override;

@@ -1,58 +1,174 @@
 #include "QELExpatNameTable.h"
 
 #include <cstring>
+#include <utility>
+
+namespace
+{
+constexpr std::size_t kShortValue = 16;
+constexpr std::size_t kLongestIndentation = 64;
+constexpr std::size_t kMostValues = 8192;
+
+bool IsWhiteSpace(std::string_view text)
+{
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r')
+            return false;
+    return true;
+}
+} // namespace
+
+template <class T>
+T* QELExpatNameTable::Index<T>::Find(std::string_view key, std::uint64_t hash) const noexcept
+{
+    if (_Slots.empty())
+        return nullptr;
+    std::size_t mask = _Slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask)
+    {
+        const Slot& slot = _Slots[i];
+        if (slot.Entry == nullptr)
+            return nullptr;
+        if (slot.Hash == hash && slot.Key == key)
+            return slot.Entry;
+    }
+}
+
+template <class T>
+T& QELExpatNameTable::Index<T>::Add(std::string_view key, std::uint64_t hash, T value)
+{
+    if (2 * (_Used + 1) > _Slots.size())
+        Grow();
+    const std::string& stored = _Keys.emplace_back(key);
+    T& entry = _Entries.emplace_back(std::move(value));
+    std::size_t mask = _Slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (_Slots[i].Entry != nullptr)
+        i = (i + 1) & mask;
+    _Slots[i] = Slot{hash, &entry, std::string_view(stored)};
+    ++_Used;
+    return entry;
+}
+
+template <class T>
+void QELExpatNameTable::Index<T>::Grow()
+{
+    std::vector<Slot> old(_Slots.empty() ? 64 : 2 * _Slots.size());
+    old.swap(_Slots);
+    std::size_t mask = _Slots.size() - 1;
+    for (const Slot& slot : old)
+    {
+        if (slot.Entry == nullptr)
+            continue;
+        std::size_t i = static_cast<std::size_t>(slot.Hash) & mask;
+        while (_Slots[i].Entry != nullptr)
+            i = (i + 1) & mask;
+        _Slots[i] = slot;
+    }
+}
+
+std::uint64_t QELExpatNameTable::Hash(std::string_view key) noexcept
+{
+    // Eight bytes per step: names are short and looked up once per tag or attribute.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = key.size() * kMultiplier;
+    const char* bytes = key.data();
+    std::size_t left = key.size();
+    for (; left >= 8; left -= 8, bytes += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (left > 0)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, left);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return hash ^ (hash >> 32);
+}
 
 const QELExpatName& QELExpatNameTable::Name(const char* expatName)
 {
     std::string_view key(expatName);
-    auto found = _Names.find(key);
-    if (found != _Names.end())
-        return found->second;
-    return AddName(key);
+    std::uint64_t hash = Hash(key);
+    if (QELExpatName* found = _Names.Find(key, hash))
+        return *found;
+    return _Names.Add(key, hash, Split(key));
 }
 
-const QELExpatName& QELExpatNameTable::AddName(std::string_view key)
+QELExpatName QELExpatNameTable::Split(std::string_view key)
 {
-    const std::string& stored = _Keys.emplace_back(key);
     QELExpatName name;
-    std::size_t first = _Namespaces ? stored.find(kSeparator) : std::string::npos;
-    if (first == std::string::npos)
+    std::size_t first = _Namespaces ? key.find(kSeparator) : std::string_view::npos;
+    if (first == std::string_view::npos)
     {
-        name.QName = QELUnicodeString(stored.data(), stored.size());
+        name.QName = QELUnicodeString(key.data(), key.size());
         if (_Namespaces)
             name.LocalName = name.QName;
+        return name;
     }
-    else
+    std::size_t second = key.find(kSeparator, first + 1);
+    std::string_view local = key.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
+                                                                                     : second - first - 1);
+    name.URI = Text(std::string(key.substr(0, first)).c_str());
+    name.LocalName = QELUnicodeString(local.data(), local.size());
+    if (second == std::string_view::npos)
     {
-        std::size_t second = stored.find(kSeparator, first + 1);
-        std::string_view uri(stored.data(), first);
-        std::string_view local = std::string_view(stored).substr(first + 1, second == std::string::npos
-                                                                               ? std::string::npos
-                                                                               : second - first - 1);
-        name.URI = Text(std::string(uri).c_str());
-        name.LocalName = QELUnicodeString(local.data(), local.size());
-        if (second == std::string::npos)
-            name.QName = name.LocalName;
-        else
-        {
-            std::string_view prefix = std::string_view(stored).substr(second + 1);
-            std::string qName;
-            qName.reserve(prefix.size() + 1 + local.size());
-            qName.append(prefix).append(1, ':').append(local);
-            name.QName = QELUnicodeString(qName.data(), qName.size());
-        }
+        name.QName = name.LocalName;
+        return name;
     }
-    return _Names.emplace(std::string_view(stored), std::move(name)).first->second;
+    std::string qName(key.substr(second + 1));
+    qName.append(1, ':').append(local);
+    name.QName = QELUnicodeString(qName.data(), qName.size());
+    return name;
+}
+
+const QELExpatName& QELExpatNameTable::DeclarationName(const char* prefix)
+{
+    std::string_view key(prefix != nullptr ? prefix : "");
+    std::uint64_t hash = Hash(key);
+    if (QELExpatName* found = _DeclarationNames.Find(key, hash))
+        return *found;
+    QELExpatName name;
+    name.LocalName = Text(key.data(), key.size());
+    std::string qName = key.empty() ? "xmlns" : "xmlns:" + std::string(key);
+    name.QName = QELUnicodeString(qName.data(), qName.size());
+    return _DeclarationNames.Add(key, hash, std::move(name));
 }
 
 const QELUnicodeString& QELExpatNameTable::Text(const char* utf8)
 {
-    if (utf8 == nullptr || *utf8 == '\0')
+    if (utf8 == nullptr)
         return _Empty;
-    std::string_view key(utf8);
-    auto found = _Texts.find(key);
-    if (found != _Texts.end())
-        return found->second;
-    const std::string& stored = _Keys.emplace_back(key);
-    return _Texts.emplace(std::string_view(stored), QELUnicodeString(stored.data(), stored.size())).first->second;
+    return Text(utf8, std::strlen(utf8));
+}
+
+const QELUnicodeString& QELExpatNameTable::Text(const char* utf8, std::size_t byteCount)
+{
+    if (byteCount == 0)
+        return _Empty;
+    std::string_view key(utf8, byteCount);
+    std::uint64_t hash = Hash(key);
+    if (QELUnicodeString* found = _Texts.Find(key, hash))
+        return *found;
+    return _Texts.Add(key, hash, QELUnicodeString(key.data(), key.size()));
+}
+
+QELUnicodeString QELExpatNameTable::Value(const char* utf8, std::size_t byteCount)
+{
+    std::string_view key(utf8, byteCount);
+    bool shareable = byteCount <= kShortValue || (byteCount <= kLongestIndentation && IsWhiteSpace(key));
+    if (!shareable || byteCount == 0)
+        return QELUnicodeString(utf8, byteCount);
+    std::uint64_t hash = Hash(key);
+    if (QELUnicodeString* found = _Values.Find(key, hash))
+        return *found;
+    QELUnicodeString value(utf8, byteCount);
+    if (_Values.Size() < kMostValues)
+        _Values.Add(key, hash, value);
+    return value;
 }

@@ -2,10 +2,12 @@
 
 #include "QELUnicodeString.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // The parts of an element or attribute name as reported to handlers.
 struct QELExpatName
@@ -29,15 +31,53 @@ public:
     // The parts of an expat name: "uri\x01local\x01prefix", "uri\x01local" or "local"
     // with namespaces, the name as written without.
     const QELExpatName& Name(const char* expatName);
+    // The name of the attribute that declares prefix (null: the default namespace):
+    // qualified name "xmlns" or "xmlns:prefix", local name the prefix, no URI.
+    const QELExpatName& DeclarationName(const char* prefix);
     // The shared string for a NUL-terminated UTF-8 text (null gives the empty string).
     const QELUnicodeString& Text(const char* utf8);
+    // The shared string for byteCount bytes of UTF-8.
+    const QELUnicodeString& Text(const char* utf8, std::size_t byteCount);
+    // The string for an attribute value or a run of text: short values and indentation,
+    // which repeat all over most documents, are shared up to a fixed number of them.
+    QELUnicodeString Value(const char* utf8, std::size_t byteCount);
 
 private:
-    const QELExpatName& AddName(std::string_view key);
+    // An open-addressing index from byte strings to entries of type T, kept in a deque
+    // so that references stay valid as the index grows.
+    template <class T>
+    class Index
+    {
+    public:
+        // The entry for key, or null.
+        T* Find(std::string_view key, std::uint64_t hash) const noexcept;
+        // Stores value under key (which must not be present yet) and returns it.
+        T& Add(std::string_view key, std::uint64_t hash, T value);
+        // The number of entries.
+        std::size_t Size() const noexcept { return _Used; }
+
+    private:
+        struct Slot
+        {
+            std::uint64_t Hash = 0;
+            T* Entry = nullptr;
+            std::string_view Key;
+        };
+        void Grow();
+
+        std::vector<Slot> _Slots;
+        std::size_t _Used = 0;
+        std::deque<std::string> _Keys;
+        std::deque<T> _Entries;
+    };
+
+    static std::uint64_t Hash(std::string_view key) noexcept;
+    QELExpatName Split(std::string_view key);
 
     bool _Namespaces;
-    std::deque<std::string> _Keys;
-    std::unordered_map<std::string_view, QELExpatName> _Names;
-    std::unordered_map<std::string_view, QELUnicodeString> _Texts;
+    Index<QELExpatName> _Names;
+    Index<QELExpatName> _DeclarationNames;
+    Index<QELUnicodeString> _Texts;
+    Index<QELUnicodeString> _Values;
     QELUnicodeString _Empty;
 };

@@ -4,6 +4,7 @@
 #include "QELSingleByteEncoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -207,7 +208,7 @@ bool QELExpatParse::FlushText()
         _Text.clear();
         return true;
     }
-    QELUnicodeString text(_Text.data(), _Text.size());
+    QELUnicodeString text = _Names.Value(_Text.data(), _Text.size());
     _Text.clear();
     return Check(_Setup.ContentHandler->Characters(text));
 }
@@ -241,32 +242,13 @@ void QELExpatParse::FillAttributes(const XML_Char** attributes)
     QELExpatAttributes& list = *_Setup.Attributes;
     list.Clear();
     for (const Declaration& declaration : _Declarations)
-    {
-        QELExpatAttributes::Entry& entry = list.Add();
-        entry.QName = declaration.QName;
-        entry.LocalName = declaration.Prefix;
-        entry.URI = QELUnicodeString();
-        entry.Value = declaration.URI;
-    }
+        list.Add(*declaration.Name, declaration.URI);
     _Declarations.clear();
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
-    {
-        const QELExpatName& name = _Names.Name(attributes[i]);
-        QELExpatAttributes::Entry& entry = list.Add();
-        entry.QName = name.QName;
-        entry.LocalName = name.LocalName;
-        entry.URI = name.URI;
-        entry.Value = QELUnicodeString(attributes[i + 1]);
+        {
+        const XML_Char* value = attributes[i + 1];
+        list.Add(_Names.Name(attributes[i]), _Names.Value(value, std::strlen(value)));
     }
-}
-
-const QELUnicodeString& QELExpatParse::DeclarationQName(const XML_Char* prefix)
-{
-    if (prefix == nullptr)
-        return _Names.Text("xmlns");
-    std::string qName("xmlns:");
-    qName.append(prefix);
-    return _Names.Text(qName.c_str());
 }
 
 void QELExpatParse::ReportSkippedEntity(const QELUnicodeString& name)
@@ -285,6 +267,7 @@ void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, con
     if (!self.BeginEvent())
         return;
     const QELExpatName& element = self._Names.Name(name);
+    self._OpenElements.push_back(&element);
     self.FillAttributes(attributes);
     if (self._Setup.ContentHandler != nullptr)
         self.Check(self._Setup.ContentHandler->StartElement(element.URI, element.LocalName, element.QName,
@@ -296,9 +279,17 @@ void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
     QELExpatParse& self = Self(data);
     if (!self.BeginEvent())
         return;
-    const QELExpatName& element = self._Names.Name(name);
+    // An end tag always closes the innermost open element, whose name is already known.
+    const QELExpatName* element = nullptr;
+    if (self._OpenElements.empty())
+        element = &self._Names.Name(name);
+    else
+    {
+        element = self._OpenElements.back();
+        self._OpenElements.pop_back();
+    }
     if (self._Setup.ContentHandler != nullptr)
-        self.Check(self._Setup.ContentHandler->EndElement(element.URI, element.LocalName, element.QName));
+        self.Check(self._Setup.ContentHandler->EndElement(element->URI, element->LocalName, element->QName));
 }
 
 void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
@@ -355,7 +346,7 @@ void XMLCALL QELExpatParse::OnStartNamespace(void* data, const XML_Char* prefix,
     const QELUnicodeString& prefixText = self._Names.Text(prefix);
     const QELUnicodeString& uriText = self._Names.Text(uri);
     if (self._Setup.NamespacePrefixes)
-        self._Declarations.push_back(Declaration{self.DeclarationQName(prefix), prefixText, uriText});
+        self._Declarations.push_back(Declaration{&self._Names.DeclarationName(prefix), uriText});
     if (self._Setup.ContentHandler != nullptr)
         self.Check(self._Setup.ContentHandler->StartPrefixMapping(prefixText, uriText));
 }

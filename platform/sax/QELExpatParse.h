@@ -52,8 +52,7 @@ private:
     // A namespace declaration waiting to be reported among its start tag's attributes.
     struct Declaration
     {
-        QELUnicodeString QName;
-        QELUnicodeString Prefix;
+        const QELExpatName* Name;
         QELUnicodeString URI;
     };
     // Frees an expat parser.
@@ -79,7 +78,6 @@ private:
     std::int32_t CurrentColumn() const;
     void NoteFirstBytes(const void* bytes, std::int32_t count);
     void FillAttributes(const XML_Char** attributes);
-    const QELUnicodeString& DeclarationQName(const XML_Char* prefix);
     void ReportSkippedEntity(const QELUnicodeString& name);
 
     static QELExpatParse& Self(void* data) noexcept { return *static_cast<QELExpatParse*>(data); }
@@ -111,6 +109,7 @@ private:
     std::string& _Text;
     QELExpatNameTable _Names;
     std::vector<Declaration> _Declarations;
+    std::vector<const QELExpatName*> _OpenElements;
     std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;
     QELUnicodeString _SystemId;
     std::string _EncodingName;
