@@ -1,0 +1,381 @@
+// The library against input it cannot compare: strings holding unpaired
+// surrogates or NUL units, and input sources that fail part-way. Every such
+// call returns a failure status with result 1, prints nothing, and leaves no
+// component alive.
+#include "QELBaseUnknown.h"
+#include "QELISAXInputSource.h"
+#include "QELStatus.h"
+#include "QELUnicodeString.h"
+#include "QELXMLDiff.h"
+#include "QELXMLDiffOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// The status a failing source returns, so the test can tell it passed through.
+constexpr HRESULT kSourceFailure = QELFailure(0x8004FA13u);
+
+// Components alive that the counting allocator handed out.
+std::atomic<long> gLiveComponents{0};
+
+void* CountingAllocate(std::size_t size)
+{
+    void* storage = std::malloc(size);
+    if (storage != nullptr)
+        ++gLiveComponents;
+    return storage;
+}
+
+void CountingFree(void* storage)
+{
+    if (storage != nullptr)
+        --gLiveComponents;
+    std::free(storage);
+}
+
+void WarmUpOnce();
+
+// Counts the components made during one test; each test must end with none left.
+class CountedComponents
+{
+public:
+    CountedComponents()
+    {
+        WarmUpOnce();
+        gLiveComponents = 0;
+        QELSetComponentAllocator(CountingAllocate, CountingFree);
+    }
+    ~CountedComponents() { QELSetComponentAllocator(nullptr, nullptr); }
+    CountedComponents(const CountedComponents&) = delete;
+    CountedComponents& operator=(const CountedComponents&) = delete;
+    long Live() const { return gLiveComponents; }
+};
+
+// Sends standard output into a temporary file while alive; Text() is what was printed.
+class CapturedStdout
+{
+public:
+    CapturedStdout()
+    {
+        std::fflush(stdout);
+        _File = std::tmpfile();
+        _Saved = dup(STDOUT_FILENO);
+        if (_File != nullptr && _Saved >= 0)
+            dup2(fileno(_File), STDOUT_FILENO);
+    }
+    ~CapturedStdout()
+    {
+        Restore();
+        if (_File != nullptr)
+            std::fclose(_File);
+    }
+    CapturedStdout(const CapturedStdout&) = delete;
+    CapturedStdout& operator=(const CapturedStdout&) = delete;
+
+    // Ends the capture and gives what was printed.
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (_File == nullptr)
+            return text;
+        std::rewind(_File);
+        char chunk[4096];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, _File)) > 0;)
+            text.append(chunk, got);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        std::fflush(stdout);
+        if (_Saved >= 0)
+        {
+            dup2(_Saved, STDOUT_FILENO);
+            close(_Saved);
+            _Saved = -1;
+        }
+    }
+
+    std::FILE* _File = nullptr;
+    int _Saved = -1;
+};
+
+QELUnicodeString Units(const std::u16string& units) { return QELUnicodeString(units.data(), units.size()); }
+
+QELXMLDiffOptions NoOptions() { return QELXMLDiffOptions(0, 0, 0, 0, 0); }
+
+// Makes what the library and its platform create on first use and keep for the life of
+// the process, so that the counting sees only what a call leaves behind.
+void WarmUpOnce()
+{
+    static const bool warm = [] {
+        QELXMLDiffOptions options = NoOptions();
+        unsigned char result = 0;
+        CapturedStdout output;
+        QELXMLDiff().RunWithMemoryBuffers("<r a='1'><!--c--><![CDATA[x]]><?p d?></r>", "<r a='2'/>", options, result);
+        QELXMLDiff().RunWithMemoryBuffers("<r>", "<r/>", options, result);
+        return output.Text().empty();
+    }();
+    (void)warm;
+}
+
+struct BrokenString
+{
+    const char* name;
+    std::u16string text;
+};
+
+// Names the case in gtest's messages.
+void PrintTo(const BrokenString& test, std::ostream* stream) { *stream << test.name; }
+
+class BrokenStrings : public ::testing::TestWithParam<BrokenString>
+{
+};
+
+// A string the reader must refuse, as document 1 and as document 2.
+TEST_P(BrokenStrings, FailWithResultOneAndPrintNothing)
+{
+    const QELUnicodeString broken = Units(GetParam().text);
+    const QELUnicodeString good("<r>x</r>");
+    for (bool brokenFirst : {true, false})
+    {
+        SCOPED_TRACE(brokenFirst ? "as document 1" : "as document 2");
+        CountedComponents components;
+        QELXMLDiffOptions options = NoOptions();
+        unsigned char result = 0;
+        CapturedStdout output;
+        QELXMLDiff diff;
+        const HRESULT status = brokenFirst ? diff.RunWithMemoryBuffers(broken, good, options, result)
+                                           : diff.RunWithMemoryBuffers(good, broken, options, result);
+        EXPECT_EQ(output.Text(), "");
+        EXPECT_TRUE(QELFailed(status)) << "status " << status;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(components.Live(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, BrokenStrings,
+    ::testing::Values(BrokenString{"HighSurrogateBeforeTag", u"<r>\xD800</r>"},
+                      BrokenString{"HighSurrogateBeforeText", u"<r>\xD800x</r>"},
+                      BrokenString{"TwoHighSurrogates", u"<r>\xD800\xD800</r>"},
+                      BrokenString{"LowSurrogateAlone", u"<r>\xDC00</r>"},
+                      BrokenString{"SurrogatesReversed", u"<r>\xDC00\xD800</r>"},
+                      BrokenString{"HighSurrogateAtTheEnd", u"<r/>\xD800"},
+                      BrokenString{"HighSurrogateInAttribute", u"<r a='\xD800z'/>"},
+                      BrokenString{"HighSurrogateInName", u"<r\xD800z/>"},
+                      BrokenString{"NulInText", std::u16string(u"<r>a") + u'\0' + u"b</r>"},
+                      BrokenString{"NulFirst", std::u16string(1, u'\0') + u"<r/>"},
+                      BrokenString{"NulAfterRoot", std::u16string(u"<r/>") + u'\0'},
+                      BrokenString{"NulInName", std::u16string(u"<r") + u'\0' + u"/>"},
+                      BrokenString{"OnlyNul", std::u16string(1, u'\0')}),
+    [](const ::testing::TestParamInfo<BrokenString>& param) { return std::string(param.param.name); });
+
+// A paired surrogate is an ordinary character: the same strings without the fault compare.
+TEST(WellFormedStrings, PairedSurrogatesCompare)
+{
+    CountedComponents components;
+    QELXMLDiffOptions options = NoOptions();
+    unsigned char result = 0;
+    CapturedStdout output;
+    QELXMLDiff diff;
+    const HRESULT status =
+        diff.RunWithMemoryBuffers(Units(u"<r a='\xD834\xDD1E'>\xD834\xDD1E</r>"), Units(u"<r a='\xD834\xDD1E'>\xD834\xDD1F</r>"),
+                                  options, result);
+    EXPECT_EQ(output.Text(), "Files are different:\nsrc1(1,10) : \"\xF0\x9D\x84\x9E\"\nsrc2(1,10) : \"\xF0\x9D\x84\x9F\"\n");
+    EXPECT_EQ(status, S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(components.Live(), 0);
+}
+
+// How a source lets its reader down.
+enum class Fault
+{
+    // Open fails.
+    AtOpen,
+    // Read fails once this many bytes have been given.
+    AtOffset,
+    // Read claims more bytes than were asked for.
+    OversizedCount,
+    // Read claims a negative count.
+    NegativeCount
+};
+
+// A document's bytes that fail as told; counts how often it was opened.
+class FailingSource : public QELISAXInputSource
+{
+public:
+    FailingSource(std::string bytes, Fault fault, std::size_t offset, int& opened)
+        : _Bytes(std::move(bytes)), _Fault(fault), _FailAt(offset), _Opened(opened)
+    {
+    }
+
+    HRESULT SetEncoding(const QELUnicodeString&) override { return S_OK; }
+    HRESULT GetEncoding(QELUnicodeString& encoding) override
+    {
+        encoding = QELUnicodeString();
+        return S_OK;
+    }
+    HRESULT GetSystemId(QELUnicodeString& systemId) override
+    {
+        systemId = "failing";
+        return S_OK;
+    }
+    HRESULT Open(QELUnicodeString& reason) override
+    {
+        ++_Opened;
+        _Offset = 0;
+        if (_Fault != Fault::AtOpen)
+            return S_OK;
+        reason = "cannot open";
+        return kSourceFailure;
+    }
+    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override
+    {
+        bytesRead = 0;
+        if (_Offset >= _FailAt)
+            return Misbehave(capacity, bytesRead, reason);
+        const std::size_t count =
+            std::min({_Bytes.size() - _Offset, _FailAt - _Offset, static_cast<std::size_t>(capacity)});
+        std::memcpy(buffer, _Bytes.data() + _Offset, count);
+        _Offset += count;
+        bytesRead = static_cast<std::int32_t>(count);
+        return S_OK;
+    }
+
+private:
+    HRESULT Misbehave(std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason)
+    {
+        switch (_Fault)
+        {
+        case Fault::OversizedCount: bytesRead = capacity + 1; return S_OK;
+        case Fault::NegativeCount: bytesRead = -1; return S_OK;
+        case Fault::AtOpen:
+        case Fault::AtOffset: break;
+        }
+        reason = "the device went away";
+        return kSourceFailure;
+    }
+
+    std::string _Bytes;
+    Fault _Fault;
+    std::size_t _FailAt;
+    std::size_t _Offset = 0;
+    int& _Opened;
+};
+
+// A source of bytes that never fails.
+QELISAXInputSource_var GoodSource(const std::string& bytes, int& opened)
+{
+    return QELISAXInputSource_var::Adopt(new FailingSource(bytes, Fault::AtOffset, bytes.size() + 1, opened));
+}
+
+// A document large enough to be read in many pieces, differing from the good one early.
+std::string LongDocument(const char* firstItem)
+{
+    std::string text = std::string("<order><") + firstItem + "/>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<line n='" + std::to_string(i) + "'>flour</line>\n";
+    return text + "</order>";
+}
+
+struct SourceCase
+{
+    const char* name;
+    Fault fault;
+    // Where a Read fault strikes, as a fraction of the document, in percent.
+    int percent;
+};
+
+// Names the case in gtest's messages.
+void PrintTo(const SourceCase& test, std::ostream* stream) { *stream << test.name; }
+
+class FailingSources : public ::testing::TestWithParam<SourceCase>
+{
+protected:
+    QELISAXInputSource_var Failing(const std::string& bytes, int& opened) const
+    {
+        const std::size_t offset = bytes.size() * static_cast<std::size_t>(GetParam().percent) / 100;
+        return QELISAXInputSource_var::Adopt(new FailingSource(bytes, GetParam().fault, offset, opened));
+    }
+};
+
+TEST_P(FailingSources, InDocumentOneFailAndDocumentTwoIsNeverOpened)
+{
+    CountedComponents components;
+    int opened1 = 0;
+    int opened2 = 0;
+    HRESULT status = S_OK;
+    unsigned char result = 0;
+    CapturedStdout output;
+    {
+        QELISAXInputSource_var source1 = Failing(LongDocument("item"), opened1);
+        QELISAXInputSource_var source2 = GoodSource(LongDocument("other"), opened2);
+        QELXMLDiffOptions options = NoOptions();
+        status = QELXMLDiff().RunWithSources(source1, source2, options, result);
+    }
+    EXPECT_EQ(output.Text(), "");
+    EXPECT_TRUE(QELFailed(status)) << "status " << status;
+    if (GetParam().fault == Fault::AtOpen || GetParam().fault == Fault::AtOffset)
+    {
+        EXPECT_EQ(status, kSourceFailure);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(opened1, 1);
+    EXPECT_EQ(opened2, 0);
+    EXPECT_EQ(components.Live(), 0);
+}
+
+// Document 2 fails after document 1 was parsed, and after the place where the two differ:
+// the comparison starts only once both are read, so no report is printed.
+TEST_P(FailingSources, InDocumentTwoFailBeforeAnyReport)
+{
+    CountedComponents components;
+    int opened1 = 0;
+    int opened2 = 0;
+    HRESULT status = S_OK;
+    unsigned char result = 0;
+    CapturedStdout output;
+    {
+        QELISAXInputSource_var source1 = GoodSource(LongDocument("item"), opened1);
+        QELISAXInputSource_var source2 = Failing(LongDocument("other"), opened2);
+        QELXMLDiffOptions options = NoOptions();
+        status = QELXMLDiff().RunWithSources(source1, source2, options, result);
+    }
+    EXPECT_EQ(output.Text(), "");
+    EXPECT_TRUE(QELFailed(status)) << "status " << status;
+    if (GetParam().fault == Fault::AtOpen || GetParam().fault == Fault::AtOffset)
+    {
+        EXPECT_EQ(status, kSourceFailure);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(opened1, 1);
+    EXPECT_EQ(opened2, 1);
+    EXPECT_EQ(components.Live(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FailingSources,
+                         ::testing::Values(SourceCase{"AtOpen", Fault::AtOpen, 0},
+                                           SourceCase{"AtFirstRead", Fault::AtOffset, 0},
+                                           SourceCase{"HalfWay", Fault::AtOffset, 50},
+                                           SourceCase{"AfterTheLastByte", Fault::AtOffset, 100},
+                                           SourceCase{"OversizedCountHalfWay", Fault::OversizedCount, 50},
+                                           SourceCase{"NegativeCountHalfWay", Fault::NegativeCount, 50}),
+                         [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
+
+} // namespace
