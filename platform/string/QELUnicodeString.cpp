@@ -9,15 +9,6 @@
 #include <cstring>
 #include <new>
 
-struct QELUnicodeString::Buffer
-{
-    std::atomic<std::int32_t> refs;
-    std::uint32_t length;
-    std::uint32_t capacity;
-    std::atomic<char*> narrow;
-    QELUCChar units[1];
-};
-
 namespace
 {
 using Buffer = QELUnicodeString::Buffer;
@@ -47,23 +38,6 @@ void DropNarrowForm(Buffer* buffer)
     std::free(narrow);
 }
 
-void ReleaseBuffer(Buffer* buffer) noexcept
-{
-    if (buffer == nullptr)
-        return;
-    if (buffer->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    {
-        std::free(buffer->narrow.load(std::memory_order_acquire));
-        std::free(buffer);
-    }
-}
-
-void RetainBuffer(Buffer* buffer) noexcept
-{
-    if (buffer != nullptr)
-        buffer->refs.fetch_add(1, std::memory_order_relaxed);
-}
-
 // Decodes UTF-8 into a fresh buffer; a buffer far larger than needed is shrunk.
 Buffer* DecodeUtf8(const char* utf8, std::size_t byteCount)
 {
@@ -85,11 +59,8 @@ Buffer* DecodeUtf8(const char* utf8, std::size_t byteCount)
     return buffer;
 }
 
-const QELUCChar kEmptyUnits[1] = {0};
 const char kEmptyNarrow[1] = {0};
 } // namespace
-
-QELUnicodeString::QELUnicodeString() noexcept : _Buffer(nullptr) {}
 
 QELUnicodeString::QELUnicodeString(const char* utf8)
     : _Buffer(utf8 == nullptr ? nullptr : DecodeUtf8(utf8, std::strlen(utf8)))
@@ -111,51 +82,9 @@ QELUnicodeString::QELUnicodeString(const QELUCChar* units, std::size_t unitCount
     _Buffer->length = static_cast<std::uint32_t>(unitCount);
 }
 
-QELUnicodeString::QELUnicodeString(const QELUnicodeString& other) noexcept : _Buffer(other._Buffer)
-{
-    RetainBuffer(_Buffer);
-}
-
-QELUnicodeString::QELUnicodeString(QELUnicodeString&& other) noexcept : _Buffer(other._Buffer)
-{
-    other._Buffer = nullptr;
-}
-
-QELUnicodeString::~QELUnicodeString() { ReleaseBuffer(_Buffer); }
-
-QELUnicodeString& QELUnicodeString::operator=(const QELUnicodeString& other) noexcept
-{
-    RetainBuffer(other._Buffer);
-    ReleaseBuffer(_Buffer);
-    _Buffer = other._Buffer;
-    return *this;
-}
-
-QELUnicodeString& QELUnicodeString::operator=(QELUnicodeString&& other) noexcept
-{
-    if (this != &other)
-    {
-        ReleaseBuffer(_Buffer);
-        _Buffer = other._Buffer;
-        other._Buffer = nullptr;
-    }
-    return *this;
-}
-
 QELUnicodeString& QELUnicodeString::operator=(const char* utf8)
 {
     return *this = QELUnicodeString(utf8);
-}
-
-bool QELUnicodeString::operator==(const QELUnicodeString& other) const noexcept
-{
-    if (_Buffer == other._Buffer)
-        return true;
-    int length = GetLengthInChar();
-    if (length != other.GetLengthInChar())
-        return false;
-    return std::memcmp(ConvertToUCChar(), other.ConvertToUCChar(),
-                       static_cast<std::size_t>(length) * sizeof(QELUCChar)) == 0;
 }
 
 bool QELUnicodeString::operator<(const QELUnicodeString& other) const noexcept
@@ -183,7 +112,7 @@ void QELUnicodeString::MakeUniqueWithRoom(std::size_t unitCount)
         std::memcpy(grown->units, _Buffer->units, length * sizeof(QELUCChar));
     grown->length = static_cast<std::uint32_t>(length);
     grown->units[length] = 0;
-    ReleaseBuffer(_Buffer);
+    Drop(_Buffer);
     _Buffer = grown;
 }
 
@@ -250,14 +179,10 @@ int QELUnicodeString::SearchSubString(const QELUnicodeString& text, int start, Q
     return static_cast<int>(found - begin);
 }
 
-int QELUnicodeString::GetLengthInChar() const noexcept
+void QELUnicodeString::Free(Buffer* buffer) noexcept
 {
-    return _Buffer == nullptr ? 0 : static_cast<int>(_Buffer->length);
-}
-
-const QELUCChar* QELUnicodeString::ConvertToUCChar() const noexcept
-{
-    return _Buffer == nullptr ? kEmptyUnits : _Buffer->units;
+    std::free(buffer->narrow.load(std::memory_order_acquire));
+    std::free(buffer);
 }
 
 const char* QELUnicodeString::CastToCharPtr() const

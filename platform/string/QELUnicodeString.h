@@ -2,7 +2,10 @@
 
 #include "QELPlatformExport.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 // One UTF-16 code unit.
@@ -24,7 +27,7 @@ class QEL_PLATFORM_API QELUnicodeString
 {
 public:
     // An empty string.
-    QELUnicodeString() noexcept;
+    QELUnicodeString() noexcept : _Buffer(nullptr) {}
     // Decodes NUL-terminated UTF-8 (ASCII literals included); invalid sequences become U+FFFD.
     QELUnicodeString(const char* utf8);
     // Decodes byteCount bytes of UTF-8; invalid sequences become U+FFFD.
@@ -32,20 +35,42 @@ public:
     // Copies unitCount UTF-16 code units, unpaired surrogates and NUL units included.
     QELUnicodeString(const QELUCChar* units, std::size_t unitCount);
     // Shares the other string's buffer.
-    QELUnicodeString(const QELUnicodeString& other) noexcept;
+    QELUnicodeString(const QELUnicodeString& other) noexcept : _Buffer(other._Buffer) { Retain(_Buffer); }
     // Takes the other string's buffer and leaves it empty.
-    QELUnicodeString(QELUnicodeString&& other) noexcept;
-    ~QELUnicodeString();
+    QELUnicodeString(QELUnicodeString&& other) noexcept : _Buffer(other._Buffer) { other._Buffer = nullptr; }
+    ~QELUnicodeString() { Drop(_Buffer); }
 
     // Shares the other string's buffer.
-    QELUnicodeString& operator=(const QELUnicodeString& other) noexcept;
+    QELUnicodeString& operator=(const QELUnicodeString& other) noexcept
+    {
+        Retain(other._Buffer);
+        Drop(_Buffer);
+        _Buffer = other._Buffer;
+        return *this;
+    }
     // Takes the other string's buffer and leaves it empty.
-    QELUnicodeString& operator=(QELUnicodeString&& other) noexcept;
+    QELUnicodeString& operator=(QELUnicodeString&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Drop(_Buffer);
+            _Buffer = other._Buffer;
+            other._Buffer = nullptr;
+        }
+        return *this;
+    }
     // Replaces the content with decoded NUL-terminated UTF-8.
     QELUnicodeString& operator=(const char* utf8);
 
     // True when both hold the same code units.
-    bool operator==(const QELUnicodeString& other) const noexcept;
+    bool operator==(const QELUnicodeString& other) const noexcept
+    {
+        if (_Buffer == other._Buffer)
+            return true;
+        const int length = GetLengthInChar();
+        return length == other.GetLengthInChar() &&
+               std::memcmp(ConvertToUCChar(), other.ConvertToUCChar(), std::size_t(length) * sizeof(QELUCChar)) == 0;
+    }
     // True when the code units differ.
     bool operator!=(const QELUnicodeString& other) const noexcept { return !(*this == other); }
     // Lexicographic order of code units; a proper prefix comes first.
@@ -67,22 +92,39 @@ public:
                         QELSearchMode mode = QELSearchForward) const;
 
     // Number of UTF-16 code units.
-    int GetLengthInChar() const noexcept;
+    int GetLengthInChar() const noexcept { return _Buffer == nullptr ? 0 : static_cast<int>(_Buffer->length); }
     // True when the string holds no code unit.
     bool IsEmpty() const noexcept { return GetLengthInChar() == 0; }
     // The code units, followed by a NUL unit; valid while the string is alive and unchanged.
-    const QELUCChar* ConvertToUCChar() const noexcept;
+    const QELUCChar* ConvertToUCChar() const noexcept { return _Buffer == nullptr ? u"" : _Buffer->units; }
     // The UTF-8 form, NUL-terminated, unpaired surrogates as U+FFFD; owned by the string,
     // valid while the string (or any copy sharing its buffer) is alive and unchanged.
     const char* CastToCharPtr() const;
     // The UTF-8 form as a standard string, embedded NUL units kept.
     std::string ToUTF8() const;
 
-    // The shared, reference-counted storage of the code units.
-    struct Buffer;
+    // The shared, reference-counted storage of the code units, NUL-terminated.
+    struct Buffer
+    {
+        std::atomic<std::int32_t> refs;
+        std::uint32_t length;
+        std::uint32_t capacity;
+        std::atomic<char*> narrow;
+        QELUCChar units[1];
+    };
 
 private:
-    explicit QELUnicodeString(Buffer* buffer) noexcept : _Buffer(buffer) {}
+    static void Retain(Buffer* buffer) noexcept
+    {
+        if (buffer != nullptr)
+            buffer->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Drop(Buffer* buffer) noexcept
+    {
+        if (buffer != nullptr && buffer->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Free(buffer);
+    }
+    static void Free(Buffer* buffer) noexcept;
     void MakeUniqueWithRoom(std::size_t unitCount);
 
     Buffer* _Buffer;
