@@ -7,7 +7,7 @@ usage() {
   cat <<'EOF'
 usage: bench/limits.sh [--build DIR] [--sizes "MB MB ..."] [--seed N]
 
-Part 1, growth. For each size (default "10 20 40", in MB = 10^6 bytes)
+Growth. For each size (default "10 20 40", in MB = 10^6 bytes)
 qel_bench_gen writes a.xml of about that size and c.xml (a.xml with one
 character changed near its end); qelxmldiff -a a.xml c.xml must exit 1
 after parsing both documents whole. Its peak RSS, less the RSS of the same
@@ -16,7 +16,7 @@ is the memory per input byte. The growth is linear when that figure stays
 put across sizes; the line "per input byte" states it, and the slope
 between successive sizes is shown as well.
 
-Part 2, hostile input. Each document below is compared with a small good
+Hostile input. Each document below is compared with a small good
 one (or with itself), and its exit status, wall time and peak RSS shown:
 billion laughs and one 1 MB entity referenced 1,000 times must be refused
 with exit 2; 1,000,000-deep nesting, 1,000,000 attributes and a 40 MB text
@@ -28,7 +28,7 @@ Options:
                 root unless absolute); configured as Release when it has no
                 CMakeCache.txt, then qel_bench_gen, qel_bench_time and
                 qelxmldiff are built in it
-  --sizes LIST  sizes of a.xml in MB for part 1 (default "10 20 40")
+  --sizes LIST  sizes of a.xml in MB for the growth table (default "10 20 40")
   --seed N      generator seed (default 1)
   -h, --help    this text
 
@@ -90,13 +90,13 @@ measure() {
   fi
 }
 
-# --- part 1: growth ------------------------------------------------------------
+# --- growth ---------------------------------------------------------------------
 printf '<r/>' >"$TMP/tiny1.xml"
 printf '<r>x</r>' >"$TMP/tiny2.xml"
 measure 1 "$TMP/tiny1.xml" "$TMP/tiny2.xml"
 BASE_KB=$RSS_KB
 echo
-echo "Part 1: peak RSS of qelxmldiff -a a.xml c.xml (baseline on tiny documents: $BASE_KB KiB)"
+echo "Growth: peak RSS of qelxmldiff -a a.xml c.xml (baseline on tiny documents: $BASE_KB KiB)"
 printf '%8s %14s %10s %12s %16s %14s\n' "a.xml MB" "a+c bytes" "wall s" "peak RSS MB" "bytes/input byte" "slope B/B"
 first_ratio= last_ratio= prev_bytes= prev_rss=
 for mb in $SIZES; do
@@ -125,7 +125,7 @@ else
   STATUS=3
 fi
 
-# --- part 2: hostile input ------------------------------------------------------
+# --- hostile input ---------------------------------------------------------------
 H=$TMP/hostile
 mkdir -p "$H"
 printf '<r/>' >"$H/good.xml"
@@ -155,7 +155,7 @@ repeat() {  # repeat TEXT COUNT: TEXT COUNT times, without a trailing newline
 "$QEL_BENCH_GEN" --seed "$SEED" --out "$H/text" --shape text --size 40000000 >/dev/null
 
 echo
-echo "Part 2: hostile and extreme documents"
+echo "Hostile and extreme documents"
 printf '%-40s %12s %6s %8s %12s  %s\n' "document" "bytes" "exit" "wall s" "peak RSS MB" "message"
 hostile() {  # hostile LABEL EXPECTED FILE1 FILE2
   local label=$1 expected=$2 first=$3 second=$4
