@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "QELUnicodeString.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -104,4 +106,25 @@ std::string QelStdoutCapture::End()
         offset += got;
     }
     return captured;
+}
+
+bool QelFuzzHoldsForbiddenUnit(const QELUnicodeString& text)
+{
+    const QELUCChar* units = text.ConvertToUCChar();
+    const int length = text.GetLengthInChar();
+    for (int i = 0; i < length; ++i)
+    {
+        const QELUCChar unit = units[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (unit == 0 || low)
+            return true;
+        if (high)
+        {
+            if (i + 1 == length || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return true;
+            ++i;
+        }
+    }
+    return false;
 }

@@ -37,6 +37,12 @@ public:
     static std::string End();
 };
 
+class QELUnicodeString;
+
+// True when text holds a code unit that no XML document can hold: NUL, or a
+// surrogate that is not part of a pair.
+bool QelFuzzHoldsForbiddenUnit(const QELUnicodeString& text);
+
 // The bytes as one string.
 inline std::string QelFuzzBytes(const std::uint8_t* data, std::size_t size)
 {

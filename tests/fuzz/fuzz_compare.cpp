@@ -12,6 +12,7 @@
 // complete report naming both documents. Across calls: a document compared
 // with itself is equivalent; swapping the documents swaps the report; options
 // only ever relax (equivalent without options stays equivalent with them);
+// a NUL unit or an unpaired surrogate makes the call fail;
 // and for plain UTF-8 documents, Run on files reports exactly what
 // RunWithMemoryBuffers reports on strings, but for the names.
 
@@ -199,6 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QELUnicodeString text2 = TextOf(input.bytes2, input.rawUnits);
 
     const Outcome forward = CompareTexts(text1, text2, options);
+    if (QelFuzzHoldsForbiddenUnit(text1) || QelFuzzHoldsForbiddenUnit(text2))
+        QEL_FUZZ_CHECK(QELFailed(forward.status),
+                       "a NUL unit or an unpaired surrogate was accepted: " + Describe(forward));
     const Outcome swapped = CompareTexts(text2, text1, options);
     QEL_FUZZ_CHECK(QELFailed(forward.status) == QELFailed(swapped.status),
                    "swapping the documents changed success:\n" + Describe(forward) + "\n" + Describe(swapped));

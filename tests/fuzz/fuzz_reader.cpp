@@ -15,7 +15,8 @@
 // The callbacks are checked against the reader's contract: locator before
 // StartDocument, balanced and matching elements, CDATA and DTD bounds, text
 // delivered in maximal runs, attributes readable at every index and refused
-// beyond, FatalError exactly when Parse fails, nothing after a failure.
+// beyond, FatalError exactly when Parse fails, nothing after a failure, and no
+// UTF-16 string with a NUL unit or an unpaired surrogate accepted.
 
 #include "FuzzSupport.h"
 
@@ -724,6 +725,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const ReaderInput input = DecodeInput(data, size);
     const ParseOutcome chosen = ParseOnce(input, input.readSize, true);
+    if (input.kind == SourceKind::FactoryBuffer && QelFuzzHoldsForbiddenUnit(UnitsOf(input.document)))
+        QEL_FUZZ_CHECK(QELFailed(chosen.status), "a NUL unit or an unpaired surrogate was accepted:\n" + chosen.log);
     if (input.failCallback || input.failRead)
         return 0;
     const bool plain = !input.shortReads && input.readSize == kDefaultReadSize;
