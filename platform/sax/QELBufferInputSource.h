@@ -16,11 +16,17 @@ public:
     static HRESULT Create(const QELUnicodeString& text, const QELUnicodeString& systemId,
                           QELISAXInputSource_var& source);
 
+    // Overrides the encoding ("UTF-16" is the only one that fits the bytes).
     HRESULT SetEncoding(const QELUnicodeString& encoding) override;
+    // "UTF-16" unless set otherwise.
     HRESULT GetEncoding(QELUnicodeString& encoding) override;
+    // The system id given at creation.
     HRESULT GetSystemId(QELUnicodeString& systemId) override;
+    // Starts again from the byte order mark.
     HRESULT Open(QELUnicodeString& reason) override;
+    // Copies the next bytes.
     HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
+    // The meta-class of QELBufferInputSource.
     QELMetaClass* GetMetaObject() const override;
 
 private:

@@ -30,11 +30,17 @@ public:
     // Appends an attribute; name must outlive the list's current content.
     void Add(const QELExpatName& name, QELUnicodeString value);
 
+    // The number of attributes of the current start tag.
     HRESULT GetLength(std::int32_t& length) override;
+    // The qualified name; E_INVALIDARG out of range, as for the others.
     HRESULT GetQName(std::int32_t index, QELUnicodeString& qName) override;
+    // The local name (the prefix for a namespace declaration).
     HRESULT GetLocalName(std::int32_t index, QELUnicodeString& localName) override;
+    // The namespace URI (empty for a namespace declaration).
     HRESULT GetURI(std::int32_t index, QELUnicodeString& uri) override;
+    // The value (the declared URI for a namespace declaration).
     HRESULT GetValue(std::int32_t index, QELUnicodeString& value) override;
+    // The meta-class of QELExpatAttributes.
     QELMetaClass* GetMetaObject() const override;
 
 private:

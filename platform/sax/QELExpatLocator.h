@@ -20,8 +20,11 @@ public:
         _Column = column;
     }
 
+    // The 1-based line last set.
     HRESULT GetLineNumber(std::int32_t& line) override;
+    // The 1-based column, in characters, last set.
     HRESULT GetColumnNumber(std::int32_t& column) override;
+    // The meta-class of QELExpatLocator.
     QELMetaClass* GetMetaObject() const override;
 
 private:

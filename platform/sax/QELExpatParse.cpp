@@ -134,23 +134,31 @@ bool QELExpatParse::BeginDocument()
 HRESULT QELExpatParse::Feed()
 {
     const std::int32_t readSize = _Setup.ReadSize;
+    // Bytes read but held back from expat until the bytes after them are known.
+    std::string carried;
     for (;;)
     {
-        void* buffer = XML_GetBuffer(_Parser.get(), readSize);
+        const std::size_t carriedCount = carried.size();
+        void* buffer = XML_GetBuffer(_Parser.get(), readSize + static_cast<int>(carriedCount));
         if (buffer == nullptr)
             return ExpatFailure();
+        unsigned char* bytes = static_cast<unsigned char*>(buffer);
+        std::memcpy(bytes, carried.data(), carriedCount);
         std::int32_t count = 0;
         QELUnicodeString reason;
-        HRESULT status = _Source->Read(buffer, readSize, count, reason);
+        HRESULT status = _Source->Read(bytes + carriedCount, readSize, count, reason);
         if (QELFailed(status))
             return Fail(status, reason, 0, 0);
         if (count < 0 || count > readSize)
             return Fail(QEL_E_SAX_CANNOT_READ, QELUnicodeString("the input source returned an invalid byte count"),
                         0, 0);
-        NoteFirstBytes(buffer, count);
+        NoteFirstBytes(bytes + carriedCount, count);
         bool last = count == 0;
+        std::size_t total = carriedCount + static_cast<std::size_t>(count);
+        std::size_t ready = _SurrogateGuard.Check(bytes, total, last);
+        carried.assign(reinterpret_cast<const char*>(bytes) + ready, total - ready);
         _Feeding = true;
-        XML_Status parsed = XML_ParseBuffer(_Parser.get(), count, last ? XML_TRUE : XML_FALSE);
+        XML_Status parsed = XML_ParseBuffer(_Parser.get(), static_cast<int>(ready), last ? XML_TRUE : XML_FALSE);
         _Feeding = false;
         if (Stopped())
             return _StopStatus;

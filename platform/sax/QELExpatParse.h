@@ -3,6 +3,7 @@
 #include "QELExpatAttributes.h"
 #include "QELExpatLocator.h"
 #include "QELExpatNameTable.h"
+#include "QELSurrogateGuard.h"
 #include "QELISAXContentHandler.h"
 #include "QELISAXErrorHandler.h"
 #include "QELISAXInputSource.h"
@@ -22,12 +23,17 @@
 // reuses from parse to parse.
 struct QELExpatParseSetup
 {
+    // NamespacesFeature.
     bool Namespaces = true;
+    // NamespacePrefixFeature.
     bool NamespacePrefixes = false;
+    // Bytes asked of the source per read.
     std::int32_t ReadSize = 65536;
+    // The handlers, each possibly null.
     QELISAXContentHandler_var ContentHandler;
     QELISAXLexicalHandler_var LexicalHandler;
     QELISAXErrorHandler_var ErrorHandler;
+    // The reader's one locator and one attribute list.
     QELVar<QELExpatLocator> Locator;
     QELVar<QELExpatAttributes> Attributes;
 };
@@ -41,6 +47,7 @@ public:
     // A parse of source; text is the reader's reusable buffer for character data.
     QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source, std::string& text);
 
+    // One parse is one object.
     QELExpatParse(const QELExpatParse&) = delete;
     QELExpatParse& operator=(const QELExpatParse&) = delete;
 
@@ -114,6 +121,7 @@ private:
     QELUnicodeString _SystemId;
     std::string _EncodingName;
     std::unique_ptr<XML_ParserStruct, ParserFree> _Parser;
+    QELSurrogateGuard _SurrogateGuard;
     std::string _FirstBytes;
     bool _StartsWithMark = false;
     bool _Feeding = false;

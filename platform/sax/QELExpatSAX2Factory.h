@@ -9,11 +9,15 @@ public:
     // Fills factory with a new factory; the creator registered for CLSID_XML4C_SAX.
     static HRESULT Create(QELIXMLSAX2Factory_var& factory);
 
+    // A QELFileInputSource on path.
     HRESULT CreateInputSource(const QELUnicodeString& path, const QELUnicodeString& systemId,
                               QELISAXInputSource_var& source) override;
+    // A QELBufferInputSource over text.
     HRESULT CreateInputSourceFromBuffer(const QELUnicodeString& text, const QELUnicodeString& systemId,
                                         QELISAXInputSource_var& source) override;
+    // A new QELExpatSAXReader.
     HRESULT CreateReader(QELISAXXMLReader_var& reader) override;
+    // The meta-class of QELExpatSAX2Factory.
     QELMetaClass* GetMetaObject() const override;
 
 private:

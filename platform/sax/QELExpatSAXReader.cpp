@@ -8,6 +8,8 @@ namespace
 {
 // Text buffers larger than this are given back after a parse.
 constexpr std::size_t kKeptTextCapacity = 1 << 20;
+// Reads larger than this gain nothing and would strain expat's buffer arithmetic.
+constexpr std::int32_t kLargestReadSize = 1 << 30;
 } // namespace
 
 HRESULT QELExpatSAXReader::Create(QELISAXXMLReader_var& reader)
@@ -87,7 +89,7 @@ HRESULT QELExpatSAXReader::GetFeature(const QELUnicodeString& name, unsigned cha
 
 HRESULT QELExpatSAXReader::SetReadSize(std::int32_t bytes)
 {
-    if (bytes < 1)
+    if (bytes < 1 || bytes > kLargestReadSize)
         return E_INVALIDARG;
     _ReadSize = bytes;
     return S_OK;

@@ -16,13 +16,21 @@ public:
     // Fills reader with a new reader: namespaces on, prefixes off, validation off.
     static HRESULT Create(QELISAXXMLReader_var& reader);
 
+    // Holds handler for the next parses (null: callbacks are dropped).
     HRESULT SetContentHandler(const QELISAXContentHandler_var& handler) override;
+    // Holds handler for the next parses; it receives FatalError before Parse fails.
     HRESULT SetErrorHandler(const QELISAXErrorHandler_var& handler) override;
+    // LexicalHandlerProperty only: E_INVALIDARG when value offers no QELISAXLexicalHandler, null clears.
     HRESULT SetProperty(const QELUnicodeString& name, const QELBaseUnknown_var& value) override;
+    // QEL_E_SAX_NOT_RECOGNIZED for unknown names, QEL_E_SAX_NOT_SUPPORTED for validation on.
     HRESULT SetFeature(const QELUnicodeString& name, unsigned char value) override;
+    // The value of one of the three features.
     HRESULT GetFeature(const QELUnicodeString& name, unsigned char& value) override;
+    // The bytes asked of the source per read; E_INVALIDARG below 1 or above 1 GiB.
     HRESULT SetReadSize(std::int32_t bytes) override;
+    // Parses source with a fresh expat parser; E_FAIL when called from inside a parse.
     HRESULT Parse(const QELISAXInputSource_var& source) override;
+    // The meta-class of QELExpatSAXReader.
     QELMetaClass* GetMetaObject() const override;
 
 private:

@@ -14,13 +14,20 @@ public:
     static HRESULT Create(const QELUnicodeString& path, const QELUnicodeString& systemId,
                           QELISAXInputSource_var& source);
 
+    // Closes the file if it is still open.
     ~QELFileInputSource() override;
 
+    // Overrides the encoding the file declares.
     HRESULT SetEncoding(const QELUnicodeString& encoding) override;
+    // The encoding set, or empty.
     HRESULT GetEncoding(QELUnicodeString& encoding) override;
+    // The system id given at creation.
     HRESULT GetSystemId(QELUnicodeString& systemId) override;
+    // Opens the file afresh; QEL_E_SAX_CANNOT_READ with the system's reason (a directory too).
     HRESULT Open(QELUnicodeString& reason) override;
+    // Reads the next bytes; closes the file at its end.
     HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
+    // The meta-class of QELFileInputSource.
     QELMetaClass* GetMetaObject() const override;
 
 private:

@@ -491,25 +491,61 @@ TEST(SAXReaderBuffers, ReadTheStringAsUtf16WhateverItDeclares)
         }
 }
 
-TEST(SAXReaderBuffers, BrokenCodeUnitsFailTheParse)
+TEST(SAXReaderBuffers, BrokenCodeUnitsFailWhereTheyStand)
 {
-    const std::u16string cases[] = {
-        std::u16string(u"<a>x") + char16_t(0xD800) + u"</a>",
-        std::u16string(u"<a>x") + char16_t(0xDC00) + u"</a>",
-        std::u16string(u"<a>x") + char16_t(0xD800),
-        std::u16string(u"<a>x") + char16_t(0) + u"</a>",
-        std::u16string(u"<a ") + char16_t(0) + u"/>",
+    struct Case
+    {
+        std::u16string Text;
+        const char* Error;
     };
-    for (const std::u16string& text : cases)
+    const std::u16string high(1, char16_t(0xD800));
+    const std::u16string low(1, char16_t(0xDC00));
+    const Case cases[] = {
+        {u"<a>" + high + u"x</a>", "1:4 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+        {u"<a>x" + high + u"</a>", "1:5 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+        {u"<a>" + std::u16string(1, char16_t(0xDBFF)) + high + u"</a>",
+         "1:4 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+        {u"<a>" + low + high + u"</a>", "1:4 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+        {u"<a x='" + high + u"y'/>", "1:7 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+        {u"<a>x" + high, "1:5 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+        {u"<a>x" + std::u16string(1, char16_t(0)) + u"</a>",
+         "1:5 FatalError 0x80050002 \"not well-formed (invalid token)\" \"src1\""},
+    };
+    for (const Case& c : cases)
         for (std::int32_t readSize : kReadSizes)
         {
-            Outcome outcome = Parse(BufferSource(text, "src1"), {}, readSize);
+            SCOPED_TRACE(std::string(c.Error) + " read size " + std::to_string(readSize));
+            Outcome outcome = Parse(BufferSource(c.Text, "src1"), {}, readSize);
             EXPECT_EQ(outcome.Status, QEL_E_SAX_NOT_WELL_FORMED);
             ASSERT_FALSE(outcome.Callbacks.empty());
-            EXPECT_NE(outcome.Callbacks.back().find(" FatalError 0x80050002 "), std::string::npos)
-                << outcome.Callbacks.back();
-            EXPECT_NE(outcome.Callbacks.back().find("\"src1\""), std::string::npos);
+            EXPECT_EQ(outcome.Callbacks.back(), c.Error);
+            EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "Characters"));
         }
+}
+
+TEST(SAXReaderEncodings, UnpairedSurrogatesInUtf16FilesFailInEitherByteOrder)
+{
+    for (const char* order : {"UTF-16LE", "UTF-16BE"})
+    {
+        SCOPED_TRACE(order);
+        bool little = std::string(order) == "UTF-16LE";
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t unit : std::u16string(u"<a>") + char16_t(0xD800) + u"x</a>")
+        {
+            char low = static_cast<char>(unit & 0xFF);
+            char high = static_cast<char>(unit >> 8);
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+        TempFile file(std::string(order) + ".xml", bytes);
+        for (std::int32_t readSize : kReadSizes)
+        {
+            Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
+            EXPECT_EQ(outcome.Status, QEL_E_SAX_NOT_WELL_FORMED);
+            ASSERT_FALSE(outcome.Callbacks.empty());
+            EXPECT_EQ(outcome.Callbacks.back(),
+                      "1:4 FatalError 0x80050002 \"not well-formed (invalid token)\" \"" + file.Path() + "\"");
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
