@@ -126,18 +126,10 @@ Outcome CompareTexts(const QELUnicodeString& text1, const QELUnicodeString& text
     return outcome;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+// Compares through files; the report names the documents by their paths.
+Outcome CompareFiles(const std::string& bytes1, const std::string& bytes2, const std::string& path1,
+                     const std::string& path2, QELXMLDiffOptions options)
 {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// Compares through files; the report's paths are turned back into "src1" and "src2".
-Outcome CompareFiles(const std::string& bytes1, const std::string& bytes2, QELXMLDiffOptions options)
-{
-    const std::string path1 = QelFuzzTempDir() + "/document1.xml";
-    const std::string path2 = QelFuzzTempDir() + "/document2.xml";
     QelFuzzWriteFile(path1, bytes1);
     QelFuzzWriteFile(path2, bytes2);
     Outcome outcome;
@@ -146,8 +138,32 @@ Outcome CompareFiles(const std::string& bytes1, const std::string& bytes2, QELXM
     outcome.status = diff.Run(path1.c_str(), path2.c_str(), options, outcome.result);
     outcome.report = QelStdoutCapture::End();
     CheckOutcome(outcome, path1, path2);
-    outcome.report = ReplaceAll(ReplaceAll(outcome.report, path1, "src1"), path2, "src2");
     return outcome;
+}
+
+// True when named is the report "src1"/"src2" with those names replaced by name1 and name2.
+// The names are replaced where the report format puts them, not wherever the text holds them.
+bool IsRenamedReport(const std::string& report, const std::string& named, const std::string& name1,
+                     const std::string& name2)
+{
+    if (report.empty() || named.empty())
+        return report == named;
+    if (report == "src1" + kCountMessage + "src2")
+        return named == name1 + kCountMessage + name2;
+    if (report == "src2" + kCountMessage + "src1")
+        return named == name2 + kCountMessage + name1;
+    const std::string head = kDifferenceHeader + "src1";
+    const std::string middle = "\nsrc2";
+    if (report.rfind(head, 0) != 0 || !EndsWith(report, "\n"))
+        return false;
+    for (std::size_t at = report.find(middle, head.size()); at != std::string::npos; at = report.find(middle, at + 1))
+    {
+        const std::string first = report.substr(head.size(), at - head.size());
+        const std::string second = report.substr(at + middle.size());
+        if (named == kDifferenceHeader + name1 + first + "\n" + name2 + second)
+            return true;
+    }
+    return false;
 }
 
 // True when swapped is the report of forward with the two documents exchanged.
@@ -223,13 +239,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const Outcome files = CompareFiles(input.bytes1, input.bytes2, options);
+    const std::string path1 = QelFuzzTempDir() + "/document1.xml";
+    const std::string path2 = QelFuzzTempDir() + "/document2.xml";
+    const Outcome files = CompareFiles(input.bytes1, input.bytes2, path1, path2, options);
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
         QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),
                        "files and strings disagree on success:\n" + Describe(files) + "\n" + Describe(forward));
         if (QELSucceeded(files.status))
-            QEL_FUZZ_CHECK(files.result == forward.result && files.report == forward.report,
+            QEL_FUZZ_CHECK(files.result == forward.result && IsRenamedReport(forward.report, files.report, path1, path2),
                            "files and strings report differently:\n" + Describe(files) + "\n" + Describe(forward));
     }
     return 0;

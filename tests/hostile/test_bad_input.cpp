@@ -322,6 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken("Utf16LoneLowSurrogate", "utf16-lone-low-surrogate.xml", "invalid token"),
         BrokenWithoutPosition("ByteOrderMarkContradictsDeclaration", "bom-contradicts-declaration.xml",
                               "unsupported encoding"),
+        BrokenWithoutPosition("Utf8ByteOrderMarkContradictsDeclaration", "utf8-bom-latin1-declaration.xml",
+                              "unsupported encoding"),
         BrokenWithoutPosition("UnknownEncoding", "unknown-encoding.xml", "x-no-such-charset"),
         Broken("TruncatedInText", "truncated-in-text.xml", "no element found"),
         Broken("TruncatedInTag", "truncated-in-tag.xml", "unclosed token")),
