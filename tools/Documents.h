@@ -2,6 +2,7 @@
 
 #include "TemporaryFile.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,16 @@ struct Document
 {
     // The operand as given ("-" for standard input).
     std::string name;
-    // The file to read: the operand itself, or the copy of standard input.
+    // The file to read: the operand itself, or a copy of what it streamed.
     std::string path;
-    // True when path is the copy of standard input, named "-".
-    bool fromStandardInput = false;
+    // True when path is a copy (of standard input, or of a pipe or device that can be read only once).
+    bool spooled = false;
 };
 
 // The documents of one run. An operand "-" is read from standard input into a temporary file, once even
-// when both operands are "-"; the file lives as long as this object and is also removed when the process
-// is ended by SIGHUP, SIGINT or SIGTERM.
+// when both operands are "-"; so is a named pipe or a device, which can be read only once while a failing
+// document is read twice (to compare, then to explain the failure). The copies live as long as this object
+// and are also removed when the process is ended by SIGHUP, SIGINT or SIGTERM.
 class DocumentSet
 {
 public:
@@ -34,7 +36,9 @@ public:
 
 private:
     bool CopyStandardInput(std::string& problem);
+    bool CopyStream(Document& document, std::string& problem);
 
     TemporaryFile _StandardInput;
+    std::vector<std::unique_ptr<TemporaryFile>> _StreamCopies;
     std::vector<Document> _Documents;
 };

@@ -100,23 +100,25 @@ void KeepStandardDescriptorsOpen()
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
 }
 
-// Compares by path with Run; a document read from standard input needs its own source named "-".
+// Compares by path with Run; a spooled document needs its own source, named as its operand.
 HRESULT CompareDocuments(const Document& first, const Document& second, QELXMLDiffOptions& options,
                          unsigned char& result)
 {
     QELXMLDiff diff;
-    if (!first.fromStandardInput && !second.fromStandardInput)
+    if (!first.spooled && !second.spooled)
         return diff.Run(first.path.c_str(), second.path.c_str(), options, result);
     result = 0;
     QELIXMLSAX2Factory_var factory;
     const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status) || factory == nullptr)
+    if (QELFailed(status))
         return status;
+    if (factory == nullptr)
+        return E_FAIL;
     QELISAXInputSource_var source1;
     QELISAXInputSource_var source2;
     if (QELFailed(factory->CreateInputSource(first.path.c_str(), first.name.c_str(), source1)) || source1 == nullptr ||
         QELFailed(factory->CreateInputSource(second.path.c_str(), second.name.c_str(), source2)) || source2 == nullptr)
-        return status;
+        return E_FAIL;
     return diff.RunWithSources(source1, source2, options, result);
 }
 
