@@ -1,8 +1,45 @@
 #include "SAXEvent.h"
 
+#include "SAXCharactersEvent.h"
+#include "SAXCommentEvent.h"
+#include "SAXEndCDATAEvent.h"
+#include "SAXEndElementEvent.h"
+#include "SAXEventAllocator.h"
+#include "SAXProcessingInstructionEvent.h"
+#include "SAXStartCDATAEvent.h"
+#include "SAXStartElementEvent.h"
+
+template <class Event>
+constexpr bool FitsAllocator()
+{
+    return sizeof(Event) <= SAXEventAllocator::kLargestBlock && alignof(Event) <= 8;
+}
+static_assert(FitsAllocator<SAXStartElementEvent>() && FitsAllocator<SAXEndElementEvent>() &&
+                  FitsAllocator<SAXProcessingInstructionEvent>() && FitsAllocator<SAXCharactersEvent>() &&
+                  FitsAllocator<SAXCommentEvent>() && FitsAllocator<SAXStartCDATAEvent>() &&
+                  FitsAllocator<SAXEndCDATAEvent>(),
+              "every record kind fits a block of the event allocator");
+
 SAXEvent::SAXEvent(std::int32_t line, std::int32_t column, SAXEventType type)
     : _Type(type), _Line(line), _Column(column)
 {
 }
 
 SAXEvent::~SAXEvent() = default;
+
+void* SAXEvent::operator new(std::size_t size)
+{
+    void* block = SAXEventAllocator::Allocate(size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* SAXEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return SAXEventAllocator::Allocate(size);
+}
+
+void SAXEvent::operator delete(void* block) noexcept { SAXEventAllocator::Free(block); }
+
+void SAXEvent::operator delete(void* block, const std::nothrow_t&) noexcept { SAXEventAllocator::Free(block); }

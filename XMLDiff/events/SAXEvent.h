@@ -4,7 +4,9 @@
 #include "QELUnicodeString.h"
 #include "SAXEventType.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class QELXMLDiffOptions;
 
@@ -14,6 +16,17 @@ class SAXEvent
 {
 public:
     virtual ~SAXEvent();
+
+    // Records are many and small: they come from SAXEventAllocator, without a header
+    // per record. Throws std::bad_alloc when no memory is left, as the global new does.
+    static void* operator new(std::size_t size);
+    // Null when no memory is left.
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    // Gives the record's block back to SAXEventAllocator.
+    static void operator delete(void* block) noexcept;
+    // Pairs with the non-throwing new when a constructor throws.
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+
     // The text form printed in reports.
     virtual QELUnicodeString ToString() const = 0;
     // Sets equal to 1 when other is the same kind with equal fields under options, else 0.

@@ -1,6 +1,5 @@
 #include "SAX2Handler.h"
 
-#include "AppendLiteral.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXCharactersEvent.h"
 #include "SAXCommentEvent.h"
@@ -11,64 +10,59 @@
 #include "SAXStartCDATAEvent.h"
 #include "SAXStartElementEvent.h"
 
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace
 {
-// The namespace name that Namespaces in XML binds to the prefix xmlns; copies share its buffer.
-const QELUnicodeString& XmlnsNamespace()
+// The namespace name that Namespaces in XML binds to the prefix xmlns.
+constexpr QELUCChar kXmlnsNamespace[] = u"http://www.w3.org/2000/xmlns/";
+constexpr QELUCChar kXmlns[] = u"xmlns";
+constexpr std::size_t kXmlnsLength = sizeof kXmlns / sizeof kXmlns[0] - 1;
+
+// The pieces one attribute contributes to its canonical string.
+struct AttributeParts
 {
-    static const QELUnicodeString name("http://www.w3.org/2000/xmlns/");
-    return name;
-}
+    QELUnicodeStringPiece QName;
+    QELUnicodeStringPiece URI;
+    QELUnicodeStringPiece LocalName;
+    QELUnicodeStringPiece Value;
+};
 
 // True for a qualified name that begins with "xmlns" (so "xmlnsx" counts too).
-bool IsNamespaceDeclaration(const QELUnicodeString& qName)
+bool IsNamespaceDeclaration(const QELUnicodeStringPiece& qName)
 {
-    static const QELUnicodeString xmlns("xmlns");
-    return qName.SearchSubString(xmlns, 0, QELSearchForward) == 0;
+    return qName.Count() >= kXmlnsLength && std::memcmp(qName.Units(), kXmlns, sizeof kXmlns - sizeof kXmlns[0]) == 0;
 }
 
 // The declared prefix: what follows the first ":", or empty for the default namespace.
-QELUnicodeString DeclaredPrefix(const QELUnicodeString& qName)
+QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
 {
-    static const QELUnicodeString colon(":");
-    const int position = qName.SearchSubString(colon, 0, QELSearchForward);
-    if (position < 0)
-        return QELUnicodeString();
-    return qName.SubString(position + 1, qName.GetLengthInChar() - position - 1);
+    const QELUCChar* colon = std::char_traits<QELUCChar>::find(qName.Units(), qName.Count(), u':');
+    if (colon == nullptr)
+        return QELUnicodeStringPiece(nullptr, 0);
+    const QELUCChar* prefix = colon + 1;
+    return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
-// name="value", built in one allocation.
-QELUnicodeString PrefixedForm(const QELUnicodeString& qName, const QELUnicodeString& value)
+// Appends the canonical string of one attribute unless options drop it: name="value",
+// or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI).
+void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
 {
-    QELUnicodeString text;
-    text.Reserve(qName.GetLengthInChar() + 3 + value.GetLengthInChar());
-    text.Append(qName);
-    AppendLiteral(text, u"=\"");
-    text.Append(value);
-    AppendLiteral(text, u"\"");
-    return text;
-}
-
-// {uri}local="value", or local="value" without a namespace, built in one allocation.
-QELUnicodeString ExpandedForm(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                              const QELUnicodeString& value)
-{
-    const int uriLength = uri.GetLengthInChar();
-    QELUnicodeString text;
-    text.Reserve((uriLength > 0 ? uriLength + 2 : 0) + localName.GetLengthInChar() + 3 + value.GetLengthInChar());
-    if (uriLength > 0)
+    if (IsNamespaceDeclaration(parts.QName))
     {
-        AppendLiteral(text, u"{");
-        text.Append(uri);
-        AppendLiteral(text, u"}");
+        if (options.IgnoreNsAttributes() != 0)
+            return;
+        parts.URI = kXmlnsNamespace;
+        parts.LocalName = DeclaredPrefix(parts.QName);
     }
-    text.Append(localName);
-    AppendLiteral(text, u"=\"");
-    text.Append(value);
-    AppendLiteral(text, u"\"");
-    return text;
+    if (options.IgnorePrefix() == 0)
+        list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
+    else if (parts.URI.Count() > 0)
+        list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
+    else
+        list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
 }
 } // namespace
 
@@ -208,15 +202,7 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
                 QELFailed(status = attributes->GetURI(at, uri)) ||
                 QELFailed(status = attributes->GetLocalName(at, localName)))
                 continue;
-            if (IsNamespaceDeclaration(qName))
-            {
-                if (options.IgnoreNsAttributes() != 0)
-                    continue;
-                uri = XmlnsNamespace();
-                localName = DeclaredPrefix(qName);
-            }
-            list.Append(options.IgnorePrefix() != 0 ? ExpandedForm(uri, localName, value)
-                                                    : PrefixedForm(qName, value));
+            AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, list);
         }
     }
     // Sorting fewer than two strings changes nothing.
@@ -227,7 +213,8 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 
 int SAX2Handler::CompareAttributeStrings(const QELUnicodeString* a, const QELUnicodeString* b)
 {
-    if (a == nullptr || b == nullptr || *a == *b)
+    if (a == nullptr || b == nullptr)
         return 0;
-    return *a < *b ? -1 : 1;
+    const int order = QELUnicodeString::Compare(*a, *b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

@@ -55,6 +55,25 @@ void QELListValQELUnicodeString::QuickSort(Comparison compare)
 {
     if (compare == nullptr || _Items.size() < 2)
         return;
+    // Most lists are a start tag's few attributes: insertion sort beats the general sort there.
+    constexpr std::size_t kSmallList = 12;
+    if (_Items.size() <= kSmallList)
+    {
+        for (std::size_t i = 1; i < _Items.size(); ++i)
+        {
+            std::size_t j = i;
+            if (compare(&_Items[j - 1], &_Items[j]) <= 0)
+                continue;
+            QELUnicodeString moving = std::move(_Items[i]);
+            do
+            {
+                _Items[j] = std::move(_Items[j - 1]);
+                --j;
+            } while (j > 0 && compare(&_Items[j - 1], &moving) > 0);
+            _Items[j] = std::move(moving);
+        }
+        return;
+    }
     std::sort(_Items.begin(), _Items.end(),
               [compare](const QELUnicodeString& a, const QELUnicodeString& b) { return compare(&a, &b) < 0; });
 }

@@ -87,14 +87,56 @@ QELUnicodeString& QELUnicodeString::operator=(const char* utf8)
     return *this = QELUnicodeString(utf8);
 }
 
-bool QELUnicodeString::operator<(const QELUnicodeString& other) const noexcept
+int QELUnicodeString::Compare(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
 {
-    if (_Buffer == other._Buffer)
-        return false;
-    const QELUCChar* left = ConvertToUCChar();
-    const QELUCChar* right = other.ConvertToUCChar();
-    return std::lexicographical_compare(left, left + GetLengthInChar(), right,
-                                        right + other.GetLengthInChar());
+    if (a._Buffer == b._Buffer)
+        return 0;
+    const QELUCChar* left = a.ConvertToUCChar();
+    const QELUCChar* right = b.ConvertToUCChar();
+    const std::size_t leftLength = static_cast<std::size_t>(a.GetLengthInChar());
+    const std::size_t rightLength = static_cast<std::size_t>(b.GetLengthInChar());
+    const std::size_t common = std::min(leftLength, rightLength);
+    std::size_t i = 0;
+    // Four units at a time over the shared beginning (names often share a namespace).
+    for (; i + 4 <= common; i += 4)
+    {
+        std::uint64_t leftWord;
+        std::uint64_t rightWord;
+        std::memcpy(&leftWord, left + i, sizeof leftWord);
+        std::memcpy(&rightWord, right + i, sizeof rightWord);
+        if (leftWord != rightWord)
+            break;
+    }
+    for (; i < common; ++i)
+    {
+        if (left[i] != right[i])
+            return left[i] < right[i] ? -1 : 1;
+    }
+    return leftLength == rightLength ? 0 : (leftLength < rightLength ? -1 : 1);
+}
+
+bool QELUnicodeString::operator<(const QELUnicodeString& other) const noexcept { return Compare(*this, other) < 0; }
+
+QELUnicodeString QELUnicodeString::Concat(std::initializer_list<QELUnicodeStringPiece> pieces)
+{
+    std::size_t length = 0;
+    for (const QELUnicodeStringPiece& piece : pieces)
+        length += piece.Count();
+    QELUnicodeString text;
+    if (length == 0)
+        return text;
+    text._Buffer = AllocateBuffer(length);
+    QELUCChar* out = text._Buffer->units;
+    for (const QELUnicodeStringPiece& piece : pieces)
+    {
+        if (piece.Count() == 0)
+            continue;
+        std::memcpy(out, piece.Units(), piece.Count() * sizeof(QELUCChar));
+        out += piece.Count();
+    }
+    *out = 0;
+    text._Buffer->length = static_cast<std::uint32_t>(length);
+    return text;
 }
 
 void QELUnicodeString::MakeUniqueWithRoom(std::size_t unitCount)

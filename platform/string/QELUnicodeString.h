@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 // One UTF-16 code unit.
@@ -16,6 +17,36 @@ enum QELSearchMode
 {
     // The first occurrence at or after the start position.
     QELSearchForward = 1
+};
+
+class QELUnicodeString;
+
+// A run of code units for QELUnicodeString::Concat: a string's units or a literal's.
+// It points into its source, which must outlive the Concat call.
+class QELUnicodeStringPiece
+{
+public:
+    // The units of a string.
+    QELUnicodeStringPiece(const QELUnicodeString& text) noexcept;
+    // The units of a UTF-16 literal, without its terminating NUL.
+    template <std::size_t N>
+    QELUnicodeStringPiece(const QELUCChar (&literal)[N]) noexcept : _Units(literal), _Count(N - 1)
+    {
+    }
+    // unitCount units from units on.
+    QELUnicodeStringPiece(const QELUCChar* units, std::size_t unitCount) noexcept
+        : _Units(units), _Count(units == nullptr ? 0 : unitCount)
+    {
+    }
+
+    // The first unit.
+    const QELUCChar* Units() const noexcept { return _Units; }
+    // The number of units.
+    std::size_t Count() const noexcept { return _Count; }
+
+private:
+    const QELUCChar* _Units;
+    std::size_t _Count;
 };
 
 // An immutable-by-sharing string of UTF-16 code units.
@@ -75,6 +106,11 @@ public:
     bool operator!=(const QELUnicodeString& other) const noexcept { return !(*this == other); }
     // Lexicographic order of code units; a proper prefix comes first.
     bool operator<(const QELUnicodeString& other) const noexcept;
+    // Negative, zero or positive as a comes before, equals or comes after b in the order of operator<.
+    static int Compare(const QELUnicodeString& a, const QELUnicodeString& b) noexcept;
+
+    // The pieces joined into one new string, allocated once.
+    static QELUnicodeString Concat(std::initializer_list<QELUnicodeStringPiece> pieces);
 
     // Appends the other string's code units.
     QELUnicodeString& Append(const QELUnicodeString& other);
@@ -121,7 +157,12 @@ private:
     }
     static void Drop(Buffer* buffer) noexcept
     {
-        if (buffer != nullptr && buffer->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (buffer == nullptr)
+            return;
+        // A holder of the only reference shares the buffer with no thread, so no other
+        // holder can appear while it frees the buffer: no atomic write is needed.
+        if (buffer->refs.load(std::memory_order_acquire) == 1 ||
+            buffer->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             Free(buffer);
     }
     static void Free(Buffer* buffer) noexcept;
@@ -129,3 +170,8 @@ private:
 
     Buffer* _Buffer;
 };
+
+inline QELUnicodeStringPiece::QELUnicodeStringPiece(const QELUnicodeString& text) noexcept
+    : _Units(text.ConvertToUCChar()), _Count(static_cast<std::size_t>(text.GetLengthInChar()))
+{
+}

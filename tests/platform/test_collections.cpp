@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,44 @@ TEST(QELListValQELUnicodeString, QuickSortOrdersAscending)
         list.Append(text);
     list.QuickSort(CompareStrings);
     EXPECT_EQ(Joined(list), "A=\"0\";a=\"1\";a=\"1\";b=\"2\";{u}x=\"v\";");
+}
+
+TEST(QELListValQELUnicodeString, QuickSortOrdersEveryPermutationOfShortLists)
+{
+    // Short lists take their own path; every arrangement of up to seven strings, with
+    // repeats, must come out ascending.
+    const std::vector<std::string> pool = {"b", "a", "{u}x", "a", "ab", "", "B"};
+    for (std::size_t count = 0; count <= pool.size(); ++count)
+    {
+        std::vector<std::string> texts(pool.begin(), pool.begin() + static_cast<long>(count));
+        std::sort(texts.begin(), texts.end());
+        const std::vector<std::string> sorted = texts;
+        do
+        {
+            QELListValQELUnicodeString list;
+            for (const std::string& text : texts)
+                list.Append(text.c_str());
+            list.QuickSort(CompareStrings);
+            std::string expected;
+            for (const std::string& text : sorted)
+                expected += text + ";";
+            ASSERT_EQ(Joined(list), expected);
+        } while (std::next_permutation(texts.begin(), texts.end()));
+    }
+}
+
+TEST(QELListValQELUnicodeString, QuickSortOrdersListsAroundTheShortListLength)
+{
+    for (int count = 8; count <= 40; ++count)
+    {
+        QELListValQELUnicodeString list;
+        for (int i = 0; i < count; ++i)
+            list.Append(std::to_string((i * 7919) % count).c_str());
+        list.QuickSort(CompareStrings);
+        ASSERT_EQ(list.Size(), count);
+        for (int i = 1; i < count; ++i)
+            ASSERT_LE(CompareStrings(&list[i], &list[i + 1]), 0) << count << " strings";
+    }
 }
 
 TEST(QELListValQELUnicodeString, QuickSortHandlesLargeSortedReversedAndEqualInput)

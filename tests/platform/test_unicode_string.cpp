@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -104,6 +106,91 @@ TEST(QELUnicodeString, EqualityAndOrderFollowCodeUnits)
     EXPECT_FALSE(withNul < withNul);
     EXPECT_EQ(QELUnicodeString(), QELUnicodeString(""));
     EXPECT_TRUE(QELUnicodeString() < shortA);
+}
+
+struct CompareCase
+{
+    const char* name;
+    std::u16string a;
+    std::u16string b;
+};
+
+class ThreeWayCompare : public testing::TestWithParam<CompareCase>
+{
+};
+
+// Compare agrees with the plain lexicographic order of the units, both ways round.
+TEST_P(ThreeWayCompare, AgreesWithTheOrderOfCodeUnits)
+{
+    const CompareCase& test = GetParam();
+    const QELUnicodeString a = FromUnits(test.a);
+    const QELUnicodeString b = FromUnits(test.b);
+    const int expected = test.a < test.b ? -1 : (test.b < test.a ? 1 : 0);
+    const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
+    EXPECT_EQ(sign(QELUnicodeString::Compare(a, b)), expected);
+    EXPECT_EQ(sign(QELUnicodeString::Compare(b, a)), -expected);
+    EXPECT_EQ(a < b, expected < 0);
+    EXPECT_EQ(QELUnicodeString::Compare(a, a), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QELUnicodeString, ThreeWayCompare,
+    testing::Values(CompareCase{"BothEmpty", u"", u""}, CompareCase{"EmptyFirst", u"", u"a"},
+                    CompareCase{"ProperPrefix", u"{urn:x}a", u"{urn:x}ab"},
+                    CompareCase{"ProperPrefixOfAWholeBlock", u"abcd", u"abcde"},
+                    CompareCase{"DifferInTheFirstUnit", u"b=\"1\"", u"a=\"2\""},
+                    CompareCase{"DifferInsideTheSecondBlock", u"{urn:qel:x}status", u"{urn:qel:x}priority"},
+                    CompareCase{"DifferInTheLastUnitOfABlock", u"abcdefgh", u"abcdefgi"},
+                    CompareCase{"DifferInTheTail", u"abcdefghij", u"abcdefghik"},
+                    CompareCase{"HighUnitsCompareUnsigned", u"ab\uFFFF", u"ab\u0100"},
+                    CompareCase{"LowByteOrderIsNotByteOrder", u"\u0201", u"\u0102"},
+                    CompareCase{"SurrogatesBelowLastBmpUnit", u"x\U00010000", u"x\uFFFF"},
+                    CompareCase{"EqualLongStrings", u"{http://www.w3.org/2000/xmlns/}p=\"u\"",
+                                u"{http://www.w3.org/2000/xmlns/}p=\"u\""}),
+    [](const testing::TestParamInfo<CompareCase>& param) { return param.param.name; });
+
+TEST(QELUnicodeString, ConcatJoinsStringsLiteralsAndUnitRuns)
+{
+    const QELUnicodeString name("p:x");
+    const QELUnicodeString value(u"\u00E9\0\U0001F600", 4);
+    const QELUnicodeString joined = QELUnicodeString::Concat({name, u"=\"", value, u"\""});
+    EXPECT_EQ(Units(joined), std::u16string(u"p:x=\"\u00E9\0\U0001F600\"", 10));
+    EXPECT_EQ(joined.ConvertToUCChar()[joined.GetLengthInChar()], u'\0');
+
+    const QELUnicodeString empty;
+    EXPECT_EQ(Units(QELUnicodeString::Concat({empty, u"", empty})), u"");
+    EXPECT_EQ(Units(QELUnicodeString::Concat({})), u"");
+    EXPECT_EQ(Units(QELUnicodeString::Concat({empty, name, empty})), u"p:x");
+    const QELUCChar run[] = u"wxyz";
+    EXPECT_EQ(Units(QELUnicodeString::Concat({QELUnicodeStringPiece(run + 1, 2), name})), u"xyp:x");
+    EXPECT_EQ(Units(QELUnicodeString::Concat({QELUnicodeStringPiece(nullptr, 5), u"a"})), u"a");
+
+    QELUnicodeString self("ab");
+    self = QELUnicodeString::Concat({self, self});
+    EXPECT_EQ(Units(self), u"abab");
+    EXPECT_STREQ(self.CastToCharPtr(), "abab");
+}
+
+TEST(QELUnicodeString, CopiesSharedAcrossThreadsAreReleasedOnce)
+{
+    // Each thread drops its copies while others still hold theirs; the last one frees.
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<std::thread> threads;
+        {
+            const QELUnicodeString shared = QELUnicodeString::Concat({u"shared ", u"text"});
+            for (int t = 0; t < 4; ++t)
+                threads.emplace_back([copy = shared] {
+                    for (int i = 0; i < 1000; ++i)
+                    {
+                        QELUnicodeString again = copy;
+                        EXPECT_EQ(Units(again), u"shared text");
+                    }
+                });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
 }
 
 TEST(QELUnicodeString, AppendLeavesCopiesAlone)

@@ -1,0 +1,174 @@
+#include "SAXEventAllocator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_EVENT_ALLOCATOR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_EVENT_ALLOCATOR_ASAN 1
+#endif
+#endif
+#ifdef QEL_EVENT_ALLOCATOR_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace
+{
+constexpr std::size_t kGranule = 8;
+constexpr std::size_t kLanes = SAXEventAllocator::kLargestBlock / kGranule;
+constexpr std::size_t kHeaderBytes = 64;
+// Keeps a chunk alive while a thread still carves from it; far above any block count.
+constexpr std::int64_t kCarvingReference = std::int64_t(1) << 40;
+
+// The start of every chunk. References count the blocks carved and not yet freed,
+// plus kCarvingReference while a thread carves from the chunk.
+struct ChunkHeader
+{
+    std::atomic<std::int64_t> References;
+    std::size_t BlockBytes;
+};
+static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before the first block");
+
+std::atomic<std::size_t> gChunkCount{0};
+
+// Under AddressSanitizer, blocks not handed out are poisoned, so that reads of freed
+// records are caught as they would be with the system allocator.
+void Poison(void* address, std::size_t bytes) noexcept
+{
+#ifdef QEL_EVENT_ALLOCATOR_ASAN
+    ASAN_POISON_MEMORY_REGION(address, bytes);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+void Unpoison(void* address, std::size_t bytes) noexcept
+{
+#ifdef QEL_EVENT_ALLOCATOR_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(address, bytes);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+ChunkHeader* ChunkOf(const void* address) noexcept
+{
+    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
+    return reinterpret_cast<ChunkHeader*>(bits & ~std::uintptr_t(SAXEventAllocator::kChunkBytes - 1));
+}
+
+char* FirstBlock(ChunkHeader* chunk) noexcept { return reinterpret_cast<char*>(chunk) + kHeaderBytes; }
+
+ChunkHeader* NewChunk(std::size_t blockBytes) noexcept
+{
+    void* memory = std::aligned_alloc(SAXEventAllocator::kChunkBytes, SAXEventAllocator::kChunkBytes);
+    if (memory == nullptr)
+        return nullptr;
+    ChunkHeader* chunk = new (memory) ChunkHeader{{kCarvingReference}, blockBytes};
+    Poison(FirstBlock(chunk), SAXEventAllocator::kChunkBytes - kHeaderBytes);
+    gChunkCount.fetch_add(1, std::memory_order_relaxed);
+    return chunk;
+}
+
+void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
+{
+    if (chunk->References.fetch_sub(count, std::memory_order_acq_rel) != count)
+        return;
+    chunk->~ChunkHeader();
+    Unpoison(chunk, SAXEventAllocator::kChunkBytes);
+    std::free(chunk);
+    gChunkCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// The part of a chunk that one thread still carves blocks of one size from.
+struct Lane
+{
+    char* Next;
+    char* End;
+};
+
+// Trivially destructible, so the lanes stay usable until the thread is gone.
+thread_local Lane tLanes[kLanes];
+thread_local bool tLanesClosed = false;
+
+std::size_t BlockBytesOfLane(std::size_t lane) noexcept { return (lane + 1) * kGranule; }
+
+// Stops carving from the lane's chunk, which then lives only as long as its blocks.
+void CloseLane(Lane& lane, std::size_t blockBytes) noexcept
+{
+    if (lane.End == nullptr)
+        return;
+    ChunkHeader* chunk = ChunkOf(lane.End - 1);
+    const std::int64_t carved = static_cast<std::int64_t>(std::size_t(lane.Next - FirstBlock(chunk)) / blockBytes);
+    lane = Lane{nullptr, nullptr};
+    DropReferences(chunk, kCarvingReference - carved);
+}
+
+// Closes the thread's lanes when the thread ends.
+struct LaneCloser
+{
+    bool Armed = false;
+    ~LaneCloser()
+    {
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+            CloseLane(tLanes[lane], BlockBytesOfLane(lane));
+        tLanesClosed = true;
+    }
+};
+thread_local LaneCloser tLaneCloser;
+
+void* Refill(std::size_t laneIndex) noexcept
+{
+    const std::size_t blockBytes = BlockBytesOfLane(laneIndex);
+    Lane& lane = tLanes[laneIndex];
+    CloseLane(lane, blockBytes);
+    ChunkHeader* chunk = NewChunk(blockBytes);
+    if (chunk == nullptr)
+        return nullptr;
+    char* first = FirstBlock(chunk);
+    Unpoison(first, blockBytes);
+    if (tLanesClosed)
+    {
+        // The thread is ending: this chunk serves this one block.
+        chunk->References.store(1, std::memory_order_relaxed);
+        return first;
+    }
+    tLaneCloser.Armed = true;
+    const std::size_t blocks = (SAXEventAllocator::kChunkBytes - kHeaderBytes) / blockBytes;
+    lane.Next = first + blockBytes;
+    lane.End = first + blocks * blockBytes;
+    return first;
+}
+} // namespace
+
+void* SAXEventAllocator::Allocate(std::size_t size) noexcept
+{
+    if (size == 0 || size > kLargestBlock)
+        return nullptr;
+    const std::size_t laneIndex = (size - 1) / kGranule;
+    const std::size_t blockBytes = BlockBytesOfLane(laneIndex);
+    Lane& lane = tLanes[laneIndex];
+    if (std::size_t(lane.End - lane.Next) < blockBytes)
+        return Refill(laneIndex);
+    char* block = lane.Next;
+    lane.Next += blockBytes;
+    Unpoison(block, blockBytes);
+    return block;
+}
+
+void SAXEventAllocator::Free(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    ChunkHeader* chunk = ChunkOf(block);
+    Poison(block, chunk->BlockBytes);
+    DropReferences(chunk, 1);
+}
+
+std::size_t SAXEventAllocator::ChunkCount() noexcept { return gChunkCount.load(std::memory_order_relaxed); }
