@@ -11,7 +11,8 @@
 //   byte 3  encoding named on the byte source (index into a table, or none)
 //
 // Every parse is made twice, with the chosen read size and with 65536, and
-// both must give the same callbacks with the same arguments and positions.
+// both must give the same callbacks with the same arguments and positions;
+// plain UTF-8 bytes are parsed once more as a UTF-16 string, to the same end.
 // The callbacks are checked against the reader's contract: locator before
 // StartDocument, balanced and matching elements, CDATA and DTD bounds, text
 // delivered in maximal runs, attributes readable at every index and refused
@@ -46,6 +47,7 @@ constexpr HRESULT kInjectedReadFailure = QELFailure(0x8004FA12u);
 // The default read size of the reader.
 constexpr std::int32_t kDefaultReadSize = 65536;
 
+// Where the document's bytes come from.
 enum class SourceKind
 {
     Bytes,
@@ -53,6 +55,7 @@ enum class SourceKind
     FactoryFile
 };
 
+// The header decoded, and the document.
 struct ReaderInput
 {
     bool namespaces = false;
@@ -68,9 +71,11 @@ struct ReaderInput
     std::string document;
 };
 
+// The encodings the byte source may name, one of them unknown.
 const char* const kEncodings[] = {"UTF-8", "UTF-16", "ISO-8859-1", "US-ASCII",
                                   "windows-1252", "KOI8-R", "ISO-8859-15", "no-such-encoding"};
 
+// Splits the input into header and document; a short header counts as zeros.
 ReaderInput DecodeInput(const std::uint8_t* data, std::size_t size)
 {
     ReaderInput input;
