@@ -189,25 +189,63 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
     {
         if (length > 0)
             list.Reserve(length);
-        for (std::uint32_t index = 0; index < count; ++index)
-        {
-            const std::int32_t at = static_cast<std::int32_t>(index);
-            QELUnicodeString qName;
-            QELUnicodeString value;
-            QELUnicodeString uri;
-            QELUnicodeString localName;
-            // The first failing query leaves this attribute out.
-            if (QELFailed(status = attributes->GetQName(at, qName)) ||
-                QELFailed(status = attributes->GetValue(at, value)) ||
-                QELFailed(status = attributes->GetURI(at, uri)) ||
-                QELFailed(status = attributes->GetLocalName(at, localName)))
-                continue;
-            AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, list);
-        }
+        QELSAXAttributeView view;
+        // A list that shows its attributes in place spares four string copies each.
+        if (attributes->GetView(0, view) != E_NOTIMPL)
+            status = AppendViewedAttributes(*attributes, count, options, list);
+        else
+            status = AppendQueriedAttributes(*attributes, count, options, list);
     }
     // Sorting fewer than two strings changes nothing.
     if (list.Size() > 1)
         list.QuickSort(&SAX2Handler::CompareAttributeStrings);
+    return status;
+}
+
+HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
+                                            const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+{
+    HRESULT status = S_OK;
+    for (std::uint32_t index = 0; index < count; ++index)
+    {
+        QELSAXAttributeView view;
+        status = attributes.GetView(static_cast<std::int32_t>(index), view);
+        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
+        {
+            // The single queries decide what a view could not show.
+            status = AppendQueriedAttribute(attributes, index, options, list);
+            continue;
+        }
+        AppendCanonicalForm(AttributeParts{*view.QName, *view.URI, *view.LocalName,
+                                           QELUnicodeStringPiece(view.Value, view.ValueLength)},
+                            options, list);
+    }
+    return status;
+}
+
+HRESULT SAX2Handler::AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
+                                             const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+{
+    HRESULT status = S_OK;
+    for (std::uint32_t index = 0; index < count; ++index)
+        status = AppendQueriedAttribute(attributes, index, options, list);
+    return status;
+}
+
+HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::uint32_t index,
+                                            const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+{
+    const std::int32_t at = static_cast<std::int32_t>(index);
+    QELUnicodeString qName;
+    QELUnicodeString value;
+    QELUnicodeString uri;
+    QELUnicodeString localName;
+    HRESULT status = S_OK;
+    // The first failing query leaves this attribute out.
+    if (QELFailed(status = attributes.GetQName(at, qName)) || QELFailed(status = attributes.GetValue(at, value)) ||
+        QELFailed(status = attributes.GetURI(at, uri)) || QELFailed(status = attributes.GetLocalName(at, localName)))
+        return status;
+    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, list);
     return status;
 }
 

@@ -59,6 +59,16 @@ public:
     static QELMetaClass* MetaObject();
 
 private:
+    // The canonical strings of a list that offers views of its attributes; the status
+    // of the last view taken, or of the queries made where a view failed.
+    static HRESULT AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
+                                          const QELXMLDiffOptions& options, QELListValQELUnicodeString& list);
+    // The canonical strings from the four queries per attribute; the status of the last query made.
+    static HRESULT AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
+                                           const QELXMLDiffOptions& options, QELListValQELUnicodeString& list);
+    // One attribute's canonical string from its four queries, unless one fails (its status).
+    static HRESULT AppendQueriedAttribute(QELISAXAttributes& attributes, std::uint32_t index,
+                                          const QELXMLDiffOptions& options, QELListValQELUnicodeString& list);
     // Asks the locator for the line, then the column; E_FAIL without a locator.
     HRESULT QueryPosition(std::int32_t& line, std::int32_t& column);
     // Appends a new Event made from args and the locator's position, as every recording callback does.

@@ -1,22 +1,42 @@
 #include "QELExpatAttributes.h"
 
 #include "QELMetaClass.h"
+#include "QELUtf.h"
 
-#include <utility>
+#include <vector>
 
 void QELExpatAttributes::Reset() noexcept
 {
-    _Entries.clear();
+    std::vector<Entry>().swap(_Entries);
+    std::vector<QELUCChar>().swap(_Units);
     _Count = 0;
 }
 
-void QELExpatAttributes::Add(const QELExpatName& name, QELUnicodeString value)
+QELExpatAttributes::Entry& QELExpatAttributes::NextEntry(const QELExpatName& name)
 {
     if (_Count == _Entries.size())
         _Entries.emplace_back();
     Entry& entry = _Entries[_Count++];
     entry.Name = &name;
-    entry.Value = std::move(value);
+    entry.ValueStart = _Units.size();
+    return entry;
+}
+
+void QELExpatAttributes::Add(const QELExpatName& name, const char* utf8Value, std::size_t byteCount)
+{
+    Entry& entry = NextEntry(name);
+    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    _Units.resize(entry.ValueStart + byteCount);
+    entry.ValueLength = QELDecodeUtf8(utf8Value, byteCount, _Units.data() + entry.ValueStart);
+    _Units.resize(entry.ValueStart + entry.ValueLength);
+}
+
+void QELExpatAttributes::Add(const QELExpatName& name, const QELUnicodeString& value)
+{
+    Entry& entry = NextEntry(name);
+    const QELUCChar* units = value.ConvertToUCChar();
+    entry.ValueLength = static_cast<std::size_t>(value.GetLengthInChar());
+    _Units.insert(_Units.end(), units, units + entry.ValueLength);
 }
 
 const QELExpatAttributes::Entry* QELExpatAttributes::Find(std::int32_t index) const noexcept
@@ -64,7 +84,23 @@ HRESULT QELExpatAttributes::GetValue(std::int32_t index, QELUnicodeString& value
     const Entry* entry = Find(index);
     if (entry == nullptr)
         return E_INVALIDARG;
-    value = entry->Value;
+    value = QELUnicodeString(_Units.data() + entry->ValueStart, entry->ValueLength);
+    return S_OK;
+}
+
+HRESULT QELExpatAttributes::GetView(std::int32_t index, QELSAXAttributeView& view)
+{
+    const Entry* entry = Find(index);
+    if (entry == nullptr)
+    {
+        view = QELSAXAttributeView();
+        return E_INVALIDARG;
+    }
+    view.QName = &entry->Name->QName;
+    view.LocalName = &entry->Name->LocalName;
+    view.URI = &entry->Name->URI;
+    view.Value = _Units.data() + entry->ValueStart;
+    view.ValueLength = entry->ValueLength;
     return S_OK;
 }
 

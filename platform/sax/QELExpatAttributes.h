@@ -13,22 +13,30 @@
 class QELExpatAttributes : public QELISAXAttributes
 {
 public:
-    // One attribute as reported: its interned name and its value.
+    // One attribute as reported: its interned name and where its value's units lie.
     struct Entry
     {
         const QELExpatName* Name = nullptr;
-        QELUnicodeString Value;
+        std::size_t ValueStart = 0;
+        std::size_t ValueLength = 0;
     };
 
     // An empty list with one reference.
     QELExpatAttributes() noexcept = default;
 
     // Empties the list, keeping the entries' storage for the next tag.
-    void Clear() noexcept { _Count = 0; }
-    // Empties the list and drops every string it still holds.
+    void Clear() noexcept
+    {
+        _Count = 0;
+        _Units.clear();
+    }
+    // Empties the list and gives its storage back.
     void Reset() noexcept;
-    // Appends an attribute; name must outlive the list's current content.
-    void Add(const QELExpatName& name, QELUnicodeString value);
+    // Appends an attribute whose value is byteCount bytes of UTF-8, decoded into the
+    // list's own buffer; name must outlive the list's current content.
+    void Add(const QELExpatName& name, const char* utf8Value, std::size_t byteCount);
+    // Appends an attribute with a copy of value's units.
+    void Add(const QELExpatName& name, const QELUnicodeString& value);
 
     // The number of attributes of the current start tag.
     HRESULT GetLength(std::int32_t& length) override;
@@ -40,12 +48,17 @@ public:
     HRESULT GetURI(std::int32_t index, QELUnicodeString& uri) override;
     // The value (the declared URI for a namespace declaration).
     HRESULT GetValue(std::int32_t index, QELUnicodeString& value) override;
+    // All four at once, pointing into the list.
+    HRESULT GetView(std::int32_t index, QELSAXAttributeView& view) override;
     // The meta-class of QELExpatAttributes.
     QELMetaClass* GetMetaObject() const override;
 
 private:
     const Entry* Find(std::int32_t index) const noexcept;
+    Entry& NextEntry(const QELExpatName& name);
 
     std::vector<Entry> _Entries;
     std::size_t _Count = 0;
+    // The values of the current tag, one after the other.
+    std::vector<QELUCChar> _Units;
 };

@@ -253,9 +253,9 @@ void QELExpatParse::FillAttributes(const XML_Char** attributes)
         list.Add(*declaration.Name, declaration.URI);
     _Declarations.clear();
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
-        {
+    {
         const XML_Char* value = attributes[i + 1];
-        list.Add(_Names.Name(attributes[i]), _Names.Value(value, std::strlen(value)));
+        list.Add(_Names.Name(attributes[i]), value, std::strlen(value));
     }
 }
 

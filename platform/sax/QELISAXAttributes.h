@@ -4,7 +4,23 @@
 #include "QELUnicodeString.h"
 #include "QELVar.h"
 
+#include <cstddef>
 #include <cstdint>
+
+// Every part of one attribute at once, as views into what the attribute list holds;
+// valid until the list changes (for a reader's list: until StartElement returns).
+struct QELSAXAttributeView
+{
+    // The qualified name.
+    const QELUnicodeString* QName = nullptr;
+    // The local name.
+    const QELUnicodeString* LocalName = nullptr;
+    // The namespace URI.
+    const QELUnicodeString* URI = nullptr;
+    // The value's code units (not NUL-terminated) and their number.
+    const QELUCChar* Value = nullptr;
+    std::size_t ValueLength = 0;
+};
 
 // Identifies QELISAXAttributes.
 extern QEL_PLATFORM_API const IID IID_QELISAXAttributes;
@@ -24,6 +40,14 @@ public:
     virtual HRESULT GetURI(std::int32_t index, QELUnicodeString& uri) = 0;
     // The normalised value, with references replaced.
     virtual HRESULT GetValue(std::int32_t index, QELUnicodeString& value) = 0;
+    // What GetQName, GetLocalName, GetURI and GetValue would give, without copying a
+    // string. E_NOTIMPL from lists that offer only those four (the default).
+    virtual HRESULT GetView(std::int32_t index, QELSAXAttributeView& view)
+    {
+        (void)index;
+        view = QELSAXAttributeView();
+        return E_NOTIMPL;
+    }
 
     HRESULT QueryInterface(const IID& iid, QELBaseUnknown** object) override
     {

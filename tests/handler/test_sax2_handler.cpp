@@ -55,10 +55,14 @@ TEST_P(CanonicalAttributes, BuildsTheSortedCanonicalStrings)
 {
     const CanonicalCase& c = GetParam();
     QELXMLDiffOptions options(0, c.ignorePrefix, 0, c.ignoreNsAttributes, 0);
-    QELListValQELUnicodeString list;
-    list.Append("left over from an earlier tag");
-    EXPECT_EQ(SAX2Handler::BuildAttributeList(MakeAttributes(c.attributes), options, list), S_OK);
-    EXPECT_EQ(Strings(list), c.expected);
+    // From the four queries per attribute, and from views of a list that offers them.
+    for (const QELISAXAttributes_var& attributes : {MakeAttributes(c.attributes), MakeViewingAttributes(c.attributes)})
+    {
+        QELListValQELUnicodeString list;
+        list.Append("left over from an earlier tag");
+        EXPECT_EQ(SAX2Handler::BuildAttributeList(attributes, options, list), S_OK);
+        EXPECT_EQ(Strings(list), c.expected);
+    }
 }
 
 // The reader's URI and local name of a declaration are replaced, whatever they were.
@@ -191,6 +195,39 @@ TEST_F(AttributeListStatus, DroppedDeclarationKeepsTheStatusOfItsLastQuery)
     options = QELXMLDiffOptions(0, 0, 0, 1, 0);
     EXPECT_EQ(Build(), 2);
     EXPECT_EQ(Strings(list), (std::vector<std::string>{"a=\"1\"", "b=\"2\""}));
+}
+
+TEST(AttributeListViews, AreTakenInsteadOfTheQueries)
+{
+    ViewingFakeAttributes* fake = nullptr;
+    QELISAXAttributes_var attributes = MakeViewingAttributes({{"b", "2", "", "b"}, {"p:a", "1", "u", "a"}}, &fake);
+    QELXMLDiffOptions options(0, 1, 0, 0, 0);
+    QELListValQELUnicodeString list;
+    EXPECT_EQ(SAX2Handler::BuildAttributeList(attributes, options, list), S_OK);
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"b=\"2\"", "{u}a=\"1\""}));
+    for (const std::string& call : fake->log)
+        EXPECT_TRUE(call == "GetLength" || call.rfind("GetView(", 0) == 0) << call << " was asked";
+}
+
+TEST(AttributeListViews, AFailingViewFallsBackToTheQueriesOfThatAttribute)
+{
+    for (bool queryFails : {false, true})
+    {
+        SCOPED_TRACE(queryFails ? "and its query fails" : "and its queries succeed");
+        ViewingFakeAttributes* fake = nullptr;
+        QELISAXAttributes_var attributes =
+            MakeViewingAttributes({{"a", "1", "", "a"}, {"b", "2", "", "b"}, {"c", "3", "", "c"}}, &fake);
+        fake->viewFailIndex = 2;
+        if (queryFails)
+            fake->FailAt(2, AttributeQuery::URI, E_INVALIDARG);
+        QELXMLDiffOptions options(0, 0, 0, 0, 0);
+        QELListValQELUnicodeString list;
+        EXPECT_EQ(SAX2Handler::BuildAttributeList(attributes, options, list), queryFails ? E_INVALIDARG : S_OK);
+        EXPECT_EQ(Strings(list), queryFails ? (std::vector<std::string>{"a=\"1\"", "b=\"2\""})
+                                            : (std::vector<std::string>{"a=\"1\"", "b=\"2\"", "c=\"3\""}));
+        EXPECT_EQ(std::count(fake->log.begin(), fake->log.end(), "GetQName(2)"), 1);
+        EXPECT_EQ(std::count(fake->log.begin(), fake->log.end(), "GetQName(1)"), 0);
+    }
 }
 
 // ---------------------------------------------------------------- CompareAttributeStrings

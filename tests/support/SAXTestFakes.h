@@ -148,10 +148,62 @@ private:
     HRESULT failStatus = E_FAIL;
 };
 
+// A fake attribute list that also shows its attributes in place through GetView, as
+// the reader's list does; a view can be made to fail for one index.
+class ViewingFakeAttributes : public FakeAttributes
+{
+public:
+    explicit ViewingFakeAttributes(std::vector<FakeAttribute> attributes) : FakeAttributes(std::move(attributes))
+    {
+        for (const FakeAttribute& item : items)
+            _Strings.push_back({QELUnicodeString(item.qName.c_str()), QELUnicodeString(item.localName.c_str()),
+                                QELUnicodeString(item.uri.c_str()), QELUnicodeString(item.value.c_str())});
+    }
+
+    HRESULT GetView(std::int32_t index, QELSAXAttributeView& view) override
+    {
+        log.push_back("GetView(" + std::to_string(index) + ")");
+        if (index == viewFailIndex)
+            return viewFailStatus;
+        if (index < 0 || static_cast<std::size_t>(index) >= _Strings.size())
+            return E_INVALIDARG;
+        const Parts& parts = _Strings[static_cast<std::size_t>(index)];
+        view.QName = &parts.qName;
+        view.LocalName = &parts.localName;
+        view.URI = &parts.uri;
+        view.Value = parts.value.ConvertToUCChar();
+        view.ValueLength = static_cast<std::size_t>(parts.value.GetLengthInChar());
+        return S_OK;
+    }
+
+    std::int32_t viewFailIndex = -1;
+    HRESULT viewFailStatus = E_FAIL;
+
+private:
+    struct Parts
+    {
+        QELUnicodeString qName;
+        QELUnicodeString localName;
+        QELUnicodeString uri;
+        QELUnicodeString value;
+    };
+    std::vector<Parts> _Strings;
+};
+
 // A handle on a new fake attribute list; fake keeps a borrowed pointer for configuring it.
 inline QELISAXAttributes_var MakeAttributes(std::vector<FakeAttribute> attributes, FakeAttributes** fake = nullptr)
 {
     auto* made = new FakeAttributes(std::move(attributes));
+    if (fake != nullptr)
+        *fake = made;
+    return QELISAXAttributes_var::Adopt(made);
+}
+
+// A handle on a new fake attribute list that offers views.
+inline QELISAXAttributes_var MakeViewingAttributes(std::vector<FakeAttribute> attributes,
+                                                   ViewingFakeAttributes** fake = nullptr)
+{
+    auto* made = new ViewingFakeAttributes(std::move(attributes));
     if (fake != nullptr)
         *fake = made;
     return QELISAXAttributes_var::Adopt(made);
