@@ -15,8 +15,8 @@
 // plain UTF-8 bytes are parsed once more as a UTF-16 string, to the same end.
 // The callbacks are checked against the reader's contract: locator before
 // StartDocument, balanced and matching elements, CDATA and DTD bounds, text
-// delivered in maximal runs, attributes readable at every index and refused
-// beyond, FatalError exactly when Parse fails, nothing after a failure, and no
+// delivered in maximal runs, attributes readable at every index (their views
+// agreeing with the queries) and refused beyond, FatalError exactly when Parse fails, nothing after a failure, and no
 // UTF-16 string with a NUL unit or an unpaired surrogate accepted.
 
 #include "FuzzSupport.h"
@@ -183,6 +183,23 @@ void CheckName(const ParseLog& log, const QELUnicodeString& localName, const QEL
                    std::string(what) + " qualified name " + qualified + " does not end in its local name " + local);
 }
 
+// A list that offers views must show in them exactly what the four queries give.
+void CheckView(const QELISAXAttributes_var& attributes, std::int32_t index, const QELUnicodeString& qName,
+               const QELUnicodeString& localName, const QELUnicodeString& uri, const QELUnicodeString& value)
+{
+    QELSAXAttributeView view;
+    const HRESULT status = attributes->GetView(index, view);
+    if (status == E_NOTIMPL)
+        return;
+    QEL_FUZZ_CHECK(QELSucceeded(status), "GetView failed at index " + std::to_string(index));
+    QEL_FUZZ_CHECK(view.QName != nullptr && view.LocalName != nullptr && view.URI != nullptr &&
+                       (view.Value != nullptr || view.ValueLength == 0),
+                   "GetView left a part out");
+    QEL_FUZZ_CHECK(*view.QName == qName && *view.LocalName == localName && *view.URI == uri &&
+                       QELUnicodeString(view.Value, view.ValueLength) == value,
+                   "GetView disagrees with the four queries for " + Utf8(qName));
+}
+
 void RecordAttributes(ParseLog& log, const QELISAXAttributes_var& attributes)
 {
     QEL_FUZZ_CHECK(attributes != nullptr, "StartElement without attributes");
@@ -196,6 +213,7 @@ void RecordAttributes(ParseLog& log, const QELISAXAttributes_var& attributes)
         QEL_FUZZ_CHECK(QELSucceeded(attributes->GetLocalName(i, localName)), "GetLocalName failed");
         QEL_FUZZ_CHECK(QELSucceeded(attributes->GetURI(i, uri)), "GetURI failed");
         QEL_FUZZ_CHECK(QELSucceeded(attributes->GetValue(i, value)), "GetValue failed");
+        CheckView(attributes, i, qName, localName, uri, value);
         const std::string name = Utf8(qName);
         for (const std::string& earlier : qNames)
             QEL_FUZZ_CHECK(earlier != name, "attribute reported twice: " + name);
@@ -213,6 +231,8 @@ void RecordAttributes(ParseLog& log, const QELISAXAttributes_var& attributes)
         QEL_FUZZ_CHECK(QELFailed(attributes->GetValue(outside, ignored)), "GetValue accepted a bad index");
         QEL_FUZZ_CHECK(QELFailed(attributes->GetURI(outside, ignored)), "GetURI accepted a bad index");
         QEL_FUZZ_CHECK(QELFailed(attributes->GetLocalName(outside, ignored)), "GetLocalName accepted a bad index");
+        QELSAXAttributeView view;
+        QEL_FUZZ_CHECK(QELFailed(attributes->GetView(outside, view)), "GetView accepted a bad index");
     }
 }
 
