@@ -8,6 +8,8 @@
 #include <limits>
 #include <type_traits>
 
+#include <strings.h>
+
 static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's UTF-8 interface");
 
 namespace
@@ -89,6 +91,7 @@ HRESULT QELExpatParse::CreateParser()
     _Source->GetEncoding(encoding);
     std::string protocolEncoding = encoding.ToUTF8();
     const XML_Char* encodingName = protocolEncoding.empty() ? nullptr : protocolEncoding.c_str();
+    _HasProtocolEncoding = encodingName != nullptr;
     _Parser.reset(_Setup.Namespaces ? XML_ParserCreateNS(encodingName, QELExpatNameTable::kSeparator)
                                     : XML_ParserCreate(encodingName));
     if (_Parser == nullptr)
@@ -416,8 +419,19 @@ int XMLCALL QELExpatParse::OnExternalEntityRef(XML_Parser parser, const XML_Char
 
 void XMLCALL QELExpatParse::OnXmlDecl(void* data, const XML_Char*, const XML_Char* encoding, int)
 {
-    if (encoding != nullptr)
-        Self(data)._EncodingName = encoding;
+    QELExpatParse& self = Self(data);
+    if (encoding == nullptr)
+        return;
+    self._EncodingName = encoding;
+    // expat lets a UTF-8 byte order mark and another declared encoding pass, and then decodes
+    // differently depending on where the reads split the input; the document contradicts itself.
+    bool utf8Mark = self._FirstBytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    if (utf8Mark && !self._HasProtocolEncoding && strcasecmp(encoding, "UTF-8") != 0)
+    {
+        std::string message = std::string(XML_ErrorString(XML_ERROR_INCORRECT_ENCODING)) + ": \"" + encoding + "\"";
+        self.Check(self.Fail(QEL_E_SAX_UNSUPPORTED_ENCODING, QELUnicodeString(message.data(), message.size()),
+                             self.CurrentLine(), self.CurrentColumn()));
+    }
 }
 
 int XMLCALL QELExpatParse::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)

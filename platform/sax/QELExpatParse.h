@@ -124,6 +124,7 @@ private:
     QELSurrogateGuard _SurrogateGuard;
     std::string _FirstBytes;
     bool _StartsWithMark = false;
+    bool _HasProtocolEncoding = false;
     bool _Feeding = false;
     HRESULT _StopStatus = S_OK;
     std::int32_t _TextLine = 1;
