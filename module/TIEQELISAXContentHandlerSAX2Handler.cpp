@@ -1,11 +1,8 @@
 #include "TIEQELISAXContentHandlerSAX2Handler.h"
 
-#include "QELTie.h"
 #include "QELXMLToolsModule.h"
 #include "SAX2Handler.h"
 #include "TieMetaClassCache.h"
-
-#include <new>
 
 namespace
 {
@@ -17,57 +14,29 @@ QELMetaClass* MakeMetaClass()
 
 TieMetaClassCache gMetaClass(&MakeMetaClass);
 
-// The runtime's class-wide shared default; replaced at every construction.
-std::atomic<QELBaseUnknown*> gShared{nullptr};
-
-QELBaseUnknown* NoDefaultImplementation() { return nullptr; }
 } // namespace
 
 TIEQELISAXContentHandlerSAX2Handler::TIEQELISAXContentHandlerSAX2Handler(QELBaseUnknown* implementation,
-                                                                         QELBaseUnknown* outer,
-                                                                         QELMetaClass* tieMeta,
+                                                                         QELBaseUnknown* outer, QELMetaClass* tieMeta,
                                                                          QELMetaClass* implementationMeta)
+    : SAX2HandlerTie(implementation, outer, tieMeta, implementationMeta)
 {
-    gShared.store(Tie_Construct(this, tieMeta, &_Implementation, 1, implementation, implementationMeta->GetClassId(),
-                                implementationMeta->GetTypeOfClass(), gShared.load(), &NoDefaultImplementation, outer,
-                                &_Link));
 }
-
-TIEQELISAXContentHandlerSAX2Handler::~TIEQELISAXContentHandlerSAX2Handler()
-{
-    Tie_Destruct(this, &_Implementation, Kind(), _RefCount.load());
-}
-
-HRESULT TIEQELISAXContentHandlerSAX2Handler::QueryInterface(const IID& iid, QELBaseUnknown** object)
-{
-    return Tie_Query(this, _Implementation, _Link, MetaObject(), 1, iid, object);
-}
-
-std::uint32_t TIEQELISAXContentHandlerSAX2Handler::AddRef() { return Tie_AddRef(_Implementation, Kind(), &_RefCount); }
-
-std::uint32_t TIEQELISAXContentHandlerSAX2Handler::Release()
-{
-    std::int32_t destroy = 0;
-    const std::uint32_t count = Tie_Release(&destroy, &_Implementation, _Link, Kind(), &_RefCount);
-    if (destroy != 0)
-        delete this;
-    return count;
-}
-
-QELMetaClass* TIEQELISAXContentHandlerSAX2Handler::GetMetaObject() const { return MetaObject(); }
 
 QELMetaClass* TIEQELISAXContentHandlerSAX2Handler::MetaObject() { return gMetaClass.Get(); }
 
-SAX2Handler* TIEQELISAXContentHandlerSAX2Handler::Handler() const { return static_cast<SAX2Handler*>(_Implementation); }
-
-// An adapter exists only once its meta-class does.
-ENUMTypeOfClass TIEQELISAXContentHandlerSAX2Handler::Kind() const { return MetaObject()->GetTypeOfClass(); }
+std::atomic<QELBaseUnknown*>& TIEQELISAXContentHandlerSAX2Handler::SharedDefault()
+{
+    static std::atomic<QELBaseUnknown*> shared{nullptr};
+    return shared;
+}
 
 HRESULT TIEQELISAXContentHandlerSAX2Handler::StartDocument() { return Handler()->StartDocument(); }
 
 HRESULT TIEQELISAXContentHandlerSAX2Handler::EndDocument() { return Handler()->EndDocument(); }
 
-HRESULT TIEQELISAXContentHandlerSAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
+HRESULT TIEQELISAXContentHandlerSAX2Handler::StartElement(const QELUnicodeString& uri,
+                                                          const QELUnicodeString& localName,
                                                           const QELUnicodeString& qName,
                                                           const QELISAXAttributes_var& attributes)
 {
@@ -119,16 +88,5 @@ HRESULT TIEQELISAXContentHandlerSAX2Handler::SkippedEntity(const QELUnicodeStrin
 
 QELBaseUnknown* CreateTIEQELISAXContentHandlerSAX2Handler(QELBaseUnknown* implementation, QELBaseUnknown* outer)
 {
-    void* storage = QELBaseUnknown::operator new(sizeof(TIEQELISAXContentHandlerSAX2Handler));
-    if (storage == nullptr)
-        return nullptr;
-    QELMetaClass* tieMeta = TIEQELISAXContentHandlerSAX2Handler::MetaObject();
-    QELMetaClass* implementationMeta = SAX2Handler::MetaObject();
-    if (tieMeta == nullptr || implementationMeta == nullptr)
-    {
-        // Without its meta-class an adapter could not answer for its kind: make none.
-        QELBaseUnknown::operator delete(storage);
-        return nullptr;
-    }
-    return ::new (storage) TIEQELISAXContentHandlerSAX2Handler(implementation, outer, tieMeta, implementationMeta);
+    return TIEQELISAXContentHandlerSAX2Handler::Create(implementation, outer);
 }
