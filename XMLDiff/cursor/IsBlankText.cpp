@@ -11,8 +11,15 @@ bool IsBlankText(const SAXCharactersEvent& event)
     const int length = text.GetLengthInChar();
     for (int index = 0; index < length; ++index)
     {
+        const QELUCChar unit = units[index];
+        // Printable ASCII other than space is never white space, and these six always
+        // are, whatever the locale: only other units need asking.
+        if (unit > u' ' && unit < 0x7F)
+            return false;
+        if (unit == u' ' || (unit >= u'\t' && unit <= u'\r'))
+            continue;
         // char16_t is unsigned, so the unit widens without sign.
-        if (!std::iswspace(static_cast<std::wint_t>(units[index])))
+        if (!std::iswspace(static_cast<std::wint_t>(unit)))
             return false;
     }
     return true;

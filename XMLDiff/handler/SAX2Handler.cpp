@@ -11,6 +11,7 @@
 #include "SAXStartElementEvent.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -46,9 +47,16 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
     return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
+// The pieces joined, through the cache when there is one.
+QELUnicodeString Join(SharedStringCache* cache, std::initializer_list<QELUnicodeStringPiece> pieces)
+{
+    return cache != nullptr ? cache->Join(pieces) : QELUnicodeString::Concat(pieces);
+}
+
 // Appends the canonical string of one attribute unless options drop it: name="value",
 // or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI).
-void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, SharedStringCache* cache,
+                         QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
     {
@@ -58,11 +66,11 @@ void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options,
         parts.LocalName = DeclaredPrefix(parts.QName);
     }
     if (options.IgnorePrefix() == 0)
-        list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
+        list.Append(Join(cache, {parts.QName, u"=\"", parts.Value, u"\""}));
     else if (parts.URI.Count() > 0)
-        list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
+        list.Append(Join(cache, {u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
     else
-        list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
+        list.Append(Join(cache, {parts.LocalName, u"=\"", parts.Value, u"\""}));
 }
 } // namespace
 
@@ -117,8 +125,10 @@ HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeS
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
         return status;
+    if (_AttributeStrings == nullptr)
+        _AttributeStrings.reset(new (std::nothrow) SharedStringCache());
     QELListValQELUnicodeString attributeList;
-    status = BuildAttributeList(attributes, *_Options, attributeList);
+    status = BuildAttributeList(attributes, *_Options, _AttributeStrings.get(), attributeList);
     if (QELFailed(status))
         return status;
     _EventList->Append(new SAXStartElementEvent(uri, localName, qName, std::move(attributeList), line, column));
@@ -181,6 +191,12 @@ void SAX2Handler::ClearEvents()
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,
                                         QELListValQELUnicodeString& list)
 {
+    return BuildAttributeList(attributes, options, nullptr, list);
+}
+
+HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
+                                        SharedStringCache* cache, QELListValQELUnicodeString& list)
+{
     list.RemoveAll(QELCollec::FreeMemory);
     std::int32_t length = 0;
     HRESULT status = attributes->GetLength(length);
@@ -192,9 +208,9 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
         QELSAXAttributeView view;
         // A list that shows its attributes in place spares four string copies each.
         if (attributes->GetView(0, view) != E_NOTIMPL)
-            status = AppendViewedAttributes(*attributes, count, options, list);
+            status = AppendViewedAttributes(*attributes, count, options, cache, list);
         else
-            status = AppendQueriedAttributes(*attributes, count, options, list);
+            status = AppendQueriedAttributes(*attributes, count, options, cache, list);
     }
     // Sorting fewer than two strings changes nothing.
     if (list.Size() > 1)
@@ -203,7 +219,8 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 }
 
 HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                            const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+                                            const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                            QELListValQELUnicodeString& list)
 {
     HRESULT status = S_OK;
     for (std::uint32_t index = 0; index < count; ++index)
@@ -213,27 +230,29 @@ HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::
         if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
         {
             // The single queries decide what a view could not show.
-            status = AppendQueriedAttribute(attributes, index, options, list);
+            status = AppendQueriedAttribute(attributes, index, options, cache, list);
             continue;
         }
         AppendCanonicalForm(AttributeParts{*view.QName, *view.URI, *view.LocalName,
                                            QELUnicodeStringPiece(view.Value, view.ValueLength)},
-                            options, list);
+                            options, cache, list);
     }
     return status;
 }
 
 HRESULT SAX2Handler::AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                             const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+                                             const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                             QELListValQELUnicodeString& list)
 {
     HRESULT status = S_OK;
     for (std::uint32_t index = 0; index < count; ++index)
-        status = AppendQueriedAttribute(attributes, index, options, list);
+        status = AppendQueriedAttribute(attributes, index, options, cache, list);
     return status;
 }
 
 HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::uint32_t index,
-                                            const QELXMLDiffOptions& options, QELListValQELUnicodeString& list)
+                                            const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                            QELListValQELUnicodeString& list)
 {
     const std::int32_t at = static_cast<std::int32_t>(index);
     QELUnicodeString qName;
@@ -245,7 +264,7 @@ HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::
     if (QELFailed(status = attributes.GetQName(at, qName)) || QELFailed(status = attributes.GetValue(at, value)) ||
         QELFailed(status = attributes.GetURI(at, uri)) || QELFailed(status = attributes.GetLocalName(at, localName)))
         return status;
-    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, list);
+    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, cache, list);
     return status;
 }
 

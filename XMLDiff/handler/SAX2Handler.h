@@ -5,8 +5,10 @@
 #include "QELListValQELUnicodeString.h"
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
+#include "SharedStringCache.h"
 
 #include <cstdint>
+#include <memory>
 
 class QELXMLDiffOptions;
 class SAXEventList;
@@ -59,16 +61,22 @@ public:
     static QELMetaClass* MetaObject();
 
 private:
+    // BuildAttributeList, sharing equal strings through cache when it is not null.
+    static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
+                                      SharedStringCache* cache, QELListValQELUnicodeString& list);
     // The canonical strings of a list that offers views of its attributes; the status
     // of the last view taken, or of the queries made where a view failed.
     static HRESULT AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                          const QELXMLDiffOptions& options, QELListValQELUnicodeString& list);
+                                          const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                          QELListValQELUnicodeString& list);
     // The canonical strings from the four queries per attribute; the status of the last query made.
     static HRESULT AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                           const QELXMLDiffOptions& options, QELListValQELUnicodeString& list);
+                                           const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                           QELListValQELUnicodeString& list);
     // One attribute's canonical string from its four queries, unless one fails (its status).
     static HRESULT AppendQueriedAttribute(QELISAXAttributes& attributes, std::uint32_t index,
-                                          const QELXMLDiffOptions& options, QELListValQELUnicodeString& list);
+                                          const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                          QELListValQELUnicodeString& list);
     // Asks the locator for the line, then the column; E_FAIL without a locator.
     HRESULT QueryPosition(std::int32_t& line, std::int32_t& column);
     // Appends a new Event made from args and the locator's position, as every recording callback does.
@@ -78,4 +86,6 @@ private:
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
     QELISAXLocator_var _Locator;
+    // Canonical attribute strings that repeat share one buffer; made at the first start tag.
+    std::unique_ptr<SharedStringCache> _AttributeStrings;
 };

@@ -1,6 +1,7 @@
 #include "QELUtf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -64,9 +65,38 @@ std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out
         unsigned char lead = *in;
         if (lead < 0x80)
         {
+            // Eight ASCII bytes at a time: much markup and text is ASCII.
+            std::uint64_t word;
+            if (end - in >= 8 && (std::memcpy(&word, in, sizeof word), (word & 0x8080808080808080ull) == 0))
+            {
+                for (int i = 0; i < 8; ++i)
+                    out[i] = in[i];
+                in += 8;
+                out += 8;
+                continue;
+            }
             *out++ = lead;
             ++in;
             continue;
+        }
+        // Well-formed two- and three-byte sequences without the general checks.
+        if (lead >= 0xC2 && lead <= 0xDF && end - in >= 2 && IsContinuation(in[1]))
+        {
+            *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF && end - in >= 3)
+        {
+            const unsigned char second = in[1];
+            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+            if (second >= low && second <= high && IsContinuation(in[2]))
+            {
+                *out++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((second & 0x3F) << 6) | (in[2] & 0x3F));
+                in += 3;
+                continue;
+            }
         }
         std::size_t consumed = 0;
         std::size_t length = SequenceLength(in, static_cast<std::size_t>(end - in), consumed);

@@ -45,7 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"TruncatedAtEnd", "x\xE2\x82", u"x\uFFFD"},
                     Utf8Case{"TruncatedBeforeAscii", "\xE2\x82y", u"\uFFFDy"},
                     Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-                    Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}),
+                    Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                    Utf8Case{"AsciiRunsAroundWholeWords", "1234567" "12345678" "abcdefghijklmnop" "\xC3\xA9xyz",
+                             u"1234567" "12345678" "abcdefghijklmnop" "\u00E9xyz"},
+                    Utf8Case{"MultiByteInsideALongAsciiRun", "abcdefg\xE2\x82\xAC" "abcdefghi",
+                             u"abcdefg\u20AC" "abcdefghi"},
+                    Utf8Case{"ThreeByteBounds", "\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF", u"\u0800\uD7FF\uFFFF"},
+                    Utf8Case{"OverlongThreeByte", "\xE0\x9F\x80", u"\uFFFD\uFFFD\uFFFD"},
+                    Utf8Case{"TwoByteLeadBeforeAscii", "\xC3(", u"\uFFFD("},
+                    Utf8Case{"TwoByteBounds", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"}),
     [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
 struct NarrowCase
