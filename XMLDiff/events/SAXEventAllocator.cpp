@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,15 +58,14 @@ void Unpoison(void* address, std::size_t bytes) noexcept
 
 ChunkHeader* ChunkOf(const void* address) noexcept
 {
-    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
-    return reinterpret_cast<ChunkHeader*>(bits & ~std::uintptr_t(SAXEventAllocator::kChunkBytes - 1));
+    return static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(address));
 }
 
 char* FirstBlock(ChunkHeader* chunk) noexcept { return reinterpret_cast<char*>(chunk) + kHeaderBytes; }
 
 ChunkHeader* NewChunk(std::size_t blockBytes) noexcept
 {
-    void* memory = std::aligned_alloc(SAXEventAllocator::kChunkBytes, SAXEventAllocator::kChunkBytes);
+    void* memory = QELChunkHeap::Allocate();
     if (memory == nullptr)
         return nullptr;
     ChunkHeader* chunk = new (memory) ChunkHeader{{kCarvingReference}, blockBytes};
@@ -82,7 +80,7 @@ void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
         return;
     chunk->~ChunkHeader();
     Unpoison(chunk, SAXEventAllocator::kChunkBytes);
-    std::free(chunk);
+    QELChunkHeap::Free(chunk);
     gChunkCount.fetch_sub(1, std::memory_order_relaxed);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "QELChunkHeap.h"
+
 #include <cstddef>
 
-// Fixed-size blocks for event records, carved from large aligned chunks without a
+// Fixed-size blocks for event records, carved from QELChunkHeap's chunks without a
 // header per block. Each thread carves from chunks of its own; a block may be freed
 // on any thread, and a chunk goes back to the system once every block carved from it
 // has been freed and no thread carves from it any more.
@@ -12,7 +14,7 @@ public:
     // The largest block handed out, in bytes.
     static constexpr std::size_t kLargestBlock = 128;
     // The size and the alignment of one chunk, in bytes.
-    static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kChunkBytes = QELChunkHeap::kChunkBytes;
 
     // A block of at least size bytes, aligned to 8; null when size is 0, above
     // kLargestBlock, or no memory is left.

@@ -47,15 +47,15 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
     return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
-// The pieces joined, through the cache when there is one.
-QELUnicodeString Join(SharedStringCache* cache, std::initializer_list<QELUnicodeStringPiece> pieces)
+// The pieces joined, in the arena when there is one.
+QELUnicodeString Join(QELUnicodeStringArena* arena, std::initializer_list<QELUnicodeStringPiece> pieces)
 {
-    return cache != nullptr ? cache->Join(pieces) : QELUnicodeString::Concat(pieces);
+    return arena != nullptr ? arena->Concat(pieces) : QELUnicodeString::Concat(pieces);
 }
 
 // Appends the canonical string of one attribute unless options drop it: name="value",
 // or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI).
-void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, SharedStringCache* cache,
+void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                          QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
@@ -66,11 +66,11 @@ void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options,
         parts.LocalName = DeclaredPrefix(parts.QName);
     }
     if (options.IgnorePrefix() == 0)
-        list.Append(Join(cache, {parts.QName, u"=\"", parts.Value, u"\""}));
+        list.Append(Join(arena, {parts.QName, u"=\"", parts.Value, u"\""}));
     else if (parts.URI.Count() > 0)
-        list.Append(Join(cache, {u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
+        list.Append(Join(arena, {u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
     else
-        list.Append(Join(cache, {parts.LocalName, u"=\"", parts.Value, u"\""}));
+        list.Append(Join(arena, {parts.LocalName, u"=\"", parts.Value, u"\""}));
 }
 } // namespace
 
@@ -125,10 +125,8 @@ HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeS
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
         return status;
-    if (_AttributeStrings == nullptr)
-        _AttributeStrings.reset(new (std::nothrow) SharedStringCache());
     QELListValQELUnicodeString attributeList;
-    status = BuildAttributeList(attributes, *_Options, _AttributeStrings.get(), attributeList);
+    status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
     if (QELFailed(status))
         return status;
     _EventList->Append(new SAXStartElementEvent(uri, localName, qName, std::move(attributeList), line, column));
@@ -141,7 +139,15 @@ HRESULT SAX2Handler::EndElement(const QELUnicodeString& uri, const QELUnicodeStr
     return Record<SAXEndElementEvent>(uri, localName, qName);
 }
 
-HRESULT SAX2Handler::Characters(const QELUnicodeString& text) { return Record<SAXCharactersEvent>(text); }
+HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
+{
+    // A text the reader shares (it interns short ones) stays shared; any other is copied
+    // into the arena, where the texts of the document lie together.
+    if (text.IsShared())
+        return Record<SAXCharactersEvent>(text);
+    return Record<SAXCharactersEvent>(
+        _Strings.Make(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar())));
+}
 
 HRESULT SAX2Handler::ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data)
 {
@@ -195,7 +201,7 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 }
 
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
-                                        SharedStringCache* cache, QELListValQELUnicodeString& list)
+                                        QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
     list.RemoveAll(QELCollec::FreeMemory);
     std::int32_t length = 0;
@@ -208,9 +214,9 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
         QELSAXAttributeView view;
         // A list that shows its attributes in place spares four string copies each.
         if (attributes->GetView(0, view) != E_NOTIMPL)
-            status = AppendViewedAttributes(*attributes, count, options, cache, list);
+            status = AppendViewedAttributes(*attributes, count, options, arena, list);
         else
-            status = AppendQueriedAttributes(*attributes, count, options, cache, list);
+            status = AppendQueriedAttributes(*attributes, count, options, arena, list);
     }
     // Sorting fewer than two strings changes nothing.
     if (list.Size() > 1)
@@ -219,7 +225,7 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 }
 
 HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                            const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                            const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                             QELListValQELUnicodeString& list)
 {
     HRESULT status = S_OK;
@@ -230,28 +236,28 @@ HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::
         if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
         {
             // The single queries decide what a view could not show.
-            status = AppendQueriedAttribute(attributes, index, options, cache, list);
+            status = AppendQueriedAttribute(attributes, index, options, arena, list);
             continue;
         }
         AppendCanonicalForm(AttributeParts{*view.QName, *view.URI, *view.LocalName,
                                            QELUnicodeStringPiece(view.Value, view.ValueLength)},
-                            options, cache, list);
+                            options, arena, list);
     }
     return status;
 }
 
 HRESULT SAX2Handler::AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                             const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                             const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                              QELListValQELUnicodeString& list)
 {
     HRESULT status = S_OK;
     for (std::uint32_t index = 0; index < count; ++index)
-        status = AppendQueriedAttribute(attributes, index, options, cache, list);
+        status = AppendQueriedAttribute(attributes, index, options, arena, list);
     return status;
 }
 
 HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::uint32_t index,
-                                            const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                            const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                             QELListValQELUnicodeString& list)
 {
     const std::int32_t at = static_cast<std::int32_t>(index);
@@ -264,7 +270,7 @@ HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::
     if (QELFailed(status = attributes.GetQName(at, qName)) || QELFailed(status = attributes.GetValue(at, value)) ||
         QELFailed(status = attributes.GetURI(at, uri)) || QELFailed(status = attributes.GetLocalName(at, localName)))
         return status;
-    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, cache, list);
+    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, arena, list);
     return status;
 }
 

@@ -5,10 +5,9 @@
 #include "QELListValQELUnicodeString.h"
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
-#include "SharedStringCache.h"
+#include "QELUnicodeStringArena.h"
 
 #include <cstdint>
-#include <memory>
 
 class QELXMLDiffOptions;
 class SAXEventList;
@@ -61,21 +60,21 @@ public:
     static QELMetaClass* MetaObject();
 
 private:
-    // BuildAttributeList, sharing equal strings through cache when it is not null.
+    // BuildAttributeList, making the strings in arena when it is not null.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
-                                      SharedStringCache* cache, QELListValQELUnicodeString& list);
+                                      QELUnicodeStringArena* arena, QELListValQELUnicodeString& list);
     // The canonical strings of a list that offers views of its attributes; the status
     // of the last view taken, or of the queries made where a view failed.
     static HRESULT AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                          const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                          const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                           QELListValQELUnicodeString& list);
     // The canonical strings from the four queries per attribute; the status of the last query made.
     static HRESULT AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                           const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                           const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                            QELListValQELUnicodeString& list);
     // One attribute's canonical string from its four queries, unless one fails (its status).
     static HRESULT AppendQueriedAttribute(QELISAXAttributes& attributes, std::uint32_t index,
-                                          const QELXMLDiffOptions& options, SharedStringCache* cache,
+                                          const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                           QELListValQELUnicodeString& list);
     // Asks the locator for the line, then the column; E_FAIL without a locator.
     HRESULT QueryPosition(std::int32_t& line, std::int32_t& column);
@@ -86,6 +85,6 @@ private:
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
     QELISAXLocator_var _Locator;
-    // Canonical attribute strings that repeat share one buffer; made at the first start tag.
-    std::unique_ptr<SharedStringCache> _AttributeStrings;
+    // The recorded texts and attribute strings, which all go when the records go.
+    QELUnicodeStringArena _Strings;
 };

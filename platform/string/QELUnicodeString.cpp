@@ -1,5 +1,6 @@
 #include "QELUnicodeString.h"
 
+#include "QELUnicodeStringArena.h"
 #include "QELUtf.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ Buffer* AllocateBuffer(std::size_t capacity)
     new (&buffer->refs) std::atomic<std::int32_t>(1);
     buffer->length = 0;
     buffer->capacity = static_cast<std::uint32_t>(capacity);
+    buffer->origin = QELUnicodeString::HeapBuffer;
     new (&buffer->narrow) std::atomic<char*>(nullptr);
     buffer->units[0] = 0;
     return buffer;
@@ -231,7 +233,10 @@ int QELUnicodeString::SearchSubString(const QELUnicodeString& text, int start, Q
 void QELUnicodeString::Free(Buffer* buffer) noexcept
 {
     std::free(buffer->narrow.load(std::memory_order_acquire));
-    std::free(buffer);
+    if (buffer->origin == ArenaBuffer)
+        QELUnicodeStringArena::Release(buffer);
+    else
+        std::free(buffer);
 }
 
 const char* QELUnicodeString::CastToCharPtr() const

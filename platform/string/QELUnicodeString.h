@@ -20,6 +20,7 @@ enum QELSearchMode
 };
 
 class QELUnicodeString;
+class QELUnicodeStringArena;
 
 // A run of code units for QELUnicodeString::Concat: a string's units or a literal's.
 // It points into its source, which must outlive the Concat call.
@@ -131,6 +132,11 @@ public:
     int GetLengthInChar() const noexcept { return _Buffer == nullptr ? 0 : static_cast<int>(_Buffer->length); }
     // True when the string holds no code unit.
     bool IsEmpty() const noexcept { return GetLengthInChar() == 0; }
+    // True when other strings share this one's buffer at this moment.
+    bool IsShared() const noexcept
+    {
+        return _Buffer != nullptr && _Buffer->refs.load(std::memory_order_relaxed) > 1;
+    }
     // The code units, followed by a NUL unit; valid while the string is alive and unchanged.
     const QELUCChar* ConvertToUCChar() const noexcept { return _Buffer == nullptr ? u"" : _Buffer->units; }
     // The UTF-8 form, NUL-terminated, unpaired surrogates as U+FFFD; owned by the string,
@@ -145,11 +151,25 @@ public:
         std::atomic<std::int32_t> refs;
         std::uint32_t length;
         std::uint32_t capacity;
+        // Where the buffer's memory comes from (BufferOrigin).
+        std::uint32_t origin;
         std::atomic<char*> narrow;
         QELUCChar units[1];
     };
+    // Where a buffer's memory comes from.
+    enum BufferOrigin : std::uint32_t
+    {
+        // malloc
+        HeapBuffer = 0,
+        // a chunk of a QELUnicodeStringArena
+        ArenaBuffer = 1
+    };
 
 private:
+    friend class QELUnicodeStringArena;
+    // Takes over a buffer with one reference.
+    explicit QELUnicodeString(Buffer* adopted) noexcept : _Buffer(adopted) {}
+
     static void Retain(Buffer* buffer) noexcept
     {
         if (buffer != nullptr)

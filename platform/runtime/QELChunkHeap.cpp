@@ -1,0 +1,50 @@
+#include "QELChunkHeap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+std::atomic<std::size_t> gChunkCount{0};
+
+// Asks for large pages behind the chunk; a refusal changes nothing but speed.
+void AdviseLargePages(void* chunk) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(chunk, QELChunkHeap::kChunkBytes, MADV_HUGEPAGE);
+#else
+    (void)chunk;
+#endif
+}
+} // namespace
+
+void* QELChunkHeap::Allocate() noexcept
+{
+    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+    if (chunk == nullptr)
+        return nullptr;
+    if (gChunkCount.fetch_add(1, std::memory_order_relaxed) >= kSmallPagedChunks)
+        AdviseLargePages(chunk);
+    return chunk;
+}
+
+void QELChunkHeap::Free(void* chunk) noexcept
+{
+    if (chunk == nullptr)
+        return;
+    std::free(chunk);
+    gChunkCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* QELChunkHeap::ChunkOf(const void* address) noexcept
+{
+    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
+    return reinterpret_cast<void*>(bits & ~std::uintptr_t(kChunkBytes - 1));
+}
+
+std::size_t QELChunkHeap::Count() noexcept { return gChunkCount.load(std::memory_order_relaxed); }

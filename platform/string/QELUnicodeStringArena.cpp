@@ -1,0 +1,166 @@
+#include "QELUnicodeStringArena.h"
+
+#include "QELChunkHeap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_STRING_ARENA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_STRING_ARENA_ASAN 1
+#endif
+#endif
+#ifdef QEL_STRING_ARENA_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace
+{
+using Buffer = QELUnicodeString::Buffer;
+
+constexpr std::size_t kHeaderBytes = 64;
+constexpr std::size_t kAlignment = 8;
+// Keeps a chunk alive while the arena carves from it; far above any string count.
+constexpr std::int64_t kCarvingReference = std::int64_t(1) << 40;
+
+// The start of every chunk: the strings carved and not yet dropped, plus
+// kCarvingReference while the arena carves from it.
+struct ChunkHeader
+{
+    std::atomic<std::int64_t> References;
+};
+static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before the first buffer");
+
+std::size_t BufferBytes(std::size_t capacity) noexcept
+{
+    const std::size_t bytes = offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar);
+    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
+}
+
+// Under AddressSanitizer, memory not handed out is poisoned, so that reads of dropped
+// strings are caught as they would be with the heap.
+void Poison(void* address, std::size_t bytes) noexcept
+{
+#ifdef QEL_STRING_ARENA_ASAN
+    ASAN_POISON_MEMORY_REGION(address, bytes);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+void Unpoison(void* address, std::size_t bytes) noexcept
+{
+#ifdef QEL_STRING_ARENA_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(address, bytes);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
+{
+    if (chunk->References.fetch_sub(count, std::memory_order_acq_rel) != count)
+        return;
+    chunk->~ChunkHeader();
+    Unpoison(chunk, QELChunkHeap::kChunkBytes);
+    QELChunkHeap::Free(chunk);
+}
+
+ChunkHeader* ChunkOf(const void* address) noexcept
+{
+    return static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(address));
+}
+} // namespace
+
+QELUnicodeStringArena::QELUnicodeStringArena() noexcept : _Next(nullptr), _End(nullptr), _Carved(0) {}
+
+QELUnicodeStringArena::~QELUnicodeStringArena() { CloseChunk(); }
+
+void QELUnicodeStringArena::CloseChunk() noexcept
+{
+    if (_End == nullptr)
+        return;
+    ChunkHeader* chunk = ChunkOf(_End - 1);
+    const std::int64_t carved = static_cast<std::int64_t>(_Carved);
+    _Next = _End = nullptr;
+    _Carved = 0;
+    DropReferences(chunk, kCarvingReference - carved);
+}
+
+Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
+{
+    const std::size_t bytes = BufferBytes(capacity);
+    if (std::size_t(_End - _Next) < bytes)
+    {
+        CloseChunk();
+        void* memory = QELChunkHeap::Allocate();
+        if (memory == nullptr)
+            return nullptr;
+        new (memory) ChunkHeader{{kCarvingReference}};
+        _Next = static_cast<char*>(memory) + kHeaderBytes;
+        _End = static_cast<char*>(memory) + QELChunkHeap::kChunkBytes;
+        Poison(_Next, std::size_t(_End - _Next));
+    }
+    Buffer* buffer = reinterpret_cast<Buffer*>(_Next);
+    Unpoison(buffer, bytes);
+    _Next += bytes;
+    ++_Carved;
+    new (&buffer->refs) std::atomic<std::int32_t>(1);
+    buffer->length = 0;
+    buffer->capacity = static_cast<std::uint32_t>(capacity);
+    buffer->origin = QELUnicodeString::ArenaBuffer;
+    new (&buffer->narrow) std::atomic<char*>(nullptr);
+    buffer->units[0] = 0;
+    return buffer;
+}
+
+void QELUnicodeStringArena::Release(Buffer* buffer) noexcept
+{
+    ChunkHeader* chunk = ChunkOf(buffer);
+    const std::size_t bytes = BufferBytes(buffer->capacity);
+    buffer->narrow.~atomic();
+    buffer->refs.~atomic();
+    Poison(buffer, bytes);
+    DropReferences(chunk, 1);
+}
+
+QELUnicodeString QELUnicodeStringArena::Make(const QELUCChar* units, std::size_t unitCount)
+{
+    return Concat({QELUnicodeStringPiece(units, unitCount)});
+}
+
+QELUnicodeString QELUnicodeStringArena::Concat(std::initializer_list<QELUnicodeStringPiece> pieces)
+{
+    std::size_t length = 0;
+    for (const QELUnicodeStringPiece& piece : pieces)
+        length += piece.Count();
+    if (length == 0)
+        return QELUnicodeString();
+    Buffer* buffer = length <= kLongestCarved ? Carve(length) : nullptr;
+    if (buffer == nullptr)
+        return QELUnicodeString::Concat(pieces);
+    QELUCChar* out = buffer->units;
+    for (const QELUnicodeStringPiece& piece : pieces)
+    {
+        const std::size_t count = piece.Count();
+        const QELUCChar* units = piece.Units();
+        if (count > 16)
+            std::memcpy(out, units, count * sizeof(QELUCChar));
+        else
+        {
+            // Short pieces: a call to memcpy costs more than the copy.
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = units[i];
+        }
+        out += count;
+    }
+    *out = 0;
+    buffer->length = static_cast<std::uint32_t>(length);
+    return QELUnicodeString(buffer);
+}

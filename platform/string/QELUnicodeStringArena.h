@@ -1,0 +1,46 @@
+#pragma once
+
+#include "QELPlatformExport.h"
+#include "QELUnicodeString.h"
+
+#include <cstddef>
+#include <initializer_list>
+
+// Carves the buffers of strings that are made and dropped together, such as the texts
+// recorded from one document, out of QELChunkHeap's chunks: no heap call and no heap
+// header per string, and large pages behind big collections. The strings behave like
+// any other, on any thread, and may outlive the arena: a chunk goes back to the heap
+// once the arena has moved past it and its last string is dropped. Strings dropped
+// early leave their room unused until then, so an arena suits strings of one lifetime.
+// One thread at a time makes strings through an arena.
+class QEL_PLATFORM_API QELUnicodeStringArena
+{
+public:
+    // The longest string carved, in code units; longer ones come from the heap.
+    static constexpr std::size_t kLongestCarved = 4096;
+
+    // An arena that holds no chunk yet.
+    QELUnicodeStringArena() noexcept;
+    // Stops carving; the strings made stay valid.
+    ~QELUnicodeStringArena();
+    QELUnicodeStringArena(const QELUnicodeStringArena&) = delete;
+    QELUnicodeStringArena& operator=(const QELUnicodeStringArena&) = delete;
+
+    // A string holding a copy of unitCount units.
+    QELUnicodeString Make(const QELUCChar* units, std::size_t unitCount);
+    // The pieces joined into one string.
+    QELUnicodeString Concat(std::initializer_list<QELUnicodeStringPiece> pieces);
+
+private:
+    friend class QELUnicodeString;
+    // The memory of a buffer of capacity units from the current chunk, or null.
+    QELUnicodeString::Buffer* Carve(std::size_t capacity) noexcept;
+    // Stops carving from the current chunk.
+    void CloseChunk() noexcept;
+    // Gives back a carved buffer whose last reference is gone.
+    static void Release(QELUnicodeString::Buffer* buffer) noexcept;
+
+    char* _Next;
+    char* _End;
+    std::size_t _Carved;
+};

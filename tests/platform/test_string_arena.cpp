@@ -1,0 +1,124 @@
+#include "QELChunkHeap.h"
+#include "QELUnicodeString.h"
+#include "QELUnicodeStringArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::u16string Units(const QELUnicodeString& text)
+{
+    return std::u16string(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+long Chunks() { return static_cast<long>(QELChunkHeap::Count()); }
+
+TEST(QELChunkHeap, ChunksAreAlignedToTheirSizeAndCounted)
+{
+    const long before = Chunks();
+    void* first = QELChunkHeap::Allocate();
+    void* second = QELChunkHeap::Allocate();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Chunks(), before + 2);
+    for (void* chunk : {first, second})
+    {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(chunk) % QELChunkHeap::kChunkBytes, 0u);
+        char* bytes = static_cast<char*>(chunk);
+        bytes[0] = 1;
+        bytes[QELChunkHeap::kChunkBytes - 1] = 2;
+        EXPECT_EQ(QELChunkHeap::ChunkOf(bytes + 12345), chunk);
+        EXPECT_EQ(QELChunkHeap::ChunkOf(bytes + QELChunkHeap::kChunkBytes - 1), chunk);
+    }
+    QELChunkHeap::Free(first);
+    QELChunkHeap::Free(second);
+    QELChunkHeap::Free(nullptr);
+    EXPECT_EQ(Chunks(), before);
+}
+
+TEST(QELUnicodeStringArena, MakesStringsThatBehaveLikeAnyOther)
+{
+    QELUnicodeStringArena arena;
+    const QELUnicodeString made = arena.Make(u"caf\u00E9", 4);
+    EXPECT_EQ(Units(made), u"caf\u00E9");
+    EXPECT_EQ(made, QELUnicodeString("caf\xC3\xA9"));
+    EXPECT_STREQ(made.CastToCharPtr(), "caf\xC3\xA9");
+    EXPECT_EQ(made.ConvertToUCChar()[4], u'\0');
+
+    const QELUnicodeString name("p:x");
+    const QELUnicodeString joined = arena.Concat({name, u"=\"", QELUnicodeStringPiece(u"v\0w", 3), u"\""});
+    EXPECT_EQ(Units(joined), std::u16string(u"p:x=\"v\0w\"", 9));
+    EXPECT_EQ(Units(arena.Concat({})), u"");
+    EXPECT_EQ(Units(arena.Make(nullptr, 3)), u"");
+
+    // Copies share; changing one leaves the other, in place or not.
+    QELUnicodeString copy = joined;
+    copy.Append(u"!", 1);
+    EXPECT_EQ(Units(copy), std::u16string(u"p:x=\"v\0w\"!", 10));
+    EXPECT_EQ(Units(joined), std::u16string(u"p:x=\"v\0w\"", 9));
+    QELUnicodeString only = arena.Make(u"abc", 3);
+    only.Append(u"def", 3);
+    EXPECT_EQ(Units(only), u"abcdef");
+}
+
+TEST(QELUnicodeStringArena, LongStringsComeFromTheHeap)
+{
+    QELUnicodeStringArena arena;
+    const long before = Chunks();
+    const std::u16string longText(QELUnicodeStringArena::kLongestCarved + 1, u'x');
+    const QELUnicodeString made = arena.Make(longText.data(), longText.size());
+    EXPECT_EQ(Units(made), longText);
+    EXPECT_EQ(Chunks(), before) << "no chunk for a string the arena does not carve";
+}
+
+TEST(QELUnicodeStringArena, StringsOutliveTheArenaAndTheirChunksGoWithTheLastOfThem)
+{
+    const long before = Chunks();
+    std::vector<QELUnicodeString> kept;
+    {
+        QELUnicodeStringArena arena;
+        // Enough strings for several chunks.
+        const std::u16string text(1000, u'y');
+        for (std::size_t i = 0; i < 6 * QELChunkHeap::kChunkBytes / 2000; ++i)
+            kept.push_back(arena.Make(text.data(), text.size()));
+        EXPECT_GE(Chunks(), before + 5);
+    }
+    EXPECT_GE(Chunks(), before + 5) << "the strings still hold their chunks";
+    for (const QELUnicodeString& text : kept)
+        ASSERT_EQ(text.GetLengthInChar(), 1000);
+    kept.erase(kept.begin(), kept.begin() + static_cast<long>(kept.size() / 2));
+    EXPECT_LT(Chunks(), before + 5);
+    kept.clear();
+    EXPECT_EQ(Chunks(), before);
+}
+
+TEST(QELUnicodeStringArena, StringsMayBeDroppedOnOtherThreads)
+{
+    const long before = Chunks();
+    std::vector<QELUnicodeString> strings;
+    {
+        QELUnicodeStringArena arena;
+        for (int i = 0; i < 20000; ++i)
+            strings.push_back(arena.Make(u"shared across threads", 21));
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        std::vector<QELUnicodeString> share(strings.begin() + t * 5000, strings.begin() + (t + 1) * 5000);
+        threads.emplace_back([part = std::move(share)]() mutable {
+            for (const QELUnicodeString& text : part)
+                EXPECT_EQ(Units(text), u"shared across threads");
+            part.clear();
+        });
+    }
+    strings.clear();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(Chunks(), before);
+}
+} // namespace
