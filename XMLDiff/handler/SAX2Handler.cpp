@@ -141,12 +141,13 @@ HRESULT SAX2Handler::EndElement(const QELUnicodeString& uri, const QELUnicodeStr
 
 HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
 {
-    // A text the reader shares (it interns short ones) stays shared; any other is copied
-    // into the arena, where the texts of the document lie together.
-    if (text.IsShared())
+    // A text the reader shares (it interns short ones) stays shared, and so does one too
+    // long for the arena; any other is copied into the arena, where the texts of the
+    // document lie together.
+    const std::size_t length = static_cast<std::size_t>(text.GetLengthInChar());
+    if (text.IsShared() || length > QELUnicodeStringArena::kLongestCarved)
         return Record<SAXCharactersEvent>(text);
-    return Record<SAXCharactersEvent>(
-        _Strings.Make(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar())));
+    return Record<SAXCharactersEvent>(_Strings.Make(text.ConvertToUCChar(), length));
 }
 
 HRESULT SAX2Handler::ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data)

@@ -3,13 +3,32 @@
 #include "QELMetaClass.h"
 #include "QELUtf.h"
 
+#include <cstring>
 #include <vector>
 
 void QELExpatAttributes::Reset() noexcept
 {
     std::vector<Entry>().swap(_Entries);
-    std::vector<QELUCChar>().swap(_Units);
+    _Units.reset();
+    _UnitCount = 0;
+    _UnitCapacity = 0;
     _Count = 0;
+}
+
+QELUCChar* QELExpatAttributes::MakeRoom(std::size_t count)
+{
+    if (count > _UnitCapacity - _UnitCount)
+    {
+        std::size_t capacity = _UnitCapacity < 256 ? 256 : _UnitCapacity;
+        while (capacity - _UnitCount < count)
+            capacity *= 2;
+        std::unique_ptr<QELUCChar[]> units(new QELUCChar[capacity]);
+        if (_UnitCount > 0)
+            std::memcpy(units.get(), _Units.get(), _UnitCount * sizeof(QELUCChar));
+        _Units = std::move(units);
+        _UnitCapacity = capacity;
+    }
+    return _Units.get() + _UnitCount;
 }
 
 QELExpatAttributes::Entry& QELExpatAttributes::NextEntry(const QELExpatName& name)
@@ -18,7 +37,7 @@ QELExpatAttributes::Entry& QELExpatAttributes::NextEntry(const QELExpatName& nam
         _Entries.emplace_back();
     Entry& entry = _Entries[_Count++];
     entry.Name = &name;
-    entry.ValueStart = _Units.size();
+    entry.ValueStart = _UnitCount;
     return entry;
 }
 
@@ -26,17 +45,18 @@ void QELExpatAttributes::Add(const QELExpatName& name, const char* utf8Value, st
 {
     Entry& entry = NextEntry(name);
     // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    _Units.resize(entry.ValueStart + byteCount);
-    entry.ValueLength = QELDecodeUtf8(utf8Value, byteCount, _Units.data() + entry.ValueStart);
-    _Units.resize(entry.ValueStart + entry.ValueLength);
+    entry.ValueLength = QELDecodeUtf8(utf8Value, byteCount, MakeRoom(byteCount));
+    _UnitCount += entry.ValueLength;
 }
 
 void QELExpatAttributes::Add(const QELExpatName& name, const QELUnicodeString& value)
 {
     Entry& entry = NextEntry(name);
-    const QELUCChar* units = value.ConvertToUCChar();
     entry.ValueLength = static_cast<std::size_t>(value.GetLengthInChar());
-    _Units.insert(_Units.end(), units, units + entry.ValueLength);
+    if (entry.ValueLength == 0)
+        return;
+    std::memcpy(MakeRoom(entry.ValueLength), value.ConvertToUCChar(), entry.ValueLength * sizeof(QELUCChar));
+    _UnitCount += entry.ValueLength;
 }
 
 const QELExpatAttributes::Entry* QELExpatAttributes::Find(std::int32_t index) const noexcept
@@ -84,7 +104,7 @@ HRESULT QELExpatAttributes::GetValue(std::int32_t index, QELUnicodeString& value
     const Entry* entry = Find(index);
     if (entry == nullptr)
         return E_INVALIDARG;
-    value = QELUnicodeString(_Units.data() + entry->ValueStart, entry->ValueLength);
+    value = QELUnicodeString(_Units.get() + entry->ValueStart, entry->ValueLength);
     return S_OK;
 }
 
@@ -99,7 +119,7 @@ HRESULT QELExpatAttributes::GetView(std::int32_t index, QELSAXAttributeView& vie
     view.QName = &entry->Name->QName;
     view.LocalName = &entry->Name->LocalName;
     view.URI = &entry->Name->URI;
-    view.Value = _Units.data() + entry->ValueStart;
+    view.Value = _Units.get() + entry->ValueStart;
     view.ValueLength = entry->ValueLength;
     return S_OK;
 }

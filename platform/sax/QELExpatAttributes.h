@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The attribute list that the reader hands to StartElement. One object serves every
@@ -28,7 +29,7 @@ public:
     void Clear() noexcept
     {
         _Count = 0;
-        _Units.clear();
+        _UnitCount = 0;
     }
     // Empties the list and gives its storage back.
     void Reset() noexcept;
@@ -56,9 +57,13 @@ public:
 private:
     const Entry* Find(std::int32_t index) const noexcept;
     Entry& NextEntry(const QELExpatName& name);
+    // Room for count more units after the ones held.
+    QELUCChar* MakeRoom(std::size_t count);
 
     std::vector<Entry> _Entries;
     std::size_t _Count = 0;
     // The values of the current tag, one after the other.
-    std::vector<QELUCChar> _Units;
+    std::unique_ptr<QELUCChar[]> _Units;
+    std::size_t _UnitCount = 0;
+    std::size_t _UnitCapacity = 0;
 };

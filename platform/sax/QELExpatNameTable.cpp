@@ -9,6 +9,46 @@ constexpr std::size_t kShortValue = 16;
 constexpr std::size_t kLongestIndentation = 64;
 constexpr std::size_t kMostValues = 8192;
 
+std::uint64_t Word(const char* bytes) noexcept
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+std::uint32_t HalfWord(const char* bytes) noexcept
+{
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The bytes of a key shorter than a word, as one word that tells any two keys of that
+// length apart: two overlapping four-byte reads, or three single bytes.
+std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
+{
+    if (count >= 4)
+        return HalfWord(bytes) | (std::uint64_t(HalfWord(bytes + count - 4)) << 32);
+    if (count == 0)
+        return 0;
+    const auto byte = [bytes](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(bytes[i])); };
+    return byte(0) | (byte(count / 2) << 8) | (byte(count - 1) << 16);
+}
+
+// True when two keys of the same length have the same bytes; keys are short names.
+bool SameKey(const char* a, const char* b, std::size_t length) noexcept
+{
+    if (length < 8)
+        return ShortWord(a, length) == ShortWord(b, length);
+    for (std::size_t i = 0; i + 8 < length; i += 8)
+    {
+        if (Word(a + i) != Word(b + i))
+            return false;
+    }
+    // The last word ends at the last byte, overlapping the one before it.
+    return Word(a + length - 8) == Word(b + length - 8);
+}
+
 bool IsWhiteSpace(std::string_view text)
 {
     for (char c : text)
@@ -29,7 +69,7 @@ T* QELExpatNameTable::Index<T>::Find(std::string_view key, std::uint64_t hash) c
         const Slot& slot = _Slots[i];
         if (slot.Entry == nullptr)
             return nullptr;
-        if (slot.Hash == hash && slot.Key == key)
+        if (slot.Hash == hash && slot.Key.size() == key.size() && SameKey(slot.Key.data(), key.data(), key.size()))
             return slot.Entry;
     }
 }
@@ -71,22 +111,21 @@ std::uint64_t QELExpatNameTable::Hash(std::string_view key) noexcept
 {
     // Eight bytes per step: names are short and looked up once per tag or attribute.
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = key.size() * kMultiplier;
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        return hash ^ (hash >> 29);
+    };
     const char* bytes = key.data();
-    std::size_t left = key.size();
-    for (; left >= 8; left -= 8, bytes += 8)
+    const std::size_t length = key.size();
+    std::uint64_t hash = length * kMultiplier;
+    if (length < 8)
+        hash = mix(hash, ShortWord(bytes, length));
+    else
     {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
-    }
-    if (left > 0)
-    {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes, left);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+            hash = mix(hash, Word(bytes + i));
+        // The last word ends at the last byte, overlapping the one before it.
+        hash = mix(hash, Word(bytes + length - 8));
     }
     return hash ^ (hash >> 32);
 }
@@ -158,17 +197,16 @@ const QELUnicodeString& QELExpatNameTable::Text(const char* utf8, std::size_t by
     return _Texts.Add(key, hash, QELUnicodeString(key.data(), key.size()));
 }
 
-QELUnicodeString QELExpatNameTable::Value(const char* utf8, std::size_t byteCount)
+const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::size_t byteCount)
 {
     std::string_view key(utf8, byteCount);
     bool shareable = byteCount <= kShortValue || (byteCount <= kLongestIndentation && IsWhiteSpace(key));
     if (!shareable || byteCount == 0)
-        return QELUnicodeString(utf8, byteCount);
+        return nullptr;
     std::uint64_t hash = Hash(key);
     if (QELUnicodeString* found = _Values.Find(key, hash))
-        return *found;
-    QELUnicodeString value(utf8, byteCount);
-    if (_Values.Size() < kMostValues)
-        _Values.Add(key, hash, value);
-    return value;
+        return found;
+    if (_Values.Size() >= kMostValues)
+        return nullptr;
+    return &_Values.Add(key, hash, QELUnicodeString(utf8, byteCount));
 }

@@ -38,9 +38,9 @@ public:
     const QELUnicodeString& Text(const char* utf8);
     // The shared string for byteCount bytes of UTF-8.
     const QELUnicodeString& Text(const char* utf8, std::size_t byteCount);
-    // The string for an attribute value or a run of text: short values and indentation,
-    // which repeat all over most documents, are shared up to a fixed number of them.
-    QELUnicodeString Value(const char* utf8, std::size_t byteCount);
+    // The shared string for a short run of text or of indentation, which repeat all
+    // over most documents, up to a fixed number of them; null for any other run.
+    const QELUnicodeString* SharedValue(const char* utf8, std::size_t byteCount);
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque
@@ -80,4 +80,5 @@ private:
     Index<QELUnicodeString> _Texts;
     Index<QELUnicodeString> _Values;
     QELUnicodeString _Empty;
+
 };

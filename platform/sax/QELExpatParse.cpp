@@ -49,11 +49,11 @@ HRESULT StatusOfExpatError(XML_Error code)
 } // namespace
 
 QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
-                             std::string& text)
+                             QELTextBuffer& text)
     : _Setup(setup), _Source(source), _LocatorHandle(setup.Locator), _AttributesHandle(setup.Attributes),
       _Text(text), _Names(setup.Namespaces)
 {
-    _Text.clear();
+    _Text.Clear();
 }
 
 HRESULT QELExpatParse::Run()
@@ -136,7 +136,7 @@ bool QELExpatParse::BeginDocument()
 
 HRESULT QELExpatParse::Feed()
 {
-    const std::int32_t readSize = _Setup.ReadSize;
+    std::int32_t readSize = _Setup.ReadSize;
     // Bytes read but held back from expat until the bytes after them are known.
     std::string carried;
     for (;;)
@@ -160,6 +160,7 @@ HRESULT QELExpatParse::Feed()
         std::size_t total = carriedCount + static_cast<std::size_t>(count);
         std::size_t ready = _SurrogateGuard.Check(bytes, total, last);
         carried.assign(reinterpret_cast<const char*>(bytes) + ready, total - ready);
+        const std::uint64_t callbacksBefore = _Callbacks;
         _Feeding = true;
         XML_Status parsed = XML_ParseBuffer(_Parser.get(), static_cast<int>(ready), last ? XML_TRUE : XML_FALSE);
         _Feeding = false;
@@ -169,7 +170,22 @@ HRESULT QELExpatParse::Feed()
             return ExpatFailure();
         if (last)
             return S_OK;
+        readSize = NextReadSize(readSize, _Callbacks != callbacksBefore);
     }
+}
+
+std::int32_t QELExpatParse::NextReadSize(std::int32_t readSize, bool progressed) const noexcept
+{
+    // expat reads a token that spans reads again from its start at every read, so a
+    // token far longer than a read (a start tag with a million attributes, a huge
+    // comment) would cost time that grows with its length squared. While no callback
+    // comes, each read is twice the one before, which keeps the total linear; the
+    // callbacks and their order do not depend on how the bytes are split.
+    if (progressed)
+        return _Setup.ReadSize;
+    if (readSize >= kLongestRead)
+        return readSize;
+    return readSize > kLongestRead / 2 ? kLongestRead : readSize * 2;
 }
 
 HRESULT QELExpatParse::ExpatFailure()
@@ -203,6 +219,7 @@ bool QELExpatParse::Check(HRESULT status)
 
 bool QELExpatParse::BeginEvent()
 {
+    ++_Callbacks;
     if (Stopped() || !FlushText())
         return false;
     MarkPosition();
@@ -211,17 +228,24 @@ bool QELExpatParse::BeginEvent()
 
 bool QELExpatParse::FlushText()
 {
-    if (_Text.empty())
+    if (_Text.Empty())
         return true;
     _Setup.Locator->SetPosition(_TextLine, _TextColumn);
     if (_Setup.ContentHandler == nullptr)
     {
-        _Text.clear();
+        _Text.Clear();
         return true;
     }
-    QELUnicodeString text = _Names.Value(_Text.data(), _Text.size());
-    _Text.clear();
-    return Check(_Setup.ContentHandler->Characters(text));
+    // Short runs and indentation are shared (a handler sees a string that others hold
+    // too); any other run is decoded into the reused string.
+    const QELUnicodeString* interned = _Names.SharedValue(_Text.Data(), _Text.Size());
+    if (interned == nullptr)
+        _TextString.AssignUtf8(_Text.Data(), _Text.Size());
+    _Text.Clear();
+    if (interned == nullptr)
+        return Check(_Setup.ContentHandler->Characters(_TextString));
+    const QELUnicodeString shared = *interned;
+    return Check(_Setup.ContentHandler->Characters(shared));
 }
 
 void QELExpatParse::MarkPosition() { _Setup.Locator->SetPosition(CurrentLine(), CurrentColumn()); }
@@ -265,6 +289,7 @@ void QELExpatParse::FillAttributes(const XML_Char** attributes)
 void QELExpatParse::ReportSkippedEntity(const QELUnicodeString& name)
 {
     // A skipped entity does not end the run of character data around it.
+    ++_Callbacks;
     if (Stopped())
         return;
     MarkPosition();
@@ -306,14 +331,15 @@ void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
 void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
 {
     QELExpatParse& self = Self(data);
+    ++self._Callbacks;
     if (self.Stopped() || length <= 0)
         return;
-    if (self._Text.empty())
+    if (self._Text.Empty())
     {
         self._TextLine = self.CurrentLine();
         self._TextColumn = self.CurrentColumn();
     }
-    self._Text.append(text, static_cast<std::size_t>(length));
+    self._Text.Append(text, static_cast<std::size_t>(length));
 }
 
 void XMLCALL QELExpatParse::OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text)
@@ -402,6 +428,7 @@ void XMLCALL QELExpatParse::OnEntityDecl(void* data, const XML_Char* name, int i
 {
     // expat hands the declaration's own system id string to the reference handler,
     // which tells it which entity is referenced.
+    ++Self(data)._Callbacks;
     if (isParameterEntity || systemId == nullptr || notationName != nullptr)
         return;
     Self(data)._ExternalEntityNames[systemId] = QELUnicodeString(name);

@@ -8,6 +8,7 @@
 #include "QELISAXErrorHandler.h"
 #include "QELISAXInputSource.h"
 #include "QELISAXLexicalHandler.h"
+#include "QELTextBuffer.h"
 #include "QELUnicodeString.h"
 #include "QELVar.h"
 
@@ -45,7 +46,7 @@ class QELExpatParse
 {
 public:
     // A parse of source; text is the reader's reusable buffer for character data.
-    QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source, std::string& text);
+    QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source, QELTextBuffer& text);
 
     // One parse is one object.
     QELExpatParse(const QELExpatParse&) = delete;
@@ -73,6 +74,9 @@ private:
     void InstallHandlers();
     bool BeginDocument();
     HRESULT Feed();
+    // The size of the next read: the set one after a read that brought callbacks, twice
+    // the last one (up to kLongestRead) after one that did not.
+    std::int32_t NextReadSize(std::int32_t readSize, bool progressed) const noexcept;
     HRESULT ExpatFailure();
     HRESULT Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line, std::int32_t column);
 
@@ -113,7 +117,9 @@ private:
     QELISAXInputSource_var _Source;
     QELISAXLocator_var _LocatorHandle;
     QELISAXAttributes_var _AttributesHandle;
-    std::string& _Text;
+    QELTextBuffer& _Text;
+    // The string that runs of character data are decoded into; reused while no handler keeps it.
+    QELUnicodeString _TextString;
     QELExpatNameTable _Names;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;
@@ -127,6 +133,10 @@ private:
     bool _HasProtocolEncoding = false;
     bool _Feeding = false;
     HRESULT _StopStatus = S_OK;
+    // Callbacks from expat so far, to tell whether a read brought any.
+    std::uint64_t _Callbacks = 0;
+    // The longest read, in bytes.
+    static constexpr std::int32_t kLongestRead = std::int32_t(1) << 28;
     std::int32_t _TextLine = 1;
     std::int32_t _TextColumn = 1;
 };

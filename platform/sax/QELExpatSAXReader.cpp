@@ -122,9 +122,7 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
 void QELExpatSAXReader::ForgetParseData() noexcept
 {
     _Attributes->Reset();
-    _Text.clear();
-    if (_Text.capacity() > kKeptTextCapacity)
-        std::string().swap(_Text);
+    _Text.Trim(kKeptTextCapacity);
 }
 
 QELMetaClass* QELExpatSAXReader::GetMetaObject() const

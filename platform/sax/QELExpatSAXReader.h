@@ -4,6 +4,7 @@
 #include "QELExpatLocator.h"
 #include "QELISAXLexicalHandler.h"
 #include "QELISAXXMLReader.h"
+#include "QELTextBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,7 @@ private:
     QELISAXLexicalHandler_var _LexicalHandler;
     QELVar<QELExpatLocator> _Locator;
     QELVar<QELExpatAttributes> _Attributes;
-    std::string _Text;
+    QELTextBuffer _Text;
     std::int32_t _ReadSize = 65536;
     bool _Namespaces = true;
     bool _NamespacePrefixes = false;

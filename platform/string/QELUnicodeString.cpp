@@ -89,6 +89,22 @@ QELUnicodeString& QELUnicodeString::operator=(const char* utf8)
     return *this = QELUnicodeString(utf8);
 }
 
+QELUnicodeString& QELUnicodeString::AssignUtf8(const char* utf8, std::size_t byteCount)
+{
+    if (utf8 == nullptr || byteCount == 0)
+        return *this = QELUnicodeString();
+    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    const bool reusable = _Buffer != nullptr && _Buffer->refs.load(std::memory_order_acquire) == 1 &&
+                          _Buffer->capacity >= byteCount;
+    if (!reusable)
+        return *this = QELUnicodeString(utf8, byteCount);
+    DropNarrowForm(_Buffer);
+    const std::size_t length = QELDecodeUtf8(utf8, byteCount, _Buffer->units);
+    _Buffer->units[length] = 0;
+    _Buffer->length = static_cast<std::uint32_t>(length);
+    return *this;
+}
+
 int QELUnicodeString::Compare(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
 {
     if (a._Buffer == b._Buffer)

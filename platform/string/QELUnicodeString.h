@@ -93,6 +93,9 @@ public:
     }
     // Replaces the content with decoded NUL-terminated UTF-8.
     QELUnicodeString& operator=(const char* utf8);
+    // Replaces the content with byteCount bytes of decoded UTF-8, in the string's own
+    // buffer when no other string shares it and it is large enough.
+    QELUnicodeString& AssignUtf8(const char* utf8, std::size_t byteCount);
 
     // True when both hold the same code units.
     bool operator==(const QELUnicodeString& other) const noexcept

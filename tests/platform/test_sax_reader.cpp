@@ -375,6 +375,35 @@ TEST(SAXReaderDocuments, GiveTheSameCallbacksAtEveryReadSize)
     }
 }
 
+TEST(SAXReaderDocuments, TokensFarLongerThanAReadGiveTheSameCallbacksAtEveryReadSize)
+{
+    // A start tag, a comment and a processing instruction each far longer than the
+    // reads: the reader reads more at a time while no callback comes, which must not
+    // change what the handler sees, nor where a fault inside such a token is reported.
+    std::string tag = "<r";
+    for (int i = 0; i < 3000; ++i)
+        tag += " a" + std::to_string(i) + "=\"v" + std::to_string(i % 7) + "\"";
+    const std::string body = ">text<!--" + std::string(40000, 'c') + "--><?pi " + std::string(30000, 'd') + "?></r>";
+    std::string broken = tag;
+    broken.insert(broken.size() / 2, " bad");
+    const std::pair<std::string, HRESULT> documents[] = {{tag + body, S_OK},
+                                                         {broken + body, QEL_E_SAX_NOT_WELL_FORMED}};
+    for (const auto& [xml, status] : documents)
+    {
+        TempFile file("long_tokens.xml", xml);
+        const Outcome reference = Parse(FileSource(file.Path()), {}, 65536);
+        EXPECT_EQ(reference.Status, status);
+        EXPECT_GE(reference.Callbacks.size(), status == S_OK ? 8u : 3u);
+        for (std::int32_t readSize : {1, 7, 4096})
+        {
+            SCOPED_TRACE("read size " + std::to_string(readSize));
+            const Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
+            EXPECT_EQ(outcome.Status, reference.Status);
+            EXPECT_EQ(outcome.Callbacks, reference.Callbacks);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Encodings
 

@@ -179,6 +179,43 @@ TEST(QELUnicodeString, ConcatJoinsStringsLiteralsAndUnitRuns)
     EXPECT_STREQ(self.CastToCharPtr(), "abab");
 }
 
+TEST(QELUnicodeString, AssignUtf8ReusesOnlyABufferNoOtherStringShares)
+{
+    QELUnicodeString text("a longer text than the next ones");
+    const QELUCChar* buffer = text.ConvertToUCChar();
+    EXPECT_STREQ(text.CastToCharPtr(), "a longer text than the next ones");
+    text.AssignUtf8("caf\xC3\xA9", 5);
+    EXPECT_EQ(Units(text), u"caf\u00E9");
+    EXPECT_EQ(text.ConvertToUCChar(), buffer) << "large enough and not shared: reused";
+    EXPECT_STREQ(text.CastToCharPtr(), "caf\xC3\xA9") << "the narrow form follows";
+
+    const QELUnicodeString kept = text;
+    text.AssignUtf8("xyz", 3);
+    EXPECT_EQ(Units(text), u"xyz");
+    EXPECT_EQ(Units(kept), u"caf\u00E9") << "a shared buffer is left to its other holders";
+    EXPECT_NE(text.ConvertToUCChar(), kept.ConvertToUCChar());
+
+    text.AssignUtf8("a text longer than the buffer it has now", 40);
+    EXPECT_EQ(Units(text), u"a text longer than the buffer it has now");
+    text.AssignUtf8("", 0);
+    EXPECT_TRUE(text.IsEmpty());
+    text.AssignUtf8(nullptr, 4);
+    EXPECT_TRUE(text.IsEmpty());
+}
+
+TEST(QELUnicodeString, IsSharedTellsWhetherOtherStringsHoldTheBuffer)
+{
+    QELUnicodeString text("x");
+    EXPECT_FALSE(text.IsShared());
+    {
+        const QELUnicodeString copy = text;
+        EXPECT_TRUE(text.IsShared());
+        EXPECT_TRUE(copy.IsShared());
+    }
+    EXPECT_FALSE(text.IsShared());
+    EXPECT_FALSE(QELUnicodeString().IsShared());
+}
+
 TEST(QELUnicodeString, CopiesSharedAcrossThreadsAreReleasedOnce)
 {
     // Each thread drops its copies while others still hold theirs; the last one frees.
