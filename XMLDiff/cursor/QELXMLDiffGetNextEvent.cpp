@@ -8,9 +8,10 @@
 namespace
 {
 
+// The entry at a position the caller has checked against the list's size.
 SAXEvent* EntryAt(const SAXEventList& list, int position)
 {
-    return static_cast<SAXEvent*>(list[position]);
+    return static_cast<SAXEvent*>(list.Entries()[position - 1]);
 }
 
 bool IsCDataMark(SAXEventType type)

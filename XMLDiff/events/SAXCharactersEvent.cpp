@@ -2,8 +2,15 @@
 
 #include "AppendLiteral.h"
 
+#include <utility>
+
 SAXCharactersEvent::SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
     : SAXEvent(line, column, SAXCharactersEventType), _Text(text)
+{
+}
+
+SAXCharactersEvent::SAXCharactersEvent(QELUnicodeString&& text, std::int32_t line, std::int32_t column)
+    : SAXEvent(line, column, SAXCharactersEventType), _Text(std::move(text))
 {
 }
 

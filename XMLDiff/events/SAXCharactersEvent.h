@@ -7,6 +7,8 @@ class SAXCharactersEvent : public SAXEvent
 {
 public:
     SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column);
+    // Takes the text over instead of sharing it.
+    SAXCharactersEvent(QELUnicodeString&& text, std::int32_t line, std::int32_t column);
     // "\"text\""
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;

@@ -147,7 +147,13 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
     const std::size_t length = static_cast<std::size_t>(text.GetLengthInChar());
     if (text.IsShared() || length > QELUnicodeStringArena::kLongestCarved)
         return Record<SAXCharactersEvent>(text);
-    return Record<SAXCharactersEvent>(_Strings.Make(text.ConvertToUCChar(), length));
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    const HRESULT status = QueryPosition(line, column);
+    if (QELFailed(status) || _EventList == nullptr)
+        return status;
+    _EventList->Append(new SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
+    return status;
 }
 
 HRESULT SAX2Handler::ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data)
@@ -279,6 +285,12 @@ int SAX2Handler::CompareAttributeStrings(const QELUnicodeString* a, const QELUni
 {
     if (a == nullptr || b == nullptr)
         return 0;
+    // Attribute strings mostly differ in their first unit (the names differ); an empty
+    // string's first unit is its NUL, which comes first as it should.
+    const QELUCChar first = a->ConvertToUCChar()[0];
+    const QELUCChar otherFirst = b->ConvertToUCChar()[0];
+    if (first != otherFirst)
+        return first < otherFirst ? -1 : 1;
     const int order = QELUnicodeString::Compare(*a, *b);
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }

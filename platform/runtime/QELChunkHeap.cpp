@@ -4,23 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace
 {
 std::atomic<std::size_t> gChunkCount{0};
-
-// Asks for large pages behind the chunk; a refusal changes nothing but speed.
-void AdviseLargePages(void* chunk) noexcept
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(chunk, QELChunkHeap::kChunkBytes, MADV_HUGEPAGE);
-#else
-    (void)chunk;
-#endif
-}
 } // namespace
 
 void* QELChunkHeap::Allocate() noexcept
@@ -28,8 +14,7 @@ void* QELChunkHeap::Allocate() noexcept
     void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (chunk == nullptr)
         return nullptr;
-    if (gChunkCount.fetch_add(1, std::memory_order_relaxed) >= kSmallPagedChunks)
-        AdviseLargePages(chunk);
+    gChunkCount.fetch_add(1, std::memory_order_relaxed);
     return chunk;
 }
 

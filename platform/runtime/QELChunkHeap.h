@@ -6,16 +6,13 @@
 
 // Large chunks of memory for allocators that carve many small blocks out of them.
 // A chunk is aligned to its size, so a block finds its chunk from its own address.
-// Once a process holds more than a few chunks, new ones are backed by large pages
-// where the system offers them: one page fault then maps a whole chunk instead of
-// hundreds, which is much of the cost of filling memory with records.
+// (Large pages were tried behind the chunks: on this kind of machine the kernel spent
+// more time making them than it saved in page faults.)
 class QEL_PLATFORM_API QELChunkHeap
 {
 public:
     // The size and the alignment of every chunk, in bytes.
     static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
-    // The chunks a process may hold before new ones ask for large pages.
-    static constexpr std::size_t kSmallPagedChunks = 4;
 
     // A new chunk, or null when no memory is left.
     static void* Allocate() noexcept;

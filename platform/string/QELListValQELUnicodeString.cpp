@@ -3,6 +3,7 @@
 #include "QELErrors.h"
 
 #include <algorithm>
+#include <utility>
 
 QELListValQELUnicodeString::QELListValQELUnicodeString() = default;
 QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicodeString& other) = default;
@@ -16,6 +17,12 @@ QELListValQELUnicodeString::operator=(QELListValQELUnicodeString&& other) noexce
 int QELListValQELUnicodeString::Append(const QELUnicodeString& text)
 {
     _Items.push_back(text);
+    return Size();
+}
+
+int QELListValQELUnicodeString::Append(QELUnicodeString&& text)
+{
+    _Items.push_back(std::move(text));
     return Size();
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Appends a copy of the string at the end; returns the new size.
     int Append(const QELUnicodeString& text);
+    // Appends the string itself at the end, leaving text empty; returns the new size.
+    int Append(QELUnicodeString&& text);
     // Number of strings.
     int Size() const noexcept { return static_cast<int>(_Items.size()); }
     // Makes room for count strings.

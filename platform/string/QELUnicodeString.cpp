@@ -1,6 +1,7 @@
 #include "QELUnicodeString.h"
 
 #include "QELUnicodeStringArena.h"
+#include "QELUnitCopy.h"
 #include "QELUtf.h"
 
 #include <algorithm>
@@ -147,17 +148,8 @@ QELUnicodeString QELUnicodeString::Concat(std::initializer_list<QELUnicodeString
     QELUCChar* out = text._Buffer->units;
     for (const QELUnicodeStringPiece& piece : pieces)
     {
-        const std::size_t count = piece.Count();
-        const QELUCChar* units = piece.Units();
-        if (count > 16)
-            std::memcpy(out, units, count * sizeof(QELUCChar));
-        else
-        {
-            // Short pieces: a call to memcpy costs more than the copy.
-            for (std::size_t i = 0; i < count; ++i)
-                out[i] = units[i];
-        }
-        out += count;
+        QELCopyUnits(out, piece.Units(), piece.Count());
+        out += piece.Count();
     }
     *out = 0;
     text._Buffer->length = static_cast<std::uint32_t>(length);

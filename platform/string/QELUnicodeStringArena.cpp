@@ -1,6 +1,7 @@
 #include "QELUnicodeStringArena.h"
 
 #include "QELChunkHeap.h"
+#include "QELUnitCopy.h"
 
 #include <atomic>
 #include <cstdint>
@@ -148,17 +149,8 @@ QELUnicodeString QELUnicodeStringArena::Concat(std::initializer_list<QELUnicodeS
     QELUCChar* out = buffer->units;
     for (const QELUnicodeStringPiece& piece : pieces)
     {
-        const std::size_t count = piece.Count();
-        const QELUCChar* units = piece.Units();
-        if (count > 16)
-            std::memcpy(out, units, count * sizeof(QELUCChar));
-        else
-        {
-            // Short pieces: a call to memcpy costs more than the copy.
-            for (std::size_t i = 0; i < count; ++i)
-                out[i] = units[i];
-        }
-        out += count;
+        QELCopyUnits(out, piece.Units(), piece.Count());
+        out += piece.Count();
     }
     *out = 0;
     buffer->length = static_cast<std::uint32_t>(length);

@@ -8,7 +8,7 @@
 
 // Carves the buffers of strings that are made and dropped together, such as the texts
 // recorded from one document, out of QELChunkHeap's chunks: no heap call and no heap
-// header per string, and large pages behind big collections. The strings behave like
+// header per string, and the strings of a document lie together. The strings behave like
 // any other, on any thread, and may outlive the arena: a chunk goes back to the heap
 // once the arena has moved past it and its last string is dropped. Strings dropped
 // early leave their room unused until then, so an arena suits strings of one lifetime.

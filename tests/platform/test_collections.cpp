@@ -45,6 +45,31 @@ TEST(QELRawCollPV, HoldsPointersAtOneBasedPositions)
     EXPECT_THROW(collection[1], QELIndexError);
 }
 
+TEST(QELRawCollPV, GrowsWithoutLosingEntriesAndShowsThemInOrder)
+{
+    std::vector<int> values(100000);
+    for (int initialCapacity : {0, 1, 100})
+    {
+        QELRawCollPV collection(initialCapacity);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ(collection.Append(&values[i]), static_cast<int>(i + 1));
+        ASSERT_EQ(collection.Size(), static_cast<int>(values.size()));
+        for (int position = 1; position <= collection.Size(); ++position)
+        {
+            ASSERT_EQ(collection[position], &values[static_cast<std::size_t>(position - 1)]);
+            ASSERT_EQ(collection.Entries()[position - 1], collection[position]);
+        }
+        collection.RemoveAll(QELCollec::KeepMemory);
+        EXPECT_EQ(collection.Size(), 0);
+        collection.Append(&values[7]);
+        EXPECT_EQ(collection[1], &values[7]);
+        collection.RemoveAll(QELCollec::FreeMemory);
+        EXPECT_EQ(collection.Size(), 0);
+        EXPECT_EQ(collection.Entries(), nullptr);
+        EXPECT_THROW(collection[1], QELIndexError);
+    }
+}
+
 TEST(QELRawCollPV, DestructionLeavesPointeesAlone)
 {
     auto pointee = std::make_unique<int>(7);
