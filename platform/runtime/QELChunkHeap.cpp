@@ -4,9 +4,23 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace
 {
 std::atomic<std::size_t> gChunkCount{0};
+
+// Maps every page of the chunk now; a refusal only leaves the pages to fault in later.
+void MapPagesNow(void* chunk) noexcept
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    madvise(chunk, QELChunkHeap::kChunkBytes, MADV_POPULATE_WRITE);
+#else
+    (void)chunk;
+#endif
+}
 } // namespace
 
 void* QELChunkHeap::Allocate() noexcept
@@ -14,7 +28,8 @@ void* QELChunkHeap::Allocate() noexcept
     void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (chunk == nullptr)
         return nullptr;
-    gChunkCount.fetch_add(1, std::memory_order_relaxed);
+    if (gChunkCount.fetch_add(1, std::memory_order_relaxed) >= kLazyChunks)
+        MapPagesNow(chunk);
     return chunk;
 }
 

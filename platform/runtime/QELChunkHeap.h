@@ -6,13 +6,17 @@
 
 // Large chunks of memory for allocators that carve many small blocks out of them.
 // A chunk is aligned to its size, so a block finds its chunk from its own address.
-// (Large pages were tried behind the chunks: on this kind of machine the kernel spent
-// more time making them than it saved in page faults.)
+// Once a process holds more than a few chunks, it is filling memory fast: a new chunk
+// then has all its pages mapped at once, which costs the system about a third less
+// than a fault for each page as the blocks are first written. (Large pages were tried
+// too: making them cost the kernel more time than the faults they saved.)
 class QEL_PLATFORM_API QELChunkHeap
 {
 public:
     // The size and the alignment of every chunk, in bytes.
     static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+    // The chunks a process holds before new ones have their pages mapped at once.
+    static constexpr std::size_t kLazyChunks = 4;
 
     // A new chunk, or null when no memory is left.
     static void* Allocate() noexcept;

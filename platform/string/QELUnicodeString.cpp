@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 namespace
 {
@@ -29,16 +31,40 @@ Buffer* AllocateBuffer(std::size_t capacity)
     new (&buffer->refs) std::atomic<std::int32_t>(1);
     buffer->length = 0;
     buffer->capacity = static_cast<std::uint32_t>(capacity);
-    buffer->origin = QELUnicodeString::HeapBuffer;
-    new (&buffer->narrow) std::atomic<char*>(nullptr);
+    new (&buffer->flags) std::atomic<std::uint32_t>(0);
     buffer->units[0] = 0;
     return buffer;
 }
 
+// The narrow forms made so far, by buffer. Few strings ever need one (the texts of a
+// report), so they live here rather than a pointer in every buffer.
+struct NarrowForms
+{
+    std::mutex Lock;
+    std::unordered_map<const Buffer*, char*> Forms;
+};
+
+NarrowForms& Narrow()
+{
+    // Never destroyed: strings may still be dropped while the process exits.
+    static NarrowForms* forms = new NarrowForms;
+    return *forms;
+}
+
+// Forgets the buffer's narrow form, if it has one; called when the buffer changes or dies.
 void DropNarrowForm(Buffer* buffer)
 {
-    char* narrow = buffer->narrow.exchange(nullptr, std::memory_order_acq_rel);
-    std::free(narrow);
+    if ((buffer->flags.load(std::memory_order_acquire) & QELUnicodeString::HasNarrowForm) == 0)
+        return;
+    NarrowForms& narrow = Narrow();
+    std::lock_guard<std::mutex> guard(narrow.Lock);
+    auto found = narrow.Forms.find(buffer);
+    if (found != narrow.Forms.end())
+    {
+        std::free(found->second);
+        narrow.Forms.erase(found);
+    }
+    buffer->flags.fetch_and(~std::uint32_t(QELUnicodeString::HasNarrowForm), std::memory_order_release);
 }
 
 // Decodes UTF-8 into a fresh buffer; a buffer far larger than needed is shrunk.
@@ -240,8 +266,8 @@ int QELUnicodeString::SearchSubString(const QELUnicodeString& text, int start, Q
 
 void QELUnicodeString::Free(Buffer* buffer) noexcept
 {
-    std::free(buffer->narrow.load(std::memory_order_acquire));
-    if (buffer->origin == ArenaBuffer)
+    DropNarrowForm(buffer);
+    if ((buffer->flags.load(std::memory_order_relaxed) & ArenaBuffer) != 0)
         QELUnicodeStringArena::Release(buffer);
     else
         std::free(buffer);
@@ -251,20 +277,28 @@ const char* QELUnicodeString::CastToCharPtr() const
 {
     if (_Buffer == nullptr)
         return kEmptyNarrow;
-    char* narrow = _Buffer->narrow.load(std::memory_order_acquire);
-    if (narrow != nullptr)
-        return narrow;
+    NarrowForms& narrow = Narrow();
+    if ((_Buffer->flags.load(std::memory_order_acquire) & HasNarrowForm) != 0)
+    {
+        std::lock_guard<std::mutex> guard(narrow.Lock);
+        auto found = narrow.Forms.find(_Buffer);
+        if (found != narrow.Forms.end())
+            return found->second;
+    }
     std::string utf8 = ToUTF8();
     char* made = static_cast<char*>(std::malloc(utf8.size() + 1));
     if (made == nullptr)
         throw std::bad_alloc();
     std::memcpy(made, utf8.c_str(), utf8.size() + 1);
+    std::lock_guard<std::mutex> guard(narrow.Lock);
     // Another holder of the same buffer may have made it first; keep theirs.
-    if (!_Buffer->narrow.compare_exchange_strong(narrow, made, std::memory_order_acq_rel))
+    auto inserted = narrow.Forms.emplace(_Buffer, made);
+    if (!inserted.second)
     {
         std::free(made);
-        return narrow;
+        return inserted.first->second;
     }
+    _Buffer->flags.fetch_or(HasNarrowForm, std::memory_order_release);
     return made;
 }
 

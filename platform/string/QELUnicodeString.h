@@ -154,18 +154,17 @@ public:
         std::atomic<std::int32_t> refs;
         std::uint32_t length;
         std::uint32_t capacity;
-        // Where the buffer's memory comes from (BufferOrigin).
-        std::uint32_t origin;
-        std::atomic<char*> narrow;
+        // BufferFlags.
+        std::atomic<std::uint32_t> flags;
         QELUCChar units[1];
     };
-    // Where a buffer's memory comes from.
-    enum BufferOrigin : std::uint32_t
+    // What a buffer's flags tell.
+    enum BufferFlags : std::uint32_t
     {
-        // malloc
-        HeapBuffer = 0,
-        // a chunk of a QELUnicodeStringArena
-        ArenaBuffer = 1
+        // The memory comes from a chunk of a QELUnicodeStringArena, not from malloc.
+        ArenaBuffer = 1,
+        // A narrow form was made (narrow forms are kept apart, few strings need one).
+        HasNarrowForm = 2
     };
 
 private:

@@ -115,8 +115,7 @@ Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
     new (&buffer->refs) std::atomic<std::int32_t>(1);
     buffer->length = 0;
     buffer->capacity = static_cast<std::uint32_t>(capacity);
-    buffer->origin = QELUnicodeString::ArenaBuffer;
-    new (&buffer->narrow) std::atomic<char*>(nullptr);
+    new (&buffer->flags) std::atomic<std::uint32_t>(QELUnicodeString::ArenaBuffer);
     buffer->units[0] = 0;
     return buffer;
 }
@@ -125,7 +124,7 @@ void QELUnicodeStringArena::Release(Buffer* buffer) noexcept
 {
     ChunkHeader* chunk = ChunkOf(buffer);
     const std::size_t bytes = BufferBytes(buffer->capacity);
-    buffer->narrow.~atomic();
+    buffer->flags.~atomic();
     buffer->refs.~atomic();
     Poison(buffer, bytes);
     DropReferences(chunk, 1);

@@ -216,6 +216,25 @@ TEST(QELUnicodeString, IsSharedTellsWhetherOtherStringsHoldTheBuffer)
     EXPECT_FALSE(QELUnicodeString().IsShared());
 }
 
+TEST(QELUnicodeString, ThreadsAskingForOneNarrowFormGetTheSameOne)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        const QELUnicodeString shared("caf\xC3\xA9 au lait");
+        std::vector<const char*> seen(4, nullptr);
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < seen.size(); ++t)
+            threads.emplace_back([copy = shared, &slot = seen[t]] { slot = copy.CastToCharPtr(); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const char* narrow : seen)
+        {
+            EXPECT_EQ(narrow, shared.CastToCharPtr());
+            EXPECT_STREQ(narrow, "caf\xC3\xA9 au lait");
+        }
+    }
+}
+
 TEST(QELUnicodeString, CopiesSharedAcrossThreadsAreReleasedOnce)
 {
     // Each thread drops its copies while others still hold theirs; the last one frees.
