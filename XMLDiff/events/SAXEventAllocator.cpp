@@ -121,10 +121,33 @@ struct LaneCloser
 };
 thread_local LaneCloser tLaneCloser;
 
+// Moves the lane's end on within its chunk by a prepared stretch; false at the chunk's last block.
+bool ExtendLane(Lane& lane, std::size_t blockBytes) noexcept
+{
+    if (lane.End == nullptr)
+        return false;
+    char* first = FirstBlock(ChunkOf(lane.End - 1));
+    char* last = first + (SAXEventAllocator::kChunkBytes - kHeaderBytes) / blockBytes * blockBytes;
+    if (std::size_t(last - lane.Next) < blockBytes)
+        return false;
+    const std::size_t stretch = QELChunkHeap::kPreparedBytes / blockBytes * blockBytes;
+    char* end = std::size_t(last - lane.End) < stretch ? last : lane.End + stretch;
+    QELChunkHeap::PreparePages(lane.End, std::size_t(end - lane.End));
+    lane.End = end;
+    return true;
+}
+
 void* Refill(std::size_t laneIndex) noexcept
 {
     const std::size_t blockBytes = BlockBytesOfLane(laneIndex);
     Lane& lane = tLanes[laneIndex];
+    if (ExtendLane(lane, blockBytes))
+    {
+        char* block = lane.Next;
+        lane.Next += blockBytes;
+        Unpoison(block, blockBytes);
+        return block;
+    }
     CloseLane(lane, blockBytes);
     ChunkHeader* chunk = NewChunk(blockBytes);
     if (chunk == nullptr)
@@ -138,9 +161,9 @@ void* Refill(std::size_t laneIndex) noexcept
         return first;
     }
     tLaneCloser.Armed = true;
-    const std::size_t blocks = (SAXEventAllocator::kChunkBytes - kHeaderBytes) / blockBytes;
     lane.Next = first + blockBytes;
-    lane.End = first + blocks * blockBytes;
+    lane.End = lane.Next;
+    ExtendLane(lane, blockBytes);
     return first;
 }
 } // namespace

@@ -6,22 +6,29 @@
 
 // Large chunks of memory for allocators that carve many small blocks out of them.
 // A chunk is aligned to its size, so a block finds its chunk from its own address.
-// Once a process holds more than a few chunks, it is filling memory fast: a new chunk
-// then has all its pages mapped at once, which costs the system about a third less
-// than a fault for each page as the blocks are first written. (Large pages were tried
-// too: making them cost the kernel more time than the faults they saved.)
+// Once a process holds more than a few chunks, it is filling memory fast: carvers then
+// have the pages of the next stretch they carve mapped at once (PreparePages), which
+// costs the system about a third less than a fault for each page as blocks are first
+// written, while a stretch small enough to stay in the processor's caches keeps the
+// fresh lines there until they are written. (Large pages were tried too: making them
+// cost the kernel more time than the faults they saved.)
 class QEL_PLATFORM_API QELChunkHeap
 {
 public:
     // The size and the alignment of every chunk, in bytes.
     static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
-    // The chunks a process holds before new ones have their pages mapped at once.
+    // The chunks a process holds before PreparePages maps pages ahead.
     static constexpr std::size_t kLazyChunks = 4;
+    // The stretch a carver prepares at a time, in bytes.
+    static constexpr std::size_t kPreparedBytes = std::size_t(256) << 10;
 
     // A new chunk, or null when no memory is left.
     static void* Allocate() noexcept;
     // Gives back a chunk from Allocate; null is ignored.
     static void Free(void* chunk) noexcept;
+    // Maps the pages of [begin, begin + bytes) now when the process holds more than
+    // kLazyChunks chunks; otherwise they fault in as they are first written.
+    static void PreparePages(void* begin, std::size_t bytes) noexcept;
     // The start of the chunk that address lies in.
     static void* ChunkOf(const void* address) noexcept;
     // The number of chunks currently held, by every allocator of the process.

@@ -97,7 +97,7 @@ void QELUnicodeStringArena::CloseChunk() noexcept
 Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
 {
     const std::size_t bytes = BufferBytes(capacity);
-    if (std::size_t(_End - _Next) < bytes)
+    if (std::size_t(_End - _Next) < bytes && !Extend(bytes))
     {
         CloseChunk();
         void* memory = QELChunkHeap::Allocate();
@@ -105,8 +105,9 @@ Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
             return nullptr;
         new (memory) ChunkHeader{{kCarvingReference}};
         _Next = static_cast<char*>(memory) + kHeaderBytes;
-        _End = static_cast<char*>(memory) + QELChunkHeap::kChunkBytes;
-        Poison(_Next, std::size_t(_End - _Next));
+        _End = _Next;
+        Poison(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
+        Extend(bytes);
     }
     Buffer* buffer = reinterpret_cast<Buffer*>(_Next);
     Unpoison(buffer, bytes);
@@ -118,6 +119,25 @@ Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
     new (&buffer->flags) std::atomic<std::uint32_t>(QELUnicodeString::ArenaBuffer);
     buffer->units[0] = 0;
     return buffer;
+}
+
+bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
+{
+    if (_End == nullptr)
+        return false;
+    char* chunkEnd = static_cast<char*>(QELChunkHeap::ChunkOf(_End - 1)) + QELChunkHeap::kChunkBytes;
+    if (std::size_t(chunkEnd - _Next) < bytes)
+        return false;
+    // The next stretch, at least as far as this buffer reaches.
+    std::size_t stretch = QELChunkHeap::kPreparedBytes;
+    if (stretch < bytes)
+        stretch = bytes;
+    char* end = std::size_t(chunkEnd - _End) < stretch ? chunkEnd : _End + stretch;
+    if (end < _Next + bytes)
+        end = _Next + bytes;
+    QELChunkHeap::PreparePages(_End, std::size_t(end - _End));
+    _End = end;
+    return true;
 }
 
 void QELUnicodeStringArena::Release(Buffer* buffer) noexcept

@@ -35,6 +35,9 @@ private:
     friend class QELUnicodeString;
     // The memory of a buffer of capacity units from the current chunk, or null.
     QELUnicodeString::Buffer* Carve(std::size_t capacity) noexcept;
+    // Moves the end of the carved stretch on within the current chunk, preparing its
+    // pages, so that bytes more fit; false when the chunk has no such room.
+    bool Extend(std::size_t bytes) noexcept;
     // Stops carving from the current chunk.
     void CloseChunk() noexcept;
     // Gives back a carved buffer whose last reference is gone.

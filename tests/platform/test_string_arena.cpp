@@ -97,6 +97,25 @@ TEST(QELUnicodeStringArena, StringsOutliveTheArenaAndTheirChunksGoWithTheLastOfT
     EXPECT_EQ(Chunks(), before);
 }
 
+TEST(QELUnicodeStringArena, StringsThatFillAChunkExactlyStayInsideIt)
+{
+    // 23 units take 64 bytes with their header, which the room of a chunk holds a whole
+    // number of times: the last one ends where the chunk ends.
+    QELUnicodeStringArena arena;
+    const std::u16string text(23, u'z');
+    std::vector<QELUnicodeString> strings;
+    for (std::size_t i = 0; i < 3 * (QELChunkHeap::kChunkBytes / 64) + 5; ++i)
+        strings.push_back(arena.Make(text.data(), text.size()));
+    for (const QELUnicodeString& made : strings)
+    {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(made.ConvertToUCChar());
+        ASSERT_EQ(QELChunkHeap::ChunkOf(made.ConvertToUCChar()),
+                  QELChunkHeap::ChunkOf(reinterpret_cast<const void*>(start + 2 * 23)))
+            << "a string crosses the end of its chunk";
+        ASSERT_EQ(Units(made), text);
+    }
+}
+
 TEST(QELUnicodeStringArena, StringsMayBeDroppedOnOtherThreads)
 {
     const long before = Chunks();
