@@ -1,5 +1,6 @@
 #include "SAX2Handler.h"
 
+#include "QELUnitCopy.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXCharactersEvent.h"
 #include "SAXCommentEvent.h"
@@ -47,14 +48,39 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
     return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
-// The pieces joined, in the arena when there is one.
-QELUnicodeString Join(QELUnicodeStringArena* arena, std::initializer_list<QELUnicodeStringPiece> pieces)
+// Copies a piece and returns where the next one goes.
+QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
 {
-    return arena != nullptr ? arena->Concat(pieces) : QELUnicodeString::Concat(pieces);
+    QELCopyUnits(out, piece.Units(), piece.Count());
+    return out + piece.Count();
+}
+
+// name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
+// written straight into one string carved from the arena.
+QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts, bool expanded)
+{
+    const bool withURI = expanded && parts.URI.Count() > 0;
+    const QELUnicodeStringPiece& name = expanded ? parts.LocalName : parts.QName;
+    const std::size_t length = (withURI ? parts.URI.Count() + 2 : 0) + name.Count() + parts.Value.Count() + 3;
+    QELUCChar* out = nullptr;
+    QELUnicodeString text = arena.Allocate(length, out);
+    if (withURI)
+    {
+        *out++ = u'{';
+        out = Put(out, parts.URI);
+        *out++ = u'}';
+    }
+    out = Put(out, name);
+    *out++ = u'=';
+    *out++ = u'"';
+    out = Put(out, parts.Value);
+    *out = u'"';
+    return text;
 }
 
 // Appends the canonical string of one attribute unless options drop it: name="value",
-// or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI).
+// or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI). The string
+// is made in arena when there is one.
 void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                          QELListValQELUnicodeString& list)
 {
@@ -65,12 +91,15 @@ void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options,
         parts.URI = kXmlnsNamespace;
         parts.LocalName = DeclaredPrefix(parts.QName);
     }
-    if (options.IgnorePrefix() == 0)
-        list.Append(Join(arena, {parts.QName, u"=\"", parts.Value, u"\""}));
+    const bool expanded = options.IgnorePrefix() != 0;
+    if (arena != nullptr)
+        list.Append(CarveCanonicalForm(*arena, parts, expanded));
+    else if (!expanded)
+        list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
     else if (parts.URI.Count() > 0)
-        list.Append(Join(arena, {u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
+        list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
     else
-        list.Append(Join(arena, {parts.LocalName, u"=\"", parts.Value, u"\""}));
+        list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
 }
 } // namespace
 

@@ -150,6 +150,28 @@ void QELUnicodeStringArena::Release(Buffer* buffer) noexcept
     DropReferences(chunk, 1);
 }
 
+QELUnicodeString QELUnicodeStringArena::Allocate(std::size_t unitCount, QELUCChar*& units)
+{
+    units = nullptr;
+    if (unitCount == 0)
+        return QELUnicodeString();
+    Buffer* buffer = unitCount <= kLongestCarved ? Carve(unitCount) : nullptr;
+    if (buffer == nullptr)
+    {
+        // From the heap: a string of the right length to overwrite.
+        QELUnicodeString text;
+        text.Reserve(static_cast<int>(unitCount));
+        text._Buffer->length = static_cast<std::uint32_t>(unitCount);
+        text._Buffer->units[unitCount] = 0;
+        units = text._Buffer->units;
+        return text;
+    }
+    buffer->length = static_cast<std::uint32_t>(unitCount);
+    buffer->units[unitCount] = 0;
+    units = buffer->units;
+    return QELUnicodeString(buffer);
+}
+
 QELUnicodeString QELUnicodeStringArena::Make(const QELUCChar* units, std::size_t unitCount)
 {
     return Concat({QELUnicodeStringPiece(units, unitCount)});

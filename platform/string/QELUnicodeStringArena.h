@@ -30,6 +30,9 @@ public:
     QELUnicodeString Make(const QELUCChar* units, std::size_t unitCount);
     // The pieces joined into one string.
     QELUnicodeString Concat(std::initializer_list<QELUnicodeStringPiece> pieces);
+    // A string of unitCount units whose units the caller writes through units, all of
+    // them, before the string is read or copied; empty (units null) for 0 units.
+    QELUnicodeString Allocate(std::size_t unitCount, QELUCChar*& units);
 
 private:
     friend class QELUnicodeString;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr char16_t kReplacement = 0xFFFD;
@@ -65,6 +69,22 @@ std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out
         unsigned char lead = *in;
         if (lead < 0x80)
         {
+#if defined(__SSE2__)
+            // Sixteen ASCII bytes at a time, widened to units in two stores.
+            if (end - in >= 16)
+            {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                if (_mm_movemask_epi8(bytes) == 0)
+                {
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+                    in += 16;
+                    out += 16;
+                    continue;
+                }
+            }
+#endif
             // Eight ASCII bytes at a time: much markup and text is ASCII.
             std::uint64_t word;
             if (end - in >= 8 && (std::memcpy(&word, in, sizeof word), (word & 0x8080808080808080ull) == 0))

@@ -65,6 +65,28 @@ TEST_P(CanonicalAttributes, BuildsTheSortedCanonicalStrings)
     }
 }
 
+TEST_P(CanonicalAttributes, RecordsTheSameStringsInAStartTag)
+{
+    // The recorder makes the strings of its records in an arena of its own.
+    const CanonicalCase& c = GetParam();
+    QELXMLDiffOptions options(0, c.ignorePrefix, 0, c.ignoreNsAttributes, 0);
+    std::string expected = "<e";
+    for (const std::string& form : c.expected)
+        expected += " " + form;
+    expected += ">";
+    for (const QELISAXAttributes_var& attributes : {MakeAttributes(c.attributes), MakeViewingAttributes(c.attributes)})
+    {
+        SAXEventList list(0);
+        {
+            ComponentPtr<SAX2Handler> handler(new SAX2Handler(&options, &list));
+            handler->SetDocumentLocator(QELISAXLocator_var::Adopt(new FakeLocator()));
+            EXPECT_EQ(handler->StartElement("", "e", "e", attributes), S_OK);
+            EXPECT_EQ(TextForms(list), (std::vector<std::string>{expected}));
+        }
+        EXPECT_EQ(list.Size(), 0);
+    }
+}
+
 // The reader's URI and local name of a declaration are replaced, whatever they were.
 const FakeAttribute kDefaultDecl{"xmlns", "u", "reader-uri", "reader-local"};
 const FakeAttribute kPrefixDecl{"xmlns:p", "u", "reader-uri", "reader-local"};

@@ -66,6 +66,26 @@ TEST(QELUnicodeStringArena, MakesStringsThatBehaveLikeAnyOther)
     EXPECT_EQ(Units(only), u"abcdef");
 }
 
+TEST(QELUnicodeStringArena, AllocatedStringsAreWhatTheCallerWrites)
+{
+    QELUnicodeStringArena arena;
+    for (std::size_t count : {std::size_t(1), std::size_t(5), QELUnicodeStringArena::kLongestCarved,
+                              QELUnicodeStringArena::kLongestCarved + 10})
+    {
+        QELUCChar* units = nullptr;
+        const QELUnicodeString text = arena.Allocate(count, units);
+        ASSERT_NE(units, nullptr);
+        for (std::size_t i = 0; i < count; ++i)
+            units[i] = static_cast<QELUCChar>(u'a' + i % 26);
+        ASSERT_EQ(static_cast<std::size_t>(text.GetLengthInChar()), count);
+        EXPECT_EQ(text.ConvertToUCChar()[count], u'\0');
+        EXPECT_EQ(text.ConvertToUCChar()[count - 1], static_cast<QELUCChar>(u'a' + (count - 1) % 26));
+    }
+    QELUCChar* none = reinterpret_cast<QELUCChar*>(&arena);
+    EXPECT_TRUE(arena.Allocate(0, none).IsEmpty());
+    EXPECT_EQ(none, nullptr);
+}
+
 TEST(QELUnicodeStringArena, LongStringsComeFromTheHeap)
 {
     QELUnicodeStringArena arena;

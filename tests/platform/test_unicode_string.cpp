@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"ThreeByteBounds", "\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF", u"\u0800\uD7FF\uFFFF"},
                     Utf8Case{"OverlongThreeByte", "\xE0\x9F\x80", u"\uFFFD\uFFFD\uFFFD"},
                     Utf8Case{"TwoByteLeadBeforeAscii", "\xC3(", u"\uFFFD("},
-                    Utf8Case{"TwoByteBounds", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"}),
+                    Utf8Case{"TwoByteBounds", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
+                    Utf8Case{"LongAsciiRunsAroundMultiByte",
+                             "0123456789abcdef0123456789ABCDEF01234567\xC3\xA9" "0123456789abcdefg\x80",
+                             u"0123456789abcdef0123456789ABCDEF01234567\u00E9" "0123456789abcdefg\uFFFD"}),
     [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
 struct NarrowCase
