@@ -300,6 +300,9 @@ TEST(IsBlankText, TellsWhiteSpaceFromText)
     const BlankCase cases[] = {
         {u"", true},       {u" ", true},   {u"\t\n\v\f\r ", true}, {u"x", false},
         {u"  x  ", false}, {u" \n.", false}, {std::u16string(1, u'\0'), false},
+        // Indentation, taken four spaces at a time, and what may follow it.
+        {u"\n        ", true}, {u"\n         \t", true}, {u"        x", false}, {u"    \n    ", true},
+        {u"\n            }", false}, {u"       ", true},
     };
     for (const BlankCase& c : cases)
     {
