@@ -11,7 +11,7 @@ const unsigned char kLittleEndianMark[2] = {0xFF, 0xFE};
 } // namespace
 
 QELBufferInputSource::QELBufferInputSource(const QELUnicodeString& text, const QELUnicodeString& systemId)
-    : _Text(text), _SystemId(systemId), _Encoding("UTF-16")
+    : QELNamedInputSource(systemId, "UTF-16"), _Text(text)
 {
     bool ownMark = !_Text.IsEmpty() && _Text.ConvertToUCChar()[0] == kByteOrderMark;
     _MarkBytes = ownMark ? 0 : sizeof kLittleEndianMark;
@@ -26,24 +26,6 @@ HRESULT QELBufferInputSource::Create(const QELUnicodeString& text, const QELUnic
     if (created == nullptr)
         return E_OUTOFMEMORY;
     source = QELISAXInputSource_var::Adopt(created);
-    return S_OK;
-}
-
-HRESULT QELBufferInputSource::SetEncoding(const QELUnicodeString& encoding)
-{
-    _Encoding = encoding;
-    return S_OK;
-}
-
-HRESULT QELBufferInputSource::GetEncoding(QELUnicodeString& encoding)
-{
-    encoding = _Encoding;
-    return S_OK;
-}
-
-HRESULT QELBufferInputSource::GetSystemId(QELUnicodeString& systemId)
-{
-    systemId = _SystemId;
     return S_OK;
 }
 

@@ -28,7 +28,7 @@ QELUnicodeString SystemReason(int error)
 } // namespace
 
 QELFileInputSource::QELFileInputSource(const QELUnicodeString& path, const QELUnicodeString& systemId) noexcept
-    : _Path(path), _SystemId(systemId.IsEmpty() ? path : systemId)
+    : QELNamedInputSource(systemId.IsEmpty() ? path : systemId, QELUnicodeString()), _Path(path)
 {
 }
 
@@ -42,24 +42,6 @@ HRESULT QELFileInputSource::Create(const QELUnicodeString& path, const QELUnicod
     if (created == nullptr)
         return E_OUTOFMEMORY;
     source = QELISAXInputSource_var::Adopt(created);
-    return S_OK;
-}
-
-HRESULT QELFileInputSource::SetEncoding(const QELUnicodeString& encoding)
-{
-    _Encoding = encoding;
-    return S_OK;
-}
-
-HRESULT QELFileInputSource::GetEncoding(QELUnicodeString& encoding)
-{
-    encoding = _Encoding;
-    return S_OK;
-}
-
-HRESULT QELFileInputSource::GetSystemId(QELUnicodeString& systemId)
-{
-    systemId = _SystemId;
     return S_OK;
 }
 

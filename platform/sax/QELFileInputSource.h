@@ -1,13 +1,13 @@
 #pragma once
 
-#include "QELISAXInputSource.h"
+#include "QELNamedInputSource.h"
 #include "QELUnicodeString.h"
 
 #include <cstdint>
 
 // An input source that reads a file in the chunks the reader asks for. The file is
 // opened at Open, so a missing file is reported when a parse starts.
-class QELFileInputSource : public QELISAXInputSource
+class QELFileInputSource : public QELNamedInputSource
 {
 public:
     // Fills source with a new source on path; systemId empty means the path itself.
@@ -17,12 +17,6 @@ public:
     // Closes the file if it is still open.
     ~QELFileInputSource() override;
 
-    // Overrides the encoding the file declares.
-    HRESULT SetEncoding(const QELUnicodeString& encoding) override;
-    // The encoding set, or empty.
-    HRESULT GetEncoding(QELUnicodeString& encoding) override;
-    // The system id given at creation.
-    HRESULT GetSystemId(QELUnicodeString& systemId) override;
     // Opens the file afresh; QEL_E_SAX_CANNOT_READ with the system's reason (a directory too).
     HRESULT Open(QELUnicodeString& reason) override;
     // Reads the next bytes; closes the file at its end.
@@ -35,7 +29,5 @@ private:
     void Close() noexcept;
 
     QELUnicodeString _Path;
-    QELUnicodeString _SystemId;
-    QELUnicodeString _Encoding;
     int _Descriptor = -1;
 };

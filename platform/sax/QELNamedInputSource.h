@@ -1,0 +1,24 @@
+#pragma once
+
+#include "QELISAXInputSource.h"
+#include "QELUnicodeString.h"
+
+// What every input source of the reader keeps besides its bytes: the system id
+// given at creation and the encoding set over what the document declares.
+class QELNamedInputSource : public QELISAXInputSource
+{
+public:
+    // Overrides the encoding the document declares.
+    HRESULT SetEncoding(const QELUnicodeString& encoding) override;
+    // The encoding set, or the source's default.
+    HRESULT GetEncoding(QELUnicodeString& encoding) override;
+    // The system id given at creation.
+    HRESULT GetSystemId(QELUnicodeString& systemId) override;
+
+protected:
+    QELNamedInputSource(const QELUnicodeString& systemId, const QELUnicodeString& encoding) noexcept;
+
+private:
+    QELUnicodeString _SystemId;
+    QELUnicodeString _Encoding;
+};
