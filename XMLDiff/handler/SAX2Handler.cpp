@@ -170,11 +170,12 @@ HRESULT SAX2Handler::EndElement(const QELUnicodeString& uri, const QELUnicodeStr
 
 HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
 {
-    // A text the reader shares (it interns short ones) stays shared, and so does one too
-    // long for the arena; any other is copied into the arena, where the texts of the
+    // A text the reader shares (it interns short ones) stays shared, and so does one
+    // already carved from an arena (the reader decodes each run into a fresh one) or one
+    // too long for the arena; any other is copied into the arena, where the texts of the
     // document lie together.
     const std::size_t length = static_cast<std::size_t>(text.GetLengthInChar());
-    if (text.IsShared() || length > QELUnicodeStringArena::kLongestCarved)
+    if (text.IsShared() || text.IsCarved() || length > QELUnicodeStringArena::kLongestCarved)
         return Record<SAXCharactersEvent>(text);
     std::int32_t line = 0;
     std::int32_t column = 0;

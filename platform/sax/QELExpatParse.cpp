@@ -237,15 +237,17 @@ bool QELExpatParse::FlushText()
         return true;
     }
     // Short runs and indentation are shared (a handler sees a string that others hold
-    // too); any other run is decoded into the reused string.
+    // too); any other run is decoded once into a fresh string.
     const QELUnicodeString* interned = _Names.SharedValue(_Text.Data(), _Text.Size());
-    if (interned == nullptr)
-        _TextString.AssignUtf8(_Text.Data(), _Text.Size());
+    if (interned != nullptr)
+    {
+        const QELUnicodeString shared = *interned;
+        _Text.Clear();
+        return Check(_Setup.ContentHandler->Characters(shared));
+    }
+    const QELUnicodeString run = _TextStrings.DecodeUtf8(_Text.Data(), _Text.Size());
     _Text.Clear();
-    if (interned == nullptr)
-        return Check(_Setup.ContentHandler->Characters(_TextString));
-    const QELUnicodeString shared = *interned;
-    return Check(_Setup.ContentHandler->Characters(shared));
+    return Check(_Setup.ContentHandler->Characters(run));
 }
 
 void QELExpatParse::MarkPosition() { _Setup.Locator->SetPosition(CurrentLine(), CurrentColumn()); }

@@ -10,6 +10,7 @@
 #include "QELISAXLexicalHandler.h"
 #include "QELTextBuffer.h"
 #include "QELUnicodeString.h"
+#include "QELUnicodeStringArena.h"
 #include "QELVar.h"
 
 #include <expat.h>
@@ -118,8 +119,9 @@ private:
     QELISAXLocator_var _LocatorHandle;
     QELISAXAttributes_var _AttributesHandle;
     QELTextBuffer& _Text;
-    // The string that runs of character data are decoded into; reused while no handler keeps it.
-    QELUnicodeString _TextString;
+    // Where each run of character data is decoded into a fresh string, which a handler
+    // may keep by sharing it: the reader never changes a string it has handed over.
+    QELUnicodeStringArena _TextStrings;
     QELExpatNameTable _Names;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;

@@ -140,6 +140,11 @@ public:
     {
         return _Buffer != nullptr && _Buffer->refs.load(std::memory_order_relaxed) > 1;
     }
+    // True when the buffer was carved from a QELUnicodeStringArena.
+    bool IsCarved() const noexcept
+    {
+        return _Buffer != nullptr && (_Buffer->flags.load(std::memory_order_relaxed) & ArenaBuffer) != 0;
+    }
     // The code units, followed by a NUL unit; valid while the string is alive and unchanged.
     const QELUCChar* ConvertToUCChar() const noexcept { return _Buffer == nullptr ? u"" : _Buffer->units; }
     // The UTF-8 form, NUL-terminated, unpaired surrogates as U+FFFD; owned by the string,

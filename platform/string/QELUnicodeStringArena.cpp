@@ -2,6 +2,7 @@
 
 #include "QELChunkHeap.h"
 #include "QELUnitCopy.h"
+#include "QELUtf.h"
 
 #include <atomic>
 #include <cstdint>
@@ -169,6 +170,28 @@ QELUnicodeString QELUnicodeStringArena::Allocate(std::size_t unitCount, QELUCCha
     buffer->length = static_cast<std::uint32_t>(unitCount);
     buffer->units[unitCount] = 0;
     units = buffer->units;
+    return QELUnicodeString(buffer);
+}
+
+QELUnicodeString QELUnicodeStringArena::DecodeUtf8(const char* utf8, std::size_t byteCount)
+{
+    if (utf8 == nullptr || byteCount == 0)
+        return QELUnicodeString();
+    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    Buffer* buffer = byteCount <= kLongestCarved ? Carve(byteCount) : nullptr;
+    if (buffer == nullptr)
+        return QELUnicodeString(utf8, byteCount);
+    const std::size_t length = QELDecodeUtf8(utf8, byteCount, buffer->units);
+    buffer->units[length] = 0;
+    buffer->length = static_cast<std::uint32_t>(length);
+    // The buffer is the last one carved, so the room its units did not take is carved next.
+    char* end = reinterpret_cast<char*>(buffer) + BufferBytes(length);
+    if (end < _Next)
+    {
+        Poison(end, std::size_t(_Next - end));
+        _Next = end;
+        buffer->capacity = static_cast<std::uint32_t>(length);
+    }
     return QELUnicodeString(buffer);
 }
 

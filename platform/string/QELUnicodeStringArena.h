@@ -33,6 +33,9 @@ public:
     // A string of unitCount units whose units the caller writes through units, all of
     // them, before the string is read or copied; empty (units null) for 0 units.
     QELUnicodeString Allocate(std::size_t unitCount, QELUCChar*& units);
+    // byteCount bytes of UTF-8 decoded (invalid sequences as U+FFFD) straight into a
+    // string carved with room for byteCount units, the room left unused given back.
+    QELUnicodeString DecodeUtf8(const char* utf8, std::size_t byteCount);
 
 private:
     friend class QELUnicodeString;

@@ -1,4 +1,5 @@
 #include "QELListValQELUnicodeString.h"
+#include "QELUnicodeStringArena.h"
 #include "QELXMLDiffOptions.h"
 #include "SAX2Handler.h"
 #include "SAXCharactersEvent.h"
@@ -517,6 +518,30 @@ TEST_F(Recorder, DestroyingTheHandlerDeletesItsRecordsButLeavesTheList)
     EXPECT_EQ(list.Size(), 0);
     list.Append(nullptr);
     EXPECT_EQ(list.Size(), 1);
+}
+
+TEST_F(Recorder, TextsAreKeptBySharingUnlessTheyAreLoneHeapStrings)
+{
+    // A lone heap string is copied into the recorder's arena; a shared one, a carved one
+    // (the reader decodes each run into a fresh one) and one too long to carve are shared.
+    InstallLocator();
+    QELUnicodeStringArena arena;
+    const std::string longText(QELUnicodeStringArena::kLongestCarved + 1, 'l');
+    const QELUnicodeString held("held");
+    const QELUnicodeString holder = held;
+    const struct
+    {
+        QELUnicodeString text;
+        bool shared;
+    } cases[] = {{QELUnicodeString("lone"), false}, {held, true}, {arena.DecodeUtf8("carved", 6), true},
+                 {QELUnicodeString(longText.data(), longText.size()), true}};
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(handler->Characters(c.text), S_OK);
+        const auto* recorded = static_cast<const SAXCharactersEvent*>(list[list.Size()]);
+        EXPECT_EQ(recorded->Text(), c.text);
+        EXPECT_EQ(recorded->Text().ConvertToUCChar() == c.text.ConvertToUCChar(), c.shared) << c.text.ToUTF8();
+    }
 }
 
 TEST_F(Recorder, NewLocatorReplacesAndReleasesTheEarlierOne)

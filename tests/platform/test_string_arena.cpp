@@ -86,6 +86,64 @@ TEST(QELUnicodeStringArena, AllocatedStringsAreWhatTheCallerWrites)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST(QELUnicodeStringArena, DecodedStringsMatchTheHeapDecoderAndGiveBackTheirUnusedRoom)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Utf8;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", "plain text of some length, longer than sixteen bytes"},
+        {"two-byte", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9"},
+        {"three-byte", "\xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC"},
+        {"supplementary", "\xF0\x9F\x98\x80 ok"},
+        {"ill-formed", "a\xC3(b\xED\xA0\x80" "c\xF4\x90\x80\x80\xFF"},
+        {"embedded NUL", std::string("a\0b", 3)},
+        {"longest carved", std::string(QELUnicodeStringArena::kLongestCarved, 'q')},
+        {"too long to carve", std::string(QELUnicodeStringArena::kLongestCarved + 1, 'r')},
+    };
+    QELUnicodeStringArena arena;
+    std::vector<QELUnicodeString> made;
+    for (const Case& c : cases)
+        made.push_back(arena.DecodeUtf8(c.Utf8.data(), c.Utf8.size()));
+    // A string carved after each shows that the room given back holds no other string.
+    const QELUnicodeString after = arena.Make(u"after", 5);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const QELUnicodeString expected(cases[i].Utf8.data(), cases[i].Utf8.size());
+        EXPECT_EQ(Units(made[i]), Units(expected)) << cases[i].Name;
+        EXPECT_EQ(made[i].ConvertToUCChar()[made[i].GetLengthInChar()], u'\0') << cases[i].Name;
+        EXPECT_EQ(made[i].IsCarved(), cases[i].Utf8.size() <= QELUnicodeStringArena::kLongestCarved)
+            << cases[i].Name;
+    }
+    EXPECT_EQ(Units(after), u"after");
+    EXPECT_TRUE(arena.DecodeUtf8("", 0).IsEmpty());
+    EXPECT_TRUE(arena.DecodeUtf8(nullptr, 4).IsEmpty());
+    EXPECT_FALSE(QELUnicodeString("heap").IsCarved());
+    EXPECT_FALSE(QELUnicodeString().IsCarved());
+}
+
+TEST(QELUnicodeStringArena, DecodedStringsTakeTheRoomOfTheirUnitsOnly)
+{
+    // Twelve bytes decode to four units: two such strings lie closer together than two
+    // strings of twelve units do.
+    const auto gap = [](const QELUnicodeString& first, const QELUnicodeString& second) {
+        return reinterpret_cast<std::uintptr_t>(second.ConvertToUCChar()) -
+               reinterpret_cast<std::uintptr_t>(first.ConvertToUCChar());
+    };
+    QELUnicodeStringArena arena;
+    const std::string text = "\xE6\x9D\xB1\xE4\xBA\xAC\xE5\x80\x89\xE5\xBA\xAB";
+    const QELUnicodeString first = arena.DecodeUtf8(text.data(), text.size());
+    const QELUnicodeString second = arena.DecodeUtf8(text.data(), text.size());
+    const std::u16string twelve(text.size(), u'w');
+    const QELUnicodeString third = arena.Make(twelve.data(), twelve.size());
+    const QELUnicodeString fourth = arena.Make(twelve.data(), twelve.size());
+    ASSERT_EQ(first.GetLengthInChar(), 4);
+    EXPECT_LT(gap(first, second), gap(third, fourth)) << "the unused room was not given back";
+    EXPECT_EQ(Units(first), Units(second));
+}
+
 TEST(QELUnicodeStringArena, LongStringsComeFromTheHeap)
 {
     QELUnicodeStringArena arena;
