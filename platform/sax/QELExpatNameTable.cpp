@@ -49,6 +49,24 @@ bool SameKey(const char* a, const char* b, std::size_t length) noexcept
     return Word(a + length - 8) == Word(b + length - 8);
 }
 
+// True when count bytes are all spaces, read a word at a time.
+bool AllSpaces(const char* bytes, std::size_t count) noexcept
+{
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    if (count < 8)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            if (bytes[i] != ' ')
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0; i + 8 < count; i += 8)
+        if (Word(bytes + i) != kSpaces)
+            return false;
+    // The last word ends at the last byte, overlapping the one before it.
+    return Word(bytes + count - 8) == kSpaces;
+}
+
 bool IsWhiteSpace(std::string_view text)
 {
     for (char c : text)
@@ -199,6 +217,13 @@ const QELUnicodeString& QELExpatNameTable::Text(const char* utf8, std::size_t by
 
 const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::size_t byteCount)
 {
+    if (byteCount > 0 && byteCount <= kIndentations && utf8[0] == '\n' && AllSpaces(utf8 + 1, byteCount - 1))
+    {
+        QELUnicodeString& indentation = _Indentations[byteCount - 1];
+        if (indentation.IsEmpty())
+            indentation = QELUnicodeString(utf8, byteCount);
+        return &indentation;
+    }
     std::string_view key(utf8, byteCount);
     bool shareable = byteCount <= kShortValue || (byteCount <= kLongestIndentation && IsWhiteSpace(key));
     if (!shareable || byteCount == 0)

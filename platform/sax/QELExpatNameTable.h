@@ -2,6 +2,7 @@
 
 #include "QELUnicodeString.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -79,6 +80,10 @@ private:
     Index<QELExpatName> _DeclarationNames;
     Index<QELUnicodeString> _Texts;
     Index<QELUnicodeString> _Values;
+    // The shared strings of a line break followed by n spaces, by n: the indentation of
+    // most documents, found without hashing.
+    static constexpr std::size_t kIndentations = 64;
+    std::array<QELUnicodeString, kIndentations> _Indentations;
     QELUnicodeString _Empty;
 
 };

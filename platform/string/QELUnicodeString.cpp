@@ -51,11 +51,9 @@ NarrowForms& Narrow()
     return *forms;
 }
 
-// Forgets the buffer's narrow form, if it has one; called when the buffer changes or dies.
-void DropNarrowForm(Buffer* buffer)
+// Forgets the narrow form of a buffer that has one.
+void ForgetNarrowForm(Buffer* buffer)
 {
-    if ((buffer->flags.load(std::memory_order_acquire) & QELUnicodeString::HasNarrowForm) == 0)
-        return;
     NarrowForms& narrow = Narrow();
     std::lock_guard<std::mutex> guard(narrow.Lock);
     auto found = narrow.Forms.find(buffer);
@@ -65,6 +63,14 @@ void DropNarrowForm(Buffer* buffer)
         narrow.Forms.erase(found);
     }
     buffer->flags.fetch_and(~std::uint32_t(QELUnicodeString::HasNarrowForm), std::memory_order_release);
+}
+
+// Forgets the buffer's narrow form, if it has one; called when the buffer changes or dies.
+// Most buffers never get one, so the look at their flags stays inline.
+inline void DropNarrowForm(Buffer* buffer)
+{
+    if ((buffer->flags.load(std::memory_order_acquire) & QELUnicodeString::HasNarrowForm) != 0)
+        ForgetNarrowForm(buffer);
 }
 
 // Decodes UTF-8 into a fresh buffer; a buffer far larger than needed is shrunk.
@@ -266,8 +272,11 @@ int QELUnicodeString::SearchSubString(const QELUnicodeString& text, int start, Q
 
 void QELUnicodeString::Free(Buffer* buffer) noexcept
 {
-    DropNarrowForm(buffer);
-    if ((buffer->flags.load(std::memory_order_relaxed) & ArenaBuffer) != 0)
+    // One look at the flags: the narrow form goes first, the memory back where it came from.
+    const std::uint32_t flags = buffer->flags.load(std::memory_order_acquire);
+    if ((flags & HasNarrowForm) != 0)
+        ForgetNarrowForm(buffer);
+    if ((flags & ArenaBuffer) != 0)
         QELUnicodeStringArena::Release(buffer);
     else
         std::free(buffer);
