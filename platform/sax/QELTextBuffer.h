@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -22,7 +23,7 @@ public:
     {
         if (count > _Capacity - _Size)
             Grow(_Size + count);
-        std::memcpy(_Bytes.get() + _Size, bytes, count);
+        Copy(_Bytes.get() + _Size, bytes, count);
         _Size += count;
     }
     // Forgets the bytes and gives the storage back when it is larger than keep bytes.
@@ -37,6 +38,39 @@ public:
     }
 
 private:
+    // Copies count bytes. expat hands text over in short pieces (each line break
+    // alone): whole words and an overlapping last word beat a call to memcpy.
+    static void Copy(char* out, const char* in, std::size_t count) noexcept
+    {
+        if (count > 16)
+        {
+            std::memcpy(out, in, count);
+            return;
+        }
+        if (count >= 8)
+        {
+            Move<std::uint64_t>(out, in);
+            Move<std::uint64_t>(out + count - 8, in + count - 8);
+        }
+        else if (count >= 4)
+        {
+            Move<std::uint32_t>(out, in);
+            Move<std::uint32_t>(out + count - 4, in + count - 4);
+        }
+        else if (count > 0)
+        {
+            out[0] = in[0];
+            out[count / 2] = in[count / 2];
+            out[count - 1] = in[count - 1];
+        }
+    }
+    template <class Word>
+    static void Move(char* out, const char* in) noexcept
+    {
+        Word word;
+        std::memcpy(&word, in, sizeof word);
+        std::memcpy(out, &word, sizeof word);
+    }
     void Grow(std::size_t needed)
     {
         std::size_t capacity = _Capacity < 256 ? 256 : _Capacity;

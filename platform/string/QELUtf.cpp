@@ -13,6 +13,48 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Widens N bytes (16, 8 or 4) to N units when all of them are ASCII; false otherwise,
+// with nothing written.
+template <std::size_t N>
+bool WidenAscii(const unsigned char* in, char16_t* out) noexcept
+{
+    static_assert(N == 16 || N == 8 || N == 4, "blocks of 16, 8 or 4 bytes");
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (N == 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (_mm_movemask_epi8(bytes) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        return true;
+    }
+    if (N == 8)
+    {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+        if (_mm_movemask_epi8(bytes) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        return true;
+    }
+    std::int32_t word;
+    std::memcpy(&word, in, sizeof word);
+    const __m128i bytes = _mm_cvtsi32_si128(word);
+    if (_mm_movemask_epi8(bytes) != 0)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    return true;
+#else
+    for (std::size_t i = 0; i < N; ++i)
+        if (in[i] >= 0x80)
+            return false;
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = in[i];
+    return true;
+#endif
+}
+
 // Length of the well-formed sequence starting at in[0], or 0 with `consumed`
 // set to the length of its maximal ill-formed prefix.
 std::size_t SequenceLength(const unsigned char* in, std::size_t available, std::size_t& consumed)
@@ -62,6 +104,7 @@ std::size_t SequenceLength(const unsigned char* in, std::size_t available, std::
 std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out) noexcept
 {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8);
+    const unsigned char* const begin = in;
     const unsigned char* end = in + byteCount;
     char16_t* start = out;
     while (in < end)
@@ -69,32 +112,32 @@ std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out
         unsigned char lead = *in;
         if (lead < 0x80)
         {
-#if defined(__SSE2__)
-            // Sixteen ASCII bytes at a time, widened to units in two stores.
-            if (end - in >= 16)
+            const std::size_t left = static_cast<std::size_t>(end - in);
+            if (left >= 16)
             {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-                if (_mm_movemask_epi8(bytes) == 0)
+                if (WidenAscii<16>(in, out))
                 {
-                    const __m128i zero = _mm_setzero_si128();
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
                     in += 16;
                     out += 16;
                     continue;
                 }
             }
-#endif
-            // Eight ASCII bytes at a time: much markup and text is ASCII.
-            std::uint64_t word;
-            if (end - in >= 8 && (std::memcpy(&word, in, sizeof word), (word & 0x8080808080808080ull) == 0))
+            else if (left >= 8 && WidenAscii<8>(in, out))
             {
-                for (int i = 0; i < 8; ++i)
-                    out[i] = in[i];
                 in += 8;
                 out += 8;
                 continue;
             }
+            // The rest is shorter than a block: when the block that ends at the last byte
+            // covers the rest and is all ASCII, the bytes of it before the rest were ASCII
+            // too, each already one unit, so the whole block is widened over them.
+            else if (static_cast<std::size_t>(end - begin) >= 16 && WidenAscii<16>(end - 16, out + left - 16))
+                return static_cast<std::size_t>(out + left - start);
+            else if (left <= 8 && static_cast<std::size_t>(end - begin) >= 8 &&
+                     WidenAscii<8>(end - 8, out + left - 8))
+                return static_cast<std::size_t>(out + left - start);
+            else if (left >= 4 && left <= 8 && WidenAscii<4>(in, out) && WidenAscii<4>(end - 4, out + left - 4))
+                return static_cast<std::size_t>(out + left - start);
             *out++ = lead;
             ++in;
             continue;

@@ -59,6 +59,50 @@ INSTANTIATE_TEST_SUITE_P(
                              u"0123456789abcdef0123456789ABCDEF01234567\u00E9" "0123456789abcdefg\uFFFD"}),
     [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
+TEST(QELUnicodeString, DecodingGivesTheSameUnitsWhereverASequenceStandsInAnAsciiRun)
+{
+    // Short and long ASCII runs are widened a block at a time, blocks overlapping at the
+    // end: each sequence at each position of runs of every length up to three blocks.
+    const struct
+    {
+        std::string Utf8;
+        std::u16string Units;
+    } sequences[] = {{"", u""},
+                     {"\xC3\xA9", u"\u00E9"},
+                     {"\xE2\x82\xAC", u"\u20AC"},
+                     {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                     {"\x80", u"\uFFFD"},
+                     {"\xE2\x82", u"\uFFFD"}};
+    for (const auto& sequence : sequences)
+    {
+        for (std::size_t length = 0; length <= 48; ++length)
+        {
+            for (std::size_t at = 0; at <= length; ++at)
+            {
+                std::string utf8;
+                std::u16string units;
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    if (i == at)
+                    {
+                        utf8 += sequence.Utf8;
+                        units += sequence.Units;
+                    }
+                    utf8 += static_cast<char>('a' + i % 26);
+                    units += static_cast<char16_t>(u'a' + i % 26);
+                }
+                if (at == length)
+                {
+                    utf8 += sequence.Utf8;
+                    units += sequence.Units;
+                }
+                ASSERT_EQ(Units(QELUnicodeString(utf8.data(), utf8.size())), units)
+                    << "length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 struct NarrowCase
 {
     const char* name;
