@@ -3,20 +3,31 @@
 #include <cstring>
 #include <utility>
 
+// Lookups run once per tag and attribute: their small steps are inlined into them.
+#if defined(__GNUC__)
+#define QEL_NAME_TABLE_INLINE inline __attribute__((always_inline))
+#define QEL_NAME_TABLE_FLATTEN __attribute__((flatten))
+#define QEL_NAME_TABLE_COLD __attribute__((noinline))
+#else
+#define QEL_NAME_TABLE_INLINE inline
+#define QEL_NAME_TABLE_FLATTEN
+#define QEL_NAME_TABLE_COLD
+#endif
+
 namespace
 {
 constexpr std::size_t kShortValue = 16;
 constexpr std::size_t kLongestIndentation = 64;
 constexpr std::size_t kMostValues = 8192;
 
-std::uint64_t Word(const char* bytes) noexcept
+QEL_NAME_TABLE_INLINE std::uint64_t Word(const char* bytes) noexcept
 {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
-std::uint32_t HalfWord(const char* bytes) noexcept
+QEL_NAME_TABLE_INLINE std::uint32_t HalfWord(const char* bytes) noexcept
 {
     std::uint32_t word;
     std::memcpy(&word, bytes, sizeof word);
@@ -25,7 +36,7 @@ std::uint32_t HalfWord(const char* bytes) noexcept
 
 // The bytes of a key shorter than a word, as one word that tells any two keys of that
 // length apart: two overlapping four-byte reads, or three single bytes.
-std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
+QEL_NAME_TABLE_INLINE std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
 {
     if (count >= 4)
         return HalfWord(bytes) | (std::uint64_t(HalfWord(bytes + count - 4)) << 32);
@@ -36,7 +47,7 @@ std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
 }
 
 // True when two keys of the same length have the same bytes; keys are short names.
-bool SameKey(const char* a, const char* b, std::size_t length) noexcept
+QEL_NAME_TABLE_INLINE bool SameKey(const char* a, const char* b, std::size_t length) noexcept
 {
     if (length < 8)
         return ShortWord(a, length) == ShortWord(b, length);
@@ -67,6 +78,29 @@ bool AllSpaces(const char* bytes, std::size_t count) noexcept
     return Word(bytes + count - 8) == kSpaces;
 }
 
+QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key) noexcept
+{
+    // Eight bytes per step: names are short and looked up once per tag or attribute.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        return hash ^ (hash >> 29);
+    };
+    const char* bytes = key.data();
+    const std::size_t length = key.size();
+    std::uint64_t hash = length * kMultiplier;
+    if (length < 8)
+        hash = mix(hash, ShortWord(bytes, length));
+    else
+    {
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+            hash = mix(hash, Word(bytes + i));
+        // The last word ends at the last byte, overlapping the one before it.
+        hash = mix(hash, Word(bytes + length - 8));
+    }
+    return hash ^ (hash >> 32);
+}
+
 bool IsWhiteSpace(std::string_view text)
 {
     for (char c : text)
@@ -77,7 +111,7 @@ bool IsWhiteSpace(std::string_view text)
 } // namespace
 
 template <class T>
-T* QELExpatNameTable::Index<T>::Find(std::string_view key, std::uint64_t hash) const noexcept
+QEL_NAME_TABLE_INLINE T* QELExpatNameTable::Index<T>::Find(std::string_view key, std::uint64_t hash) const noexcept
 {
     if (_Slots.empty())
         return nullptr;
@@ -125,35 +159,19 @@ void QELExpatNameTable::Index<T>::Grow()
     }
 }
 
-std::uint64_t QELExpatNameTable::Hash(std::string_view key) noexcept
-{
-    // Eight bytes per step: names are short and looked up once per tag or attribute.
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
-        hash = (hash ^ word) * kMultiplier;
-        return hash ^ (hash >> 29);
-    };
-    const char* bytes = key.data();
-    const std::size_t length = key.size();
-    std::uint64_t hash = length * kMultiplier;
-    if (length < 8)
-        hash = mix(hash, ShortWord(bytes, length));
-    else
-    {
-        for (std::size_t i = 0; i + 8 < length; i += 8)
-            hash = mix(hash, Word(bytes + i));
-        // The last word ends at the last byte, overlapping the one before it.
-        hash = mix(hash, Word(bytes + length - 8));
-    }
-    return hash ^ (hash >> 32);
-}
+std::uint64_t QELExpatNameTable::Hash(std::string_view key) noexcept { return HashKey(key); }
 
-const QELExpatName& QELExpatNameTable::Name(const char* expatName)
+QEL_NAME_TABLE_FLATTEN const QELExpatName& QELExpatNameTable::Name(const char* expatName)
 {
-    std::string_view key(expatName);
-    std::uint64_t hash = Hash(key);
+    const std::string_view key(expatName);
+    const std::uint64_t hash = HashKey(key);
     if (QELExpatName* found = _Names.Find(key, hash))
         return *found;
+    return AddName(key, hash);
+}
+
+QEL_NAME_TABLE_COLD const QELExpatName& QELExpatNameTable::AddName(std::string_view key, std::uint64_t hash)
+{
     return _Names.Add(key, hash, Split(key));
 }
 

@@ -74,6 +74,8 @@ private:
 
     static std::uint64_t Hash(std::string_view key) noexcept;
     QELExpatName Split(std::string_view key);
+    // Splits and stores a name seen for the first time.
+    const QELExpatName& AddName(std::string_view key, std::uint64_t hash);
 
     bool _Namespaces;
     Index<QELExpatName> _Names;
