@@ -15,26 +15,31 @@ void QELExpatAttributes::Reset() noexcept
     _Count = 0;
 }
 
-QELUCChar* QELExpatAttributes::MakeRoom(std::size_t count)
+void QELExpatAttributes::GrowUnits(std::size_t count)
+{
+    std::size_t capacity = _UnitCapacity < 256 ? 256 : _UnitCapacity;
+    while (capacity - _UnitCount < count)
+        capacity *= 2;
+    std::unique_ptr<QELUCChar[]> units(new QELUCChar[capacity]);
+    if (_UnitCount > 0)
+        std::memcpy(units.get(), _Units.get(), _UnitCount * sizeof(QELUCChar));
+    _Units = std::move(units);
+    _UnitCapacity = capacity;
+}
+
+inline QELUCChar* QELExpatAttributes::MakeRoom(std::size_t count)
 {
     if (count > _UnitCapacity - _UnitCount)
-    {
-        std::size_t capacity = _UnitCapacity < 256 ? 256 : _UnitCapacity;
-        while (capacity - _UnitCount < count)
-            capacity *= 2;
-        std::unique_ptr<QELUCChar[]> units(new QELUCChar[capacity]);
-        if (_UnitCount > 0)
-            std::memcpy(units.get(), _Units.get(), _UnitCount * sizeof(QELUCChar));
-        _Units = std::move(units);
-        _UnitCapacity = capacity;
-    }
+        GrowUnits(count);
     return _Units.get() + _UnitCount;
 }
 
-QELExpatAttributes::Entry& QELExpatAttributes::NextEntry(const QELExpatName& name)
+void QELExpatAttributes::AddEntry() { _Entries.emplace_back(); }
+
+inline QELExpatAttributes::Entry& QELExpatAttributes::NextEntry(const QELExpatName& name)
 {
     if (_Count == _Entries.size())
-        _Entries.emplace_back();
+        AddEntry();
     Entry& entry = _Entries[_Count++];
     entry.Name = &name;
     entry.ValueStart = _UnitCount;

@@ -59,6 +59,9 @@ private:
     Entry& NextEntry(const QELExpatName& name);
     // Room for count more units after the ones held.
     QELUCChar* MakeRoom(std::size_t count);
+    // The slow parts of the two: more entries, a larger buffer.
+    void AddEntry();
+    void GrowUnits(std::size_t count);
 
     std::vector<Entry> _Entries;
     std::size_t _Count = 0;

@@ -131,15 +131,34 @@ T& QELExpatNameTable::Index<T>::Add(std::string_view key, std::uint64_t hash, T 
 {
     if (2 * (_Used + 1) > _Slots.size())
         Grow();
-    const std::string& stored = _Keys.emplace_back(key);
+    const std::string_view stored = StoreKey(key);
     T& entry = _Entries.emplace_back(std::move(value));
     std::size_t mask = _Slots.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash) & mask;
     while (_Slots[i].Entry != nullptr)
         i = (i + 1) & mask;
-    _Slots[i] = Slot{hash, &entry, std::string_view(stored)};
+    _Slots[i] = Slot{hash, &entry, stored};
     ++_Used;
     return entry;
+}
+
+template <class T>
+std::string_view QELExpatNameTable::Index<T>::StoreKey(std::string_view key)
+{
+    constexpr std::size_t kKeyBlockBytes = 4096;
+    if (key.size() > _KeyRoom)
+    {
+        const std::size_t bytes = key.size() > kKeyBlockBytes ? key.size() : kKeyBlockBytes;
+        _KeyBlocks.emplace_back(new char[bytes]);
+        _KeyNext = _KeyBlocks.back().get();
+        _KeyRoom = bytes;
+    }
+    char* stored = _KeyNext;
+    if (!key.empty())
+        std::memcpy(stored, key.data(), key.size());
+    _KeyNext += key.size();
+    _KeyRoom -= key.size();
+    return std::string_view(stored, key.size());
 }
 
 template <class T>
@@ -251,5 +270,5 @@ const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::si
         return found;
     if (_Values.Size() >= kMostValues)
         return nullptr;
-    return &_Values.Add(key, hash, QELUnicodeString(utf8, byteCount));
+    return &_Values.Add(key, hash, _ValueStrings.DecodeUtf8(utf8, byteCount));
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "QELUnicodeString.h"
+#include "QELUnicodeStringArena.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,9 +68,15 @@ private:
         };
         void Grow();
 
+        // A copy of key's bytes that lives as long as the index.
+        std::string_view StoreKey(std::string_view key);
+
         std::vector<Slot> _Slots;
         std::size_t _Used = 0;
-        std::deque<std::string> _Keys;
+        // The keys' bytes, one after the other in blocks that never move.
+        std::vector<std::unique_ptr<char[]>> _KeyBlocks;
+        char* _KeyNext = nullptr;
+        std::size_t _KeyRoom = 0;
         std::deque<T> _Entries;
     };
 
@@ -82,6 +90,9 @@ private:
     Index<QELExpatName> _DeclarationNames;
     Index<QELUnicodeString> _Texts;
     Index<QELUnicodeString> _Values;
+    // Where the shared values are decoded: they are made together and live as long as
+    // the table or the records that keep them.
+    QELUnicodeStringArena _ValueStrings;
     // The shared strings of a line break followed by n spaces, by n: the indentation of
     // most documents, found without hashing.
     static constexpr std::size_t kIndentations = 64;
