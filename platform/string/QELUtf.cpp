@@ -13,6 +13,32 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Widens N bytes (16 or 8) to N units and returns how many of them, from the first on,
+// are ASCII: the units from there on are not the decoded ones.
+template <std::size_t N>
+std::size_t WidenAsciiStart(const unsigned char* in, char16_t* out) noexcept
+{
+    static_assert(N == 16 || N == 8, "blocks of 16 or 8 bytes");
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = N == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in))
+                                  : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    if (N == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes)) | (1u << N);
+    return static_cast<std::size_t>(__builtin_ctz(high));
+#else
+    std::size_t ascii = 0;
+    while (ascii < N && in[ascii] < 0x80)
+    {
+        out[ascii] = in[ascii];
+        ++ascii;
+    }
+    return ascii;
+#endif
+}
+
 // Widens N bytes (16, 8 or 4) to N units when all of them are ASCII; false otherwise,
 // with nothing written.
 template <std::size_t N>
@@ -115,23 +141,25 @@ std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out
             const std::size_t left = static_cast<std::size_t>(end - in);
             if (left >= 16)
             {
-                if (WidenAscii<16>(in, out))
-                {
-                    in += 16;
-                    out += 16;
-                    continue;
-                }
+                // Text that mixes scripts has short ASCII runs: the whole block is widened
+                // and the output moves on over its ASCII start, at least this byte; the
+                // units past it are overwritten next (the output has room for a unit a byte).
+                const std::size_t ascii = WidenAsciiStart<16>(in, out);
+                in += ascii;
+                out += ascii;
+                continue;
             }
-            else if (left >= 8 && WidenAscii<8>(in, out))
+            if (left >= 8)
             {
-                in += 8;
-                out += 8;
+                const std::size_t ascii = WidenAsciiStart<8>(in, out);
+                in += ascii;
+                out += ascii;
                 continue;
             }
             // The rest is shorter than a block: when the block that ends at the last byte
             // covers the rest and is all ASCII, the bytes of it before the rest were ASCII
             // too, each already one unit, so the whole block is widened over them.
-            else if (static_cast<std::size_t>(end - begin) >= 16 && WidenAscii<16>(end - 16, out + left - 16))
+            if (static_cast<std::size_t>(end - begin) >= 16 && WidenAscii<16>(end - 16, out + left - 16))
                 return static_cast<std::size_t>(out + left - start);
             else if (left <= 8 && static_cast<std::size_t>(end - begin) >= 8 &&
                      WidenAscii<8>(end - 8, out + left - 8))
