@@ -95,21 +95,28 @@ void QELUnicodeStringArena::CloseChunk() noexcept
     DropReferences(chunk, kCarvingReference - carved);
 }
 
-Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
+bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
+{
+    if (Extend(bytes))
+        return true;
+    CloseChunk();
+    void* memory = QELChunkHeap::Allocate();
+    if (memory == nullptr)
+        return false;
+    new (memory) ChunkHeader{{kCarvingReference}};
+    _Next = static_cast<char*>(memory) + kHeaderBytes;
+    _End = _Next;
+    Poison(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
+    Extend(bytes);
+    return true;
+}
+
+// Inline in the functions that carve: most carves fit in the stretch already prepared.
+inline Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
 {
     const std::size_t bytes = BufferBytes(capacity);
-    if (std::size_t(_End - _Next) < bytes && !Extend(bytes))
-    {
-        CloseChunk();
-        void* memory = QELChunkHeap::Allocate();
-        if (memory == nullptr)
-            return nullptr;
-        new (memory) ChunkHeader{{kCarvingReference}};
-        _Next = static_cast<char*>(memory) + kHeaderBytes;
-        _End = _Next;
-        Poison(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
-        Extend(bytes);
-    }
+    if (std::size_t(_End - _Next) < bytes && !MakeRoom(bytes))
+        return nullptr;
     Buffer* buffer = reinterpret_cast<Buffer*>(_Next);
     Unpoison(buffer, bytes);
     _Next += bytes;

@@ -41,6 +41,9 @@ private:
     friend class QELUnicodeString;
     // The memory of a buffer of capacity units from the current chunk, or null.
     QELUnicodeString::Buffer* Carve(std::size_t capacity) noexcept;
+    // Makes room for bytes more in the current chunk or a new one; false when no chunk
+    // can be had.
+    bool MakeRoom(std::size_t bytes) noexcept;
     // Moves the end of the carved stretch on within the current chunk, preparing its
     // pages, so that bytes more fit; false when the chunk has no such room.
     bool Extend(std::size_t bytes) noexcept;
