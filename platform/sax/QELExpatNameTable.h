@@ -28,8 +28,11 @@ public:
     // The separator that expat puts between URI, local name and prefix.
     static constexpr char kSeparator = '\x01';
 
-    // A table that splits names into URI, local name and prefix when namespaces is true.
-    explicit QELExpatNameTable(bool namespaces) : _Namespaces(namespaces) {}
+    // A table that splits names into URI, local name and prefix when namespaces is true
+    // and decodes shared values into strings, which must outlive the table's use.
+    QELExpatNameTable(bool namespaces, QELUnicodeStringArena& strings) : _Namespaces(namespaces), _ValueStrings(strings)
+    {
+    }
 
     // The parts of an expat name: "uri\x01local\x01prefix", "uri\x01local" or "local"
     // with namespaces, the name as written without.
@@ -90,9 +93,8 @@ private:
     Index<QELExpatName> _DeclarationNames;
     Index<QELUnicodeString> _Texts;
     Index<QELUnicodeString> _Values;
-    // Where the shared values are decoded: they are made together and live as long as
-    // the table or the records that keep them.
-    QELUnicodeStringArena _ValueStrings;
+    // Where the shared values are decoded, with the other texts of the parse.
+    QELUnicodeStringArena& _ValueStrings;
     // The shared strings of a line break followed by n spaces, by n: the indentation of
     // most documents, found without hashing.
     static constexpr std::size_t kIndentations = 64;

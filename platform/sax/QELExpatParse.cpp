@@ -51,7 +51,7 @@ HRESULT StatusOfExpatError(XML_Error code)
 QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
                              QELTextBuffer& text)
     : _Setup(setup), _Source(source), _LocatorHandle(setup.Locator), _AttributesHandle(setup.Attributes),
-      _Text(text), _Names(setup.Namespaces)
+      _Text(text), _Names(setup.Namespaces, _TextStrings)
 {
     _Text.Clear();
 }

@@ -121,6 +121,7 @@ private:
     QELTextBuffer& _Text;
     // Where each run of character data is decoded into a fresh string, which a handler
     // may keep by sharing it: the reader never changes a string it has handed over.
+    // The shared values of _Names come from it too (it is made first).
     QELUnicodeStringArena _TextStrings;
     QELExpatNameTable _Names;
     std::vector<Declaration> _Declarations;

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QEL_STRING_ARENA_ASAN 1
 #elif defined(__has_feature)
@@ -65,6 +69,22 @@ void Unpoison(void* address, std::size_t bytes) noexcept
 #endif
 }
 
+// Gives the whole pages of a stretch that was prepared but never carved back to the
+// system: the strings of a closed chunk may live long, and nothing is carved there again.
+void ReleasePages(char* begin, char* end) noexcept
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    constexpr std::uintptr_t kPageBytes = 4096;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + kPageBytes - 1) & ~(kPageBytes - 1);
+    const std::uintptr_t stop = reinterpret_cast<std::uintptr_t>(end) & ~(kPageBytes - 1);
+    if (stop > start)
+        madvise(reinterpret_cast<void*>(start), stop - start, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
 {
     if (chunk->References.fetch_sub(count, std::memory_order_acq_rel) != count)
@@ -74,9 +94,11 @@ void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
     QELChunkHeap::Free(chunk);
 }
 
+// Chunks are aligned to their size: the chunk of an address is found without a call.
 ChunkHeader* ChunkOf(const void* address) noexcept
 {
-    return static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(address));
+    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
+    return reinterpret_cast<ChunkHeader*>(bits & ~std::uintptr_t(QELChunkHeap::kChunkBytes - 1));
 }
 } // namespace
 
@@ -90,6 +112,7 @@ void QELUnicodeStringArena::CloseChunk() noexcept
         return;
     ChunkHeader* chunk = ChunkOf(_End - 1);
     const std::int64_t carved = static_cast<std::int64_t>(_Carved);
+    ReleasePages(_Next, _End);
     _Next = _End = nullptr;
     _Carved = 0;
     DropReferences(chunk, kCarvingReference - carved);
@@ -133,7 +156,7 @@ bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
 {
     if (_End == nullptr)
         return false;
-    char* chunkEnd = static_cast<char*>(QELChunkHeap::ChunkOf(_End - 1)) + QELChunkHeap::kChunkBytes;
+    char* chunkEnd = reinterpret_cast<char*>(ChunkOf(_End - 1)) + QELChunkHeap::kChunkBytes;
     if (std::size_t(chunkEnd - _Next) < bytes)
         return false;
     // The next stretch, at least as far as this buffer reaches.
