@@ -27,32 +27,7 @@ void QELExpatAttributes::GrowUnits(std::size_t count)
     _UnitCapacity = capacity;
 }
 
-inline QELUCChar* QELExpatAttributes::MakeRoom(std::size_t count)
-{
-    if (count > _UnitCapacity - _UnitCount)
-        GrowUnits(count);
-    return _Units.get() + _UnitCount;
-}
-
 void QELExpatAttributes::AddEntry() { _Entries.emplace_back(); }
-
-inline QELExpatAttributes::Entry& QELExpatAttributes::NextEntry(const QELExpatName& name)
-{
-    if (_Count == _Entries.size())
-        AddEntry();
-    Entry& entry = _Entries[_Count++];
-    entry.Name = &name;
-    entry.ValueStart = _UnitCount;
-    return entry;
-}
-
-void QELExpatAttributes::Add(const QELExpatName& name, const char* utf8Value, std::size_t byteCount)
-{
-    Entry& entry = NextEntry(name);
-    // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    entry.ValueLength = QELDecodeUtf8(utf8Value, byteCount, MakeRoom(byteCount));
-    _UnitCount += entry.ValueLength;
-}
 
 void QELExpatAttributes::Add(const QELExpatName& name, const QELUnicodeString& value)
 {

@@ -3,6 +3,7 @@
 #include "QELExpatNameTable.h"
 #include "QELISAXAttributes.h"
 #include "QELUnicodeString.h"
+#include "QELUtf.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,15 @@ public:
     // Empties the list and gives its storage back.
     void Reset() noexcept;
     // Appends an attribute whose value is byteCount bytes of UTF-8, decoded into the
-    // list's own buffer; name must outlive the list's current content.
-    void Add(const QELExpatName& name, const char* utf8Value, std::size_t byteCount);
+    // list's own buffer; name must outlive the list's current content. Inline: the
+    // reader calls it for every attribute.
+    void Add(const QELExpatName& name, const char* utf8Value, std::size_t byteCount)
+    {
+        Entry& entry = NextEntry(name);
+        // UTF-8 never takes fewer bytes than UTF-16 takes units.
+        entry.ValueLength = QELDecodeUtf8(utf8Value, byteCount, MakeRoom(byteCount));
+        _UnitCount += entry.ValueLength;
+    }
     // Appends an attribute with a copy of value's units.
     void Add(const QELExpatName& name, const QELUnicodeString& value);
 
@@ -56,9 +64,22 @@ public:
 
 private:
     const Entry* Find(std::int32_t index) const noexcept;
-    Entry& NextEntry(const QELExpatName& name);
+    Entry& NextEntry(const QELExpatName& name)
+    {
+        if (_Count == _Entries.size())
+            AddEntry();
+        Entry& entry = _Entries[_Count++];
+        entry.Name = &name;
+        entry.ValueStart = _UnitCount;
+        return entry;
+    }
     // Room for count more units after the ones held.
-    QELUCChar* MakeRoom(std::size_t count);
+    QELUCChar* MakeRoom(std::size_t count)
+    {
+        if (count > _UnitCapacity - _UnitCount)
+            GrowUnits(count);
+        return _Units.get() + _UnitCount;
+    }
     // The slow parts of the two: more entries, a larger buffer.
     void AddEntry();
     void GrowUnits(std::size_t count);
