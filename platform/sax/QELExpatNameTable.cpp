@@ -252,7 +252,7 @@ const QELUnicodeString& QELExpatNameTable::Text(const char* utf8, std::size_t by
     return _Texts.Add(key, hash, QELUnicodeString(key.data(), key.size()));
 }
 
-const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::size_t byteCount)
+QEL_NAME_TABLE_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::size_t byteCount)
 {
     if (byteCount > 0 && byteCount <= kIndentations && utf8[0] == '\n' && AllSpaces(utf8 + 1, byteCount - 1))
     {
@@ -265,10 +265,15 @@ const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::si
     bool shareable = byteCount <= kShortValue || (byteCount <= kLongestIndentation && IsWhiteSpace(key));
     if (!shareable || byteCount == 0)
         return nullptr;
-    std::uint64_t hash = Hash(key);
+    const std::uint64_t hash = HashKey(key);
     if (QELUnicodeString* found = _Values.Find(key, hash))
         return found;
+    return AddValue(key, hash);
+}
+
+QEL_NAME_TABLE_COLD const QELUnicodeString* QELExpatNameTable::AddValue(std::string_view key, std::uint64_t hash)
+{
     if (_Values.Size() >= kMostValues)
         return nullptr;
-    return &_Values.Add(key, hash, _ValueStrings.DecodeUtf8(utf8, byteCount));
+    return &_Values.Add(key, hash, _ValueStrings.DecodeUtf8(key.data(), key.size()));
 }

@@ -85,6 +85,8 @@ private:
 
     static std::uint64_t Hash(std::string_view key) noexcept;
     QELExpatName Split(std::string_view key);
+    // Stores a shared value seen for the first time, unless the table holds enough.
+    const QELUnicodeString* AddValue(std::string_view key, std::uint64_t hash);
     // Splits and stores a name seen for the first time.
     const QELExpatName& AddName(std::string_view key, std::uint64_t hash);
 
