@@ -258,7 +258,7 @@ QEL_NAME_TABLE_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(co
     {
         QELUnicodeString& indentation = _Indentations[byteCount - 1];
         if (indentation.IsEmpty())
-            indentation = QELUnicodeString(utf8, byteCount);
+            indentation = _ValueStrings.DecodeUtf8(utf8, byteCount);
         return &indentation;
     }
     std::string_view key(utf8, byteCount);

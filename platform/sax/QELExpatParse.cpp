@@ -236,14 +236,14 @@ bool QELExpatParse::FlushText()
         _Text.Clear();
         return true;
     }
-    // Short runs and indentation are shared (a handler sees a string that others hold
-    // too); any other run is decoded once into a fresh string.
+    // Short runs and indentation are shared; any other run is decoded once into a fresh
+    // string. Both are carved from an arena, which tells a handler it may keep them by
+    // sharing: the reader never changes them.
     const QELUnicodeString* interned = _Names.SharedValue(_Text.Data(), _Text.Size());
     if (interned != nullptr)
     {
-        const QELUnicodeString shared = *interned;
         _Text.Clear();
-        return Check(_Setup.ContentHandler->Characters(shared));
+        return Check(_Setup.ContentHandler->Characters(*interned));
     }
     const QELUnicodeString run = _TextStrings.DecodeUtf8(_Text.Data(), _Text.Size());
     _Text.Clear();
