@@ -170,8 +170,8 @@ HRESULT SAX2Handler::EndElement(const QELUnicodeString& uri, const QELUnicodeStr
 
 HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
 {
-    // A text the reader shares (it interns short ones) stays shared, and so does one
-    // already carved from an arena (the reader decodes each run into a fresh one) or one
+    // A text that others hold too stays shared, and so does one already carved from an
+    // arena (the reader carves each run, or the interned string of a short one) or one
     // too long for the arena; any other is copied into the arena, where the texts of the
     // document lie together.
     const std::size_t length = static_cast<std::size_t>(text.GetLengthInChar());
