@@ -78,6 +78,7 @@ bool AllSpaces(const char* bytes, std::size_t count) noexcept
     return Word(bytes + count - 8) == kSpaces;
 }
 
+// The hash of a key, inlined where names and values are looked up.
 QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key) noexcept
 {
     // Eight bytes per step: names are short and looked up once per tag or attribute.
