@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 using Log = std::vector<std::string>;
@@ -90,11 +92,13 @@ QELISAXInputSource_var BufferSource(const std::u16string& text, const char* syst
     return source;
 }
 
-// A file under the test's temporary directory, removed when the object dies.
+// A file under the test's temporary directory, removed when the object dies. The process
+// id keeps test runs that share the directory apart.
 class TempFile
 {
 public:
-    TempFile(const std::string& name, const std::string& bytes) : _Path(::testing::TempDir() + "sax_reader_" + name)
+    TempFile(const std::string& name, const std::string& bytes)
+        : _Path(::testing::TempDir() + "sax_reader_" + std::to_string(::getpid()) + "_" + name)
     {
         std::ofstream(_Path, std::ios::binary) << bytes;
     }
