@@ -1,7 +1,10 @@
 // Lower bound for any comparison: parse both documents with expat, namespace
 // processing on, handlers that do nothing.
 //
-// usage: qel_expat_floor A.xml B.xml   (exit 0 when both parse, 2 otherwise)
+// usage: qel_expat_floor [--no-namespaces] A.xml B.xml
+//        (exit 0 when both parse, 2 otherwise)
+// --no-namespaces parses without namespace processing: a reference that shows what
+// expat's own namespace work costs, not a floor for a namespace-aware comparison.
 
 #include <expat.h>
 
@@ -21,13 +24,13 @@ void XMLCALL onStart(void*, const XML_Char*, const XML_Char**) {}
 void XMLCALL onEnd(void*, const XML_Char*) {}
 void XMLCALL onText(void*, const XML_Char*, int) {}
 
-bool parseFile(const char* path) {
+bool parseFile(const char* path, bool namespaces) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) {
     std::fprintf(stderr, "qel_expat_floor: %s: %s\n", path, std::strerror(errno));
     return false;
   }
-  XML_Parser p = XML_ParserCreateNS(nullptr, '\x01');
+  XML_Parser p = namespaces ? XML_ParserCreateNS(nullptr, '\x01') : XML_ParserCreate(nullptr);
   if (!p) {
     std::fclose(f);
     std::fprintf(stderr, "qel_expat_floor: out of memory\n");
@@ -68,12 +71,13 @@ bool parseFile(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: qel_expat_floor A.xml B.xml\n");
+  const bool namespaces = !(argc == 4 && std::strcmp(argv[1], "--no-namespaces") == 0);
+  if (argc != (namespaces ? 3 : 4)) {
+    std::fprintf(stderr, "usage: qel_expat_floor [--no-namespaces] A.xml B.xml\n");
     return 2;
   }
   // Parse both even if the first fails, so both errors are reported.
-  bool a = parseFile(argv[1]);
-  bool b = parseFile(argv[2]);
+  bool a = parseFile(argv[argc - 2], namespaces);
+  bool b = parseFile(argv[argc - 1], namespaces);
   return a && b ? 0 : 2;
 }
