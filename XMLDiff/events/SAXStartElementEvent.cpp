@@ -1,6 +1,7 @@
 #include "SAXStartElementEvent.h"
 
 #include "AppendLiteral.h"
+#include "SAXEventAllocator.h"
 #include "SAXTagNameRule.h"
 
 #include <utility>
@@ -21,6 +22,33 @@ SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QE
       _Attributes(std::move(attributes))
 {
 }
+
+SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                           const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes,
+                                           std::int32_t line, std::int32_t column, Tail tail)
+    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
+      _Attributes(std::move(attributes), TailRoom(), tail.Strings)
+{
+}
+
+SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                                 const QELUnicodeString& qName,
+                                                 QELListValQELUnicodeString&& attributes, std::int32_t line,
+                                                 std::int32_t column)
+{
+    const std::size_t count = static_cast<std::size_t>(attributes.Size());
+    if (count == 0 || sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) > SAXEventAllocator::kLargestBlock)
+        return new SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column);
+    const Tail tail{static_cast<int>(count)};
+    return new (tail) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
+}
+
+void* SAXStartElementEvent::operator new(std::size_t size, Tail tail)
+{
+    return SAXEvent::operator new(size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString));
+}
+
+void SAXStartElementEvent::operator delete(void* block, Tail /*tail*/) noexcept { SAXEvent::operator delete(block); }
 
 QELUnicodeString SAXStartElementEvent::ToString() const
 {

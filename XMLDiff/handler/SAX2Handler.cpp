@@ -49,10 +49,22 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
 }
 
 // Copies a piece and returns where the next one goes.
-QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
+inline QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
 {
     QELCopyUnits(out, piece.Units(), piece.Count());
     return out + piece.Count();
+}
+
+// How the options shape every canonical string of a start tag, read once per tag.
+struct CanonicalRule
+{
+    bool DropDeclarations;
+    bool Expanded;
+};
+
+CanonicalRule RuleOf(const QELXMLDiffOptions& options)
+{
+    return CanonicalRule{options.IgnoreNsAttributes() != 0, options.IgnorePrefix() != 0};
 }
 
 // name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
@@ -71,36 +83,38 @@ QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const Attribut
         *out++ = u'}';
     }
     out = Put(out, name);
-    *out++ = u'=';
-    *out++ = u'"';
-    out = Put(out, parts.Value);
+    out[0] = u'=';
+    out[1] = u'"';
+    out = Put(out + 2, parts.Value);
     *out = u'"';
     return text;
 }
 
-// Appends the canonical string of one attribute unless options drop it: name="value",
-// or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI). The string
+// Appends the canonical string of one attribute unless the rule drops it: name="value",
+// or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
 // is made in arena when there is one.
-void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
-                         QELListValQELUnicodeString& list)
+inline void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule, QELUnicodeStringArena* arena,
+                                QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
     {
-        if (options.IgnoreNsAttributes() != 0)
+        if (rule.DropDeclarations)
             return;
         parts.URI = kXmlnsNamespace;
         parts.LocalName = DeclaredPrefix(parts.QName);
     }
-    const bool expanded = options.IgnorePrefix() != 0;
     if (arena != nullptr)
-        list.Append(CarveCanonicalForm(*arena, parts, expanded));
-    else if (!expanded)
+        list.Append(CarveCanonicalForm(*arena, parts, rule.Expanded));
+    else if (!rule.Expanded)
         list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
     else if (parts.URI.Count() > 0)
         list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
     else
         list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
 }
+
+// Start tags with at most this many attributes build their list on the stack.
+constexpr int kStackAttributes = 16;
 } // namespace
 
 SAX2Handler::SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList)
@@ -154,11 +168,13 @@ HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeS
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
         return status;
-    QELListValQELUnicodeString attributeList;
+    // The strings move from the stack into the record's own block.
+    alignas(QELUnicodeString) unsigned char room[kStackAttributes * sizeof(QELUnicodeString)];
+    QELListValQELUnicodeString attributeList(room, kStackAttributes);
     status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
     if (QELFailed(status))
         return status;
-    _EventList->Append(new SAXStartElementEvent(uri, localName, qName, std::move(attributeList), line, column));
+    _EventList->Append(SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column));
     return status;
 }
 
@@ -239,7 +255,7 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                         QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
-    list.RemoveAll(QELCollec::FreeMemory);
+    list.RemoveAll(QELCollec::KeepMemory);
     std::int32_t length = 0;
     HRESULT status = attributes->GetLength(length);
     const std::uint32_t count = static_cast<std::uint32_t>(length);
@@ -254,9 +270,8 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
         else
             status = AppendQueriedAttributes(*attributes, count, options, arena, list);
     }
-    // Sorting fewer than two strings changes nothing.
-    if (list.Size() > 1)
-        list.QuickSort(&SAX2Handler::CompareAttributeStrings);
+    // The order of CompareAttributeStrings, which sees no null here.
+    list.SortByUnits();
     return status;
 }
 
@@ -264,6 +279,7 @@ HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::
                                             const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                             QELListValQELUnicodeString& list)
 {
+    const CanonicalRule rule = RuleOf(options);
     HRESULT status = S_OK;
     for (std::uint32_t index = 0; index < count; ++index)
     {
@@ -275,9 +291,9 @@ HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::
             status = AppendQueriedAttribute(attributes, index, options, arena, list);
             continue;
         }
-        AppendCanonicalForm(AttributeParts{*view.QName, *view.URI, *view.LocalName,
-                                           QELUnicodeStringPiece(view.Value, view.ValueLength)},
-                            options, arena, list);
+        AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
+                             QELUnicodeStringPiece(view.Value, view.ValueLength)};
+        AppendCanonicalForm(parts, rule, arena, list);
     }
     return status;
 }
@@ -306,7 +322,8 @@ HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::
     if (QELFailed(status = attributes.GetQName(at, qName)) || QELFailed(status = attributes.GetValue(at, value)) ||
         QELFailed(status = attributes.GetURI(at, uri)) || QELFailed(status = attributes.GetLocalName(at, localName)))
         return status;
-    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, arena, list);
+    AttributeParts parts{qName, uri, localName, value};
+    AppendCanonicalForm(parts, RuleOf(options), arena, list);
     return status;
 }
 
