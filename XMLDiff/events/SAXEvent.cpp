@@ -43,3 +43,8 @@ void* SAXEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept
 void SAXEvent::operator delete(void* block) noexcept { SAXEventAllocator::Free(block); }
 
 void SAXEvent::operator delete(void* block, const std::nothrow_t&) noexcept { SAXEventAllocator::Free(block); }
+
+void SAXEvent::operator delete(void* block, SAXEventAllocator::Carver& /*carver*/) noexcept
+{
+    SAXEventAllocator::Free(block);
+}

@@ -34,21 +34,25 @@ SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QE
 SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri, const QELUnicodeString& localName,
                                                  const QELUnicodeString& qName,
                                                  QELListValQELUnicodeString&& attributes, std::int32_t line,
-                                                 std::int32_t column)
+                                                 std::int32_t column, SAXEventAllocator::Carver* carver)
 {
     const std::size_t count = static_cast<std::size_t>(attributes.Size());
-    if (count == 0 || sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) > SAXEventAllocator::kLargestBlock)
-        return new SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column);
-    const Tail tail{static_cast<int>(count)};
-    return new (tail) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
+    const bool fits = sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
+    // Strings that do not fit keep the list's own storage.
+    const Tail tail{fits ? static_cast<int>(count) : 0};
+    return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
 }
 
-void* SAXStartElementEvent::operator new(std::size_t size, Tail tail)
+void* SAXStartElementEvent::operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver)
 {
-    return SAXEvent::operator new(size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString));
+    const std::size_t bytes = size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString);
+    return carver == nullptr ? SAXEvent::operator new(bytes) : SAXEvent::operator new(bytes, *carver);
 }
 
-void SAXStartElementEvent::operator delete(void* block, Tail /*tail*/) noexcept { SAXEvent::operator delete(block); }
+void SAXStartElementEvent::operator delete(void* block, Tail /*tail*/, SAXEventAllocator::Carver* /*carver*/) noexcept
+{
+    SAXEventAllocator::Free(block);
+}
 
 QELUnicodeString SAXStartElementEvent::ToString() const
 {

@@ -16,10 +16,12 @@ public:
                          std::int32_t column);
     // A record like the one above that keeps the attribute strings in its own block,
     // right after its fields, wherever they fit a block of SAXEventAllocator: one block
-    // per start tag. Deleted like any record; throws std::bad_alloc as new does.
+    // per start tag, from carver when there is one. Deleted like any record; throws
+    // std::bad_alloc as new does.
     static SAXStartElementEvent* Make(const QELUnicodeString& uri, const QELUnicodeString& localName,
                                       const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes,
-                                      std::int32_t line, std::int32_t column);
+                                      std::int32_t line, std::int32_t column,
+                                      SAXEventAllocator::Carver* carver = nullptr);
 
     using SAXEvent::operator new;
     using SAXEvent::operator delete;
@@ -34,10 +36,10 @@ private:
     {
         int Strings;
     };
-    // A block with room for tail.Strings strings after the record.
-    static void* operator new(std::size_t size, Tail tail);
+    // A block with room for tail.Strings strings after the record, from carver when there is one.
+    static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver);
     // Pairs with the new above when the constructor throws.
-    static void operator delete(void* block, Tail tail) noexcept;
+    static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
                          const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes, std::int32_t line,
                          std::int32_t column, Tail tail);

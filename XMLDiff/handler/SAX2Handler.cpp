@@ -130,16 +130,17 @@ SAX2Handler::~SAX2Handler()
     _Locator = nullptr;
 }
 
-HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& column)
+inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& column)
 {
     line = 0;
     column = 0;
-    if (_Locator == nullptr)
+    QELISAXLocator* locator = _Locator.Get();
+    if (locator == nullptr)
         return E_FAIL;
-    const HRESULT status = _Locator->GetLineNumber(line);
+    const HRESULT status = locator->GetLineNumber(line);
     if (QELFailed(status))
         return status;
-    return _Locator->GetColumnNumber(column);
+    return locator->GetColumnNumber(column);
 }
 
 template <class Event, class... Args>
@@ -150,7 +151,7 @@ HRESULT SAX2Handler::Record(const Args&... args)
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
         return status;
-    _EventList->Append(new Event(args..., line, column));
+    _EventList->Append(new (_Records) Event(args..., line, column));
     return status;
 }
 
@@ -174,7 +175,8 @@ HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeS
     status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
     if (QELFailed(status))
         return status;
-    _EventList->Append(SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column));
+    _EventList->Append(
+        SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
     return status;
 }
 
@@ -234,14 +236,17 @@ void SAX2Handler::ClearEvents()
 {
     if (_EventList == nullptr)
         return;
+    // Each record is deleted: destroyed, then its block given back, those of one chunk together.
+    SAXEventAllocator::Releaser blocks;
+    void* const* entries = _EventList->Entries();
     const int size = _EventList->Size();
-    for (int position = 1; position <= size; ++position)
+    for (int index = 0; index < size; ++index)
     {
-        void*& entry = (*_EventList)[position];
-        if (entry == nullptr)
+        SAXEvent* event = static_cast<SAXEvent*>(entries[index]);
+        if (event == nullptr)
             continue;
-        delete static_cast<SAXEvent*>(entry);
-        entry = nullptr;
+        event->~SAXEvent();
+        blocks.Free(event);
     }
     _EventList->RemoveAll(QELCollec::FreeMemory);
 }

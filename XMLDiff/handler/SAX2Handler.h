@@ -6,6 +6,7 @@
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
 #include "QELUnicodeStringArena.h"
+#include "SAXEventAllocator.h"
 
 #include <cstdint>
 
@@ -87,4 +88,6 @@ private:
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;
+    // The blocks of the records, which lie together.
+    SAXEventAllocator::Carver _Records;
 };
