@@ -50,7 +50,10 @@ public:
     std::int32_t GetColumn() const { return _Column; }
 
 protected:
-    SAXEvent(std::int32_t line, std::int32_t column, SAXEventType type);
+    SAXEvent(std::int32_t line, std::int32_t column, SAXEventType type) noexcept
+        : _Type(type), _Line(line), _Column(column)
+    {
+    }
 
 private:
     SAXEventType _Type;

@@ -3,20 +3,45 @@
 #include "QELErrors.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
 {
 constexpr int kLargestCapacity = std::numeric_limits<int>::max() / static_cast<int>(sizeof(QELUnicodeString));
 
-// Code unit order, deciding on the first units where they differ, as they mostly do.
+std::uint64_t Word(const QELUCChar* units) noexcept
+{
+    std::uint64_t word;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
+// The number of leading units that a and b, of count units each at least, share, in
+// steps of four: strings of one list often begin alike (a namespace, a prefix).
+std::size_t SharedWords(const QELUCChar* a, const QELUCChar* b, std::size_t count) noexcept
+{
+    std::size_t shared = 0;
+    while (shared + 4 <= count && Word(a + shared) == Word(b + shared))
+        shared += 4;
+    return shared;
+}
+
+// Code unit order (operator<), a proper prefix first.
 bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
 {
-    const QELUCChar first = a.ConvertToUCChar()[0];
-    const QELUCChar otherFirst = b.ConvertToUCChar()[0];
-    if (first != otherFirst)
-        return first < otherFirst;
-    return QELUnicodeString::Compare(a, b) < 0;
+    const QELUCChar* units = a.ConvertToUCChar();
+    const QELUCChar* otherUnits = b.ConvertToUCChar();
+    const std::size_t length = static_cast<std::size_t>(a.GetLengthInChar());
+    const std::size_t otherLength = static_cast<std::size_t>(b.GetLengthInChar());
+    const std::size_t common = length < otherLength ? length : otherLength;
+    for (std::size_t at = SharedWords(units, otherUnits, common); at < common; ++at)
+    {
+        if (units[at] != otherUnits[at])
+            return units[at] < otherUnits[at];
+    }
+    return length < otherLength;
 }
 
 // Most lists are a start tag's few strings: insertion sort beats the general sort there.
