@@ -48,11 +48,22 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
     return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
-// Copies a piece and returns where the next one goes.
+// Copies a piece and returns where the next one goes. Names, URIs and values are short:
+// eight units at a time, the last eight overlapping, beat a call to memcpy.
 inline QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
 {
-    QELCopyUnits(out, piece.Units(), piece.Count());
-    return out + piece.Count();
+    const QELUCChar* in = piece.Units();
+    const std::size_t count = piece.Count();
+    if (count < 8 || count > 64)
+        QELCopyUnits(out, in, count);
+    else
+    {
+        constexpr std::size_t kStep = 16 / sizeof(QELUCChar);
+        for (std::size_t at = 0; at + kStep < count; at += kStep)
+            std::memcpy(out + at, in + at, 16);
+        std::memcpy(out + count - kStep, in + count - kStep, 16);
+    }
+    return out + count;
 }
 
 // How the options shape every canonical string of a start tag, read once per tag.
@@ -90,6 +101,17 @@ QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const Attribut
     return text;
 }
 
+// The canonical string made on the heap, for callers without an arena.
+void AppendConcatenated(const AttributeParts& parts, CanonicalRule rule, QELListValQELUnicodeString& list)
+{
+    if (!rule.Expanded)
+        list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
+    else if (parts.URI.Count() > 0)
+        list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
+    else
+        list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
+}
+
 // Appends the canonical string of one attribute unless the rule drops it: name="value",
 // or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
 // is made in arena when there is one.
@@ -105,12 +127,8 @@ inline void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule, QELUn
     }
     if (arena != nullptr)
         list.Append(CarveCanonicalForm(*arena, parts, rule.Expanded));
-    else if (!rule.Expanded)
-        list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
-    else if (parts.URI.Count() > 0)
-        list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
     else
-        list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
+        AppendConcatenated(parts, rule, list);
 }
 
 // Start tags with at most this many attributes build their list on the stack.
@@ -268,10 +286,11 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
     {
         if (length > 0)
             list.Reserve(length);
-        QELSAXAttributeView view;
+        QELSAXAttributeView first;
+        const HRESULT firstStatus = attributes->GetView(0, first);
         // A list that shows its attributes in place spares four string copies each.
-        if (attributes->GetView(0, view) != E_NOTIMPL)
-            status = AppendViewedAttributes(*attributes, count, options, arena, list);
+        if (firstStatus != E_NOTIMPL)
+            status = AppendViewedAttributes(*attributes, count, firstStatus, first, options, arena, list);
         else
             status = AppendQueriedAttributes(*attributes, count, options, arena, list);
     }
@@ -281,24 +300,25 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 }
 
 HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
+                                            HRESULT firstStatus, const QELSAXAttributeView& first,
                                             const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                             QELListValQELUnicodeString& list)
 {
     const CanonicalRule rule = RuleOf(options);
-    HRESULT status = S_OK;
-    for (std::uint32_t index = 0; index < count; ++index)
-    {
-        QELSAXAttributeView view;
-        status = attributes.GetView(static_cast<std::int32_t>(index), view);
+    // One attribute from its view, or from its queries where the view could not show it.
+    const auto append = [&](std::uint32_t index, HRESULT status, const QELSAXAttributeView& view) {
         if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
-        {
-            // The single queries decide what a view could not show.
-            status = AppendQueriedAttribute(attributes, index, options, arena, list);
-            continue;
-        }
+            return AppendQueriedAttribute(attributes, index, options, arena, list);
         AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
                              QELUnicodeStringPiece(view.Value, view.ValueLength)};
         AppendCanonicalForm(parts, rule, arena, list);
+        return status;
+    };
+    HRESULT status = append(0, firstStatus, first);
+    for (std::uint32_t index = 1; index < count; ++index)
+    {
+        QELSAXAttributeView view;
+        status = append(index, attributes.GetView(static_cast<std::int32_t>(index), view), view);
     }
     return status;
 }
