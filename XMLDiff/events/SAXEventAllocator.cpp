@@ -219,20 +219,14 @@ SAXEventAllocator::Releaser::~Releaser()
     }
 }
 
-void SAXEventAllocator::Releaser::Free(void* block) noexcept
+void SAXEventAllocator::Releaser::Switch(Pending& pending, void* block) noexcept
 {
     if (block == nullptr)
         return;
-    ChunkHeader* chunk = ChunkOf(block);
-    Poison(block, chunk->BlockBytes);
-    // Chunks are aligned to their size: the bits above decide the slot.
-    Pending& pending = _Pending[(reinterpret_cast<std::uintptr_t>(chunk) / kChunkBytes) % kSlots];
-    if (pending.Chunk == chunk)
-    {
-        ++pending.Blocks;
-        return;
-    }
+    TakeBack(block);
     if (pending.Chunk != nullptr)
         DropReferences(static_cast<ChunkHeader*>(pending.Chunk), pending.Blocks);
-    pending = Pending{chunk, 1};
+    pending = Pending{ChunkOf(block), 1};
 }
+
+void SAXEventAllocator::Releaser::TakeBack(void* block) noexcept { Poison(block, ChunkOf(block)->BlockBytes); }

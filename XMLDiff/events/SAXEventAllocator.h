@@ -96,7 +96,21 @@ public:
         Releaser& operator=(const Releaser&) = delete;
 
         // Takes a block to give back, as SAXEventAllocator::Free does; null is ignored.
-        void Free(void* block) noexcept;
+        void Free(void* block) noexcept
+        {
+            void* chunk = QELChunkHeap::ChunkOf(block);
+            // Chunks are aligned to their size: the bits above decide the slot.
+            Pending& pending = _Pending[(reinterpret_cast<std::uintptr_t>(chunk) / kChunkBytes) % kSlots];
+            if (block == nullptr || pending.Chunk != chunk)
+            {
+                Switch(pending, block);
+                return;
+            }
+            ++pending.Blocks;
+#ifdef QEL_EVENT_ALLOCATOR_ASAN
+            TakeBack(block);
+#endif
+        }
 
     private:
         // The blocks of one chunk taken and not yet given back.
@@ -106,6 +120,11 @@ public:
             std::int64_t Blocks;
         };
         static constexpr std::size_t kSlots = 16;
+        // Gives back what pending holds and makes it hold block (null: nothing).
+        static void Switch(Pending& pending, void* block) noexcept;
+        // Makes a block unusable under AddressSanitizer.
+        static void TakeBack(void* block) noexcept;
+
         Pending _Pending[kSlots];
     };
 };
