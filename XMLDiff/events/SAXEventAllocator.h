@@ -99,8 +99,9 @@ public:
         void Free(void* block) noexcept
         {
             void* chunk = QELChunkHeap::ChunkOf(block);
-            // Chunks are aligned to their size: the bits above decide the slot.
-            Pending& pending = _Pending[(reinterpret_cast<std::uintptr_t>(chunk) / kChunkBytes) % kSlots];
+            // Chunks are aligned to their size: the bits above, mixed, decide the slot.
+            const std::uint64_t number = reinterpret_cast<std::uintptr_t>(chunk) / kChunkBytes;
+            Pending& pending = _Pending[(number * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
             if (block == nullptr || pending.Chunk != chunk)
             {
                 Switch(pending, block);
@@ -119,7 +120,8 @@ public:
             void* Chunk;
             std::int64_t Blocks;
         };
-        static constexpr std::size_t kSlots = 16;
+        static constexpr unsigned kSlotBits = 4;
+        static constexpr std::size_t kSlots = std::size_t(1) << kSlotBits;
         // Gives back what pending holds and makes it hold block (null: nothing).
         static void Switch(Pending& pending, void* block) noexcept;
         // Makes a block unusable under AddressSanitizer.
