@@ -65,12 +65,6 @@ template <class Before> void InsertionSort(QELUnicodeString* items, int count, B
 }
 } // namespace
 
-QELListValQELUnicodeString::QELListValQELUnicodeString(void* room, int capacity) noexcept
-    : _Items(static_cast<QELUnicodeString*>(room)), _Size(0),
-      _Capacity(room == nullptr || capacity < 0 ? 0u : static_cast<std::uint32_t>(capacity)), _Lent(1)
-{
-}
-
 QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicodeString& other)
     : QELListValQELUnicodeString()
 {
@@ -89,8 +83,6 @@ QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeStrin
 {
     TakeFrom(other);
 }
-
-QELListValQELUnicodeString::~QELListValQELUnicodeString() { Release(); }
 
 QELListValQELUnicodeString& QELListValQELUnicodeString::operator=(const QELListValQELUnicodeString& other)
 {

@@ -21,14 +21,23 @@ public:
     QELListValQELUnicodeString() noexcept : _Items(nullptr), _Size(0), _Capacity(0), _Lent(0) {}
     // An empty list that keeps up to capacity strings in room, raw memory the caller
     // keeps alive and leaves alone while the list lives; more strings move to the heap.
-    QELListValQELUnicodeString(void* room, int capacity) noexcept;
+    QELListValQELUnicodeString(void* room, int capacity) noexcept
+        : _Items(static_cast<QELUnicodeString*>(room)), _Size(0),
+          _Capacity(room == nullptr || capacity < 0 ? 0u : static_cast<std::uint32_t>(capacity)), _Lent(1)
+    {
+    }
     QELListValQELUnicodeString(const QELListValQELUnicodeString& other);
     // Takes the other list's heap storage, or moves its strings out of lent room.
     QELListValQELUnicodeString(QELListValQELUnicodeString&& other);
     // An empty list that keeps up to capacity strings in room (as above) and moves the
     // strings of other there, or takes other's heap storage when they do not fit.
     QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room, int capacity);
-    ~QELListValQELUnicodeString();
+    ~QELListValQELUnicodeString()
+    {
+        // An empty list in lent room has nothing to give back.
+        if (_Size != 0 || _Lent == 0)
+            Release();
+    }
     // Copies every string of the other list.
     QELListValQELUnicodeString& operator=(const QELListValQELUnicodeString& other);
     QELListValQELUnicodeString& operator=(QELListValQELUnicodeString&& other);
