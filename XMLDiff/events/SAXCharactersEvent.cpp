@@ -4,16 +4,6 @@
 
 #include <utility>
 
-SAXCharactersEvent::SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
-    : SAXEvent(line, column, SAXCharactersEventType), _Text(text)
-{
-}
-
-SAXCharactersEvent::SAXCharactersEvent(QELUnicodeString&& text, std::int32_t line, std::int32_t column)
-    : SAXEvent(line, column, SAXCharactersEventType), _Text(std::move(text))
-{
-}
-
 QELUnicodeString SAXCharactersEvent::ToString() const
 {
     QELUnicodeString text;

@@ -2,13 +2,21 @@
 
 #include "SAXEvent.h"
 
+#include <utility>
+
 // One piece of character data, or several joined by the cursor.
 class SAXCharactersEvent : public SAXEvent
 {
 public:
-    SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column);
+    SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column) noexcept
+        : SAXEvent(line, column, SAXCharactersEventType), _Text(text)
+    {
+    }
     // Takes the text over instead of sharing it.
-    SAXCharactersEvent(QELUnicodeString&& text, std::int32_t line, std::int32_t column);
+    SAXCharactersEvent(QELUnicodeString&& text, std::int32_t line, std::int32_t column) noexcept
+        : SAXEvent(line, column, SAXCharactersEventType), _Text(std::move(text))
+    {
+    }
     // "\"text\""
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;

@@ -1,10 +1,5 @@
 #include "SAXEndCDATAEvent.h"
 
-SAXEndCDATAEvent::SAXEndCDATAEvent(std::int32_t line, std::int32_t column)
-    : SAXEvent(line, column, SAXEndCDATAEventType)
-{
-}
-
 QELUnicodeString SAXEndCDATAEvent::ToString() const { return QELUnicodeString("]]>"); }
 
 HRESULT SAXEndCDATAEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/, unsigned char& equal) const

@@ -3,12 +3,6 @@
 #include "AppendLiteral.h"
 #include "SAXTagNameRule.h"
 
-SAXEndElementEvent::SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                       const QELUnicodeString& qName, std::int32_t line, std::int32_t column)
-    : SAXEvent(line, column, SAXEndElementEventType), _URI(uri), _LocalName(localName), _QName(qName)
-{
-}
-
 QELUnicodeString SAXEndElementEvent::ToString() const
 {
     QELUnicodeString text;

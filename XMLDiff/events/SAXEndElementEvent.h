@@ -7,7 +7,10 @@ class SAXEndElementEvent : public SAXEvent
 {
 public:
     SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                       const QELUnicodeString& qName, std::int32_t line, std::int32_t column);
+                       const QELUnicodeString& qName, std::int32_t line, std::int32_t column) noexcept
+        : SAXEvent(line, column, SAXEndElementEventType), _URI(uri), _LocalName(localName), _QName(qName)
+    {
+    }
     // "</qName>"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;

@@ -20,11 +20,6 @@ static_assert(FitsAllocator<SAXStartElementEvent>() && FitsAllocator<SAXEndEleme
                   FitsAllocator<SAXEndCDATAEvent>(),
               "every record kind fits a block of the event allocator");
 
-SAXEvent::SAXEvent(std::int32_t line, std::int32_t column, SAXEventType type)
-    : _Type(type), _Line(line), _Column(column)
-{
-}
-
 SAXEvent::~SAXEvent() = default;
 
 void* SAXEvent::operator new(std::size_t size)
@@ -43,3 +38,8 @@ void* SAXEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept
 void SAXEvent::operator delete(void* block) noexcept { SAXEventAllocator::Free(block); }
 
 void SAXEvent::operator delete(void* block, const std::nothrow_t&) noexcept { SAXEventAllocator::Free(block); }
+
+void SAXEvent::operator delete(void* block, SAXEventAllocator::Carver& /*carver*/) noexcept
+{
+    SAXEventAllocator::Free(block);
+}

@@ -2,6 +2,7 @@
 
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
+#include "SAXEventAllocator.h"
 #include "SAXEventType.h"
 
 #include <cstddef>
@@ -22,10 +23,21 @@ public:
     static void* operator new(std::size_t size);
     // Null when no memory is left.
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    // A block from carver, whose records lie together. Throws std::bad_alloc when no
+    // memory is left.
+    static void* operator new(std::size_t size, SAXEventAllocator::Carver& carver)
+    {
+        void* block = carver.Allocate(size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
+    }
     // Gives the record's block back to SAXEventAllocator.
     static void operator delete(void* block) noexcept;
     // Pairs with the non-throwing new when a constructor throws.
     static void operator delete(void* block, const std::nothrow_t&) noexcept;
+    // Pairs with the carver's new when a constructor throws.
+    static void operator delete(void* block, SAXEventAllocator::Carver& carver) noexcept;
 
     // The text form printed in reports.
     virtual QELUnicodeString ToString() const = 0;
@@ -38,7 +50,10 @@ public:
     std::int32_t GetColumn() const { return _Column; }
 
 protected:
-    SAXEvent(std::int32_t line, std::int32_t column, SAXEventType type);
+    SAXEvent(std::int32_t line, std::int32_t column, SAXEventType type) noexcept
+        : _Type(type), _Line(line), _Column(column)
+    {
+    }
 
 private:
     SAXEventType _Type;

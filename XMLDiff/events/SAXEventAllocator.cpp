@@ -4,27 +4,21 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_EVENT_ALLOCATOR_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEL_EVENT_ALLOCATOR_ASAN 1
-#endif
-#endif
 #ifdef QEL_EVENT_ALLOCATOR_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace
 {
-constexpr std::size_t kGranule = 8;
+using Lane = SAXEventAllocator::Lane;
+constexpr std::size_t kGranule = SAXEventAllocator::kGranule;
 constexpr std::size_t kLanes = SAXEventAllocator::kLargestBlock / kGranule;
 constexpr std::size_t kHeaderBytes = 64;
-// Keeps a chunk alive while a thread still carves from it; far above any block count.
+// Keeps a chunk alive while a thread or a carver still carves from it; far above any block count.
 constexpr std::int64_t kCarvingReference = std::int64_t(1) << 40;
 
 // The start of every chunk. References count the blocks carved and not yet freed,
-// plus kCarvingReference while a thread carves from the chunk.
+// plus kCarvingReference while a thread or a carver carves from the chunk.
 struct ChunkHeader
 {
     std::atomic<std::int64_t> References;
@@ -84,14 +78,7 @@ void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
     gChunkCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// The part of a chunk that one thread still carves blocks of one size from.
-struct Lane
-{
-    char* Next;
-    char* End;
-};
-
-// Trivially destructible, so the lanes stay usable until the thread is gone.
+// The thread's own lanes. Trivially destructible, so they stay usable until the thread is gone.
 thread_local Lane tLanes[kLanes];
 thread_local bool tLanesClosed = false;
 
@@ -137,10 +124,29 @@ bool ExtendLane(Lane& lane, std::size_t blockBytes) noexcept
     return true;
 }
 
-void* Refill(std::size_t laneIndex) noexcept
+// Carves the first block of a new chunk for the lane; null without memory. A lane of an
+// ending owner is left closed: its chunk then serves this one block.
+void* StartChunk(Lane& lane, std::size_t blockBytes, bool ending) noexcept
 {
-    const std::size_t blockBytes = BlockBytesOfLane(laneIndex);
-    Lane& lane = tLanes[laneIndex];
+    ChunkHeader* chunk = NewChunk(blockBytes);
+    if (chunk == nullptr)
+        return nullptr;
+    char* first = FirstBlock(chunk);
+    Unpoison(first, blockBytes);
+    if (ending)
+    {
+        chunk->References.store(1, std::memory_order_relaxed);
+        return first;
+    }
+    lane.Next = first + blockBytes;
+    lane.End = lane.Next;
+    ExtendLane(lane, blockBytes);
+    return first;
+}
+
+// A block from the lane once it has room again: further on in its chunk or in a new one.
+void* RefillLane(Lane& lane, std::size_t blockBytes, bool ending) noexcept
+{
     if (ExtendLane(lane, blockBytes))
     {
         char* block = lane.Next;
@@ -149,22 +155,15 @@ void* Refill(std::size_t laneIndex) noexcept
         return block;
     }
     CloseLane(lane, blockBytes);
-    ChunkHeader* chunk = NewChunk(blockBytes);
-    if (chunk == nullptr)
-        return nullptr;
-    char* first = FirstBlock(chunk);
-    Unpoison(first, blockBytes);
-    if (tLanesClosed)
-    {
-        // The thread is ending: this chunk serves this one block.
-        chunk->References.store(1, std::memory_order_relaxed);
-        return first;
-    }
-    tLaneCloser.Armed = true;
-    lane.Next = first + blockBytes;
-    lane.End = lane.Next;
-    ExtendLane(lane, blockBytes);
-    return first;
+    return StartChunk(lane, blockBytes, ending);
+}
+
+void* Refill(std::size_t laneIndex) noexcept
+{
+    // A thread that is ending gets chunks that serve one block each.
+    if (!tLanesClosed)
+        tLaneCloser.Armed = true;
+    return RefillLane(tLanes[laneIndex], BlockBytesOfLane(laneIndex), tLanesClosed);
 }
 } // namespace
 
@@ -193,3 +192,41 @@ void SAXEventAllocator::Free(void* block) noexcept
 }
 
 std::size_t SAXEventAllocator::ChunkCount() noexcept { return gChunkCount.load(std::memory_order_relaxed); }
+
+SAXEventAllocator::Carver::Carver() noexcept : _Lanes{} {}
+
+SAXEventAllocator::Carver::~Carver()
+{
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+        CloseLane(_Lanes[lane], BlockBytesOfLane(lane));
+}
+
+void* SAXEventAllocator::Carver::Refill(std::size_t laneIndex) noexcept
+{
+    return RefillLane(_Lanes[laneIndex], BlockBytesOfLane(laneIndex), false);
+}
+
+void SAXEventAllocator::Carver::HandOut(void* block, std::size_t bytes) noexcept { Unpoison(block, bytes); }
+
+SAXEventAllocator::Releaser::Releaser() noexcept : _Pending{} {}
+
+SAXEventAllocator::Releaser::~Releaser()
+{
+    for (Pending& pending : _Pending)
+    {
+        if (pending.Chunk != nullptr)
+            DropReferences(static_cast<ChunkHeader*>(pending.Chunk), pending.Blocks);
+    }
+}
+
+void SAXEventAllocator::Releaser::Switch(Pending& pending, void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    TakeBack(block);
+    if (pending.Chunk != nullptr)
+        DropReferences(static_cast<ChunkHeader*>(pending.Chunk), pending.Blocks);
+    pending = Pending{ChunkOf(block), 1};
+}
+
+void SAXEventAllocator::Releaser::TakeBack(void* block) noexcept { Poison(block, ChunkOf(block)->BlockBytes); }

@@ -1,10 +1,5 @@
 #include "SAXStartCDATAEvent.h"
 
-SAXStartCDATAEvent::SAXStartCDATAEvent(std::int32_t line, std::int32_t column)
-    : SAXEvent(line, column, SAXStartCDATAEventType)
-{
-}
-
 QELUnicodeString SAXStartCDATAEvent::ToString() const { return QELUnicodeString("<![CDATA["); }
 
 HRESULT SAXStartCDATAEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/,

@@ -4,7 +4,7 @@
 #include "SAXEvent.h"
 
 // A start tag with its canonical, sorted attribute strings.
-class SAXStartElementEvent : public SAXEvent
+class SAXStartElementEvent final : public SAXEvent
 {
 public:
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
@@ -14,11 +14,38 @@ public:
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
                          const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes, std::int32_t line,
                          std::int32_t column);
+    // A record like the one above that keeps the attribute strings in its own block,
+    // right after its fields, wherever they fit a block of SAXEventAllocator: one block
+    // per start tag, from carver when there is one. Deleted like any record; throws
+    // std::bad_alloc as new does.
+    static SAXStartElementEvent* Make(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                      const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes,
+                                      std::int32_t line, std::int32_t column,
+                                      SAXEventAllocator::Carver* carver = nullptr);
+
+    using SAXEvent::operator new;
+    using SAXEvent::operator delete;
+
     // "<qName attr1 attr2>"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
 
 private:
+    // The number of attribute strings a record's block has room for after its fields.
+    struct Tail
+    {
+        int Strings;
+    };
+    // A block with room for tail.Strings strings after the record, from carver when there is one.
+    static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver);
+    // Pairs with the new above when the constructor throws.
+    static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
+    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                         const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes, std::int32_t line,
+                         std::int32_t column, Tail tail);
+    // The room after the record's fields.
+    void* TailRoom() noexcept { return reinterpret_cast<char*>(this) + sizeof(SAXStartElementEvent); }
+
     QELUnicodeString _URI;
     QELUnicodeString _LocalName;
     QELUnicodeString _QName;

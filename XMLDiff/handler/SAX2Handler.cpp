@@ -48,11 +48,34 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
     return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
-// Copies a piece and returns where the next one goes.
-QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
+// Copies a piece and returns where the next one goes. Names, URIs and values are short:
+// eight units at a time, the last eight overlapping, beat a call to memcpy.
+inline QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
 {
-    QELCopyUnits(out, piece.Units(), piece.Count());
-    return out + piece.Count();
+    const QELUCChar* in = piece.Units();
+    const std::size_t count = piece.Count();
+    if (count < 8 || count > 64)
+        QELCopyUnits(out, in, count);
+    else
+    {
+        constexpr std::size_t kStep = 16 / sizeof(QELUCChar);
+        for (std::size_t at = 0; at + kStep < count; at += kStep)
+            std::memcpy(out + at, in + at, 16);
+        std::memcpy(out + count - kStep, in + count - kStep, 16);
+    }
+    return out + count;
+}
+
+// How the options shape every canonical string of a start tag, read once per tag.
+struct CanonicalRule
+{
+    bool DropDeclarations;
+    bool Expanded;
+};
+
+CanonicalRule RuleOf(const QELXMLDiffOptions& options)
+{
+    return CanonicalRule{options.IgnoreNsAttributes() != 0, options.IgnorePrefix() != 0};
 }
 
 // name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
@@ -71,36 +94,45 @@ QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const Attribut
         *out++ = u'}';
     }
     out = Put(out, name);
-    *out++ = u'=';
-    *out++ = u'"';
-    out = Put(out, parts.Value);
+    out[0] = u'=';
+    out[1] = u'"';
+    out = Put(out + 2, parts.Value);
     *out = u'"';
     return text;
 }
 
-// Appends the canonical string of one attribute unless options drop it: name="value",
-// or under IgnorePrefix {uri}local="value" ({uri} only for a non-empty URI). The string
-// is made in arena when there is one.
-void AppendCanonicalForm(AttributeParts parts, const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
-                         QELListValQELUnicodeString& list)
+// The canonical string made on the heap, for callers without an arena.
+void AppendConcatenated(const AttributeParts& parts, CanonicalRule rule, QELListValQELUnicodeString& list)
 {
-    if (IsNamespaceDeclaration(parts.QName))
-    {
-        if (options.IgnoreNsAttributes() != 0)
-            return;
-        parts.URI = kXmlnsNamespace;
-        parts.LocalName = DeclaredPrefix(parts.QName);
-    }
-    const bool expanded = options.IgnorePrefix() != 0;
-    if (arena != nullptr)
-        list.Append(CarveCanonicalForm(*arena, parts, expanded));
-    else if (!expanded)
+    if (!rule.Expanded)
         list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
     else if (parts.URI.Count() > 0)
         list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
     else
         list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
 }
+
+// Appends the canonical string of one attribute unless the rule drops it: name="value",
+// or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
+// is made in arena when there is one.
+inline void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule, QELUnicodeStringArena* arena,
+                                QELListValQELUnicodeString& list)
+{
+    if (IsNamespaceDeclaration(parts.QName))
+    {
+        if (rule.DropDeclarations)
+            return;
+        parts.URI = kXmlnsNamespace;
+        parts.LocalName = DeclaredPrefix(parts.QName);
+    }
+    if (arena != nullptr)
+        list.Append(CarveCanonicalForm(*arena, parts, rule.Expanded));
+    else
+        AppendConcatenated(parts, rule, list);
+}
+
+// Start tags with at most this many attributes build their list on the stack.
+constexpr int kStackAttributes = 16;
 } // namespace
 
 SAX2Handler::SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList)
@@ -116,16 +148,17 @@ SAX2Handler::~SAX2Handler()
     _Locator = nullptr;
 }
 
-HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& column)
+inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& column)
 {
     line = 0;
     column = 0;
-    if (_Locator == nullptr)
+    QELISAXLocator* locator = _Locator.Get();
+    if (locator == nullptr)
         return E_FAIL;
-    const HRESULT status = _Locator->GetLineNumber(line);
+    const HRESULT status = locator->GetLineNumber(line);
     if (QELFailed(status))
         return status;
-    return _Locator->GetColumnNumber(column);
+    return locator->GetColumnNumber(column);
 }
 
 template <class Event, class... Args>
@@ -136,7 +169,7 @@ HRESULT SAX2Handler::Record(const Args&... args)
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
         return status;
-    _EventList->Append(new Event(args..., line, column));
+    _EventList->Append(new (_Records) Event(args..., line, column));
     return status;
 }
 
@@ -154,11 +187,14 @@ HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeS
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
         return status;
-    QELListValQELUnicodeString attributeList;
+    // The strings move from the stack into the record's own block.
+    alignas(QELUnicodeString) unsigned char room[kStackAttributes * sizeof(QELUnicodeString)];
+    QELListValQELUnicodeString attributeList(room, kStackAttributes);
     status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
     if (QELFailed(status))
         return status;
-    _EventList->Append(new SAXStartElementEvent(uri, localName, qName, std::move(attributeList), line, column));
+    _EventList->Append(
+        SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
     return status;
 }
 
@@ -219,14 +255,17 @@ void SAX2Handler::ClearEvents()
 {
     if (_EventList == nullptr)
         return;
+    // Each record is deleted: destroyed, then its block given back, those of one chunk together.
+    SAXEventAllocator::Releaser blocks;
+    void* const* entries = _EventList->Entries();
     const int size = _EventList->Size();
-    for (int position = 1; position <= size; ++position)
+    for (int index = 0; index < size; ++index)
     {
-        void*& entry = (*_EventList)[position];
-        if (entry == nullptr)
+        SAXEvent* event = static_cast<SAXEvent*>(entries[index]);
+        if (event == nullptr)
             continue;
-        delete static_cast<SAXEvent*>(entry);
-        entry = nullptr;
+        event->~SAXEvent();
+        blocks.Free(event);
     }
     _EventList->RemoveAll(QELCollec::FreeMemory);
 }
@@ -240,7 +279,7 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                         QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
-    list.RemoveAll(QELCollec::FreeMemory);
+    list.RemoveAll(QELCollec::KeepMemory);
     std::int32_t length = 0;
     HRESULT status = attributes->GetLength(length);
     const std::uint32_t count = static_cast<std::uint32_t>(length);
@@ -248,37 +287,39 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
     {
         if (length > 0)
             list.Reserve(length);
-        QELSAXAttributeView view;
+        QELSAXAttributeView first;
+        const HRESULT firstStatus = attributes->GetView(0, first);
         // A list that shows its attributes in place spares four string copies each.
-        if (attributes->GetView(0, view) != E_NOTIMPL)
-            status = AppendViewedAttributes(*attributes, count, options, arena, list);
+        if (firstStatus != E_NOTIMPL)
+            status = AppendViewedAttributes(*attributes, count, firstStatus, first, options, arena, list);
         else
             status = AppendQueriedAttributes(*attributes, count, options, arena, list);
     }
-    // Sorting fewer than two strings changes nothing.
-    if (list.Size() > 1)
-        list.QuickSort(&SAX2Handler::CompareAttributeStrings);
+    // The order of CompareAttributeStrings, which sees no null here.
+    list.SortByUnits();
     return status;
 }
 
 HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
+                                            HRESULT firstStatus, const QELSAXAttributeView& first,
                                             const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
                                             QELListValQELUnicodeString& list)
 {
-    HRESULT status = S_OK;
-    for (std::uint32_t index = 0; index < count; ++index)
+    const CanonicalRule rule = RuleOf(options);
+    // One attribute from its view, or from its queries where the view could not show it.
+    const auto append = [&](std::uint32_t index, HRESULT status, const QELSAXAttributeView& view) {
+        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
+            return AppendQueriedAttribute(attributes, index, options, arena, list);
+        AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
+                             QELUnicodeStringPiece(view.Value, view.ValueLength)};
+        AppendCanonicalForm(parts, rule, arena, list);
+        return status;
+    };
+    HRESULT status = append(0, firstStatus, first);
+    for (std::uint32_t index = 1; index < count; ++index)
     {
         QELSAXAttributeView view;
-        status = attributes.GetView(static_cast<std::int32_t>(index), view);
-        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
-        {
-            // The single queries decide what a view could not show.
-            status = AppendQueriedAttribute(attributes, index, options, arena, list);
-            continue;
-        }
-        AppendCanonicalForm(AttributeParts{*view.QName, *view.URI, *view.LocalName,
-                                           QELUnicodeStringPiece(view.Value, view.ValueLength)},
-                            options, arena, list);
+        status = append(index, attributes.GetView(static_cast<std::int32_t>(index), view), view);
     }
     return status;
 }
@@ -307,7 +348,8 @@ HRESULT SAX2Handler::AppendQueriedAttribute(QELISAXAttributes& attributes, std::
     if (QELFailed(status = attributes.GetQName(at, qName)) || QELFailed(status = attributes.GetValue(at, value)) ||
         QELFailed(status = attributes.GetURI(at, uri)) || QELFailed(status = attributes.GetLocalName(at, localName)))
         return status;
-    AppendCanonicalForm(AttributeParts{qName, uri, localName, value}, options, arena, list);
+    AttributeParts parts{qName, uri, localName, value};
+    AppendCanonicalForm(parts, RuleOf(options), arena, list);
     return status;
 }
 

@@ -6,6 +6,7 @@
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
 #include "QELUnicodeStringArena.h"
+#include "SAXEventAllocator.h"
 
 #include <cstdint>
 
@@ -63,10 +64,12 @@ private:
     // BuildAttributeList, making the strings in arena when it is not null.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                       QELUnicodeStringArena* arena, QELListValQELUnicodeString& list);
-    // The canonical strings of a list that offers views of its attributes; the status
-    // of the last view taken, or of the queries made where a view failed.
-    static HRESULT AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                          const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
+    // The canonical strings of a list that offers views of its attributes, the first
+    // view (and its status) already taken; the status of the last view taken, or of the
+    // queries made where a view failed.
+    static HRESULT AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count, HRESULT firstStatus,
+                                          const QELSAXAttributeView& first, const QELXMLDiffOptions& options,
+                                          QELUnicodeStringArena* arena,
                                           QELListValQELUnicodeString& list);
     // The canonical strings from the four queries per attribute; the status of the last query made.
     static HRESULT AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
@@ -87,4 +90,6 @@ private:
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;
+    // The blocks of the records, which lie together.
+    SAXEventAllocator::Carver _Records;
 };

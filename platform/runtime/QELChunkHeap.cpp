@@ -47,10 +47,4 @@ void QELChunkHeap::PreparePages(void* begin, std::size_t bytes) noexcept
 #endif
 }
 
-void* QELChunkHeap::ChunkOf(const void* address) noexcept
-{
-    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
-    return reinterpret_cast<void*>(bits & ~std::uintptr_t(kChunkBytes - 1));
-}
-
 std::size_t QELChunkHeap::Count() noexcept { return gChunkCount.load(std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 #include "QELPlatformExport.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Large chunks of memory for allocators that carve many small blocks out of them.
 // A chunk is aligned to its size, so a block finds its chunk from its own address.
@@ -30,7 +31,10 @@ public:
     // kLazyChunks chunks; otherwise they fault in as they are first written.
     static void PreparePages(void* begin, std::size_t bytes) noexcept;
     // The start of the chunk that address lies in.
-    static void* ChunkOf(const void* address) noexcept;
+    static void* ChunkOf(const void* address) noexcept
+    {
+        return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~std::uintptr_t(kChunkBytes - 1));
+    }
     // The number of chunks currently held, by every allocator of the process.
     static std::size_t Count() noexcept;
 };

@@ -24,17 +24,12 @@ void QELRawCollPV::Reserve(int capacity)
     _Capacity = capacity;
 }
 
-int QELRawCollPV::Append(void* pointer)
+void QELRawCollPV::Grow()
 {
-    if (_Size == _Capacity)
-    {
-        constexpr int kLargest = std::numeric_limits<int>::max();
-        if (_Capacity == kLargest)
-            throw std::bad_alloc();
-        Reserve(_Capacity < 16 ? 16 : (_Capacity > kLargest / 2 ? kLargest : 2 * _Capacity));
-    }
-    _Entries[_Size] = pointer;
-    return ++_Size;
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    if (_Capacity == kLargest)
+        throw std::bad_alloc();
+    Reserve(_Capacity < 16 ? 16 : (_Capacity > kLargest / 2 ? kLargest : 2 * _Capacity));
 }
 
 void*& QELRawCollPV::operator[](int position)

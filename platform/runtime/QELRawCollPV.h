@@ -17,7 +17,13 @@ public:
     QELRawCollPV& operator=(const QELRawCollPV&) = delete;
 
     // Appends the pointer at the end; returns the new size.
-    int Append(void* pointer);
+    int Append(void* pointer)
+    {
+        if (_Size == _Capacity)
+            Grow();
+        _Entries[_Size] = pointer;
+        return ++_Size;
+    }
     // Number of entries.
     int Size() const noexcept { return _Size; }
     // The writable entry at a 1-based position; QELIndexError outside 1..Size().
@@ -31,6 +37,8 @@ public:
     void RemoveAll(QELCollec::MemoryHandling memory = QELCollec::FreeMemory);
 
 private:
+    // Room for more entries, twice as many as now (at least 16).
+    void Grow();
     // Room for at least capacity entries; the storage grows in place where the heap
     // can, so a long collection is neither copied nor touched twice as it grows.
     void Reserve(int capacity);

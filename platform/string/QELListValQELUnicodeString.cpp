@@ -3,84 +3,226 @@
 #include "QELErrors.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
-QELListValQELUnicodeString::QELListValQELUnicodeString() = default;
-QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicodeString& other) = default;
-QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other) noexcept = default;
-QELListValQELUnicodeString::~QELListValQELUnicodeString() = default;
-QELListValQELUnicodeString&
-QELListValQELUnicodeString::operator=(const QELListValQELUnicodeString& other) = default;
-QELListValQELUnicodeString&
-QELListValQELUnicodeString::operator=(QELListValQELUnicodeString&& other) noexcept = default;
-
-int QELListValQELUnicodeString::Append(const QELUnicodeString& text)
+namespace
 {
-    _Items.push_back(text);
-    return Size();
+constexpr int kLargestCapacity = std::numeric_limits<int>::max() / static_cast<int>(sizeof(QELUnicodeString));
+
+std::uint64_t Word(const QELUCChar* units) noexcept
+{
+    std::uint64_t word;
+    std::memcpy(&word, units, sizeof word);
+    return word;
 }
 
-int QELListValQELUnicodeString::Append(QELUnicodeString&& text)
+// The number of leading units that a and b, of count units each at least, share, in
+// steps of four: strings of one list often begin alike (a namespace, a prefix).
+std::size_t SharedWords(const QELUCChar* a, const QELUCChar* b, std::size_t count) noexcept
 {
-    _Items.push_back(std::move(text));
-    return Size();
+    std::size_t shared = 0;
+    while (shared + 4 <= count && Word(a + shared) == Word(b + shared))
+        shared += 4;
+    return shared;
 }
 
-void QELListValQELUnicodeString::Reserve(int count)
+// Code unit order (operator<), a proper prefix first.
+bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
 {
-    if (count > 0)
-        _Items.reserve(static_cast<std::size_t>(count));
+    const QELUCChar* units = a.ConvertToUCChar();
+    const QELUCChar* otherUnits = b.ConvertToUCChar();
+    const std::size_t length = static_cast<std::size_t>(a.GetLengthInChar());
+    const std::size_t otherLength = static_cast<std::size_t>(b.GetLengthInChar());
+    const std::size_t common = length < otherLength ? length : otherLength;
+    for (std::size_t at = SharedWords(units, otherUnits, common); at < common; ++at)
+    {
+        if (units[at] != otherUnits[at])
+            return units[at] < otherUnits[at];
+    }
+    return length < otherLength;
+}
+
+// Most lists are a start tag's few strings: insertion sort beats the general sort there.
+constexpr int kSmallList = 12;
+
+template <class Before> void InsertionSort(QELUnicodeString* items, int count, Before before)
+{
+    for (int i = 1; i < count; ++i)
+    {
+        if (!before(items[i], items[i - 1]))
+            continue;
+        QELUnicodeString moving = std::move(items[i]);
+        int j = i;
+        do
+        {
+            items[j] = std::move(items[j - 1]);
+            --j;
+        } while (j > 0 && before(moving, items[j - 1]));
+        items[j] = std::move(moving);
+    }
+}
+} // namespace
+
+QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicodeString& other)
+    : QELListValQELUnicodeString()
+{
+    *this = other;
+}
+
+QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other)
+    : QELListValQELUnicodeString()
+{
+    TakeFrom(other);
+}
+
+QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room,
+                                                       int capacity)
+    : QELListValQELUnicodeString(room, capacity)
+{
+    TakeFrom(other);
+}
+
+QELListValQELUnicodeString& QELListValQELUnicodeString::operator=(const QELListValQELUnicodeString& other)
+{
+    if (this == &other)
+        return *this;
+    RemoveAll(QELCollec::KeepMemory);
+    Reserve(other._Size);
+    for (int index = 0; index < other._Size; ++index)
+        ::new (static_cast<void*>(_Items + index)) QELUnicodeString(other._Items[index]);
+    _Size = other._Size;
+    return *this;
+}
+
+QELListValQELUnicodeString& QELListValQELUnicodeString::operator=(QELListValQELUnicodeString&& other)
+{
+    if (this == &other)
+        return *this;
+    if (other._Lent == 0 || other._Size > static_cast<int>(_Capacity))
+        RemoveAll(QELCollec::FreeMemory);
+    else
+        RemoveAll(QELCollec::KeepMemory);
+    TakeFrom(other);
+    return *this;
+}
+
+void QELListValQELUnicodeString::TakeFrom(QELListValQELUnicodeString& other)
+{
+    // Heap storage changes hands when the strings do not fit the room here.
+    if (other._Lent == 0 && (other._Size > static_cast<int>(_Capacity) || _Lent == 0))
+    {
+        if (_Lent == 0)
+            Release();
+        _Items = other._Items;
+        _Size = other._Size;
+        _Capacity = other._Capacity;
+        _Lent = 0;
+        other._Items = nullptr;
+        other._Size = 0;
+        other._Capacity = 0;
+        return;
+    }
+    Reserve(other._Size);
+    for (int index = 0; index < other._Size; ++index)
+    {
+        ::new (static_cast<void*>(_Items + index)) QELUnicodeString(std::move(other._Items[index]));
+        other._Items[index].~QELUnicodeString();
+    }
+    _Size = other._Size;
+    other._Size = 0;
+}
+
+void QELListValQELUnicodeString::Grow(int count)
+{
+    if (count > kLargestCapacity)
+        throw std::bad_alloc();
+    int capacity = _Capacity < 4 ? 4 : static_cast<int>(_Capacity);
+    while (capacity < count)
+        capacity = capacity > kLargestCapacity / 2 ? kLargestCapacity : 2 * capacity;
+    auto* grown = static_cast<QELUnicodeString*>(::operator new(std::size_t(capacity) * sizeof(QELUnicodeString)));
+    for (int index = 0; index < _Size; ++index)
+    {
+        ::new (static_cast<void*>(grown + index)) QELUnicodeString(std::move(_Items[index]));
+        _Items[index].~QELUnicodeString();
+    }
+    if (_Lent == 0)
+        ::operator delete(_Items);
+    _Items = grown;
+    _Capacity = static_cast<std::uint32_t>(capacity);
+    _Lent = 0;
+}
+
+void QELListValQELUnicodeString::Release() noexcept
+{
+    for (int index = 0; index < _Size; ++index)
+        _Items[index].~QELUnicodeString();
+    _Size = 0;
+    if (_Lent == 0)
+        ::operator delete(_Items);
+    _Items = nullptr;
+    _Capacity = 0;
+    _Lent = 0;
 }
 
 QELUnicodeString& QELListValQELUnicodeString::operator[](int position)
 {
     if (position < 1 || position > Size())
         throw QELIndexError(position, Size());
-    return _Items[static_cast<std::size_t>(position - 1)];
+    return _Items[position - 1];
 }
 
 const QELUnicodeString& QELListValQELUnicodeString::operator[](int position) const
 {
     if (position < 1 || position > Size())
         throw QELIndexError(position, Size());
-    return _Items[static_cast<std::size_t>(position - 1)];
+    return _Items[position - 1];
 }
 
 bool QELListValQELUnicodeString::operator==(const QELListValQELUnicodeString& other) const noexcept
 {
-    return _Items == other._Items;
+    if (_Size != other._Size)
+        return false;
+    for (int index = 0; index < _Size; ++index)
+    {
+        if (_Items[index] != other._Items[index])
+            return false;
+    }
+    return true;
 }
 
 void QELListValQELUnicodeString::RemoveAll(QELCollec::MemoryHandling memory)
 {
-    _Items.clear();
     if (memory == QELCollec::FreeMemory)
-        _Items.shrink_to_fit();
+    {
+        Release();
+        return;
+    }
+    for (int index = 0; index < _Size; ++index)
+        _Items[index].~QELUnicodeString();
+    _Size = 0;
 }
 
 void QELListValQELUnicodeString::QuickSort(Comparison compare)
 {
-    if (compare == nullptr || _Items.size() < 2)
+    if (compare == nullptr || _Size < 2)
         return;
-    // Most lists are a start tag's few attributes: insertion sort beats the general sort there.
-    constexpr std::size_t kSmallList = 12;
-    if (_Items.size() <= kSmallList)
-    {
-        for (std::size_t i = 1; i < _Items.size(); ++i)
-        {
-            std::size_t j = i;
-            if (compare(&_Items[j - 1], &_Items[j]) <= 0)
-                continue;
-            QELUnicodeString moving = std::move(_Items[i]);
-            do
-            {
-                _Items[j] = std::move(_Items[j - 1]);
-                --j;
-            } while (j > 0 && compare(&_Items[j - 1], &moving) > 0);
-            _Items[j] = std::move(moving);
-        }
+    const auto before = [compare](const QELUnicodeString& a, const QELUnicodeString& b) {
+        return compare(&a, &b) < 0;
+    };
+    if (_Size <= kSmallList)
+        InsertionSort(_Items, _Size, before);
+    else
+        std::sort(_Items, _Items + _Size, before);
+}
+
+void QELListValQELUnicodeString::SortByUnits()
+{
+    if (_Size < 2)
         return;
-    }
-    std::sort(_Items.begin(), _Items.end(),
-              [compare](const QELUnicodeString& a, const QELUnicodeString& b) { return compare(&a, &b) < 0; });
+    if (_Size <= kSmallList)
+        InsertionSort(_Items, _Size, UnitsBefore);
+    else
+        std::sort(_Items, _Items + _Size, UnitsBefore);
 }

@@ -4,9 +4,13 @@
 #include "QELPlatformExport.h"
 #include "QELUnicodeString.h"
 
-#include <vector>
+#include <cstdint>
+#include <new>
+#include <utility>
 
 // An ordered list of strings held by value, with 1-based positions.
+// Its strings live on the heap, or in room its owner lends it (a record's tail, a
+// stack array), which spares a heap block per list where lists are many and short.
 class QEL_PLATFORM_API QELListValQELUnicodeString
 {
 public:
@@ -14,22 +18,54 @@ public:
     using Comparison = int (*)(const QELUnicodeString*, const QELUnicodeString*);
 
     // An empty list.
-    QELListValQELUnicodeString();
+    QELListValQELUnicodeString() noexcept : _Items(nullptr), _Size(0), _Capacity(0), _Lent(0) {}
+    // An empty list that keeps up to capacity strings in room, raw memory the caller
+    // keeps alive and leaves alone while the list lives; more strings move to the heap.
+    QELListValQELUnicodeString(void* room, int capacity) noexcept
+        : _Items(static_cast<QELUnicodeString*>(room)), _Size(0),
+          _Capacity(room == nullptr || capacity < 0 ? 0u : static_cast<std::uint32_t>(capacity)), _Lent(1)
+    {
+    }
     QELListValQELUnicodeString(const QELListValQELUnicodeString& other);
-    QELListValQELUnicodeString(QELListValQELUnicodeString&& other) noexcept;
-    ~QELListValQELUnicodeString();
+    // Takes the other list's heap storage, or moves its strings out of lent room.
+    QELListValQELUnicodeString(QELListValQELUnicodeString&& other);
+    // An empty list that keeps up to capacity strings in room (as above) and moves the
+    // strings of other there, or takes other's heap storage when they do not fit.
+    QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room, int capacity);
+    ~QELListValQELUnicodeString()
+    {
+        // An empty list in lent room has nothing to give back.
+        if (_Size != 0 || _Lent == 0)
+            Release();
+    }
     // Copies every string of the other list.
     QELListValQELUnicodeString& operator=(const QELListValQELUnicodeString& other);
-    QELListValQELUnicodeString& operator=(QELListValQELUnicodeString&& other) noexcept;
+    QELListValQELUnicodeString& operator=(QELListValQELUnicodeString&& other);
 
     // Appends a copy of the string at the end; returns the new size.
-    int Append(const QELUnicodeString& text);
+    int Append(const QELUnicodeString& text)
+    {
+        if (_Size == static_cast<int>(_Capacity))
+            Grow(_Size + 1);
+        ::new (static_cast<void*>(_Items + _Size)) QELUnicodeString(text);
+        return ++_Size;
+    }
     // Appends the string itself at the end, leaving text empty; returns the new size.
-    int Append(QELUnicodeString&& text);
+    int Append(QELUnicodeString&& text)
+    {
+        if (_Size == static_cast<int>(_Capacity))
+            Grow(_Size + 1);
+        ::new (static_cast<void*>(_Items + _Size)) QELUnicodeString(std::move(text));
+        return ++_Size;
+    }
     // Number of strings.
-    int Size() const noexcept { return static_cast<int>(_Items.size()); }
+    int Size() const noexcept { return _Size; }
     // Makes room for count strings.
-    void Reserve(int count);
+    void Reserve(int count)
+    {
+        if (count > static_cast<int>(_Capacity))
+            Grow(count);
+    }
     // The string at a 1-based position; QELIndexError outside 1..Size().
     QELUnicodeString& operator[](int position);
     // The string at a 1-based position; QELIndexError outside 1..Size().
@@ -38,11 +74,24 @@ public:
     bool operator==(const QELListValQELUnicodeString& other) const noexcept;
     // True when the lists differ in size or in any string.
     bool operator!=(const QELListValQELUnicodeString& other) const noexcept { return !(*this == other); }
-    // Removes every string.
+    // Removes every string; FreeMemory also gives the storage back (lent room is forgotten).
     void RemoveAll(QELCollec::MemoryHandling memory = QELCollec::FreeMemory);
     // Sorts so that compare(each string, its successor) is never positive; O(n log n).
     void QuickSort(Comparison compare);
+    // Sorts into ascending code unit order (operator<), a proper prefix first.
+    void SortByUnits();
 
 private:
-    std::vector<QELUnicodeString> _Items;
+    // Moves the strings to heap storage for at least count strings.
+    void Grow(int count);
+    // Destroys every string and gives heap storage back.
+    void Release() noexcept;
+    // Moves other's strings or storage here, this list being empty.
+    void TakeFrom(QELListValQELUnicodeString& other);
+
+    QELUnicodeString* _Items;
+    int _Size;
+    // The room at _Items, in strings; _Lent tells that the room is not the list's to free.
+    std::uint32_t _Capacity : 31;
+    std::uint32_t _Lent : 1;
 };

@@ -136,6 +136,54 @@ TEST_F(EventAllocator, AThreadThatEndsLeavesOnlyTheChunksOfLiveBlocks)
     EXPECT_EQ(ChunksAdded(), 0);
 }
 
+// A carver's blocks lie in chunks of their own, keep their content, may outlive the
+// carver, and go back through Free or a releaser, whichever order they come in.
+TEST_F(EventAllocator, CarvedBlocksGoBackThroughFreeOrAReleaserAndOutliveTheirCarver)
+{
+    for (bool throughReleaser : {false, true})
+    {
+        std::vector<Block> blocks;
+        std::vector<Block> threads = AllocateFilled(40, 1);
+        {
+            SAXEventAllocator::Carver carver;
+            EXPECT_EQ(carver.Allocate(0), nullptr);
+            EXPECT_EQ(carver.Allocate(SAXEventAllocator::kLargestBlock + 1), nullptr);
+            // Sizes interleaved as records are, over several chunks of one size.
+            for (std::size_t i = 0; i < 3 * SAXEventAllocator::kChunkBytes / 40; ++i)
+            {
+                for (std::size_t size : {std::size_t(40), std::size_t(1), SAXEventAllocator::kLargestBlock})
+                {
+                    auto* address = static_cast<unsigned char*>(carver.Allocate(size));
+                    ASSERT_NE(address, nullptr);
+                    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(address) % 8, 0u);
+                    std::memset(address, static_cast<int>(blocks.size() & 0xFF), size);
+                    blocks.push_back(Block{address, size});
+                }
+            }
+        }
+        EXPECT_EQ(DistinctChunks({blocks[0], threads[0]}), 2u) << "the carver's chunks are not the thread's";
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+        {
+            const unsigned char expected = static_cast<unsigned char>(i & 0xFF);
+            ASSERT_TRUE(std::all_of(blocks[i].address, blocks[i].address + blocks[i].size,
+                                    [expected](unsigned char byte) { return byte == expected; }))
+                << "block " << i;
+        }
+        std::reverse(blocks.begin() + static_cast<long>(blocks.size() / 2), blocks.end());
+        if (throughReleaser)
+        {
+            SAXEventAllocator::Releaser releaser;
+            releaser.Free(nullptr);
+            for (const Block& block : blocks)
+                releaser.Free(block.address);
+        }
+        else
+            FreeAll(blocks);
+        FreeAll(threads);
+        EXPECT_LE(ChunksAdded(), 1) << "only the chunk this thread still carves from stays";
+    }
+}
+
 TEST_F(EventAllocator, RecordsOfEveryKindComeFromItAndGoBack)
 {
     const QELUnicodeString text("text");

@@ -259,6 +259,37 @@ TEST(EventRecord, ConstructorCopiesTheAttributeList)
     attributes.Append("y=\"2\"");
     EXPECT_EQ(event.ToString().ToUTF8(), "<a x=\"1\">");
 }
+// Made records keep their strings in their own block up to a point, on the heap past it;
+// either way they print, compare and go like records made with new.
+TEST(EventRecord, MadeRecordsMatchRecordsMadeWithNewForEveryAttributeCount)
+{
+    QELXMLDiffOptions options = Options(0);
+    for (int count : {0, 1, 2, 7, 8, 9, 40})
+    {
+        QELListValQELUnicodeString attributes;
+        std::string expected = "<p:a";
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string text = "n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+            attributes.Append(QELUnicodeString(text.c_str()));
+            expected += " " + text;
+        }
+        expected += ">";
+        const SAXStartElementEvent byNew("u", "a", "p:a", attributes, 3, 4);
+        QELListValQELUnicodeString moved = attributes;
+        EventPtr made(SAXStartElementEvent::Make("u", "a", "p:a", std::move(moved), 3, 4));
+        EXPECT_EQ(moved.Size(), 0) << count;
+        EXPECT_EQ(made->ToString().ToUTF8(), expected) << count;
+        EXPECT_EQ(made->GetLine(), 3);
+        EXPECT_EQ(made->GetColumn(), 4);
+        EXPECT_EQ(Compare(*made, byNew, options), 1) << count;
+        EXPECT_EQ(Compare(byNew, *made, options), 1) << count;
+        attributes.Append("z=\"\"");
+        const SAXStartElementEvent longer("u", "a", "p:a", attributes, 3, 4);
+        EXPECT_EQ(Compare(*made, longer, options), 0) << count;
+    }
+}
+
 TEST(EventList, DestroyingTheListLeavesItsEventsAlive)
 {
     EventPtr event = std::make_unique<SAXCommentEvent>("kept", 1, 1);

@@ -94,6 +94,27 @@ const FakeAttribute kPrefixDecl{"xmlns:p", "u", "reader-uri", "reader-local"};
 const FakeAttribute kPrefixedAttr{"p:x", "v", "u", "x"};
 const FakeAttribute kPlainAttr{"x", "v", "", "x"};
 
+// count attributes in reverse order, with names and values of every length up to past
+// 64 units, under IgnorePrefix: more than a record block or the stack holds, for larger counts.
+CanonicalCase ManyAttributes(const char* name, int count)
+{
+    CanonicalCase c{name, {}, 1, 0, {}};
+    for (int i = count - 1; i >= 0; --i)
+    {
+        const std::string local = "a" + std::string(static_cast<std::size_t>(i % 11), 'n') + std::to_string(100 + i);
+        const std::string value = std::string(static_cast<std::size_t>(i * 7 % 71), 'v');
+        c.attributes.push_back({i % 2 == 0 ? "p:" + local : local, value, i % 2 == 0 ? "urn:u" : "", local});
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string local = "a" + std::string(static_cast<std::size_t>(i % 11), 'n') + std::to_string(100 + i);
+        c.expected.push_back((i % 2 == 0 ? "{urn:u}" : "") + local + "=\"" +
+                             std::string(static_cast<std::size_t>(i * 7 % 71), 'v') + "\"");
+    }
+    std::sort(c.expected.begin(), c.expected.end());
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CanonicalAttributes,
     ::testing::Values(
@@ -135,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         CanonicalCase{"EmptyValue", {{"a", "", "", "a"}}, 0, 0, {"a=\"\""}},
         CanonicalCase{"SortedByCodeUnits", {{"p:a", "1", "u", "a"}, {"z", "1", "", "z"}, {"A", "1", "", "A"}}, 1, 0,
                       {"A=\"1\"", "z=\"1\"", "{u}a=\"1\""}},
-        CanonicalCase{"NoAttributes", {}, 1, 1, {}}),
+        CanonicalCase{"NoAttributes", {}, 1, 1, {}}, ManyAttributes("EightAttributes", 8),
+        ManyAttributes("TwelveAttributes", 12), ManyAttributes("FortyAttributes", 40)),
     [](const ::testing::TestParamInfo<CanonicalCase>& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- BuildAttributeList statuses

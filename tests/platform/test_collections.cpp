@@ -106,6 +106,64 @@ TEST(QELListValQELUnicodeString, CopiesOnAppendAndComparesPairwise)
     EXPECT_EQ(same.Size(), 2);
 }
 
+// A list in lent room: strings past the room move to the heap, moves leave the room
+// empty, copies and assignments get storage of their own; the room is never freed.
+TEST(QELListValQELUnicodeString, LentRoomHoldsStringsUntilTheyOutgrowIt)
+{
+    for (int count : {0, 1, 3, 4, 9})
+    {
+        alignas(QELUnicodeString) unsigned char room[4 * sizeof(QELUnicodeString)];
+        QELListValQELUnicodeString list(room, 4);
+        std::string expected;
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_EQ(list.Append(QELUnicodeString(std::to_string(i).c_str())), i + 1);
+            expected += std::to_string(i) + ";";
+        }
+        EXPECT_EQ(Joined(list), expected);
+
+        QELListValQELUnicodeString copy(list);
+        QELListValQELUnicodeString assigned;
+        assigned.Append("old");
+        assigned = list;
+        EXPECT_EQ(Joined(copy), expected);
+        EXPECT_EQ(Joined(assigned), expected);
+
+        alignas(QELUnicodeString) unsigned char otherRoom[2 * sizeof(QELUnicodeString)];
+        QELListValQELUnicodeString intoRoom(std::move(copy), otherRoom, 2);
+        EXPECT_EQ(Joined(intoRoom), expected) << "strings that do not fit take the heap storage along";
+        EXPECT_EQ(copy.Size(), 0);
+
+        QELListValQELUnicodeString moved(std::move(list));
+        EXPECT_EQ(Joined(moved), expected);
+        EXPECT_EQ(list.Size(), 0);
+        list.Append("again");
+        EXPECT_EQ(Joined(list), "again;");
+        list = std::move(moved);
+        EXPECT_EQ(Joined(list), expected);
+        EXPECT_EQ(moved.Size(), 0);
+        list.RemoveAll(QELCollec::FreeMemory);
+        list.Append("after");
+        EXPECT_EQ(Joined(list), "after;");
+    }
+}
+
+TEST(QELListValQELUnicodeString, SortByUnitsOrdersAsTheUnitComparisonDoes)
+{
+    // Strings that share first units or are prefixes of others, around the short-list length.
+    const std::vector<std::string> pool = {"b=\"2\"", "a", "ab", "", "x:b", "x:a", "x:a=", "B", "{u}x"};
+    for (int count = 0; count <= 30; ++count)
+    {
+        QELListValQELUnicodeString list;
+        for (int i = 0; i < count; ++i)
+            list.Append(pool[static_cast<std::size_t>(i * 5) % pool.size()].c_str());
+        QELListValQELUnicodeString byComparison = list;
+        list.SortByUnits();
+        byComparison.QuickSort(CompareStrings);
+        ASSERT_EQ(Joined(list), Joined(byComparison)) << count;
+    }
+}
+
 TEST(QELListValQELUnicodeString, QuickSortOrdersAscending)
 {
     QELListValQELUnicodeString list;
