@@ -218,7 +218,7 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
         return status;
-    _EventList->Append(new SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
+    _EventList->Append(new (_Records) SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
     return status;
 }
 
