@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -242,6 +243,34 @@ TEST(SAXReaderNamespaceFastPath, AFailingCallbackStopsBothWaysAlike)
                           Parse(document.Xml, file, {false, true, true, 65536, failAt}));
             }
         }
+    }
+}
+
+std::size_t OpenDescriptors()
+{
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST(SAXReaderNamespaceFastPath, AFileKeptForReplayIsClosedWhenTheParseEnds)
+{
+    // A regular file stays open at its end so that a replay can seek back; a parse that
+    // read it to its end closes it when done, replay or not, while the source lives on.
+    for (const char* xml : {"<a xmlns=\"u\"/>", "<!DOCTYPE a><a/>", "<a:\xC3\xA9 xmlns:a=\"u\"/>", "<a>"})
+    {
+        SCOPED_TRACE(xml);
+        TempFile file("descriptors", xml);
+        QELISAXInputSource_var source = Source(xml, file, true);
+        QELISAXXMLReader_var reader;
+        ASSERT_EQ(Factory()->CreateReader(reader), S_OK);
+        const std::size_t before = OpenDescriptors();
+        reader->Parse(source);
+        EXPECT_EQ(OpenDescriptors(), before);
     }
 }
 
