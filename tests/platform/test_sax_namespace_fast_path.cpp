@@ -142,6 +142,7 @@ std::vector<Document> Documents()
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a\n xmlns=\"u\"\n  b=\"1\">\n <c\n/></a>\n"},
         {"non_ascii_names", "<\xC3\xA9l xmlns=\"urn:\xC3\xA9\" xmlns:n=\"v\"><n:a n:b=\"\xE2\x82\xAC\"/>"
                             "<\xE6\x97\xA5\xE6\x9C\xAC/></\xC3\xA9l>"},
+        {"non_ascii_prefixes", "<\xC3\xA9:a xmlns:\xC3\xA9=\"u\" \xC3\xA9:b=\"1\"><\xC3\xA9:a/></\xC3\xA9:a>"},
         {"declaration_values_with_references", R"(<a xmlns="u&amp;v" xmlns:p="&#x75;&lt;"><p:b/></a>)"},
         {"many_attributes", "<a xmlns:p=\"u\"" + ManyAttributes(3000, "") + ManyAttributes(30, "p:") + "/>"},
         {"many_declarations", "<a" + ManyAttributes(40, "xmlns:") + "><a0:b a1:c=\"1\" a39:d=\"2\"/></a>"},
