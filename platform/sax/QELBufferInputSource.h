@@ -18,6 +18,14 @@ public:
 
     // Starts again from the byte order mark.
     HRESULT Open(QELUnicodeString& reason) override;
+    // Always: the string is held.
+    bool Rewindable() const noexcept override { return true; }
+    // Starts again from the byte order mark.
+    bool Rewind() noexcept override
+    {
+        _Offset = 0;
+        return true;
+    }
     // Copies the next bytes.
     HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
     // The meta-class of QELBufferInputSource.

@@ -181,9 +181,8 @@ void QELExpatNameTable::Index<T>::Grow()
 
 std::uint64_t QELExpatNameTable::Hash(std::string_view key) noexcept { return HashKey(key); }
 
-QEL_NAME_TABLE_FLATTEN const QELExpatName& QELExpatNameTable::Name(const char* expatName)
+QEL_NAME_TABLE_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
 {
-    const std::string_view key(expatName);
     const std::uint64_t hash = HashKey(key);
     if (QELExpatName* found = _Names.Find(key, hash))
         return *found;
@@ -220,6 +219,14 @@ QELExpatName QELExpatNameTable::Split(std::string_view key)
     qName.append(1, ':').append(local);
     name.QName = QELUnicodeString(qName.data(), qName.size());
     return name;
+}
+
+QEL_NAME_TABLE_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view written)
+{
+    const std::uint64_t hash = HashKey(written);
+    if (QELExpatResolution* found = _Resolutions.Find(written, hash))
+        return *found;
+    return _Resolutions.Add(written, hash, QELExpatResolution());
 }
 
 const QELExpatName& QELExpatNameTable::DeclarationName(const char* prefix)

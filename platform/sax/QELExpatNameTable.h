@@ -20,6 +20,15 @@ struct QELExpatName
     QELUnicodeString QName;
 };
 
+// A name as written, with the parts it was last resolved to: Scope is the reader's
+// state of the name's prefix, Key the binding of that prefix the parts hold for.
+struct QELExpatResolution
+{
+    const QELExpatName* Name = nullptr;
+    const void* Scope = nullptr;
+    const void* Key = nullptr;
+};
+
 // Interns the names and texts that expat hands over during one parse, so that each
 // distinct name is decoded once and every report of it shares one string buffer.
 class QELExpatNameTable
@@ -36,7 +45,9 @@ public:
 
     // The parts of an expat name: "uri\x01local\x01prefix", "uri\x01local" or "local"
     // with namespaces, the name as written without.
-    const QELExpatName& Name(const char* expatName);
+    const QELExpatName& Name(const char* expatName) { return Name(std::string_view(expatName)); }
+    // The same for a name whose length is known.
+    const QELExpatName& Name(std::string_view expatName);
     // The name of the attribute that declares prefix (null: the default namespace):
     // qualified name "xmlns" or "xmlns:prefix", local name the prefix, no URI.
     const QELExpatName& DeclarationName(const char* prefix);
@@ -47,6 +58,9 @@ public:
     // The shared string for a short run of text or of indentation, which repeat all
     // over most documents, up to a fixed number of them; null for any other run.
     const QELUnicodeString* SharedValue(const char* utf8, std::size_t byteCount);
+    // The resolution remembered for a name as written (empty when first seen), for the
+    // reader that resolves namespaces itself.
+    QELExpatResolution& Resolution(std::string_view written);
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque
@@ -93,6 +107,7 @@ private:
     bool _Namespaces;
     Index<QELExpatName> _Names;
     Index<QELExpatName> _DeclarationNames;
+    Index<QELExpatResolution> _Resolutions;
     Index<QELUnicodeString> _Texts;
     Index<QELUnicodeString> _Values;
     // Where the shared values are decoded, with the other texts of the parse.

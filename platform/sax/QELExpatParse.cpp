@@ -30,6 +30,58 @@ QELUnicodeString EntityNameFromContext(const XML_Char* context)
     return QELUnicodeString(separator == std::string::npos ? text.c_str() : text.c_str() + separator + 1);
 }
 
+// The two URIs no declaration may bind, as the namespaces recommendation reserves them.
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+// What ScanName gives for a name that namespace mode may read otherwise than a plain parser.
+constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() - 1;
+// Prefixed attributes of one tag compared pairwise for one expanded name; beyond, namespace mode decides.
+constexpr std::size_t kMostComparedAttributes = 32;
+
+// Measures a name and finds where its one colon stands (npos: none), or gives
+// kIrregularName for a name that namespace mode's tokenizer reads differently: more
+// than one colon, a colon first or last, or a local part that does not start with an
+// ASCII letter or an underscore.
+inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
+{
+    std::size_t colon = std::string::npos;
+    std::size_t i = 0;
+    for (; name[i] != '\0'; ++i)
+    {
+        if (name[i] != ':')
+            continue;
+        if (colon != std::string::npos || i == 0)
+            colon = kIrregularName;
+        else if (colon != kIrregularName)
+            colon = i;
+    }
+    length = i;
+    if (colon == std::string::npos || colon == kIrregularName)
+        return colon;
+    const char next = name[colon + 1];
+    const bool letter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_';
+    return letter ? colon : kIrregularName;
+}
+
+// True for an attribute written xmlns or xmlns:prefix.
+inline bool IsDeclaration(const char* name, std::size_t length) noexcept
+{
+    return length >= 5 && name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's' &&
+           (length == 5 || name[5] == ':');
+}
+
+// True when a declaration is one the fast path leaves to namespace mode: the prefixes
+// xml and xmlns, the reserved URIs, a prefix undeclared, a URI holding expat's separator.
+bool IsIrregularDeclaration(const char* prefix, const char* uri) noexcept
+{
+    if (std::strcmp(prefix, "xml") == 0 || std::strcmp(prefix, "xmlns") == 0)
+        return true;
+    if (prefix[0] != '\0' && uri[0] == '\0')
+        return true;
+    return std::strcmp(uri, kXmlNamespace) == 0 || std::strcmp(uri, kXmlnsNamespace) == 0 ||
+           std::strchr(uri, QELExpatNameTable::kSeparator) != nullptr;
+}
+
 bool IsEncodingError(XML_Error code)
 {
     return code == XML_ERROR_UNKNOWN_ENCODING || code == XML_ERROR_INCORRECT_ENCODING;
@@ -62,20 +114,79 @@ HRESULT QELExpatParse::Run()
     HRESULT status = OpenSource();
     if (QELFailed(status))
         return status;
-    status = CreateParser();
+    // Only the reader's own sources are known to give the same bytes again.
+    if (_Setup.Namespaces && _Setup.NamespaceFastPath)
+    {
+        _Rewindable = dynamic_cast<QELNamedInputSource*>(_Source.Get());
+        _Fast = _Rewindable != nullptr && _Rewindable->Rewindable();
+        if (!_Fast)
+            _Rewindable = nullptr;
+    }
+    status = ParseOpenSource();
+    if (_Rewindable != nullptr)
+        _Rewindable->EndRewinds();
+    return status;
+}
+
+HRESULT QELExpatParse::ParseOpenSource()
+{
+    HRESULT status = CreateParser(_Setup.Namespaces && !_Fast);
     if (QELFailed(status))
         return status;
     if (!BeginDocument())
         return _StopStatus;
     status = Feed();
+    if (_ReplayWanted)
+        status = Replay();
     if (QELFailed(status))
         return status;
     if (!FlushText())
         return _StopStatus;
     MarkPosition();
-    if (_Setup.ContentHandler != nullptr && !Check(_Setup.ContentHandler->EndDocument()))
+    if (_Setup.ContentHandler != nullptr && Deliver() && !Check(_Setup.ContentHandler->EndDocument()))
         return _StopStatus;
     return S_OK;
+}
+
+HRESULT QELExpatParse::Replay()
+{
+    ResetForReplay();
+    if (!_Rewindable->Rewind())
+        return Fail(QEL_E_SAX_CANNOT_READ, QELUnicodeString("the input source could not be read again from its start"),
+                    0, 0);
+    HRESULT status = CreateParser(true);
+    if (QELFailed(status))
+        return status;
+    return Feed();
+}
+
+void QELExpatParse::ResetForReplay()
+{
+    _Fast = false;
+    _ReplayWanted = false;
+    _StopStatus = S_OK;
+    _Skip = _Delivered;
+    _Parser.reset();
+    _Text.Clear();
+    _Declarations.clear();
+    _OpenElements.clear();
+    _Bindings.clear();
+    _ExternalEntityNames.clear();
+    _FirstBytes.clear();
+    _StartsWithMark = false;
+    _EncodingName.clear();
+    _SurrogateGuard = QELSurrogateGuard();
+    _Callbacks = 0;
+}
+
+void QELExpatParse::Doubt()
+{
+    if (Stopped())
+        return;
+    _ReplayWanted = true;
+    _StopStatus = E_FAIL;
+    if (_Feeding)
+        XML_StopParser(_Parser.get(), XML_FALSE);
 }
 
 HRESULT QELExpatParse::OpenSource()
@@ -85,22 +196,22 @@ HRESULT QELExpatParse::OpenSource()
     return QELFailed(status) ? Fail(status, reason, 0, 0) : S_OK;
 }
 
-HRESULT QELExpatParse::CreateParser()
+HRESULT QELExpatParse::CreateParser(bool namespaceMode)
 {
     QELUnicodeString encoding;
     _Source->GetEncoding(encoding);
     std::string protocolEncoding = encoding.ToUTF8();
     const XML_Char* encodingName = protocolEncoding.empty() ? nullptr : protocolEncoding.c_str();
     _HasProtocolEncoding = encodingName != nullptr;
-    _Parser.reset(_Setup.Namespaces ? XML_ParserCreateNS(encodingName, QELExpatNameTable::kSeparator)
-                                    : XML_ParserCreate(encodingName));
+    _Parser.reset(namespaceMode ? XML_ParserCreateNS(encodingName, QELExpatNameTable::kSeparator)
+                                : XML_ParserCreate(encodingName));
     if (_Parser == nullptr)
         return Fail(E_OUTOFMEMORY, QELUnicodeString(XML_ErrorString(XML_ERROR_NO_MEMORY)), 0, 0);
-    InstallHandlers();
+    InstallHandlers(namespaceMode);
     return S_OK;
 }
 
-void QELExpatParse::InstallHandlers()
+void QELExpatParse::InstallHandlers(bool namespaceMode)
 {
     XML_Parser parser = _Parser.get();
     XML_SetUserData(parser, this);
@@ -118,7 +229,7 @@ void QELExpatParse::InstallHandlers()
     XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, this);
     // Never reads an external DTD subset or external parameter entity.
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    if (_Setup.Namespaces)
+    if (namespaceMode)
     {
         XML_SetReturnNSTriplet(parser, XML_TRUE);
         XML_SetNamespaceDeclHandler(parser, OnStartNamespace, OnEndNamespace);
@@ -144,7 +255,7 @@ HRESULT QELExpatParse::Feed()
         const std::size_t carriedCount = carried.size();
         void* buffer = XML_GetBuffer(_Parser.get(), readSize + static_cast<int>(carriedCount));
         if (buffer == nullptr)
-            return ExpatFailure();
+            return ParserFailure();
         unsigned char* bytes = static_cast<unsigned char*>(buffer);
         std::memcpy(bytes, carried.data(), carriedCount);
         std::int32_t count = 0;
@@ -167,7 +278,7 @@ HRESULT QELExpatParse::Feed()
         if (Stopped())
             return _StopStatus;
         if (parsed != XML_STATUS_OK)
-            return ExpatFailure();
+            return ParserFailure();
         if (last)
             return S_OK;
         readSize = NextReadSize(readSize, _Callbacks != callbacksBefore);
@@ -186,6 +297,15 @@ std::int32_t QELExpatParse::NextReadSize(std::int32_t readSize, bool progressed)
     if (readSize >= kLongestRead)
         return readSize;
     return readSize > kLongestRead / 2 ? kLongestRead : readSize * 2;
+}
+
+HRESULT QELExpatParse::ParserFailure()
+{
+    // Namespace mode reports its own error, at its own position.
+    if (!_Fast)
+        return ExpatFailure();
+    Doubt();
+    return _StopStatus;
 }
 
 HRESULT QELExpatParse::ExpatFailure()
@@ -231,7 +351,7 @@ bool QELExpatParse::FlushText()
     if (_Text.Empty())
         return true;
     _Setup.Locator->SetPosition(_TextLine, _TextColumn);
-    if (_Setup.ContentHandler == nullptr)
+    if (_Setup.ContentHandler == nullptr || !Deliver())
     {
         _Text.Clear();
         return true;
@@ -292,22 +412,29 @@ void QELExpatParse::ReportSkippedEntity(const QELUnicodeString& name)
 {
     // A skipped entity does not end the run of character data around it.
     ++_Callbacks;
+    if (_Fast)
+        Doubt();
     if (Stopped())
         return;
     MarkPosition();
-    if (_Setup.ContentHandler != nullptr)
+    if (_Setup.ContentHandler != nullptr && Deliver())
         Check(_Setup.ContentHandler->SkippedEntity(name));
 }
 
 void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     QELExpatParse& self = Self(data);
+    if (self._Fast)
+    {
+        self.FastStartElement(name, attributes);
+        return;
+    }
     if (!self.BeginEvent())
         return;
     const QELExpatName& element = self._Names.Name(name);
     self._OpenElements.push_back(&element);
     self.FillAttributes(attributes);
-    if (self._Setup.ContentHandler != nullptr)
+    if (self._Setup.ContentHandler != nullptr && self.Deliver())
         self.Check(self._Setup.ContentHandler->StartElement(element.URI, element.LocalName, element.QName,
                                                             self._AttributesHandle));
 }
@@ -315,6 +442,11 @@ void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, con
 void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
 {
     QELExpatParse& self = Self(data);
+    if (self._Fast)
+    {
+        self.FastEndElement();
+        return;
+    }
     if (!self.BeginEvent())
         return;
     // An end tag always closes the innermost open element, whose name is already known.
@@ -326,7 +458,7 @@ void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
         element = self._OpenElements.back();
         self._OpenElements.pop_back();
     }
-    if (self._Setup.ContentHandler != nullptr)
+    if (self._Setup.ContentHandler != nullptr && self.Deliver())
         self.Check(self._Setup.ContentHandler->EndElement(element->URI, element->LocalName, element->QName));
 }
 
@@ -347,7 +479,13 @@ void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int l
 void XMLCALL QELExpatParse::OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text)
 {
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.ContentHandler == nullptr)
+    // Namespace mode refuses a colon in a target.
+    if (self._Fast && std::strchr(target, ':') != nullptr)
+    {
+        self.Doubt();
+        return;
+    }
+    if (!self.BeginEvent() || self._Setup.ContentHandler == nullptr || !self.Deliver())
         return;
     self.Check(self._Setup.ContentHandler->ProcessingInstruction(self._Names.Text(target), QELUnicodeString(text)));
 }
@@ -356,7 +494,7 @@ void XMLCALL QELExpatParse::OnComment(void* data, const XML_Char* text)
 {
     // A comment ends a run of character data whether or not it is reported.
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
         return;
     self.Check(self._Setup.LexicalHandler->Comment(QELUnicodeString(text)));
 }
@@ -364,7 +502,7 @@ void XMLCALL QELExpatParse::OnComment(void* data, const XML_Char* text)
 void XMLCALL QELExpatParse::OnStartCdata(void* data)
 {
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
         return;
     self.Check(self._Setup.LexicalHandler->StartCDATA());
 }
@@ -372,7 +510,7 @@ void XMLCALL QELExpatParse::OnStartCdata(void* data)
 void XMLCALL QELExpatParse::OnEndCdata(void* data)
 {
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
         return;
     self.Check(self._Setup.LexicalHandler->EndCDATA());
 }
@@ -386,14 +524,14 @@ void XMLCALL QELExpatParse::OnStartNamespace(void* data, const XML_Char* prefix,
     const QELUnicodeString& uriText = self._Names.Text(uri);
     if (self._Setup.NamespacePrefixes)
         self._Declarations.push_back(Declaration{&self._Names.DeclarationName(prefix), uriText});
-    if (self._Setup.ContentHandler != nullptr)
+    if (self._Setup.ContentHandler != nullptr && self.Deliver())
         self.Check(self._Setup.ContentHandler->StartPrefixMapping(prefixText, uriText));
 }
 
 void XMLCALL QELExpatParse::OnEndNamespace(void* data, const XML_Char* prefix)
 {
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.ContentHandler == nullptr)
+    if (!self.BeginEvent() || self._Setup.ContentHandler == nullptr || !self.Deliver())
         return;
     self.Check(self._Setup.ContentHandler->EndPrefixMapping(self._Names.Text(prefix)));
 }
@@ -402,7 +540,13 @@ void XMLCALL QELExpatParse::OnStartDoctype(void* data, const XML_Char* name, con
                                            const XML_Char* publicId, int)
 {
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+    // A document type declaration is left to namespace mode with all it may declare.
+    if (self._Fast)
+    {
+        self.Doubt();
+        return;
+    }
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
         return;
     self.Check(
         self._Setup.LexicalHandler->StartDTD(self._Names.Text(name), self._Names.Text(publicId),
@@ -412,7 +556,7 @@ void XMLCALL QELExpatParse::OnStartDoctype(void* data, const XML_Char* name, con
 void XMLCALL QELExpatParse::OnEndDoctype(void* data)
 {
     QELExpatParse& self = Self(data);
-    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr)
+    if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
         return;
     self.Check(self._Setup.LexicalHandler->EndDTD());
 }
@@ -470,4 +614,208 @@ int XMLCALL QELExpatParse::OnUnknownEncoding(void* data, const XML_Char* name, X
     info->convert = nullptr;
     info->release = nullptr;
     return QELSingleByteEncoding::FillMap(name, info->map) ? XML_STATUS_OK : XML_STATUS_ERROR;
+}
+
+bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
+{
+    _DeclarationIndexes.clear();
+    _AttributeShapes.clear();
+    _PrefixedAttributes = 0;
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        const XML_Char* name = attributes[i];
+        std::size_t length = 0;
+        const std::size_t colon = ScanName(name, length);
+        if (colon == kIrregularName)
+            return false;
+        const bool declaration = IsDeclaration(name, length);
+        _AttributeShapes.push_back(AttributeShape{length, colon, declaration});
+        if (!declaration)
+        {
+            _PrefixedAttributes += colon != std::string::npos ? 1 : 0;
+            continue;
+        }
+        if (IsIrregularDeclaration(length == 5 ? "" : name + 6, attributes[i + 1]))
+            return false;
+        _DeclarationIndexes.push_back(i);
+    }
+    return _PrefixedAttributes <= kMostComparedAttributes;
+}
+
+QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
+{
+    for (PrefixState& state : _Prefixes)
+    {
+        if (state.Prefix.size() == length && std::memcmp(state.Prefix.data(), prefix, length) == 0)
+            return state;
+    }
+    const QELUnicodeString* uri = nullptr;
+    if (length == 0)
+        uri = &_Names.Text(nullptr);
+    else if (length == 3 && std::memcmp(prefix, "xml", 3) == 0)
+        uri = &_Names.Text(kXmlNamespace);
+    return _Prefixes.emplace_back(PrefixState{std::string(prefix, length), &_Names.Text(prefix, length), uri});
+}
+
+void QELExpatParse::Bind(const XML_Char** attributes, std::size_t depth)
+{
+    for (std::size_t index : _DeclarationIndexes)
+    {
+        const XML_Char* name = attributes[index];
+        PrefixState& state = name[5] == ':' ? StateOf(name + 6, std::strlen(name + 6)) : StateOf("", 0);
+        _Bindings.push_back(Binding{&state, state.URI, depth});
+        state.URI = &_Names.Text(attributes[index + 1]);
+    }
+}
+
+inline const QELExpatName* QELExpatParse::Resolve(const char* written, std::size_t length, std::size_t colon)
+{
+    QELExpatResolution& resolution = _Names.Resolution(std::string_view(written, length));
+    if (resolution.Name != nullptr && static_cast<const PrefixState*>(resolution.Scope)->URI == resolution.Key)
+        return resolution.Name;
+    return ResolveAgain(resolution, written, length, colon);
+}
+
+const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
+                                                std::size_t length, std::size_t colon)
+{
+    const bool prefixed = colon != std::string::npos;
+    PrefixState& state = prefixed ? StateOf(written, colon) : StateOf("", 0);
+    if (state.URI == nullptr)
+        return nullptr;
+    // The name as namespace mode gives it: "uri\x01local\x01prefix", "uri\x01local" or "local".
+    const std::string uri = state.URI->ToUTF8();
+    _Triplet.clear();
+    if (!uri.empty())
+        _Triplet.append(uri).append(1, QELExpatNameTable::kSeparator);
+    if (prefixed)
+        _Triplet.append(written + colon + 1, length - colon - 1)
+            .append(1, QELExpatNameTable::kSeparator)
+            .append(written, colon);
+    else
+        _Triplet.append(written, length);
+    resolution.Name = &_Names.Name(_Triplet);
+    resolution.Scope = &state;
+    resolution.Key = state.URI;
+    return resolution.Name;
+}
+
+bool QELExpatParse::ResolveAttributes(const XML_Char** attributes)
+{
+    _AttributeNames.clear();
+    for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+    {
+        const AttributeShape& shape = _AttributeShapes[k];
+        if (shape.Declaration)
+            continue;
+        const XML_Char* name = attributes[i];
+        // Unprefixed attributes are in no namespace.
+        const QELExpatName* resolved = shape.Colon == std::string::npos
+                                           ? &_Names.Name(std::string_view(name, shape.Length))
+                                           : Resolve(name, shape.Length, shape.Colon);
+        if (resolved == nullptr)
+            return false;
+        _AttributeNames.push_back(resolved);
+    }
+    return _PrefixedAttributes < 2 || !SameExpandedNames();
+}
+
+bool QELExpatParse::SameExpandedNames() const
+{
+    for (std::size_t i = 0; i < _AttributeNames.size(); ++i)
+    {
+        const QELExpatName& one = *_AttributeNames[i];
+        if (one.URI.IsEmpty())
+            continue;
+        for (std::size_t j = i + 1; j < _AttributeNames.size(); ++j)
+        {
+            const QELExpatName& other = *_AttributeNames[j];
+            if (&one != &other && one.LocalName == other.LocalName && one.URI == other.URI)
+                return true;
+        }
+    }
+    return false;
+}
+
+void QELExpatParse::FillFastAttributes(const XML_Char** attributes)
+{
+    QELExpatAttributes& list = *_Setup.Attributes;
+    list.Clear();
+    if (_Setup.NamespacePrefixes)
+    {
+        for (std::size_t index : _DeclarationIndexes)
+        {
+            const XML_Char* name = attributes[index];
+            list.Add(_Names.DeclarationName(name[5] == ':' ? name + 6 : nullptr), _Names.Text(attributes[index + 1]));
+        }
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+    {
+        if (_AttributeShapes[k].Declaration)
+            continue;
+        const XML_Char* value = attributes[i + 1];
+        list.Add(*_AttributeNames[next++], value, std::strlen(value));
+    }
+}
+
+void QELExpatParse::FastStartElement(const XML_Char* name, const XML_Char** attributes)
+{
+    if (Stopped())
+        return;
+    std::size_t length = 0;
+    const std::size_t colon = ScanName(name, length);
+    if (colon == kIrregularName || !ReadAttributes(attributes))
+    {
+        Doubt();
+        return;
+    }
+    // A tag's own declarations apply to its own name and attributes.
+    Bind(attributes, _OpenElements.size() + 1);
+    const QELExpatName* element = Resolve(name, length, colon);
+    if (element == nullptr || !ResolveAttributes(attributes))
+    {
+        Doubt();
+        return;
+    }
+    if (!BeginEvent())
+        return;
+    const QELISAXContentHandler_var& content = _Setup.ContentHandler;
+    for (std::size_t index : _DeclarationIndexes)
+    {
+        if (Stopped())
+            return;
+        ++_Callbacks;
+        const XML_Char* declaration = attributes[index];
+        const QELUnicodeString& prefix = _Names.Text(declaration[5] == ':' ? declaration + 6 : nullptr);
+        if (content != nullptr && Deliver())
+            Check(content->StartPrefixMapping(prefix, _Names.Text(attributes[index + 1])));
+    }
+    if (Stopped())
+        return;
+    _OpenElements.push_back(element);
+    FillFastAttributes(attributes);
+    if (content != nullptr && Deliver())
+        Check(content->StartElement(element->URI, element->LocalName, element->QName, _AttributesHandle));
+}
+
+void QELExpatParse::FastEndElement()
+{
+    if (!BeginEvent() || _OpenElements.empty())
+        return;
+    const std::size_t depth = _OpenElements.size();
+    const QELExpatName* element = _OpenElements.back();
+    _OpenElements.pop_back();
+    const QELISAXContentHandler_var& content = _Setup.ContentHandler;
+    if (content != nullptr && Deliver())
+        Check(content->EndElement(element->URI, element->LocalName, element->QName));
+    // Bindings end in the reverse order of their declarations.
+    for (; !_Bindings.empty() && _Bindings.back().Depth == depth; _Bindings.pop_back())
+    {
+        ++_Callbacks;
+        Binding& binding = _Bindings.back();
+        binding.State->URI = binding.Previous;
+        if (!Stopped() && content != nullptr && Deliver())
+            Check(content->EndPrefixMapping(*binding.State->PrefixText));
+    }
 }

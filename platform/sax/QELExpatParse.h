@@ -3,6 +3,7 @@
 #include "QELExpatAttributes.h"
 #include "QELExpatLocator.h"
 #include "QELExpatNameTable.h"
+#include "QELNamedInputSource.h"
 #include "QELSurrogateGuard.h"
 #include "QELISAXContentHandler.h"
 #include "QELISAXErrorHandler.h"
@@ -16,9 +17,11 @@
 #include <expat.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // What a reader hands to one parse: its features, its handlers and the objects it
@@ -29,6 +32,9 @@ struct QELExpatParseSetup
     bool Namespaces = true;
     // NamespacePrefixFeature.
     bool NamespacePrefixes = false;
+    // Namespaces resolved by the reader on a plain expat parser where the source can be
+    // rewound, falling back to expat's namespace mode at the first doubt.
+    bool NamespaceFastPath = true;
     // Bytes asked of the source per read.
     std::int32_t ReadSize = 65536;
     // The handlers, each possibly null.
@@ -64,6 +70,28 @@ private:
         const QELExpatName* Name;
         QELUnicodeString URI;
     };
+    // What a prefix (empty: the default namespace) is bound to now, while the fast
+    // path resolves names: the interned URI (empty: none), null when unbound.
+    struct PrefixState
+    {
+        std::string Prefix;
+        const QELUnicodeString* PrefixText;
+        const QELUnicodeString* URI;
+    };
+    // A binding made by a start tag: the prefix's state and what it held before.
+    struct Binding
+    {
+        PrefixState* State;
+        const QELUnicodeString* Previous;
+        std::size_t Depth;
+    };
+    // What the fast path learns of one attribute of a start tag.
+    struct AttributeShape
+    {
+        std::size_t Length;
+        std::size_t Colon;
+        bool Declaration;
+    };
     // Frees an expat parser.
     struct ParserFree
     {
@@ -71,13 +99,41 @@ private:
     };
 
     HRESULT OpenSource();
-    HRESULT CreateParser();
-    void InstallHandlers();
+    HRESULT ParseOpenSource();
+    HRESULT CreateParser(bool namespaceMode);
+    HRESULT Replay();
+    void ResetForReplay();
+    // Stops the fast path: the parse is made again in namespace mode.
+    void Doubt();
+    // False for a handler call the replay has already delivered on the fast path.
+    bool Deliver() noexcept
+    {
+        if (_Skip != 0)
+        {
+            --_Skip;
+            return false;
+        }
+        ++_Delivered;
+        return true;
+    }
+    void FastStartElement(const XML_Char* name, const XML_Char** attributes);
+    void FastEndElement();
+    bool ReadAttributes(const XML_Char** attributes);
+    void Bind(const XML_Char** attributes, std::size_t depth);
+    PrefixState& StateOf(const char* prefix, std::size_t length);
+    const QELExpatName* Resolve(const char* written, std::size_t length, std::size_t colon);
+    const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
+                                     std::size_t colon);
+    bool ResolveAttributes(const XML_Char** attributes);
+    bool SameExpandedNames() const;
+    void FillFastAttributes(const XML_Char** attributes);
+    void InstallHandlers(bool namespaceMode);
     bool BeginDocument();
     HRESULT Feed();
     // The size of the next read: the set one after a read that brought callbacks, twice
     // the last one (up to kLongestRead) after one that did not.
     std::int32_t NextReadSize(std::int32_t readSize, bool progressed) const noexcept;
+    HRESULT ParserFailure();
     HRESULT ExpatFailure();
     HRESULT Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line, std::int32_t column);
 
@@ -126,6 +182,20 @@ private:
     QELExpatNameTable _Names;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;
+    // The fast path's state: on, the source it rewinds, the bindings in scope, the stamp
+    // that changes with them, and the handler calls delivered or still to skip.
+    bool _Fast = false;
+    bool _ReplayWanted = false;
+    QELNamedInputSource* _Rewindable = nullptr;
+    std::deque<PrefixState> _Prefixes;
+    std::vector<Binding> _Bindings;
+    std::string _Triplet;
+    std::vector<const QELExpatName*> _AttributeNames;
+    std::vector<std::size_t> _DeclarationIndexes;
+    std::vector<AttributeShape> _AttributeShapes;
+    std::size_t _PrefixedAttributes = 0;
+    std::uint64_t _Delivered = 0;
+    std::uint64_t _Skip = 0;
     std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;
     QELUnicodeString _SystemId;
     std::string _EncodingName;

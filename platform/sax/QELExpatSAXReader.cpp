@@ -12,6 +12,8 @@ constexpr std::size_t kKeptTextCapacity = 1 << 20;
 constexpr std::int32_t kLargestReadSize = 1 << 30;
 } // namespace
 
+const char* const QELExpatSAXReader::NamespaceFastPathFeature = "urn:qelxmltools:reader:namespace-fast-path";
+
 HRESULT QELExpatSAXReader::Create(QELISAXXMLReader_var& reader)
 {
     reader = nullptr;
@@ -69,6 +71,8 @@ HRESULT QELExpatSAXReader::SetFeature(const QELUnicodeString& name, unsigned cha
         _Namespaces = on;
     else if (name == QELSAXXMLReaderOptions::NamespacePrefixFeature)
         _NamespacePrefixes = on;
+    else if (name == QELUnicodeString(NamespaceFastPathFeature))
+        _NamespaceFastPath = on;
     else
         return QEL_E_SAX_NOT_RECOGNIZED;
     return S_OK;
@@ -82,6 +86,8 @@ HRESULT QELExpatSAXReader::GetFeature(const QELUnicodeString& name, unsigned cha
         value = _Namespaces ? 1 : 0;
     else if (name == QELSAXXMLReaderOptions::NamespacePrefixFeature)
         value = _NamespacePrefixes ? 1 : 0;
+    else if (name == QELUnicodeString(NamespaceFastPathFeature))
+        value = _NamespaceFastPath ? 1 : 0;
     else
         return QEL_E_SAX_NOT_RECOGNIZED;
     return S_OK;
@@ -106,6 +112,7 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
     QELExpatParseSetup setup;
     setup.Namespaces = _Namespaces;
     setup.NamespacePrefixes = _NamespacePrefixes;
+    setup.NamespaceFastPath = _NamespaceFastPath;
     setup.ReadSize = _ReadSize;
     setup.ContentHandler = _ContentHandler;
     setup.LexicalHandler = _LexicalHandler;

@@ -16,6 +16,9 @@ class QELExpatSAXReader : public QELISAXXMLReader
 public:
     // Fills reader with a new reader: namespaces on, prefixes off, validation off.
     static HRESULT Create(QELISAXXMLReader_var& reader);
+    // An internal feature (default 1): 0 leaves namespaces to expat's namespace mode
+    // from the start, as the reader's tests compare the two ways.
+    static const char* const NamespaceFastPathFeature;
 
     // Holds handler for the next parses (null: callbacks are dropped).
     HRESULT SetContentHandler(const QELISAXContentHandler_var& handler) override;
@@ -48,5 +51,6 @@ private:
     std::int32_t _ReadSize = 65536;
     bool _Namespaces = true;
     bool _NamespacePrefixes = false;
+    bool _NamespaceFastPath = true;
     bool _Parsing = false;
 };

@@ -62,12 +62,14 @@ HRESULT QELFileInputSource::Open(QELUnicodeString& reason)
     }
     // A directory opens fine but cannot be read; say so before the parse starts.
     struct stat status;
-    if (::fstat(_Descriptor, &status) == 0 && S_ISDIR(status.st_mode))
+    const bool known = ::fstat(_Descriptor, &status) == 0;
+    if (known && S_ISDIR(status.st_mode))
     {
         Close();
         reason = SystemReason(EISDIR);
         return QEL_E_SAX_CANNOT_READ;
     }
+    _Regular = known && S_ISREG(status.st_mode);
     return S_OK;
 }
 
@@ -93,9 +95,27 @@ HRESULT QELFileInputSource::Read(void* buffer, std::int32_t capacity, std::int32
         return QEL_E_SAX_CANNOT_READ;
     }
     if (count == 0)
-        Close();
+    {
+        _AtEnd = true;
+        if (!_Regular)
+            Close();
+    }
     bytesRead = static_cast<std::int32_t>(count);
     return S_OK;
+}
+
+bool QELFileInputSource::Rewind() noexcept
+{
+    if (!Rewindable() || ::lseek(_Descriptor, 0, SEEK_SET) != 0)
+        return false;
+    _AtEnd = false;
+    return true;
+}
+
+void QELFileInputSource::EndRewinds() noexcept
+{
+    if (_AtEnd)
+        Close();
 }
 
 void QELFileInputSource::Close() noexcept
@@ -103,6 +123,8 @@ void QELFileInputSource::Close() noexcept
     if (_Descriptor >= 0)
         ::close(_Descriptor);
     _Descriptor = -1;
+    _Regular = false;
+    _AtEnd = false;
 }
 
 QELMetaClass* QELFileInputSource::GetMetaObject() const

@@ -19,7 +19,13 @@ public:
 
     // Opens the file afresh; QEL_E_SAX_CANNOT_READ with the system's reason (a directory too).
     HRESULT Open(QELUnicodeString& reason) override;
-    // Reads the next bytes; closes the file at its end.
+    // A regular file can: its descriptor stays open at its end until EndRewinds.
+    bool Rewindable() const noexcept override { return _Regular && _Descriptor >= 0; }
+    // Seeks the open descriptor back to the start (the file is not opened again by path).
+    bool Rewind() noexcept override;
+    // Closes the file if its end was reached.
+    void EndRewinds() noexcept override;
+    // Reads the next bytes; closes the file at its end unless it is regular.
     HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
     // The meta-class of QELFileInputSource.
     QELMetaClass* GetMetaObject() const override;
@@ -30,4 +36,6 @@ private:
 
     QELUnicodeString _Path;
     int _Descriptor = -1;
+    bool _Regular = false;
+    bool _AtEnd = false;
 };

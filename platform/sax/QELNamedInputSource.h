@@ -14,6 +14,12 @@ public:
     HRESULT GetEncoding(QELUnicodeString& encoding) override;
     // The system id given at creation.
     HRESULT GetSystemId(QELUnicodeString& systemId) override;
+    // Whether the opened source can go back to its first byte (the reader then may parse twice).
+    virtual bool Rewindable() const noexcept { return false; }
+    // Takes the opened source back to its first byte; false when it cannot.
+    virtual bool Rewind() noexcept { return false; }
+    // Tells the source the parse will not rewind it again.
+    virtual void EndRewinds() noexcept {}
 
 protected:
     QELNamedInputSource(const QELUnicodeString& systemId, const QELUnicodeString& encoding) noexcept;

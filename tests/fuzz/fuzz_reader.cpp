@@ -17,7 +17,10 @@
 // StartDocument, balanced and matching elements, CDATA and DTD bounds, text
 // delivered in maximal runs, attributes readable at every index (their views
 // agreeing with the queries) and refused beyond, FatalError exactly when Parse fails, nothing after a failure, and no
-// UTF-16 string with a NUL unit or an unpaired surrogate accepted.
+// UTF-16 string with a NUL unit or an unpaired surrogate accepted. With namespaces on,
+// the document is also read from the factory's sources (which the reader can rewind)
+// with the reader's own namespace resolution and with expat's namespace mode from the
+// start, callback failure included: the two must agree exactly, errors and all.
 
 #include "FuzzSupport.h"
 
@@ -68,8 +71,13 @@ struct ReaderInput
     std::int32_t readSize = kDefaultReadSize;
     unsigned selector = 0;
     const char* encoding = nullptr;
+    // The reader's internal namespace-fast-path feature.
+    bool fastPath = true;
     std::string document;
 };
+
+// The reader's internal feature that turns its own namespace resolution off.
+const char* const kFastPathFeature = "urn:qelxmltools:reader:namespace-fast-path";
 
 // The encodings the byte source may name, one of them unknown.
 const char* const kEncodings[] = {"UTF-8", "UTF-16", "ISO-8859-1", "US-ASCII",
@@ -685,6 +693,8 @@ ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool var
                                                        input.namespacePrefixes ? 1 : 0)),
                        "namespace-prefixes feature refused");
         QEL_FUZZ_CHECK(QELSucceeded(reader->SetReadSize(readSize)), "SetReadSize refused");
+        QEL_FUZZ_CHECK(QELSucceeded(reader->SetFeature(kFastPathFeature, input.fastPath ? 1 : 0)),
+                       "namespace-fast-path feature refused");
 
         outcome.status = reader->Parse(source);
         log.locator = nullptr;
@@ -738,6 +748,28 @@ std::string Utf16BytesOf(const std::string& utf8)
     }
     return bytes;
 }
+
+// The document from a factory source parsed with the reader's namespace resolution and
+// with expat's namespace mode must give the same callbacks, errors and status.
+void CompareNamespaceResolution(const ReaderInput& input)
+{
+    if (!input.namespaces)
+        return;
+    ReaderInput fast = input;
+    if (fast.kind == SourceKind::Bytes)
+    {
+        fast.kind = SourceKind::FactoryFile;
+        fast.encoding = nullptr;
+        fast.failRead = false;
+    }
+    ReaderInput reference = fast;
+    reference.fastPath = false;
+    const ParseOutcome one = ParseOnce(fast, fast.readSize, true);
+    const ParseOutcome other = ParseOnce(reference, reference.readSize, true);
+    QEL_FUZZ_CHECK(one.status == other.status && one.log == other.log && one.errors == other.errors,
+                   "the reader's namespace resolution parsed otherwise than namespace mode:\n" +
+                       Describe("fast path", one) + Describe("namespace mode", other));
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -749,6 +781,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const ReaderInput input = DecodeInput(data, size);
+    CompareNamespaceResolution(input);
     const ParseOutcome chosen = ParseOnce(input, input.readSize, true);
     if (input.kind == SourceKind::FactoryBuffer && QelFuzzHoldsForbiddenUnit(UnitsOf(input.document)))
         QEL_FUZZ_CHECK(QELFailed(chosen.status), "a NUL unit or an unpaired surrogate was accepted:\n" + chosen.log);
