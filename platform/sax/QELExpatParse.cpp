@@ -35,7 +35,7 @@ constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 // What ScanName gives for a name that namespace mode may read otherwise than a plain parser.
 constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() - 1;
-// Prefixed attributes of one tag compared pairwise for one expanded name; beyond, namespace mode decides.
+// Prefixed attributes of one tag compared pairwise for one expanded name; beyond, they are sorted.
 constexpr std::size_t kMostComparedAttributes = 32;
 
 // Measures a name and finds where its one colon stands (npos: none), or gives
@@ -639,7 +639,7 @@ bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
             return false;
         _DeclarationIndexes.push_back(i);
     }
-    return _PrefixedAttributes <= kMostComparedAttributes;
+    return true;
 }
 
 QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
@@ -722,6 +722,8 @@ bool QELExpatParse::ResolveAttributes(const XML_Char** attributes)
 
 bool QELExpatParse::SameExpandedNames() const
 {
+    if (_PrefixedAttributes > kMostComparedAttributes)
+        return SameExpandedNamesSorted();
     for (std::size_t i = 0; i < _AttributeNames.size(); ++i)
     {
         const QELExpatName& one = *_AttributeNames[i];
@@ -733,6 +735,32 @@ bool QELExpatParse::SameExpandedNames() const
             if (&one != &other && one.LocalName == other.LocalName && one.URI == other.URI)
                 return true;
         }
+    }
+    return false;
+}
+
+bool QELExpatParse::SameExpandedNamesSorted() const
+{
+    // A tag with very many prefixed attributes: sorted by expanded name, equal names
+    // end up side by side, in O(n log n) rather than the pairs' O(n squared).
+    std::vector<const QELExpatName*> names;
+    names.reserve(_PrefixedAttributes);
+    for (const QELExpatName* name : _AttributeNames)
+    {
+        if (!name->URI.IsEmpty())
+            names.push_back(name);
+    }
+    const auto order = [](const QELExpatName* a, const QELExpatName* b) {
+        const int uri = QELUnicodeString::Compare(a->URI, b->URI);
+        return uri != 0 ? uri < 0 : QELUnicodeString::Compare(a->LocalName, b->LocalName) < 0;
+    };
+    std::sort(names.begin(), names.end(), order);
+    for (std::size_t i = 1; i < names.size(); ++i)
+    {
+        const QELExpatName& one = *names[i - 1];
+        const QELExpatName& other = *names[i];
+        if (&one != &other && one.LocalName == other.LocalName && one.URI == other.URI)
+            return true;
     }
     return false;
 }

@@ -126,6 +126,7 @@ private:
                                      std::size_t colon);
     bool ResolveAttributes(const XML_Char** attributes);
     bool SameExpandedNames() const;
+    bool SameExpandedNamesSorted() const;
     void FillFastAttributes(const XML_Char** attributes);
     void InstallHandlers(bool namespaceMode);
     bool BeginDocument();
