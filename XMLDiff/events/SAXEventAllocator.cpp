@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <new>
 
-#ifdef QEL_EVENT_ALLOCATOR_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace
 {
 using Lane = SAXEventAllocator::Lane;
@@ -28,28 +24,6 @@ static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before
 
 std::atomic<std::size_t> gChunkCount{0};
 
-// Under AddressSanitizer, blocks not handed out are poisoned, so that reads of freed
-// records are caught as they would be with the system allocator.
-void Poison(void* address, std::size_t bytes) noexcept
-{
-#ifdef QEL_EVENT_ALLOCATOR_ASAN
-    ASAN_POISON_MEMORY_REGION(address, bytes);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
-void Unpoison(void* address, std::size_t bytes) noexcept
-{
-#ifdef QEL_EVENT_ALLOCATOR_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(address, bytes);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
 ChunkHeader* ChunkOf(const void* address) noexcept
 {
     return static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(address));
@@ -63,7 +37,7 @@ ChunkHeader* NewChunk(std::size_t blockBytes) noexcept
     if (memory == nullptr)
         return nullptr;
     ChunkHeader* chunk = new (memory) ChunkHeader{{kCarvingReference}, blockBytes};
-    Poison(FirstBlock(chunk), SAXEventAllocator::kChunkBytes - kHeaderBytes);
+    QELPoisonMemory(FirstBlock(chunk), SAXEventAllocator::kChunkBytes - kHeaderBytes);
     gChunkCount.fetch_add(1, std::memory_order_relaxed);
     return chunk;
 }
@@ -73,7 +47,7 @@ void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
     if (chunk->References.fetch_sub(count, std::memory_order_acq_rel) != count)
         return;
     chunk->~ChunkHeader();
-    Unpoison(chunk, SAXEventAllocator::kChunkBytes);
+    QELUnpoisonMemory(chunk, SAXEventAllocator::kChunkBytes);
     QELChunkHeap::Free(chunk);
     gChunkCount.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -132,7 +106,7 @@ void* StartChunk(Lane& lane, std::size_t blockBytes, bool ending) noexcept
     if (chunk == nullptr)
         return nullptr;
     char* first = FirstBlock(chunk);
-    Unpoison(first, blockBytes);
+    QELUnpoisonMemory(first, blockBytes);
     if (ending)
     {
         chunk->References.store(1, std::memory_order_relaxed);
@@ -151,7 +125,7 @@ void* RefillLane(Lane& lane, std::size_t blockBytes, bool ending) noexcept
     {
         char* block = lane.Next;
         lane.Next += blockBytes;
-        Unpoison(block, blockBytes);
+        QELUnpoisonMemory(block, blockBytes);
         return block;
     }
     CloseLane(lane, blockBytes);
@@ -178,7 +152,7 @@ void* SAXEventAllocator::Allocate(std::size_t size) noexcept
         return Refill(laneIndex);
     char* block = lane.Next;
     lane.Next += blockBytes;
-    Unpoison(block, blockBytes);
+    QELUnpoisonMemory(block, blockBytes);
     return block;
 }
 
@@ -187,7 +161,7 @@ void SAXEventAllocator::Free(void* block) noexcept
     if (block == nullptr)
         return;
     ChunkHeader* chunk = ChunkOf(block);
-    Poison(block, chunk->BlockBytes);
+    QELPoisonMemory(block, chunk->BlockBytes);
     DropReferences(chunk, 1);
 }
 
@@ -206,7 +180,7 @@ void* SAXEventAllocator::Carver::Refill(std::size_t laneIndex) noexcept
     return RefillLane(_Lanes[laneIndex], BlockBytesOfLane(laneIndex), false);
 }
 
-void SAXEventAllocator::Carver::HandOut(void* block, std::size_t bytes) noexcept { Unpoison(block, bytes); }
+void SAXEventAllocator::Carver::HandOut(void* block, std::size_t bytes) noexcept { QELUnpoisonMemory(block, bytes); }
 
 SAXEventAllocator::Releaser::Releaser() noexcept : _Pending{} {}
 
@@ -229,4 +203,4 @@ void SAXEventAllocator::Releaser::Switch(Pending& pending, void* block) noexcept
     pending = Pending{ChunkOf(block), 1};
 }
 
-void SAXEventAllocator::Releaser::TakeBack(void* block) noexcept { Poison(block, ChunkOf(block)->BlockBytes); }
+void SAXEventAllocator::Releaser::TakeBack(void* block) noexcept { QELPoisonMemory(block, ChunkOf(block)->BlockBytes); }

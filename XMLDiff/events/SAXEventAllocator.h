@@ -1,17 +1,11 @@
 #pragma once
 
 #include "QELChunkHeap.h"
+#include "QELMemoryPoison.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_EVENT_ALLOCATOR_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEL_EVENT_ALLOCATOR_ASAN 1
-#endif
-#endif
 
 // Fixed-size blocks for event records, carved from QELChunkHeap's chunks without a
 // header per block. Each thread carves from chunks of its own, and so does each
@@ -68,7 +62,7 @@ public:
                 return Refill(laneIndex);
             char* block = lane.Next;
             lane.Next += blockBytes;
-#ifdef QEL_EVENT_ALLOCATOR_ASAN
+#ifdef QEL_MEMORY_POISONING
             HandOut(block, blockBytes);
 #endif
             return block;
@@ -108,7 +102,7 @@ public:
                 return;
             }
             ++pending.Blocks;
-#ifdef QEL_EVENT_ALLOCATOR_ASAN
+#ifdef QEL_MEMORY_POISONING
             TakeBack(block);
 #endif
         }

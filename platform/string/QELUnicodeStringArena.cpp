@@ -1,6 +1,7 @@
 #include "QELUnicodeStringArena.h"
 
 #include "QELChunkHeap.h"
+#include "QELMemoryPoison.h"
 #include "QELUnitCopy.h"
 #include "QELUtf.h"
 
@@ -13,16 +14,6 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QEL_STRING_ARENA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEL_STRING_ARENA_ASAN 1
-#endif
-#endif
-#ifdef QEL_STRING_ARENA_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace
 {
@@ -47,28 +38,6 @@ std::size_t BufferBytes(std::size_t capacity) noexcept
     return (bytes + kAlignment - 1) & ~(kAlignment - 1);
 }
 
-// Under AddressSanitizer, memory not handed out is poisoned, so that reads of dropped
-// strings are caught as they would be with the heap.
-void Poison(void* address, std::size_t bytes) noexcept
-{
-#ifdef QEL_STRING_ARENA_ASAN
-    ASAN_POISON_MEMORY_REGION(address, bytes);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
-void Unpoison(void* address, std::size_t bytes) noexcept
-{
-#ifdef QEL_STRING_ARENA_ASAN
-    ASAN_UNPOISON_MEMORY_REGION(address, bytes);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
 // Gives the whole pages of a stretch that was prepared but never carved back to the
 // system: the strings of a closed chunk may live long, and nothing is carved there again.
 void ReleasePages(char* begin, char* end) noexcept
@@ -90,7 +59,7 @@ void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
     if (chunk->References.fetch_sub(count, std::memory_order_acq_rel) != count)
         return;
     chunk->~ChunkHeader();
-    Unpoison(chunk, QELChunkHeap::kChunkBytes);
+    QELUnpoisonMemory(chunk, QELChunkHeap::kChunkBytes);
     QELChunkHeap::Free(chunk);
 }
 
@@ -129,7 +98,7 @@ bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
     new (memory) ChunkHeader{{kCarvingReference}};
     _Next = static_cast<char*>(memory) + kHeaderBytes;
     _End = _Next;
-    Poison(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
+    QELPoisonMemory(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
     Extend(bytes);
     return true;
 }
@@ -141,7 +110,7 @@ inline Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
     if (std::size_t(_End - _Next) < bytes && !MakeRoom(bytes))
         return nullptr;
     Buffer* buffer = reinterpret_cast<Buffer*>(_Next);
-    Unpoison(buffer, bytes);
+    QELUnpoisonMemory(buffer, bytes);
     _Next += bytes;
     ++_Carved;
     new (&buffer->refs) std::atomic<std::int32_t>(1);
@@ -177,7 +146,7 @@ void QELUnicodeStringArena::Release(Buffer* buffer) noexcept
     const std::size_t bytes = BufferBytes(buffer->capacity);
     buffer->flags.~atomic();
     buffer->refs.~atomic();
-    Poison(buffer, bytes);
+    QELPoisonMemory(buffer, bytes);
     DropReferences(chunk, 1);
 }
 
@@ -218,7 +187,7 @@ QELUnicodeString QELUnicodeStringArena::DecodeUtf8(const char* utf8, std::size_t
     char* end = reinterpret_cast<char*>(buffer) + BufferBytes(length);
     if (end < _Next)
     {
-        Poison(end, std::size_t(_Next - end));
+        QELPoisonMemory(end, std::size_t(_Next - end));
         _Next = end;
         buffer->capacity = static_cast<std::uint32_t>(length);
     }
