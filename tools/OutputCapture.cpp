@@ -12,9 +12,8 @@ OutputCapture::~OutputCapture()
 
 bool OutputCapture::Begin(std::string& problem)
 {
-    if (!_File.Create(problem))
+    if (!_File.CreateUnnamed(problem))
         return false;
-    _File.Unlink();
     std::fflush(stdout);
     _SavedOutput = dup(STDOUT_FILENO);
     if (_SavedOutput < 0 || dup2(_File.Descriptor(), STDOUT_FILENO) < 0)

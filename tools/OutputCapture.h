@@ -14,7 +14,7 @@ struct CapturedOutput
     bool endsWithLineBreak = false;
 };
 
-// Sends standard output into an unnamed temporary file between Begin and End, so that the tool can
+// Sends standard output into an unnamed file between Begin and End, so that the tool can
 // look at what the library printed before passing it on unchanged.
 class OutputCapture
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace
@@ -54,6 +55,19 @@ bool TemporaryFile::Create(std::string& problem)
         return false;
     }
     _Path = path.data();
+    return true;
+}
+
+bool TemporaryFile::CreateUnnamed(std::string& problem)
+{
+#ifdef MFD_CLOEXEC
+    _Descriptor = memfd_create("qelxmldiff", MFD_CLOEXEC);
+    if (_Descriptor >= 0)
+        return true;
+#endif
+    if (!Create(problem))
+        return false;
+    Unlink();
     return true;
 }
 

@@ -13,6 +13,9 @@ public:
 
     // Creates the file, open for reading and writing; on failure sets problem and returns false.
     bool Create(std::string& problem);
+    // Creates a file that has no name from the start, in memory where the system offers one, so
+    // that no writable directory is needed; else a file from Create, unlinked at once.
+    bool CreateUnnamed(std::string& problem);
     // Removes the name at once, keeping the open descriptor (for files nobody else opens).
     void Unlink();
     // The open descriptor, or -1.

@@ -230,6 +230,21 @@ TEST_F(QelXmlDiffTool, QuietPrintsNoReportButKeepsTheExitStatus)
     }
 }
 
+TEST_F(QelXmlDiffTool, TwoFilesNeedNoWritableTemporaryDirectory)
+{
+    WritePair("<a>1</a>", "<a>2</a>");
+    ProcessSpec spec;
+    spec.program = QELXMLDIFF_PATH;
+    spec.arguments = {"a.xml", "b.xml"};
+    spec.workingDirectory = _Directory;
+    spec.environment["TMPDIR"] = _Directory + "/missing";
+    ExpectReport(RunProcess(spec), 1,
+                 "Files are different:\n"
+                 "a.xml(1,4) : \"1\"\n"
+                 "b.xml(1,4) : \"2\"\n");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a.xml", "b.xml"}));
+}
+
 // A document the reader refuses, and the line the tool prints for it.
 struct TroubleCase
 {
