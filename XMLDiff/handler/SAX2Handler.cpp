@@ -78,9 +78,13 @@ CanonicalRule RuleOf(const QELXMLDiffOptions& options)
     return CanonicalRule{options.IgnoreNsAttributes() != 0, options.IgnorePrefix() != 0};
 }
 
+// Inlined where attributes are recorded: a call per attribute costs as much as the carving.
+#define QEL_RECORDER_INLINE inline __attribute__((always_inline))
+
 // name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
 // written straight into one string carved from the arena.
-QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts, bool expanded)
+QEL_RECORDER_INLINE QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts,
+                                                        bool expanded)
 {
     const bool withURI = expanded && parts.URI.Count() > 0;
     const QELUnicodeStringPiece& name = expanded ? parts.LocalName : parts.QName;
@@ -115,8 +119,8 @@ void AppendConcatenated(const AttributeParts& parts, CanonicalRule rule, QELList
 // Appends the canonical string of one attribute unless the rule drops it: name="value",
 // or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
 // is made in arena when there is one.
-inline void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule, QELUnicodeStringArena* arena,
-                                QELListValQELUnicodeString& list)
+QEL_RECORDER_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule,
+                                             QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
     {
@@ -306,22 +310,24 @@ HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::
                                             QELListValQELUnicodeString& list)
 {
     const CanonicalRule rule = RuleOf(options);
-    // One attribute from its view, or from its queries where the view could not show it.
-    const auto append = [&](std::uint32_t index, HRESULT status, const QELSAXAttributeView& view) {
-        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
-            return AppendQueriedAttribute(attributes, index, options, arena, list);
-        AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
-                             QELUnicodeStringPiece(view.Value, view.ValueLength)};
-        AppendCanonicalForm(parts, rule, arena, list);
-        return status;
-    };
-    HRESULT status = append(0, firstStatus, first);
-    for (std::uint32_t index = 1; index < count; ++index)
+    HRESULT status = firstStatus;
+    QELSAXAttributeView view = first;
+    for (std::uint32_t index = 0;;)
     {
-        QELSAXAttributeView view;
-        status = append(index, attributes.GetView(static_cast<std::int32_t>(index), view), view);
+        // A view that could not show the attribute leaves it to the queries.
+        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
+            status = AppendQueriedAttribute(attributes, index, options, arena, list);
+        else
+        {
+            AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
+                                 QELUnicodeStringPiece(view.Value, view.ValueLength)};
+            AppendCanonicalForm(parts, rule, arena, list);
+        }
+        if (++index == count)
+            return status;
+        view = QELSAXAttributeView();
+        status = attributes.GetView(static_cast<std::int32_t>(index), view);
     }
-    return status;
 }
 
 HRESULT SAX2Handler::AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,

@@ -32,11 +32,7 @@ struct ChunkHeader
 };
 static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before the first buffer");
 
-std::size_t BufferBytes(std::size_t capacity) noexcept
-{
-    const std::size_t bytes = offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar);
-    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
-}
+static_assert(kAlignment == 8, "BufferBytes rounds to eight bytes");
 
 // Gives the whole pages of a stretch that was prepared but never carved back to the
 // system: the strings of a closed chunk may live long, and nothing is carved there again.
@@ -150,7 +146,7 @@ void QELUnicodeStringArena::Release(Buffer* buffer) noexcept
     DropReferences(chunk, 1);
 }
 
-QELUnicodeString QELUnicodeStringArena::Allocate(std::size_t unitCount, QELUCChar*& units)
+QELUnicodeString QELUnicodeStringArena::AllocateElsewhere(std::size_t unitCount, QELUCChar*& units)
 {
     units = nullptr;
     if (unitCount == 0)
