@@ -43,12 +43,6 @@ SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri, co
     return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
 }
 
-void* SAXStartElementEvent::operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver)
-{
-    const std::size_t bytes = size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString);
-    return carver == nullptr ? SAXEvent::operator new(bytes) : SAXEvent::operator new(bytes, *carver);
-}
-
 void SAXStartElementEvent::operator delete(void* block, Tail /*tail*/, SAXEventAllocator::Carver* /*carver*/) noexcept
 {
     SAXEventAllocator::Free(block);

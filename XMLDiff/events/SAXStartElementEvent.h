@@ -37,7 +37,11 @@ private:
         int Strings;
     };
     // A block with room for tail.Strings strings after the record, from carver when there is one.
-    static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver);
+    static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver)
+    {
+        const std::size_t bytes = size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString);
+        return carver == nullptr ? SAXEvent::operator new(bytes) : SAXEvent::operator new(bytes, *carver);
+    }
     // Pairs with the new above when the constructor throws.
     static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,

@@ -255,6 +255,29 @@ HRESULT SAX2Handler::StartDTD(const QELUnicodeString& /*name*/, const QELUnicode
 
 HRESULT SAX2Handler::StartEntity(const QELUnicodeString& /*name*/) { return S_OK; }
 
+namespace
+{
+// Destroys a record, without a call for the kinds that are many: their classes are
+// final, so the kind tells the class.
+inline void DestroyRecord(SAXEvent* event) noexcept
+{
+    switch (event->GetType())
+    {
+    case SAXCharactersEventType:
+        static_cast<SAXCharactersEvent*>(event)->~SAXCharactersEvent();
+        return;
+    case SAXStartElementEventType:
+        static_cast<SAXStartElementEvent*>(event)->~SAXStartElementEvent();
+        return;
+    case SAXEndElementEventType:
+        static_cast<SAXEndElementEvent*>(event)->~SAXEndElementEvent();
+        return;
+    default:
+        event->~SAXEvent();
+    }
+}
+} // namespace
+
 void SAX2Handler::ClearEvents()
 {
     if (_EventList == nullptr)
@@ -268,7 +291,7 @@ void SAX2Handler::ClearEvents()
         SAXEvent* event = static_cast<SAXEvent*>(entries[index]);
         if (event == nullptr)
             continue;
-        event->~SAXEvent();
+        DestroyRecord(event);
         blocks.Free(event);
     }
     _EventList->RemoveAll(QELCollec::FreeMemory);
@@ -283,7 +306,8 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                         QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
-    list.RemoveAll(QELCollec::KeepMemory);
+    if (list.Size() != 0)
+        list.RemoveAll(QELCollec::KeepMemory);
     std::int32_t length = 0;
     HRESULT status = attributes->GetLength(length);
     const std::uint32_t count = static_cast<std::uint32_t>(length);

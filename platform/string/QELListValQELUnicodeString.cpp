@@ -77,13 +77,6 @@ QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeStrin
     TakeFrom(other);
 }
 
-QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room,
-                                                       int capacity)
-    : QELListValQELUnicodeString(room, capacity)
-{
-    TakeFrom(other);
-}
-
 QELListValQELUnicodeString& QELListValQELUnicodeString::operator=(const QELListValQELUnicodeString& other)
 {
     if (this == &other)

@@ -31,7 +31,24 @@ public:
     QELListValQELUnicodeString(QELListValQELUnicodeString&& other);
     // An empty list that keeps up to capacity strings in room (as above) and moves the
     // strings of other there, or takes other's heap storage when they do not fit.
-    QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room, int capacity);
+    QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room, int capacity)
+        : QELListValQELUnicodeString(room, capacity)
+    {
+        // Strings in lent room that fit here move one by one, without a call: each record
+        // of a start tag takes its strings this way.
+        if (other._Lent == 0 || other._Size > static_cast<int>(_Capacity))
+        {
+            TakeFrom(other);
+            return;
+        }
+        for (int index = 0; index < other._Size; ++index)
+        {
+            ::new (static_cast<void*>(_Items + index)) QELUnicodeString(std::move(other._Items[index]));
+            other._Items[index].~QELUnicodeString();
+        }
+        _Size = other._Size;
+        other._Size = 0;
+    }
     ~QELListValQELUnicodeString()
     {
         // An empty list in lent room has nothing to give back.
