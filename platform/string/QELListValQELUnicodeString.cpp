@@ -29,7 +29,7 @@ std::size_t SharedWords(const QELUCChar* a, const QELUCChar* b, std::size_t coun
 }
 
 // Code unit order (operator<), a proper prefix first.
-bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
+inline __attribute__((always_inline)) bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
 {
     const QELUCChar* units = a.ConvertToUCChar();
     const QELUCChar* otherUnits = b.ConvertToUCChar();

@@ -51,9 +51,14 @@ public:
     }
     ~QELListValQELUnicodeString()
     {
-        // An empty list in lent room has nothing to give back.
-        if (_Size != 0 || _Lent == 0)
+        // Strings in lent room go without a call: a record's tail holds its strings so.
+        if (_Lent == 0)
+        {
             Release();
+            return;
+        }
+        for (int index = 0; index < _Size; ++index)
+            _Items[index].~QELUnicodeString();
     }
     // Copies every string of the other list.
     QELListValQELUnicodeString& operator=(const QELListValQELUnicodeString& other);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "QELChunkHeap.h"
 #include "QELMemoryPoison.h"
 #include "QELPlatformExport.h"
 #include "QELUnicodeString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -76,8 +78,23 @@ private:
     bool Extend(std::size_t bytes) noexcept;
     // Stops carving from the current chunk.
     void CloseChunk() noexcept;
-    // Gives back a carved buffer whose last reference is gone.
-    static void Release(QELUnicodeString::Buffer* buffer) noexcept;
+    // The start of every chunk: the strings carved and not yet dropped, plus a carving
+    // reference while the arena carves from it.
+    struct ChunkHeader
+    {
+        std::atomic<std::int64_t> References;
+    };
+    // Gives back a carved buffer whose last reference is gone. Inline in the string's
+    // release: every carved string goes this way.
+    static void Release(QELUnicodeString::Buffer* buffer) noexcept
+    {
+        auto* chunk = static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(buffer));
+        QELPoisonMemory(buffer, BufferBytes(buffer->capacity));
+        if (chunk->References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            FreeChunk(chunk);
+    }
+    // Gives a chunk whose last reference is gone back to the heap.
+    static void FreeChunk(ChunkHeader* chunk) noexcept;
 
     char* _Next;
     char* _End;
