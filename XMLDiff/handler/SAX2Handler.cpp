@@ -183,7 +183,8 @@ HRESULT SAX2Handler::StartDocument()
     return S_OK;
 }
 
-HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
+// Flattened: the steps of recording a start tag and its attributes are made without a call each.
+__attribute__((flatten)) HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
                                   const QELUnicodeString& qName, const QELISAXAttributes_var& attributes)
 {
     std::int32_t line = 0;
