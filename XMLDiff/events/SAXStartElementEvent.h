@@ -42,7 +42,12 @@ private:
     static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver)
     {
         const std::size_t bytes = size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString);
-        return carver == nullptr ? SAXEvent::operator new(bytes) : SAXEvent::operator new(bytes, *carver);
+        // The allocator's own calls, as SAXEvent's operators make them: inline, and so
+        // paired with the delete below in the compiler's eyes too.
+        void* block = carver == nullptr ? SAXEventAllocator::Allocate(bytes) : carver->Allocate(bytes);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
     }
     // Pairs with the new above when the constructor throws.
     static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
