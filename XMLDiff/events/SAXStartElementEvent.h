@@ -80,7 +80,8 @@ inline SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& 
                                                         std::int32_t column, SAXEventAllocator::Carver* carver)
 {
     const std::size_t count = static_cast<std::size_t>(attributes.Size());
-    const bool fits = sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
+    const bool fits =
+        sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
     // Strings that do not fit keep the list's own storage.
     const Tail tail{fits ? static_cast<int>(count) : 0};
     return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);

@@ -184,8 +184,10 @@ HRESULT SAX2Handler::StartDocument()
 }
 
 // Flattened: the steps of recording a start tag and its attributes are made without a call each.
-__attribute__((flatten)) HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                  const QELUnicodeString& qName, const QELISAXAttributes_var& attributes)
+__attribute__((flatten)) HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
+                                                           const QELUnicodeString& localName,
+                                                           const QELUnicodeString& qName,
+                                                           const QELISAXAttributes_var& attributes)
 {
     std::int32_t line = 0;
     std::int32_t column = 0;
