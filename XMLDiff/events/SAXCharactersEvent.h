@@ -5,7 +5,7 @@
 #include <utility>
 
 // One piece of character data, or several joined by the cursor.
-class SAXCharactersEvent : public SAXEvent
+class SAXCharactersEvent final : public SAXEvent
 {
 public:
     SAXCharactersEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column) noexcept

@@ -3,7 +3,7 @@
 #include "SAXEvent.h"
 
 // An end tag.
-class SAXEndElementEvent : public SAXEvent
+class SAXEndElementEvent final : public SAXEvent
 {
 public:
     SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,

@@ -20,8 +20,6 @@ static_assert(FitsAllocator<SAXStartElementEvent>() && FitsAllocator<SAXEndEleme
                   FitsAllocator<SAXEndCDATAEvent>(),
               "every record kind fits a block of the event allocator");
 
-SAXEvent::~SAXEvent() = default;
-
 void* SAXEvent::operator new(std::size_t size)
 {
     void* block = SAXEventAllocator::Allocate(size);

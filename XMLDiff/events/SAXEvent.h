@@ -16,7 +16,8 @@ class QELXMLDiffOptions;
 class SAXEvent
 {
 public:
-    virtual ~SAXEvent();
+    // Inline, so that an owner that knows a record's kind destroys it without a call.
+    virtual ~SAXEvent() = default;
 
     // Records are many and small: they come from SAXEventAllocator, without a header
     // per record. Throws std::bad_alloc when no memory is left, as the global new does.

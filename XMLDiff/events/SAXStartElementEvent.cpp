@@ -23,32 +23,6 @@ SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QE
 {
 }
 
-SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                           const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes,
-                                           std::int32_t line, std::int32_t column, Tail tail)
-    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
-      _Attributes(std::move(attributes), TailRoom(), tail.Strings)
-{
-}
-
-SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                                 const QELUnicodeString& qName,
-                                                 QELListValQELUnicodeString&& attributes, std::int32_t line,
-                                                 std::int32_t column, SAXEventAllocator::Carver* carver)
-{
-    const std::size_t count = static_cast<std::size_t>(attributes.Size());
-    const bool fits = sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
-    // Strings that do not fit keep the list's own storage.
-    const Tail tail{fits ? static_cast<int>(count) : 0};
-    return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
-}
-
-void* SAXStartElementEvent::operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver)
-{
-    const std::size_t bytes = size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString);
-    return carver == nullptr ? SAXEvent::operator new(bytes) : SAXEvent::operator new(bytes, *carver);
-}
-
 void SAXStartElementEvent::operator delete(void* block, Tail /*tail*/, SAXEventAllocator::Carver* /*carver*/) noexcept
 {
     SAXEventAllocator::Free(block);

@@ -3,6 +3,8 @@
 #include "QELListValQELUnicodeString.h"
 #include "SAXEvent.h"
 
+#include <utility>
+
 // A start tag with its canonical, sorted attribute strings.
 class SAXStartElementEvent final : public SAXEvent
 {
@@ -37,7 +39,16 @@ private:
         int Strings;
     };
     // A block with room for tail.Strings strings after the record, from carver when there is one.
-    static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver);
+    static void* operator new(std::size_t size, Tail tail, SAXEventAllocator::Carver* carver)
+    {
+        const std::size_t bytes = size + static_cast<std::size_t>(tail.Strings) * sizeof(QELUnicodeString);
+        // The allocator's own calls, as SAXEvent's operators make them: inline, and so
+        // paired with the delete below in the compiler's eyes too.
+        void* block = carver == nullptr ? SAXEventAllocator::Allocate(bytes) : carver->Allocate(bytes);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return block;
+    }
     // Pairs with the new above when the constructor throws.
     static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
@@ -51,3 +62,27 @@ private:
     QELUnicodeString _QName;
     QELListValQELUnicodeString _Attributes;
 };
+
+// Inline where records are made: one start tag costs a call less.
+inline SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                                  const QELUnicodeString& qName,
+                                                  QELListValQELUnicodeString&& attributes, std::int32_t line,
+                                                  std::int32_t column, Tail tail)
+    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
+      _Attributes(std::move(attributes), TailRoom(), tail.Strings)
+{
+}
+
+inline SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri,
+                                                        const QELUnicodeString& localName,
+                                                        const QELUnicodeString& qName,
+                                                        QELListValQELUnicodeString&& attributes, std::int32_t line,
+                                                        std::int32_t column, SAXEventAllocator::Carver* carver)
+{
+    const std::size_t count = static_cast<std::size_t>(attributes.Size());
+    const bool fits =
+        sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
+    // Strings that do not fit keep the list's own storage.
+    const Tail tail{fits ? static_cast<int>(count) : 0};
+    return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
+}

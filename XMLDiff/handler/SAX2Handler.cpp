@@ -78,9 +78,13 @@ CanonicalRule RuleOf(const QELXMLDiffOptions& options)
     return CanonicalRule{options.IgnoreNsAttributes() != 0, options.IgnorePrefix() != 0};
 }
 
+// Inlined where attributes are recorded: a call per attribute costs as much as the carving.
+#define QEL_RECORDER_INLINE inline __attribute__((always_inline))
+
 // name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
 // written straight into one string carved from the arena.
-QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts, bool expanded)
+QEL_RECORDER_INLINE QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts,
+                                                        bool expanded)
 {
     const bool withURI = expanded && parts.URI.Count() > 0;
     const QELUnicodeStringPiece& name = expanded ? parts.LocalName : parts.QName;
@@ -115,8 +119,8 @@ void AppendConcatenated(const AttributeParts& parts, CanonicalRule rule, QELList
 // Appends the canonical string of one attribute unless the rule drops it: name="value",
 // or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
 // is made in arena when there is one.
-inline void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule, QELUnicodeStringArena* arena,
-                                QELListValQELUnicodeString& list)
+QEL_RECORDER_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule,
+                                             QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
     {
@@ -179,8 +183,11 @@ HRESULT SAX2Handler::StartDocument()
     return S_OK;
 }
 
-HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                  const QELUnicodeString& qName, const QELISAXAttributes_var& attributes)
+// Flattened: the steps of recording a start tag and its attributes are made without a call each.
+__attribute__((flatten)) HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
+                                                           const QELUnicodeString& localName,
+                                                           const QELUnicodeString& qName,
+                                                           const QELISAXAttributes_var& attributes)
 {
     std::int32_t line = 0;
     std::int32_t column = 0;
@@ -251,6 +258,29 @@ HRESULT SAX2Handler::StartDTD(const QELUnicodeString& /*name*/, const QELUnicode
 
 HRESULT SAX2Handler::StartEntity(const QELUnicodeString& /*name*/) { return S_OK; }
 
+namespace
+{
+// Destroys a record, without a call for the kinds that are many: their classes are
+// final, so the kind tells the class.
+inline void DestroyRecord(SAXEvent* event) noexcept
+{
+    switch (event->GetType())
+    {
+    case SAXCharactersEventType:
+        static_cast<SAXCharactersEvent*>(event)->~SAXCharactersEvent();
+        return;
+    case SAXStartElementEventType:
+        static_cast<SAXStartElementEvent*>(event)->~SAXStartElementEvent();
+        return;
+    case SAXEndElementEventType:
+        static_cast<SAXEndElementEvent*>(event)->~SAXEndElementEvent();
+        return;
+    default:
+        event->~SAXEvent();
+    }
+}
+} // namespace
+
 void SAX2Handler::ClearEvents()
 {
     if (_EventList == nullptr)
@@ -264,7 +294,7 @@ void SAX2Handler::ClearEvents()
         SAXEvent* event = static_cast<SAXEvent*>(entries[index]);
         if (event == nullptr)
             continue;
-        event->~SAXEvent();
+        DestroyRecord(event);
         blocks.Free(event);
     }
     _EventList->RemoveAll(QELCollec::FreeMemory);
@@ -279,7 +309,8 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                         QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
-    list.RemoveAll(QELCollec::KeepMemory);
+    if (list.Size() != 0)
+        list.RemoveAll(QELCollec::KeepMemory);
     std::int32_t length = 0;
     HRESULT status = attributes->GetLength(length);
     const std::uint32_t count = static_cast<std::uint32_t>(length);
@@ -306,22 +337,24 @@ HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::
                                             QELListValQELUnicodeString& list)
 {
     const CanonicalRule rule = RuleOf(options);
-    // One attribute from its view, or from its queries where the view could not show it.
-    const auto append = [&](std::uint32_t index, HRESULT status, const QELSAXAttributeView& view) {
-        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
-            return AppendQueriedAttribute(attributes, index, options, arena, list);
-        AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
-                             QELUnicodeStringPiece(view.Value, view.ValueLength)};
-        AppendCanonicalForm(parts, rule, arena, list);
-        return status;
-    };
-    HRESULT status = append(0, firstStatus, first);
-    for (std::uint32_t index = 1; index < count; ++index)
+    HRESULT status = firstStatus;
+    QELSAXAttributeView view = first;
+    for (std::uint32_t index = 0;;)
     {
-        QELSAXAttributeView view;
-        status = append(index, attributes.GetView(static_cast<std::int32_t>(index), view), view);
+        // A view that could not show the attribute leaves it to the queries.
+        if (QELFailed(status) || view.QName == nullptr || view.LocalName == nullptr || view.URI == nullptr)
+            status = AppendQueriedAttribute(attributes, index, options, arena, list);
+        else
+        {
+            AttributeParts parts{*view.QName, *view.URI, *view.LocalName,
+                                 QELUnicodeStringPiece(view.Value, view.ValueLength)};
+            AppendCanonicalForm(parts, rule, arena, list);
+        }
+        if (++index == count)
+            return status;
+        view = QELSAXAttributeView();
+        status = attributes.GetView(static_cast<std::int32_t>(index), view);
     }
-    return status;
 }
 
 HRESULT SAX2Handler::AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,

@@ -11,39 +11,6 @@ namespace
 {
 constexpr int kLargestCapacity = std::numeric_limits<int>::max() / static_cast<int>(sizeof(QELUnicodeString));
 
-std::uint64_t Word(const QELUCChar* units) noexcept
-{
-    std::uint64_t word;
-    std::memcpy(&word, units, sizeof word);
-    return word;
-}
-
-// The number of leading units that a and b, of count units each at least, share, in
-// steps of four: strings of one list often begin alike (a namespace, a prefix).
-std::size_t SharedWords(const QELUCChar* a, const QELUCChar* b, std::size_t count) noexcept
-{
-    std::size_t shared = 0;
-    while (shared + 4 <= count && Word(a + shared) == Word(b + shared))
-        shared += 4;
-    return shared;
-}
-
-// Code unit order (operator<), a proper prefix first.
-bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
-{
-    const QELUCChar* units = a.ConvertToUCChar();
-    const QELUCChar* otherUnits = b.ConvertToUCChar();
-    const std::size_t length = static_cast<std::size_t>(a.GetLengthInChar());
-    const std::size_t otherLength = static_cast<std::size_t>(b.GetLengthInChar());
-    const std::size_t common = length < otherLength ? length : otherLength;
-    for (std::size_t at = SharedWords(units, otherUnits, common); at < common; ++at)
-    {
-        if (units[at] != otherUnits[at])
-            return units[at] < otherUnits[at];
-    }
-    return length < otherLength;
-}
-
 // Most lists are a start tag's few strings: insertion sort beats the general sort there.
 constexpr int kSmallList = 12;
 
@@ -73,13 +40,6 @@ QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicod
 
 QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other)
     : QELListValQELUnicodeString()
-{
-    TakeFrom(other);
-}
-
-QELListValQELUnicodeString::QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room,
-                                                       int capacity)
-    : QELListValQELUnicodeString(room, capacity)
 {
     TakeFrom(other);
 }
@@ -217,12 +177,7 @@ void QELListValQELUnicodeString::QuickSort(Comparison compare)
         std::sort(_Items, _Items + _Size, before);
 }
 
-void QELListValQELUnicodeString::SortByUnits()
+void QELListValQELUnicodeString::SortLongByUnits()
 {
-    if (_Size < 2)
-        return;
-    if (_Size <= kSmallList)
-        InsertionSort(_Items, _Size, UnitsBefore);
-    else
-        std::sort(_Items, _Items + _Size, UnitsBefore);
+    std::sort(_Items, _Items + _Size, UnitsBefore);
 }

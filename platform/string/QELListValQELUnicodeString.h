@@ -4,7 +4,9 @@
 #include "QELPlatformExport.h"
 #include "QELUnicodeString.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -31,12 +33,34 @@ public:
     QELListValQELUnicodeString(QELListValQELUnicodeString&& other);
     // An empty list that keeps up to capacity strings in room (as above) and moves the
     // strings of other there, or takes other's heap storage when they do not fit.
-    QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room, int capacity);
+    QELListValQELUnicodeString(QELListValQELUnicodeString&& other, void* room, int capacity)
+        : QELListValQELUnicodeString(room, capacity)
+    {
+        // Strings in lent room that fit here move one by one, without a call: each record
+        // of a start tag takes its strings this way.
+        if (other._Lent == 0 || other._Size > static_cast<int>(_Capacity))
+        {
+            TakeFrom(other);
+            return;
+        }
+        for (int index = 0; index < other._Size; ++index)
+        {
+            ::new (static_cast<void*>(_Items + index)) QELUnicodeString(std::move(other._Items[index]));
+            other._Items[index].~QELUnicodeString();
+        }
+        _Size = other._Size;
+        other._Size = 0;
+    }
     ~QELListValQELUnicodeString()
     {
-        // An empty list in lent room has nothing to give back.
-        if (_Size != 0 || _Lent == 0)
+        // Strings in lent room go without a call: a record's tail holds its strings so.
+        if (_Lent == 0)
+        {
             Release();
+            return;
+        }
+        for (int index = 0; index < _Size; ++index)
+            _Items[index].~QELUnicodeString();
     }
     // Copies every string of the other list.
     QELListValQELUnicodeString& operator=(const QELListValQELUnicodeString& other);
@@ -78,10 +102,66 @@ public:
     void RemoveAll(QELCollec::MemoryHandling memory = QELCollec::FreeMemory);
     // Sorts so that compare(each string, its successor) is never positive; O(n log n).
     void QuickSort(Comparison compare);
-    // Sorts into ascending code unit order (operator<), a proper prefix first.
-    void SortByUnits();
+    // Sorts into ascending code unit order (operator<), a proper prefix first. Inline for
+    // the few strings of a start tag, which are sorted by insertion.
+    void SortByUnits()
+    {
+        if (_Size > kShortList)
+            SortLongByUnits();
+        else
+            SortShortByUnits();
+    }
 
 private:
+    // The longest list sorted by insertion.
+    static constexpr int kShortList = 12;
+
+    // Code unit order (operator<), a proper prefix first.
+    static bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
+    {
+        const QELUCChar* units = a.ConvertToUCChar();
+        const QELUCChar* otherUnits = b.ConvertToUCChar();
+        const std::size_t length = static_cast<std::size_t>(a.GetLengthInChar());
+        const std::size_t otherLength = static_cast<std::size_t>(b.GetLengthInChar());
+        const std::size_t common = length < otherLength ? length : otherLength;
+        // Strings of one list often begin alike (a namespace, a prefix): four units at a time first.
+        std::size_t at = 0;
+        while (at + 4 <= common && Word(units + at) == Word(otherUnits + at))
+            at += 4;
+        for (; at < common; ++at)
+        {
+            if (units[at] != otherUnits[at])
+                return units[at] < otherUnits[at];
+        }
+        return length < otherLength;
+    }
+    // Four units as one word.
+    static std::uint64_t Word(const QELUCChar* units) noexcept
+    {
+        std::uint64_t word;
+        std::memcpy(&word, units, sizeof word);
+        return word;
+    }
+    // SortByUnits by insertion.
+    void SortShortByUnits() noexcept
+    {
+        QELUnicodeString* items = _Items;
+        for (int i = 1; i < _Size; ++i)
+        {
+            if (!UnitsBefore(items[i], items[i - 1]))
+                continue;
+            QELUnicodeString moving = std::move(items[i]);
+            int j = i;
+            do
+            {
+                items[j] = std::move(items[j - 1]);
+                --j;
+            } while (j > 0 && UnitsBefore(moving, items[j - 1]));
+            items[j] = std::move(moving);
+        }
+    }
+    // SortByUnits for lists longer than kShortList.
+    void SortLongByUnits();
     // Moves the strings to heap storage for at least count strings.
     void Grow(int count);
     // Destroys every string and gives heap storage back.

@@ -24,19 +24,7 @@ constexpr std::size_t kAlignment = 8;
 // Keeps a chunk alive while the arena carves from it; far above any string count.
 constexpr std::int64_t kCarvingReference = std::int64_t(1) << 40;
 
-// The start of every chunk: the strings carved and not yet dropped, plus
-// kCarvingReference while the arena carves from it.
-struct ChunkHeader
-{
-    std::atomic<std::int64_t> References;
-};
-static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before the first buffer");
-
-std::size_t BufferBytes(std::size_t capacity) noexcept
-{
-    const std::size_t bytes = offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar);
-    return (bytes + kAlignment - 1) & ~(kAlignment - 1);
-}
+static_assert(kAlignment == 8, "BufferBytes rounds to eight bytes");
 
 // Gives the whole pages of a stretch that was prepared but never carved back to the
 // system: the strings of a closed chunk may live long, and nothing is carved there again.
@@ -53,22 +41,6 @@ void ReleasePages(char* begin, char* end) noexcept
     (void)end;
 #endif
 }
-
-void DropReferences(ChunkHeader* chunk, std::int64_t count) noexcept
-{
-    if (chunk->References.fetch_sub(count, std::memory_order_acq_rel) != count)
-        return;
-    chunk->~ChunkHeader();
-    QELUnpoisonMemory(chunk, QELChunkHeap::kChunkBytes);
-    QELChunkHeap::Free(chunk);
-}
-
-// Chunks are aligned to their size: the chunk of an address is found without a call.
-ChunkHeader* ChunkOf(const void* address) noexcept
-{
-    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(address);
-    return reinterpret_cast<ChunkHeader*>(bits & ~std::uintptr_t(QELChunkHeap::kChunkBytes - 1));
-}
 } // namespace
 
 QELUnicodeStringArena::QELUnicodeStringArena() noexcept : _Next(nullptr), _End(nullptr), _Carved(0) {}
@@ -79,12 +51,14 @@ void QELUnicodeStringArena::CloseChunk() noexcept
 {
     if (_End == nullptr)
         return;
-    ChunkHeader* chunk = ChunkOf(_End - 1);
+    auto* chunk = static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(_End - 1));
     const std::int64_t carved = static_cast<std::int64_t>(_Carved);
     ReleasePages(_Next, _End);
     _Next = _End = nullptr;
     _Carved = 0;
-    DropReferences(chunk, kCarvingReference - carved);
+    const std::int64_t dropped = kCarvingReference - carved;
+    if (chunk->References.fetch_sub(dropped, std::memory_order_acq_rel) == dropped)
+        FreeChunk(chunk);
 }
 
 bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
@@ -125,7 +99,7 @@ bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
 {
     if (_End == nullptr)
         return false;
-    char* chunkEnd = reinterpret_cast<char*>(ChunkOf(_End - 1)) + QELChunkHeap::kChunkBytes;
+    char* chunkEnd = static_cast<char*>(QELChunkHeap::ChunkOf(_End - 1)) + QELChunkHeap::kChunkBytes;
     if (std::size_t(chunkEnd - _Next) < bytes)
         return false;
     // The next stretch, at least as far as this buffer reaches.
@@ -140,17 +114,15 @@ bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
     return true;
 }
 
-void QELUnicodeStringArena::Release(Buffer* buffer) noexcept
+void QELUnicodeStringArena::FreeChunk(ChunkHeader* chunk) noexcept
 {
-    ChunkHeader* chunk = ChunkOf(buffer);
-    const std::size_t bytes = BufferBytes(buffer->capacity);
-    buffer->flags.~atomic();
-    buffer->refs.~atomic();
-    QELPoisonMemory(buffer, bytes);
-    DropReferences(chunk, 1);
+    static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before the first buffer");
+    chunk->~ChunkHeader();
+    QELUnpoisonMemory(chunk, QELChunkHeap::kChunkBytes);
+    QELChunkHeap::Free(chunk);
 }
 
-QELUnicodeString QELUnicodeStringArena::Allocate(std::size_t unitCount, QELUCChar*& units)
+QELUnicodeString QELUnicodeStringArena::AllocateElsewhere(std::size_t unitCount, QELUCChar*& units)
 {
     units = nullptr;
     if (unitCount == 0)

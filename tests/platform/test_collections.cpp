@@ -150,8 +150,11 @@ TEST(QELListValQELUnicodeString, LentRoomHoldsStringsUntilTheyOutgrowIt)
 
 TEST(QELListValQELUnicodeString, SortByUnitsOrdersAsTheUnitComparisonDoes)
 {
-    // Strings that share first units or are prefixes of others, around the short-list length.
-    const std::vector<std::string> pool = {"b=\"2\"", "a", "ab", "", "x:b", "x:a", "x:a=", "B", "{u}x"};
+    // Strings that share first units or are prefixes of others, some alike past their first
+    // words of four units, or with units above ASCII, around the short-list length.
+    const std::vector<std::string> pool = {"b=\"2\"", "a", "ab", "", "x:b", "x:a", "x:a=", "B", "{u}x",
+                                           "{urn:a}x=\"2\"", "{urn:a}x=\"1\"", "{urn:a}x", "{urn:b}x", "caf\xC3\xA9=1",
+                                           "cafe=1", "{urn:a}x=\"10\""};
     for (int count = 0; count <= 30; ++count)
     {
         QELListValQELUnicodeString list;
