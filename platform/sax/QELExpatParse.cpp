@@ -63,6 +63,20 @@ inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
     return letter ? colon : kIrregularName;
 }
 
+// True when written holds the bytes of known and ends there; read byte by byte, so
+// that nothing past the end of a shorter name is read.
+inline bool IsSameWritten(const std::string& known, const char* written) noexcept
+{
+    const std::size_t length = known.size();
+    const char* bytes = known.data();
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (written[i] != bytes[i])
+            return false;
+    }
+    return written[length] == '\0';
+}
+
 // True for an attribute written xmlns or xmlns:prefix.
 inline bool IsDeclaration(const char* name, std::size_t length) noexcept
 {
@@ -171,6 +185,7 @@ void QELExpatParse::ResetForReplay()
     _Declarations.clear();
     _OpenElements.clear();
     _Bindings.clear();
+    _KnownAttributes.clear();
     _ExternalEntityNames.clear();
     _FirstBytes.clear();
     _StartsWithMark = false;
@@ -624,21 +639,51 @@ bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
     {
         const XML_Char* name = attributes[i];
-        std::size_t length = 0;
-        const std::size_t colon = ScanName(name, length);
-        if (colon == kIrregularName)
+        KnownAttribute& known = KnownSlot(name);
+        if ((known.Written != name || !IsSameWritten(known.Bytes, name)) && !LearnAttribute(known, name))
             return false;
-        const bool declaration = IsDeclaration(name, length);
-        _AttributeShapes.push_back(AttributeShape{length, colon, declaration});
-        if (!declaration)
+        const AttributeShape& shape = known.Shape;
+        _AttributeShapes.push_back(shape);
+        if (!shape.Declaration)
         {
-            _PrefixedAttributes += colon != std::string::npos ? 1 : 0;
+            _PrefixedAttributes += shape.Colon != std::string::npos ? 1 : 0;
             continue;
         }
-        if (IsIrregularDeclaration(length == 5 ? "" : name + 6, attributes[i + 1]))
+        if (IsIrregularDeclaration(shape.Length == 5 ? "" : name + 6, attributes[i + 1]))
             return false;
         _DeclarationIndexes.push_back(i);
     }
+    return true;
+}
+
+inline QELExpatParse::KnownAttribute& QELExpatParse::KnownSlot(const char* written)
+{
+    constexpr std::size_t kKnownAttributes = 256;
+    if (_KnownAttributes.empty())
+        _KnownAttributes.resize(kKnownAttributes);
+    // The top bits of the address times an odd constant: 256 slots.
+    const std::uint64_t address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(written));
+    return _KnownAttributes[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56)];
+}
+
+bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
+{
+    known.Written = nullptr;
+    std::size_t length = 0;
+    const std::size_t colon = ScanName(written, length);
+    if (colon == kIrregularName)
+        return false;
+    AttributeShape shape;
+    shape.Length = length;
+    shape.Colon = colon;
+    shape.Declaration = IsDeclaration(written, length);
+    if (!shape.Declaration && colon == std::string::npos)
+        shape.Plain = &_Names.Name(std::string_view(written, length));
+    else if (!shape.Declaration)
+        shape.Resolution = &_Names.Resolution(std::string_view(written, length));
+    known.Bytes.assign(written, length);
+    known.Shape = shape;
+    known.Written = written;
     return true;
 }
 
@@ -662,7 +707,8 @@ void QELExpatParse::Bind(const XML_Char** attributes, std::size_t depth)
     for (std::size_t index : _DeclarationIndexes)
     {
         const XML_Char* name = attributes[index];
-        PrefixState& state = name[5] == ':' ? StateOf(name + 6, std::strlen(name + 6)) : StateOf("", 0);
+        const std::size_t length = _AttributeShapes[index / 2].Length;
+        PrefixState& state = length > 5 ? StateOf(name + 6, length - 6) : StateOf("", 0);
         _Bindings.push_back(Binding{&state, state.URI, depth});
         state.URI = &_Names.Text(attributes[index + 1]);
     }
@@ -670,7 +716,12 @@ void QELExpatParse::Bind(const XML_Char** attributes, std::size_t depth)
 
 inline const QELExpatName* QELExpatParse::Resolve(const char* written, std::size_t length, std::size_t colon)
 {
-    QELExpatResolution& resolution = _Names.Resolution(std::string_view(written, length));
+    return Resolve(_Names.Resolution(std::string_view(written, length)), written, length, colon);
+}
+
+inline const QELExpatName* QELExpatParse::Resolve(QELExpatResolution& resolution, const char* written,
+                                                  std::size_t length, std::size_t colon)
+{
     if (resolution.Name != nullptr && static_cast<const PrefixState*>(resolution.Scope)->URI == resolution.Key)
         return resolution.Name;
     return ResolveAgain(resolution, written, length, colon);
@@ -711,8 +762,8 @@ bool QELExpatParse::ResolveAttributes(const XML_Char** attributes)
         const XML_Char* name = attributes[i];
         // Unprefixed attributes are in no namespace.
         const QELExpatName* resolved = shape.Colon == std::string::npos
-                                           ? &_Names.Name(std::string_view(name, shape.Length))
-                                           : Resolve(name, shape.Length, shape.Colon);
+                                           ? shape.Plain
+                                           : Resolve(*shape.Resolution, name, shape.Length, shape.Colon);
         if (resolved == nullptr)
             return false;
         _AttributeNames.push_back(resolved);

@@ -85,12 +85,24 @@ private:
         const QELUnicodeString* Previous;
         std::size_t Depth;
     };
-    // What the fast path learns of one attribute of a start tag.
+    // What the fast path learns of one attribute of a start tag, with what it resolves
+    // through: the one name of an unprefixed attribute, the resolution of a prefixed one.
     struct AttributeShape
     {
-        std::size_t Length;
-        std::size_t Colon;
-        bool Declaration;
+        std::size_t Length = 0;
+        std::size_t Colon = 0;
+        bool Declaration = false;
+        const QELExpatName* Plain = nullptr;
+        QELExpatResolution* Resolution = nullptr;
+    };
+    // An attribute name met before, found again by the address expat hands it over at:
+    // expat keeps one copy of each attribute name for the whole parse. The bytes are
+    // compared all the same, so an address used again for another name is no harm.
+    struct KnownAttribute
+    {
+        const char* Written = nullptr;
+        std::string Bytes;
+        AttributeShape Shape;
     };
     // Frees an expat parser.
     struct ParserFree
@@ -119,9 +131,13 @@ private:
     void FastStartElement(const XML_Char* name, const XML_Char** attributes);
     void FastEndElement();
     bool ReadAttributes(const XML_Char** attributes);
+    KnownAttribute& KnownSlot(const char* written);
+    bool LearnAttribute(KnownAttribute& known, const char* written);
     void Bind(const XML_Char** attributes, std::size_t depth);
     PrefixState& StateOf(const char* prefix, std::size_t length);
     const QELExpatName* Resolve(const char* written, std::size_t length, std::size_t colon);
+    const QELExpatName* Resolve(QELExpatResolution& resolution, const char* written, std::size_t length,
+                                std::size_t colon);
     const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
                                      std::size_t colon);
     bool ResolveAttributes(const XML_Char** attributes);
@@ -194,6 +210,7 @@ private:
     std::vector<const QELExpatName*> _AttributeNames;
     std::vector<std::size_t> _DeclarationIndexes;
     std::vector<AttributeShape> _AttributeShapes;
+    std::vector<KnownAttribute> _KnownAttributes;
     std::size_t _PrefixedAttributes = 0;
     std::uint64_t _Delivered = 0;
     std::uint64_t _Skip = 0;

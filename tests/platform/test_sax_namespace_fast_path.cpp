@@ -145,6 +145,13 @@ std::vector<Document> Documents()
         {"non_ascii_prefixes", "<\xC3\xA9:a xmlns:\xC3\xA9=\"u\" \xC3\xA9:b=\"1\"><\xC3\xA9:a/></\xC3\xA9:a>"},
         {"declaration_values_with_references", R"(<a xmlns="u&amp;v" xmlns:p="&#x75;&lt;"><p:b/></a>)"},
         {"many_attributes", "<a xmlns:p=\"u\"" + ManyAttributes(3000, "") + ManyAttributes(30, "p:") + "/>"},
+        // Attribute names met again, found by address: names that start alike, the same
+        // names in another order and under another binding, more names than slots.
+        {"attribute_names_met_again",
+         R"(<r xmlns:p="u1"><e a="1" ab="2" abc="3" p:a="4" p:ab="5"/><e abc="1" ab="2" a="3" p:ab="4"/>)"
+         R"(<f xmlns:p="u2" p:ab="6" p:a="7" xmlns:q="u1" q:a="8"/><e a="9" p:a="10"/></r>)"},
+        {"many_attributes_twice", "<r xmlns:p=\"u\"><a" + ManyAttributes(600, "") + ManyAttributes(20, "p:") + "/><a" +
+                                      ManyAttributes(20, "p:") + ManyAttributes(600, "") + "/></r>"},
         {"many_declarations", "<a" + ManyAttributes(40, "xmlns:") + "><a0:b a1:c=\"1\" a39:d=\"2\"/></a>"},
         // Names that namespace mode tokenizes otherwise.
         {"two_colons", R"(<a:b:c xmlns:a="u"/>)"},
