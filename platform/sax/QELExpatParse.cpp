@@ -12,6 +12,13 @@
 
 static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's UTF-8 interface");
 
+// Kept out of the hot callbacks, so that these need no call frame of their own.
+#if defined(__GNUC__)
+#define QEL_READER_COLD __attribute__((noinline))
+#else
+#define QEL_READER_COLD
+#endif
+
 namespace
 {
 std::int32_t ClampPosition(XML_Size value)
@@ -483,12 +490,20 @@ void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int l
     ++self._Callbacks;
     if (self.Stopped() || length <= 0)
         return;
+    // Most pieces continue a run: that path makes no call.
     if (self._Text.Empty())
     {
-        self._TextLine = self.CurrentLine();
-        self._TextColumn = self.CurrentColumn();
+        self.BeginText(text, static_cast<std::size_t>(length));
+        return;
     }
     self._Text.Append(text, static_cast<std::size_t>(length));
+}
+
+QEL_READER_COLD void QELExpatParse::BeginText(const XML_Char* text, std::size_t length)
+{
+    _TextLine = CurrentLine();
+    _TextColumn = CurrentColumn();
+    _Text.Append(text, length);
 }
 
 void XMLCALL QELExpatParse::OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text)

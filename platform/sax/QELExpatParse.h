@@ -159,6 +159,8 @@ private:
     bool BeginEvent();
     bool FlushText();
     void MarkPosition();
+    // Starts a run of character data with its first piece.
+    void BeginText(const XML_Char* text, std::size_t length);
     std::int32_t CurrentLine() const;
     std::int32_t CurrentColumn() const;
     void NoteFirstBytes(const void* bytes, std::int32_t count);
