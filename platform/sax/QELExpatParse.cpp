@@ -649,6 +649,7 @@ int XMLCALL QELExpatParse::OnUnknownEncoding(void* data, const XML_Char* name, X
 bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
 {
     _DeclarationIndexes.clear();
+    _Declared.clear();
     _AttributeShapes.clear();
     _PrefixedAttributes = 0;
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
@@ -726,6 +727,7 @@ void QELExpatParse::Bind(const XML_Char** attributes, std::size_t depth)
         PrefixState& state = length > 5 ? StateOf(name + 6, length - 6) : StateOf("", 0);
         _Bindings.push_back(Binding{&state, state.URI, depth});
         state.URI = &_Names.Text(attributes[index + 1]);
+        _Declared.push_back(&state);
     }
 }
 
@@ -837,10 +839,12 @@ void QELExpatParse::FillFastAttributes(const XML_Char** attributes)
     list.Clear();
     if (_Setup.NamespacePrefixes)
     {
-        for (std::size_t index : _DeclarationIndexes)
+        for (PrefixState* declared : _Declared)
         {
-            const XML_Char* name = attributes[index];
-            list.Add(_Names.DeclarationName(name[5] == ':' ? name + 6 : nullptr), _Names.Text(attributes[index + 1]));
+            if (declared->DeclarationName == nullptr)
+                declared->DeclarationName =
+                    &_Names.DeclarationName(declared->Prefix.empty() ? nullptr : declared->Prefix.c_str());
+            list.Add(*declared->DeclarationName, *declared->URI);
         }
     }
     std::size_t next = 0;
@@ -875,15 +879,13 @@ void QELExpatParse::FastStartElement(const XML_Char* name, const XML_Char** attr
     if (!BeginEvent())
         return;
     const QELISAXContentHandler_var& content = _Setup.ContentHandler;
-    for (std::size_t index : _DeclarationIndexes)
+    for (const PrefixState* declared : _Declared)
     {
         if (Stopped())
             return;
         ++_Callbacks;
-        const XML_Char* declaration = attributes[index];
-        const QELUnicodeString& prefix = _Names.Text(declaration[5] == ':' ? declaration + 6 : nullptr);
         if (content != nullptr && Deliver())
-            Check(content->StartPrefixMapping(prefix, _Names.Text(attributes[index + 1])));
+            Check(content->StartPrefixMapping(*declared->PrefixText, *declared->URI));
     }
     if (Stopped())
         return;

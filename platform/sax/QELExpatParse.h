@@ -77,6 +77,8 @@ private:
         std::string Prefix;
         const QELUnicodeString* PrefixText;
         const QELUnicodeString* URI;
+        // The name of the attribute that declares the prefix, once asked for.
+        const QELExpatName* DeclarationName = nullptr;
     };
     // A binding made by a start tag: the prefix's state and what it held before.
     struct Binding
@@ -211,6 +213,8 @@ private:
     std::string _Triplet;
     std::vector<const QELExpatName*> _AttributeNames;
     std::vector<std::size_t> _DeclarationIndexes;
+    // The prefixes a start tag's declarations bind, in their order, bound as declared.
+    std::vector<PrefixState*> _Declared;
     std::vector<AttributeShape> _AttributeShapes;
     std::vector<KnownAttribute> _KnownAttributes;
     std::size_t _PrefixedAttributes = 0;
