@@ -651,7 +651,11 @@ bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
     _DeclarationIndexes.clear();
     _Declared.clear();
     _AttributeShapes.clear();
+    _AttributeNames.clear();
     _PrefixedAttributes = 0;
+    // Resolved with the bindings in scope; a tag that declares resolves them again once
+    // its declarations are bound.
+    bool resolved = true;
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
     {
         const XML_Char* name = attributes[i];
@@ -662,13 +666,23 @@ bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
         _AttributeShapes.push_back(shape);
         if (!shape.Declaration)
         {
-            _PrefixedAttributes += shape.Colon != std::string::npos ? 1 : 0;
+            // Unprefixed attributes are in no namespace.
+            if (shape.Colon == std::string::npos)
+            {
+                _AttributeNames.push_back(shape.Plain);
+                continue;
+            }
+            ++_PrefixedAttributes;
+            const QELExpatName* expanded = Resolve(*shape.Resolution, name, shape.Length, shape.Colon);
+            resolved = resolved && expanded != nullptr;
+            _AttributeNames.push_back(expanded);
             continue;
         }
         if (IsIrregularDeclaration(shape.Length == 5 ? "" : name + 6, attributes[i + 1]))
             return false;
         _DeclarationIndexes.push_back(i);
     }
+    _AttributesResolved = resolved;
     return true;
 }
 
@@ -770,20 +784,23 @@ const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, 
 
 bool QELExpatParse::ResolveAttributes(const XML_Char** attributes)
 {
-    _AttributeNames.clear();
-    for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+    if (_DeclarationIndexes.empty() && !_AttributesResolved)
+        return false;
+    if (!_DeclarationIndexes.empty())
     {
-        const AttributeShape& shape = _AttributeShapes[k];
-        if (shape.Declaration)
-            continue;
-        const XML_Char* name = attributes[i];
-        // Unprefixed attributes are in no namespace.
-        const QELExpatName* resolved = shape.Colon == std::string::npos
-                                           ? shape.Plain
-                                           : Resolve(*shape.Resolution, name, shape.Length, shape.Colon);
-        if (resolved == nullptr)
-            return false;
-        _AttributeNames.push_back(resolved);
+        _AttributeNames.clear();
+        for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+        {
+            const AttributeShape& shape = _AttributeShapes[k];
+            if (shape.Declaration)
+                continue;
+            const QELExpatName* resolved = shape.Colon == std::string::npos
+                                               ? shape.Plain
+                                               : Resolve(*shape.Resolution, attributes[i], shape.Length, shape.Colon);
+            if (resolved == nullptr)
+                return false;
+            _AttributeNames.push_back(resolved);
+        }
     }
     return _PrefixedAttributes < 2 || !SameExpandedNames();
 }

@@ -218,6 +218,8 @@ private:
     std::vector<AttributeShape> _AttributeShapes;
     std::vector<KnownAttribute> _KnownAttributes;
     std::size_t _PrefixedAttributes = 0;
+    // Whether every attribute of the tag read last resolved before its declarations were bound.
+    bool _AttributesResolved = false;
     std::uint64_t _Delivered = 0;
     std::uint64_t _Skip = 0;
     std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;
