@@ -886,7 +886,8 @@ void QELExpatParse::FastStartElement(const XML_Char* name, const XML_Char** attr
         return;
     }
     // A tag's own declarations apply to its own name and attributes.
-    Bind(attributes, _OpenElements.size() + 1);
+    if (!_DeclarationIndexes.empty())
+        Bind(attributes, _OpenElements.size() + 1);
     const QELExpatName* element = Resolve(name, length, colon);
     if (element == nullptr || !ResolveAttributes(attributes))
     {
