@@ -70,18 +70,11 @@ inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
     return letter ? colon : kIrregularName;
 }
 
-// True when written holds the bytes of known and ends there; read byte by byte, so
-// that nothing past the end of a shorter name is read.
+// True when written holds the bytes of known and ends there (names hold no NUL). strcmp
+// reads no further than the end of the shorter string.
 inline bool IsSameWritten(const std::string& known, const char* written) noexcept
 {
-    const std::size_t length = known.size();
-    const char* bytes = known.data();
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        if (written[i] != bytes[i])
-            return false;
-    }
-    return written[length] == '\0';
+    return std::strcmp(written, known.c_str()) == 0;
 }
 
 // True for an attribute written xmlns or xmlns:prefix.
