@@ -116,8 +116,8 @@ HRESULT StatusOfExpatError(XML_Error code)
 
 QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
                              QELTextBuffer& text)
-    : _Setup(setup), _Source(source), _LocatorHandle(setup.Locator), _AttributesHandle(setup.Attributes),
-      _Text(text), _Names(setup.Namespaces, _TextStrings)
+    : _Setup(setup), _Locator(*setup.Locator), _Source(source), _LocatorHandle(setup.Locator),
+      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces, _TextStrings)
 {
     _Text.Clear();
 }
@@ -253,7 +253,7 @@ void QELExpatParse::InstallHandlers(bool namespaceMode)
 
 bool QELExpatParse::BeginDocument()
 {
-    _Setup.Locator->SetPosition(1, 1);
+    _Locator.SetPosition(1, 1);
     const QELISAXContentHandler_var& content = _Setup.ContentHandler;
     if (content == nullptr)
         return true;
@@ -365,7 +365,7 @@ bool QELExpatParse::FlushText()
 {
     if (_Text.Empty())
         return true;
-    _Setup.Locator->SetPosition(_TextLine, _TextColumn);
+    _Locator.SetPosition(_TextLine, _TextColumn);
     if (_Setup.ContentHandler == nullptr || !Deliver())
     {
         _Text.Clear();
@@ -385,7 +385,7 @@ bool QELExpatParse::FlushText()
     return Check(_Setup.ContentHandler->Characters(run));
 }
 
-void QELExpatParse::MarkPosition() { _Setup.Locator->SetPosition(CurrentLine(), CurrentColumn()); }
+void QELExpatParse::MarkPosition() { _Locator.SetPosition(CurrentLine(), CurrentColumn()); }
 
 std::int32_t QELExpatParse::CurrentLine() const { return ClampPosition(XML_GetCurrentLineNumber(_Parser.get())); }
 

@@ -192,6 +192,8 @@ private:
     static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
 
     const QELExpatParseSetup& _Setup;
+    // The setup's locator, moved before each callback.
+    QELExpatLocator& _Locator;
     QELISAXInputSource_var _Source;
     QELISAXLocator_var _LocatorHandle;
     QELISAXAttributes_var _AttributesHandle;
