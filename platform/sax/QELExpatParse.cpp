@@ -810,7 +810,8 @@ bool QELExpatParse::SameExpandedNames() const
         for (std::size_t j = i + 1; j < _AttributeNames.size(); ++j)
         {
             const QELExpatName& other = *_AttributeNames[j];
-            if (&one != &other && one.LocalName == other.LocalName && one.URI == other.URI)
+            if (&one != &other && one.ExpandedHash == other.ExpandedHash && one.LocalName == other.LocalName &&
+                one.URI == other.URI)
                 return true;
         }
     }
