@@ -53,8 +53,14 @@ inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
 {
     std::size_t colon = std::string::npos;
     std::size_t i = 0;
-    for (; name[i] != '\0'; ++i)
+    for (;; ++i)
     {
+        // Letters, the most of a name, lie above the colon; NUL, the colon, digits and
+        // the other name characters below ASCII letters are looked at one by one.
+        while (static_cast<unsigned char>(name[i]) > ':')
+            ++i;
+        if (name[i] == '\0')
+            break;
         if (name[i] != ':')
             continue;
         if (colon != std::string::npos || i == 0)
