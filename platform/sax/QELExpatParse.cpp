@@ -15,8 +15,11 @@ static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's U
 // Kept out of the hot callbacks, so that these need no call frame of their own.
 #if defined(__GNUC__)
 #define QEL_READER_COLD __attribute__((noinline))
+// Rare steps, placed away from the hot code.
+#define QEL_READER_RARE __attribute__((noinline, cold))
 #else
 #define QEL_READER_COLD
+#define QEL_READER_RARE
 #endif
 
 namespace
@@ -200,7 +203,7 @@ void QELExpatParse::ResetForReplay()
     _Callbacks = 0;
 }
 
-void QELExpatParse::Doubt()
+QEL_READER_RARE void QELExpatParse::Doubt()
 {
     if (Stopped())
         return;
@@ -695,7 +698,7 @@ inline QELExpatParse::KnownAttribute& QELExpatParse::KnownSlot(const char* writt
     return _KnownAttributes[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56)];
 }
 
-bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
+QEL_READER_RARE bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
 {
     known.Written = nullptr;
     std::size_t length = 0;
@@ -716,7 +719,7 @@ bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
     return true;
 }
 
-QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
+QEL_READER_RARE QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
 {
     for (PrefixState& state : _Prefixes)
     {
@@ -757,7 +760,7 @@ inline const QELExpatName* QELExpatParse::Resolve(QELExpatResolution& resolution
     return ResolveAgain(resolution, written, length, colon);
 }
 
-const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
+QEL_READER_RARE const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
                                                 std::size_t length, std::size_t colon)
 {
     const bool prefixed = colon != std::string::npos;
@@ -824,7 +827,7 @@ bool QELExpatParse::SameExpandedNames() const
     return false;
 }
 
-bool QELExpatParse::SameExpandedNamesSorted() const
+QEL_READER_RARE bool QELExpatParse::SameExpandedNamesSorted() const
 {
     // A tag with very many prefixed attributes: sorted by expanded name, equal names
     // end up side by side, in O(n log n) rather than the pairs' O(n squared).
