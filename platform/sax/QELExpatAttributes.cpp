@@ -9,6 +9,7 @@
 void QELExpatAttributes::Reset() noexcept
 {
     std::vector<Entry>().swap(_Entries);
+    _EntryRoom = 0;
     _Units.reset();
     _UnitCount = 0;
     _UnitCapacity = 0;
@@ -27,7 +28,11 @@ void QELExpatAttributes::GrowUnits(std::size_t count)
     _UnitCapacity = capacity;
 }
 
-void QELExpatAttributes::AddEntry() { _Entries.emplace_back(); }
+void QELExpatAttributes::AddEntry()
+{
+    _Entries.emplace_back();
+    _EntryRoom = _Entries.size();
+}
 
 void QELExpatAttributes::Add(const QELExpatName& name, const QELUnicodeString& value)
 {

@@ -66,7 +66,7 @@ private:
     const Entry* Find(std::int32_t index) const noexcept;
     Entry& NextEntry(const QELExpatName& name)
     {
-        if (_Count == _Entries.size())
+        if (_Count == _EntryRoom)
             AddEntry();
         Entry& entry = _Entries[_Count++];
         entry.Name = &name;
@@ -85,6 +85,8 @@ private:
     void GrowUnits(std::size_t count);
 
     std::vector<Entry> _Entries;
+    // _Entries.size(), kept apart: the check on each attribute needs no division.
+    std::size_t _EntryRoom = 0;
     std::size_t _Count = 0;
     // The values of the current tag, one after the other.
     std::unique_ptr<QELUCChar[]> _Units;

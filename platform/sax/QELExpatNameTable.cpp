@@ -64,8 +64,12 @@ QEL_NAME_TABLE_INLINE bool SameKey(const char* a, const char* b, std::size_t len
 bool AllSpaces(const char* bytes, std::size_t count) noexcept
 {
     constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    constexpr std::uint32_t kFourSpaces = 0x20202020u;
     if (count < 8)
     {
+        // Two half words that overlap, or the bytes one by one under four.
+        if (count >= 4)
+            return HalfWord(bytes) == kFourSpaces && HalfWord(bytes + count - 4) == kFourSpaces;
         for (std::size_t i = 0; i < count; ++i)
             if (bytes[i] != ' ')
                 return false;
@@ -208,6 +212,7 @@ QELExpatName QELExpatNameTable::Split(std::string_view key)
     std::size_t second = key.find(kSeparator, first + 1);
     std::string_view local = key.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
                                                                                      : second - first - 1);
+    name.ExpandedHash = HashKey(key.substr(0, second));
     name.URI = Text(std::string(key.substr(0, first)).c_str());
     name.LocalName = QELUnicodeString(local.data(), local.size());
     if (second == std::string_view::npos)

@@ -18,6 +18,8 @@ struct QELExpatName
     QELUnicodeString URI;
     QELUnicodeString LocalName;
     QELUnicodeString QName;
+    // A hash of URI and local name together: names whose hashes differ differ.
+    std::uint64_t ExpandedHash = 0;
 };
 
 // A name as written, with the parts it was last resolved to: Scope is the reader's

@@ -12,6 +12,16 @@
 
 static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's UTF-8 interface");
 
+// Kept out of the hot callbacks, so that these need no call frame of their own.
+#if defined(__GNUC__)
+#define QEL_READER_COLD __attribute__((noinline))
+// Rare steps, placed away from the hot code.
+#define QEL_READER_RARE __attribute__((noinline, cold))
+#else
+#define QEL_READER_COLD
+#define QEL_READER_RARE
+#endif
+
 namespace
 {
 std::int32_t ClampPosition(XML_Size value)
@@ -46,8 +56,14 @@ inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
 {
     std::size_t colon = std::string::npos;
     std::size_t i = 0;
-    for (; name[i] != '\0'; ++i)
+    for (;; ++i)
     {
+        // Letters, the most of a name, lie above the colon; NUL, the colon, digits and
+        // the other name characters below ASCII letters are looked at one by one.
+        while (static_cast<unsigned char>(name[i]) > ':')
+            ++i;
+        if (name[i] == '\0')
+            break;
         if (name[i] != ':')
             continue;
         if (colon != std::string::npos || i == 0)
@@ -61,6 +77,13 @@ inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
     const char next = name[colon + 1];
     const bool letter = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_';
     return letter ? colon : kIrregularName;
+}
+
+// True when written holds the bytes of known and ends there (names hold no NUL). strcmp
+// reads no further than the end of the shorter string.
+inline bool IsSameWritten(const std::string& known, const char* written) noexcept
+{
+    return std::strcmp(written, known.c_str()) == 0;
 }
 
 // True for an attribute written xmlns or xmlns:prefix.
@@ -102,8 +125,8 @@ HRESULT StatusOfExpatError(XML_Error code)
 
 QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
                              QELTextBuffer& text)
-    : _Setup(setup), _Source(source), _LocatorHandle(setup.Locator), _AttributesHandle(setup.Attributes),
-      _Text(text), _Names(setup.Namespaces, _TextStrings)
+    : _Setup(setup), _Locator(*setup.Locator), _Source(source), _LocatorHandle(setup.Locator),
+      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces, _TextStrings)
 {
     _Text.Clear();
 }
@@ -171,6 +194,7 @@ void QELExpatParse::ResetForReplay()
     _Declarations.clear();
     _OpenElements.clear();
     _Bindings.clear();
+    _KnownAttributes.clear();
     _ExternalEntityNames.clear();
     _FirstBytes.clear();
     _StartsWithMark = false;
@@ -179,7 +203,7 @@ void QELExpatParse::ResetForReplay()
     _Callbacks = 0;
 }
 
-void QELExpatParse::Doubt()
+QEL_READER_RARE void QELExpatParse::Doubt()
 {
     if (Stopped())
         return;
@@ -238,7 +262,7 @@ void QELExpatParse::InstallHandlers(bool namespaceMode)
 
 bool QELExpatParse::BeginDocument()
 {
-    _Setup.Locator->SetPosition(1, 1);
+    _Locator.SetPosition(1, 1);
     const QELISAXContentHandler_var& content = _Setup.ContentHandler;
     if (content == nullptr)
         return true;
@@ -350,7 +374,7 @@ bool QELExpatParse::FlushText()
 {
     if (_Text.Empty())
         return true;
-    _Setup.Locator->SetPosition(_TextLine, _TextColumn);
+    _Locator.SetPosition(_TextLine, _TextColumn);
     if (_Setup.ContentHandler == nullptr || !Deliver())
     {
         _Text.Clear();
@@ -370,7 +394,7 @@ bool QELExpatParse::FlushText()
     return Check(_Setup.ContentHandler->Characters(run));
 }
 
-void QELExpatParse::MarkPosition() { _Setup.Locator->SetPosition(CurrentLine(), CurrentColumn()); }
+void QELExpatParse::MarkPosition() { _Locator.SetPosition(CurrentLine(), CurrentColumn()); }
 
 std::int32_t QELExpatParse::CurrentLine() const { return ClampPosition(XML_GetCurrentLineNumber(_Parser.get())); }
 
@@ -468,12 +492,20 @@ void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int l
     ++self._Callbacks;
     if (self.Stopped() || length <= 0)
         return;
+    // Most pieces continue a run: that path makes no call.
     if (self._Text.Empty())
     {
-        self._TextLine = self.CurrentLine();
-        self._TextColumn = self.CurrentColumn();
+        self.BeginText(text, static_cast<std::size_t>(length));
+        return;
     }
     self._Text.Append(text, static_cast<std::size_t>(length));
+}
+
+QEL_READER_COLD void QELExpatParse::BeginText(const XML_Char* text, std::size_t length)
+{
+    _TextLine = CurrentLine();
+    _TextColumn = CurrentColumn();
+    _Text.Append(text, length);
 }
 
 void XMLCALL QELExpatParse::OnProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text)
@@ -619,30 +651,75 @@ int XMLCALL QELExpatParse::OnUnknownEncoding(void* data, const XML_Char* name, X
 bool QELExpatParse::ReadAttributes(const XML_Char** attributes)
 {
     _DeclarationIndexes.clear();
+    _Declared.clear();
     _AttributeShapes.clear();
+    _AttributeNames.clear();
     _PrefixedAttributes = 0;
+    // Resolved with the bindings in scope; a tag that declares resolves them again once
+    // its declarations are bound.
+    bool resolved = true;
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
     {
         const XML_Char* name = attributes[i];
-        std::size_t length = 0;
-        const std::size_t colon = ScanName(name, length);
-        if (colon == kIrregularName)
+        KnownAttribute& known = KnownSlot(name);
+        if ((known.Written != name || !IsSameWritten(known.Bytes, name)) && !LearnAttribute(known, name))
             return false;
-        const bool declaration = IsDeclaration(name, length);
-        _AttributeShapes.push_back(AttributeShape{length, colon, declaration});
-        if (!declaration)
+        const AttributeShape& shape = known.Shape;
+        _AttributeShapes.push_back(shape);
+        if (!shape.Declaration)
         {
-            _PrefixedAttributes += colon != std::string::npos ? 1 : 0;
+            // Unprefixed attributes are in no namespace.
+            if (shape.Colon == std::string::npos)
+            {
+                _AttributeNames.push_back(shape.Plain);
+                continue;
+            }
+            ++_PrefixedAttributes;
+            const QELExpatName* expanded = Resolve(*shape.Resolution, name, shape.Length, shape.Colon);
+            resolved = resolved && expanded != nullptr;
+            _AttributeNames.push_back(expanded);
             continue;
         }
-        if (IsIrregularDeclaration(length == 5 ? "" : name + 6, attributes[i + 1]))
+        if (IsIrregularDeclaration(shape.Length == 5 ? "" : name + 6, attributes[i + 1]))
             return false;
         _DeclarationIndexes.push_back(i);
     }
+    _AttributesResolved = resolved;
     return true;
 }
 
-QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
+inline QELExpatParse::KnownAttribute& QELExpatParse::KnownSlot(const char* written)
+{
+    constexpr std::size_t kKnownAttributes = 256;
+    if (_KnownAttributes.empty())
+        _KnownAttributes.resize(kKnownAttributes);
+    // The top bits of the address times an odd constant: 256 slots.
+    const std::uint64_t address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(written));
+    return _KnownAttributes[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56)];
+}
+
+QEL_READER_RARE bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
+{
+    known.Written = nullptr;
+    std::size_t length = 0;
+    const std::size_t colon = ScanName(written, length);
+    if (colon == kIrregularName)
+        return false;
+    AttributeShape shape;
+    shape.Length = length;
+    shape.Colon = colon;
+    shape.Declaration = IsDeclaration(written, length);
+    if (!shape.Declaration && colon == std::string::npos)
+        shape.Plain = &_Names.Name(std::string_view(written, length));
+    else if (!shape.Declaration)
+        shape.Resolution = &_Names.Resolution(std::string_view(written, length));
+    known.Bytes.assign(written, length);
+    known.Shape = shape;
+    known.Written = written;
+    return true;
+}
+
+QEL_READER_RARE QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
 {
     for (PrefixState& state : _Prefixes)
     {
@@ -662,21 +739,28 @@ void QELExpatParse::Bind(const XML_Char** attributes, std::size_t depth)
     for (std::size_t index : _DeclarationIndexes)
     {
         const XML_Char* name = attributes[index];
-        PrefixState& state = name[5] == ':' ? StateOf(name + 6, std::strlen(name + 6)) : StateOf("", 0);
+        const std::size_t length = _AttributeShapes[index / 2].Length;
+        PrefixState& state = length > 5 ? StateOf(name + 6, length - 6) : StateOf("", 0);
         _Bindings.push_back(Binding{&state, state.URI, depth});
         state.URI = &_Names.Text(attributes[index + 1]);
+        _Declared.push_back(&state);
     }
 }
 
 inline const QELExpatName* QELExpatParse::Resolve(const char* written, std::size_t length, std::size_t colon)
 {
-    QELExpatResolution& resolution = _Names.Resolution(std::string_view(written, length));
+    return Resolve(_Names.Resolution(std::string_view(written, length)), written, length, colon);
+}
+
+inline const QELExpatName* QELExpatParse::Resolve(QELExpatResolution& resolution, const char* written,
+                                                  std::size_t length, std::size_t colon)
+{
     if (resolution.Name != nullptr && static_cast<const PrefixState*>(resolution.Scope)->URI == resolution.Key)
         return resolution.Name;
     return ResolveAgain(resolution, written, length, colon);
 }
 
-const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
+QEL_READER_RARE const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
                                                 std::size_t length, std::size_t colon)
 {
     const bool prefixed = colon != std::string::npos;
@@ -702,20 +786,23 @@ const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, 
 
 bool QELExpatParse::ResolveAttributes(const XML_Char** attributes)
 {
-    _AttributeNames.clear();
-    for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+    if (_DeclarationIndexes.empty() && !_AttributesResolved)
+        return false;
+    if (!_DeclarationIndexes.empty())
     {
-        const AttributeShape& shape = _AttributeShapes[k];
-        if (shape.Declaration)
-            continue;
-        const XML_Char* name = attributes[i];
-        // Unprefixed attributes are in no namespace.
-        const QELExpatName* resolved = shape.Colon == std::string::npos
-                                           ? &_Names.Name(std::string_view(name, shape.Length))
-                                           : Resolve(name, shape.Length, shape.Colon);
-        if (resolved == nullptr)
-            return false;
-        _AttributeNames.push_back(resolved);
+        _AttributeNames.clear();
+        for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+        {
+            const AttributeShape& shape = _AttributeShapes[k];
+            if (shape.Declaration)
+                continue;
+            const QELExpatName* resolved = shape.Colon == std::string::npos
+                                               ? shape.Plain
+                                               : Resolve(*shape.Resolution, attributes[i], shape.Length, shape.Colon);
+            if (resolved == nullptr)
+                return false;
+            _AttributeNames.push_back(resolved);
+        }
     }
     return _PrefixedAttributes < 2 || !SameExpandedNames();
 }
@@ -732,14 +819,15 @@ bool QELExpatParse::SameExpandedNames() const
         for (std::size_t j = i + 1; j < _AttributeNames.size(); ++j)
         {
             const QELExpatName& other = *_AttributeNames[j];
-            if (&one != &other && one.LocalName == other.LocalName && one.URI == other.URI)
+            if (&one != &other && one.ExpandedHash == other.ExpandedHash && one.LocalName == other.LocalName &&
+                one.URI == other.URI)
                 return true;
         }
     }
     return false;
 }
 
-bool QELExpatParse::SameExpandedNamesSorted() const
+QEL_READER_RARE bool QELExpatParse::SameExpandedNamesSorted() const
 {
     // A tag with very many prefixed attributes: sorted by expanded name, equal names
     // end up side by side, in O(n log n) rather than the pairs' O(n squared).
@@ -771,10 +859,12 @@ void QELExpatParse::FillFastAttributes(const XML_Char** attributes)
     list.Clear();
     if (_Setup.NamespacePrefixes)
     {
-        for (std::size_t index : _DeclarationIndexes)
+        for (PrefixState* declared : _Declared)
         {
-            const XML_Char* name = attributes[index];
-            list.Add(_Names.DeclarationName(name[5] == ':' ? name + 6 : nullptr), _Names.Text(attributes[index + 1]));
+            if (declared->DeclarationName == nullptr)
+                declared->DeclarationName =
+                    &_Names.DeclarationName(declared->Prefix.empty() ? nullptr : declared->Prefix.c_str());
+            list.Add(*declared->DeclarationName, *declared->URI);
         }
     }
     std::size_t next = 0;
@@ -799,7 +889,8 @@ void QELExpatParse::FastStartElement(const XML_Char* name, const XML_Char** attr
         return;
     }
     // A tag's own declarations apply to its own name and attributes.
-    Bind(attributes, _OpenElements.size() + 1);
+    if (!_DeclarationIndexes.empty())
+        Bind(attributes, _OpenElements.size() + 1);
     const QELExpatName* element = Resolve(name, length, colon);
     if (element == nullptr || !ResolveAttributes(attributes))
     {
@@ -809,15 +900,13 @@ void QELExpatParse::FastStartElement(const XML_Char* name, const XML_Char** attr
     if (!BeginEvent())
         return;
     const QELISAXContentHandler_var& content = _Setup.ContentHandler;
-    for (std::size_t index : _DeclarationIndexes)
+    for (const PrefixState* declared : _Declared)
     {
         if (Stopped())
             return;
         ++_Callbacks;
-        const XML_Char* declaration = attributes[index];
-        const QELUnicodeString& prefix = _Names.Text(declaration[5] == ':' ? declaration + 6 : nullptr);
         if (content != nullptr && Deliver())
-            Check(content->StartPrefixMapping(prefix, _Names.Text(attributes[index + 1])));
+            Check(content->StartPrefixMapping(*declared->PrefixText, *declared->URI));
     }
     if (Stopped())
         return;

@@ -77,6 +77,8 @@ private:
         std::string Prefix;
         const QELUnicodeString* PrefixText;
         const QELUnicodeString* URI;
+        // The name of the attribute that declares the prefix, once asked for.
+        const QELExpatName* DeclarationName = nullptr;
     };
     // A binding made by a start tag: the prefix's state and what it held before.
     struct Binding
@@ -85,12 +87,24 @@ private:
         const QELUnicodeString* Previous;
         std::size_t Depth;
     };
-    // What the fast path learns of one attribute of a start tag.
+    // What the fast path learns of one attribute of a start tag, with what it resolves
+    // through: the one name of an unprefixed attribute, the resolution of a prefixed one.
     struct AttributeShape
     {
-        std::size_t Length;
-        std::size_t Colon;
-        bool Declaration;
+        std::size_t Length = 0;
+        std::size_t Colon = 0;
+        bool Declaration = false;
+        const QELExpatName* Plain = nullptr;
+        QELExpatResolution* Resolution = nullptr;
+    };
+    // An attribute name met before, found again by the address expat hands it over at:
+    // expat keeps one copy of each attribute name for the whole parse. The bytes are
+    // compared all the same, so an address used again for another name is no harm.
+    struct KnownAttribute
+    {
+        const char* Written = nullptr;
+        std::string Bytes;
+        AttributeShape Shape;
     };
     // Frees an expat parser.
     struct ParserFree
@@ -119,9 +133,13 @@ private:
     void FastStartElement(const XML_Char* name, const XML_Char** attributes);
     void FastEndElement();
     bool ReadAttributes(const XML_Char** attributes);
+    KnownAttribute& KnownSlot(const char* written);
+    bool LearnAttribute(KnownAttribute& known, const char* written);
     void Bind(const XML_Char** attributes, std::size_t depth);
     PrefixState& StateOf(const char* prefix, std::size_t length);
     const QELExpatName* Resolve(const char* written, std::size_t length, std::size_t colon);
+    const QELExpatName* Resolve(QELExpatResolution& resolution, const char* written, std::size_t length,
+                                std::size_t colon);
     const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
                                      std::size_t colon);
     bool ResolveAttributes(const XML_Char** attributes);
@@ -143,6 +161,8 @@ private:
     bool BeginEvent();
     bool FlushText();
     void MarkPosition();
+    // Starts a run of character data with its first piece.
+    void BeginText(const XML_Char* text, std::size_t length);
     std::int32_t CurrentLine() const;
     std::int32_t CurrentColumn() const;
     void NoteFirstBytes(const void* bytes, std::int32_t count);
@@ -172,6 +192,8 @@ private:
     static int XMLCALL OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info);
 
     const QELExpatParseSetup& _Setup;
+    // The setup's locator, moved before each callback.
+    QELExpatLocator& _Locator;
     QELISAXInputSource_var _Source;
     QELISAXLocator_var _LocatorHandle;
     QELISAXAttributes_var _AttributesHandle;
@@ -193,8 +215,13 @@ private:
     std::string _Triplet;
     std::vector<const QELExpatName*> _AttributeNames;
     std::vector<std::size_t> _DeclarationIndexes;
+    // The prefixes a start tag's declarations bind, in their order, bound as declared.
+    std::vector<PrefixState*> _Declared;
     std::vector<AttributeShape> _AttributeShapes;
+    std::vector<KnownAttribute> _KnownAttributes;
     std::size_t _PrefixedAttributes = 0;
+    // Whether every attribute of the tag read last resolved before its declarations were bound.
+    bool _AttributesResolved = false;
     std::uint64_t _Delivered = 0;
     std::uint64_t _Skip = 0;
     std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;

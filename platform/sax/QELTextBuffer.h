@@ -21,10 +21,15 @@ public:
     // Appends count bytes.
     void Append(const char* bytes, std::size_t count)
     {
-        if (count > _Capacity - _Size)
-            Grow(_Size + count);
-        Copy(_Bytes.get() + _Size, bytes, count);
-        _Size += count;
+        // A short piece that fits is copied in line; the rest leaves by a tail call, so
+        // that a caller's common path needs no call frame.
+        if (count <= kShortPiece && count <= _Capacity - _Size)
+        {
+            CopyShort(_Bytes.get() + _Size, bytes, count);
+            _Size += count;
+            return;
+        }
+        AppendLong(bytes, count);
     }
     // Forgets the bytes and gives the storage back when it is larger than keep bytes.
     void Trim(std::size_t keep) noexcept
@@ -38,15 +43,11 @@ public:
     }
 
 private:
-    // Copies count bytes. expat hands text over in short pieces (each line break
-    // alone): whole words and an overlapping last word beat a call to memcpy.
-    static void Copy(char* out, const char* in, std::size_t count) noexcept
+    static constexpr std::size_t kShortPiece = 16;
+    // Copies count bytes, at most kShortPiece. expat hands text over in short pieces (each
+    // line break alone): whole words and an overlapping last word beat a call to memcpy.
+    static void CopyShort(char* out, const char* in, std::size_t count) noexcept
     {
-        if (count > 16)
-        {
-            std::memcpy(out, in, count);
-            return;
-        }
         if (count >= 8)
         {
             Move<std::uint64_t>(out, in);
@@ -70,6 +71,16 @@ private:
         Word word;
         std::memcpy(&word, in, sizeof word);
         std::memcpy(out, &word, sizeof word);
+    }
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void AppendLong(const char* bytes, std::size_t count)
+    {
+        if (count > _Capacity - _Size)
+            Grow(_Size + count);
+        std::memcpy(_Bytes.get() + _Size, bytes, count);
+        _Size += count;
     }
     void Grow(std::size_t needed)
     {

@@ -127,9 +127,25 @@ std::size_t SequenceLength(const unsigned char* in, std::size_t available, std::
 }
 } // namespace
 
+namespace
+{
+// Widens a short text (4 to 32 bytes) that is all ASCII, the common attribute value, as
+// two blocks that overlap in the middle; false, maybe with some units written, otherwise.
+bool WidenShortAscii(const unsigned char* in, std::size_t byteCount, char16_t* out) noexcept
+{
+    if (byteCount >= 16)
+        return WidenAscii<16>(in, out) && WidenAscii<16>(in + byteCount - 16, out + byteCount - 16);
+    if (byteCount >= 8)
+        return WidenAscii<8>(in, out) && WidenAscii<8>(in + byteCount - 8, out + byteCount - 8);
+    return WidenAscii<4>(in, out) && WidenAscii<4>(in + byteCount - 4, out + byteCount - 4);
+}
+} // namespace
+
 std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out) noexcept
 {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8);
+    if (byteCount >= 4 && byteCount <= 32 && WidenShortAscii(in, byteCount, out))
+        return byteCount;
     const unsigned char* const begin = in;
     const unsigned char* end = in + byteCount;
     char16_t* start = out;

@@ -145,6 +145,17 @@ std::vector<Document> Documents()
         {"non_ascii_prefixes", "<\xC3\xA9:a xmlns:\xC3\xA9=\"u\" \xC3\xA9:b=\"1\"><\xC3\xA9:a/></\xC3\xA9:a>"},
         {"declaration_values_with_references", R"(<a xmlns="u&amp;v" xmlns:p="&#x75;&lt;"><p:b/></a>)"},
         {"many_attributes", "<a xmlns:p=\"u\"" + ManyAttributes(3000, "") + ManyAttributes(30, "p:") + "/>"},
+        // Attribute names met again, found by address: names that start alike, the same
+        // names in another order and under another binding, more names than slots.
+        {"attribute_names_met_again",
+         R"(<r xmlns:p="u1"><e a="1" ab="2" abc="3" p:a="4" p:ab="5"/><e abc="1" ab="2" a="3" p:ab="4"/>)"
+         R"(<f xmlns:p="u2" p:ab="6" p:a="7" xmlns:q="u1" q:a="8"/><e a="9" p:a="10"/></r>)"},
+        // Attributes resolved before the tag's own declarations are bound, then again.
+        {"attribute_before_its_declaration",
+         R"(<r xmlns:p="u1"><a p:x="1" xmlns:p="u2"/><b p:x="2"/><c q:y="3" xmlns:q="u3"/><d p:x="4"/></r>)"},
+        {"attribute_before_same_expanded_name", R"(<r xmlns:p="u1"><a p:x="1" q:x="2" xmlns:q="u1"/></r>)"},
+        {"many_attributes_twice", "<r xmlns:p=\"u\"><a" + ManyAttributes(600, "") + ManyAttributes(20, "p:") + "/><a" +
+                                      ManyAttributes(20, "p:") + ManyAttributes(600, "") + "/></r>"},
         {"many_declarations", "<a" + ManyAttributes(40, "xmlns:") + "><a0:b a1:c=\"1\" a39:d=\"2\"/></a>"},
         // Names that namespace mode tokenizes otherwise.
         {"two_colons", R"(<a:b:c xmlns:a="u"/>)"},

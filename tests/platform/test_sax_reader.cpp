@@ -355,6 +355,12 @@ std::vector<DocumentCase> DocumentCases()
           R"(4:69 Characters "\n  ")", "5:3 StartElement {}b b []", "5:7 EndElement {}b b", R"(5:7 Characters "\n \t")",
           "6:3 StartElement {}b b []", "6:7 EndElement {}b b", R"(6:7 Characters "\n")", "7:1 EndElement {}a a",
           "7:5 EndDocument"}},
+        // Runs as long as an indentation met before, spaces after the newline but for one byte.
+        {"almost_indentation_runs", "<a>\n     <b/>\n    x<b/>\n\t    <b/></a>", {}, S_OK,
+         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n     ")",
+          "2:6 StartElement {}b b []", "2:10 EndElement {}b b", R"(2:10 Characters "\n    x")",
+          "3:6 StartElement {}b b []", "3:10 EndElement {}b b", R"(3:10 Characters "\n\t    ")",
+          "4:6 StartElement {}b b []", "4:10 EndElement {}b b", "4:10 EndElement {}a a", "4:14 EndDocument"}},
         {"mismatched_tag", "<a>\n<b></a>", {}, QEL_E_SAX_NOT_WELL_FORMED,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n")",
           "2:1 StartElement {}b b []", "2:6 FatalError 0x80050002 \"mismatched tag\" \"@\""}},
