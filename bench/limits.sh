@@ -19,9 +19,9 @@ between successive sizes is shown as well.
 Hostile input. Each document below is compared with a small good
 one (or with itself), and its exit status, wall time and peak RSS shown:
 billion laughs and one 1 MB entity referenced 1,000 times must be refused
-with exit 2; 1,000,000-deep nesting, 1,000,000 attributes and a 40 MB text
-node are legitimate and must compare equal (exit 0) in memory linear in
-their size.
+with exit 2; 1,000,000-deep nesting, 1,000,000 attributes, a 40 MB text
+node and 200,000 distinct namespace prefixes are legitimate and must
+compare equal (exit 0) in memory linear in their size.
 
 Options:
   --build DIR   build directory (default build-limits, relative to the repo
@@ -153,6 +153,8 @@ repeat() {  # repeat TEXT COUNT: TEXT COUNT times, without a trailing newline
 "$QEL_BENCH_GEN" --seed "$SEED" --out "$H/deep" --shape deep --count 1000000 --size 25000000 >/dev/null
 "$QEL_BENCH_GEN" --seed "$SEED" --out "$H/attrs" --shape attrs --count 1000000 --size 25000000 >/dev/null
 "$QEL_BENCH_GEN" --seed "$SEED" --out "$H/text" --shape text --size 40000000 >/dev/null
+awk 'BEGIN { printf "<r>"; for (i = 0; i < 200000; i++) printf "<p%d:b xmlns:p%d=\"u%d\"/>", i, i, i; printf "</r>" }' \
+  >"$H/prefixes.xml"
 
 echo
 echo "Hostile and extreme documents"
@@ -168,5 +170,6 @@ hostile "1 MB entity x 1000 (refused)" 2 "$H/large-entity.xml" "$H/good.xml"
 hostile "1,000,000-deep nesting vs its twin" 0 "$H/deep/a.xml" "$H/deep/b.xml"
 hostile "1,000,000 attributes vs its twin" 0 "$H/attrs/a.xml" "$H/attrs/b.xml"
 hostile "40 MB text node vs its twin" 0 "$H/text/a.xml" "$H/text/b.xml"
+hostile "200,000 distinct prefixes vs itself" 0 "$H/prefixes.xml" "$H/prefixes.xml"
 
 exit $STATUS

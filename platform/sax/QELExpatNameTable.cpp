@@ -1,7 +1,10 @@
 #include "QELExpatNameTable.h"
 
+#include <chrono>
 #include <cstring>
 #include <utility>
+
+#include <sys/random.h>
 
 // Lookups run once per tag and attribute: their small steps are inlined into them.
 #if defined(__GNUC__)
@@ -83,7 +86,7 @@ bool AllSpaces(const char* bytes, std::size_t count) noexcept
 }
 
 // The hash of a key, inlined where names and values are looked up.
-QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key) noexcept
+QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key, std::uint64_t seed) noexcept
 {
     // Eight bytes per step: names are short and looked up once per tag or attribute.
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
@@ -93,7 +96,7 @@ QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key) noexcept
     };
     const char* bytes = key.data();
     const std::size_t length = key.size();
-    std::uint64_t hash = length * kMultiplier;
+    std::uint64_t hash = (length * kMultiplier) ^ seed;
     if (length < 8)
         hash = mix(hash, ShortWord(bytes, length));
     else
@@ -104,6 +107,17 @@ QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key) noexcept
         hash = mix(hash, Word(bytes + length - 8));
     }
     return hash ^ (hash >> 32);
+}
+
+// A seed nobody can guess from the document: random bytes from the system, or, should
+// it have none to give, the clock mixed with an address.
+std::uint64_t NewHashSeed() noexcept
+{
+    std::uint64_t seed = 0;
+    if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed))
+        return seed;
+    const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return (ticks * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<std::uintptr_t>(&seed);
 }
 
 bool IsWhiteSpace(std::string_view text)
@@ -183,11 +197,16 @@ void QELExpatNameTable::Index<T>::Grow()
     }
 }
 
-std::uint64_t QELExpatNameTable::Hash(std::string_view key) noexcept { return HashKey(key); }
+QELExpatNameTable::QELExpatNameTable(bool namespaces, QELUnicodeStringArena& strings)
+    : _Namespaces(namespaces), _Seed(NewHashSeed()), _ValueStrings(strings)
+{
+}
+
+std::uint64_t QELExpatNameTable::Hash(std::string_view key) const noexcept { return HashKey(key, _Seed); }
 
 QEL_NAME_TABLE_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
 {
-    const std::uint64_t hash = HashKey(key);
+    const std::uint64_t hash = HashKey(key, _Seed);
     if (QELExpatName* found = _Names.Find(key, hash))
         return *found;
     return AddName(key, hash);
@@ -212,7 +231,7 @@ QELExpatName QELExpatNameTable::Split(std::string_view key)
     std::size_t second = key.find(kSeparator, first + 1);
     std::string_view local = key.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
                                                                                      : second - first - 1);
-    name.ExpandedHash = HashKey(key.substr(0, second));
+    name.ExpandedHash = HashKey(key.substr(0, second), _Seed);
     name.URI = Text(std::string(key.substr(0, first)).c_str());
     name.LocalName = QELUnicodeString(local.data(), local.size());
     if (second == std::string_view::npos)
@@ -228,7 +247,7 @@ QELExpatName QELExpatNameTable::Split(std::string_view key)
 
 QEL_NAME_TABLE_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view written)
 {
-    const std::uint64_t hash = HashKey(written);
+    const std::uint64_t hash = HashKey(written, _Seed);
     if (QELExpatResolution* found = _Resolutions.Find(written, hash))
         return *found;
     return _Resolutions.Add(written, hash, QELExpatResolution());
@@ -278,7 +297,7 @@ QEL_NAME_TABLE_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(co
     bool shareable = byteCount <= kShortValue || (byteCount <= kLongestIndentation && IsWhiteSpace(key));
     if (!shareable || byteCount == 0)
         return nullptr;
-    const std::uint64_t hash = HashKey(key);
+    const std::uint64_t hash = HashKey(key, _Seed);
     if (QELUnicodeString* found = _Values.Find(key, hash))
         return found;
     return AddValue(key, hash);

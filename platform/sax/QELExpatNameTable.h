@@ -41,9 +41,7 @@ public:
 
     // A table that splits names into URI, local name and prefix when namespaces is true
     // and decodes shared values into strings, which must outlive the table's use.
-    QELExpatNameTable(bool namespaces, QELUnicodeStringArena& strings) : _Namespaces(namespaces), _ValueStrings(strings)
-    {
-    }
+    QELExpatNameTable(bool namespaces, QELUnicodeStringArena& strings);
 
     // The parts of an expat name: "uri\x01local\x01prefix", "uri\x01local" or "local"
     // with namespaces, the name as written without.
@@ -63,6 +61,8 @@ public:
     // The resolution remembered for a name as written (empty when first seen), for the
     // reader that resolves namespaces itself.
     QELExpatResolution& Resolution(std::string_view written);
+    // The table's seeded hash of key, for other indexes of the document's names.
+    std::uint64_t Hash(std::string_view key) const noexcept;
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque
@@ -99,7 +99,6 @@ private:
         std::deque<T> _Entries;
     };
 
-    static std::uint64_t Hash(std::string_view key) noexcept;
     QELExpatName Split(std::string_view key);
     // Stores a shared value seen for the first time, unless the table holds enough.
     const QELUnicodeString* AddValue(std::string_view key, std::uint64_t hash);
@@ -107,6 +106,9 @@ private:
     const QELExpatName& AddName(std::string_view key, std::uint64_t hash);
 
     bool _Namespaces;
+    // Mixed into every hash, different for every table, so that a document cannot be made
+    // of names that all fall on one slot.
+    std::uint64_t _Seed;
     Index<QELExpatName> _Names;
     Index<QELExpatName> _DeclarationNames;
     Index<QELExpatResolution> _Resolutions;

@@ -47,6 +47,8 @@ constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() - 1;
 // Prefixed attributes of one tag compared pairwise for one expanded name; beyond, they are sorted.
 constexpr std::size_t kMostComparedAttributes = 32;
+// Prefixes looked through one by one before they are indexed.
+constexpr std::size_t kScannedPrefixes = 16;
 
 // Measures a name and finds where its one colon stands (npos: none), or gives
 // kIrregularName for a name that namespace mode's tokenizer reads differently: more
@@ -721,17 +723,34 @@ QEL_READER_RARE bool QELExpatParse::LearnAttribute(KnownAttribute& known, const 
 
 QEL_READER_RARE QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
 {
-    for (PrefixState& state : _Prefixes)
+    const std::string_view key(prefix, length);
+    // Most documents use a handful of prefixes, looked through faster than hashed; a
+    // document with thousands of them must not cost time quadratic in their number.
+    if (_PrefixIndex.empty())
     {
-        if (state.Prefix.size() == length && std::memcmp(state.Prefix.data(), prefix, length) == 0)
-            return state;
+        for (PrefixState& state : _Prefixes)
+        {
+            if (state.Prefix == key)
+                return state;
+        }
     }
+    else if (const auto found = _PrefixIndex.find(key); found != _PrefixIndex.end())
+        return *found->second;
     const QELUnicodeString* uri = nullptr;
     if (length == 0)
         uri = &_Names.Text(nullptr);
-    else if (length == 3 && std::memcmp(prefix, "xml", 3) == 0)
+    else if (key == "xml")
         uri = &_Names.Text(kXmlNamespace);
-    return _Prefixes.emplace_back(PrefixState{std::string(prefix, length), &_Names.Text(prefix, length), uri});
+    PrefixState& added =
+        _Prefixes.emplace_back(PrefixState{std::string(prefix, length), &_Names.Text(prefix, length), uri});
+    if (!_PrefixIndex.empty())
+        _PrefixIndex.emplace(added.Prefix, &added);
+    else if (_Prefixes.size() > kScannedPrefixes)
+    {
+        for (PrefixState& state : _Prefixes)
+            _PrefixIndex.emplace(state.Prefix, &state);
+    }
+    return added;
 }
 
 void QELExpatParse::Bind(const XML_Char** attributes, std::size_t depth)

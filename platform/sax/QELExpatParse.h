@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -211,6 +212,16 @@ private:
     bool _ReplayWanted = false;
     QELNamedInputSource* _Rewindable = nullptr;
     std::deque<PrefixState> _Prefixes;
+    // The prefix states by prefix, once there are too many to look through.
+    struct PrefixHash
+    {
+        const QELExpatNameTable* Table;
+        std::size_t operator()(std::string_view prefix) const noexcept
+        {
+            return static_cast<std::size_t>(Table->Hash(prefix));
+        }
+    };
+    std::unordered_map<std::string_view, PrefixState*, PrefixHash> _PrefixIndex{0, PrefixHash{&_Names}};
     std::vector<Binding> _Bindings;
     std::string _Triplet;
     std::vector<const QELExpatName*> _AttributeNames;

@@ -107,6 +107,21 @@ std::string ManyAttributes(int count, const char* prefix)
     return tag;
 }
 
+// Siblings that each bind a prefix of their own, more prefixes than are looked through
+// one by one; one prefix is bound again, then every one is used out of its scope (unbound)
+// when tail asks for it.
+std::string ManyPrefixesOnSiblings(int count, const std::string& tail)
+{
+    std::string xml = "<r>";
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string p = "p" + std::to_string(i);
+        xml += "<" + p + ":b xmlns:" + p + "=\"u" + std::to_string(i % 7) + "\" " + p + ":x=\"1\"/>";
+    }
+    xml += "<p3:c xmlns:p3=\"other\" xmlns:p4=\"u4\"><p4:d p3:y=\"2\"/></p3:c>";
+    return xml + tail + "</r>";
+}
+
 std::string DeepValidThenUnbound()
 {
     std::string xml = "<r xmlns=\"urn:d\" xmlns:p=\"urn:p\">";
@@ -157,6 +172,7 @@ std::vector<Document> Documents()
         {"many_attributes_twice", "<r xmlns:p=\"u\"><a" + ManyAttributes(600, "") + ManyAttributes(20, "p:") + "/><a" +
                                       ManyAttributes(20, "p:") + ManyAttributes(600, "") + "/></r>"},
         {"many_declarations", "<a" + ManyAttributes(40, "xmlns:") + "><a0:b a1:c=\"1\" a39:d=\"2\"/></a>"},
+        {"many_prefixes_on_siblings", ManyPrefixesOnSiblings(40, "")},
         // Names that namespace mode tokenizes otherwise.
         {"two_colons", R"(<a:b:c xmlns:a="u"/>)"},
         {"leading_colon", "<:a/>"},
@@ -177,6 +193,7 @@ std::vector<Document> Documents()
         {"prefix_out_of_scope", R"(<a><b xmlns:p="u"/>text<p:c/></a>)"},
         {"xmlns_prefix_on_element", R"(<xmlns:a/>)"},
         {"unbound_after_much_content", DeepValidThenUnbound()},
+        {"unbound_after_many_prefixes", ManyPrefixesOnSiblings(40, "<p20:e/>")},
         // Reserved prefixes and URIs.
         {"xml_prefix_declared_right", R"(<a xmlns:xml="http://www.w3.org/XML/1998/namespace"><xml:b/></a>)"},
         {"xml_prefix_declared_wrong", R"(<a xmlns:xml="urn:other"/>)"},
