@@ -1,4 +1,6 @@
+#include "EventCursor.h"
 #include "QELISAXLexicalHandler.h"
+#include "QELNamedInputSource.h"
 #include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
 #include "SAX2Handler.h"
@@ -47,17 +49,45 @@ void PrintCountMismatch(const QELUnicodeString& longer, const QELUnicodeString& 
     std::fflush(stdout);
 }
 
+// A document's name, asked of its source on every step of the walk.
+//
+// Any source is given an empty name each time: it may read what it is given, or
+// leave it unwritten. A source of the platform's own kind writes the same id each
+// time and only looks at the name to keep an id it holds already; its name is kept
+// from step to step, so that the question costs no string operation.
+class DocumentName
+{
+public:
+    explicit DocumentName(const QELISAXInputSource_var& source)
+        : _Source(source), _Kept(QELIsNamedInputSource(source.Get()))
+    {
+    }
+
+    // Asks the source (through the guarded access) for its system id; the status is
+    // ignored, as a source that writes nothing names its document with an empty string.
+    const QELUnicodeString& Ask()
+    {
+        if (!_Kept)
+            _Name = QELUnicodeString();
+        _Source->GetSystemId(_Name);
+        return _Name;
+    }
+    // True when asking cannot run code other than the platform's.
+    bool IsKept() const { return _Kept; }
+
+private:
+    const QELISAXInputSource_var& _Source;
+    const bool _Kept;
+    QELUnicodeString _Name;
+};
+
 // Compares one pair of cursor events; prints and clears result at the first
 // difference or count mismatch. Returns whether the walk goes on.
-bool CompareStep(const SAXEvent* event1, const SAXEvent* event2, const QELISAXInputSource_var& source1,
-                 const QELISAXInputSource_var& source2, QELXMLDiffOptions& options, unsigned char& result,
-                 HRESULT& status)
+bool CompareStep(const SAXEvent* event1, const SAXEvent* event2, DocumentName& document1, DocumentName& document2,
+                 QELXMLDiffOptions& options, unsigned char& result, HRESULT& status)
 {
-    // A source that writes no system id leaves its name empty.
-    QELUnicodeString name1;
-    source1->GetSystemId(name1);
-    QELUnicodeString name2;
-    source2->GetSystemId(name2);
+    const QELUnicodeString& name1 = document1.Ask();
+    const QELUnicodeString& name2 = document2.Ask();
     if (event1 == nullptr && event2 == nullptr)
         return false;
     if (event1 == nullptr || event2 == nullptr)
@@ -111,20 +141,33 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
     if (QELFailed(status))
         return status;
 
+    // The cursors are those of _GetNextEvent, built once. Only a source that is not
+    // the platform's could change the options during the walk; with one of those,
+    // the cursors read them again at every step.
+    DocumentName document1(source1);
+    DocumentName document2(source2);
+    const bool optionsFixed = document1.IsKept() && document2.IsKept();
+    EventCursor cursor1(list1, options);
+    EventCursor cursor2(list2, options);
     int position1 = 1;
     int position2 = 1;
     bool goOn = true;
     while (goOn)
     {
+        if (!optionsFixed)
+        {
+            cursor1 = EventCursor(list1, options);
+            cursor2 = EventCursor(list2, options);
+        }
         CursorEvent event1;
-        status = _GetNextEvent(&list1, options, position1, event1.event, event1.mustDelete);
+        status = cursor1.Next(position1, event1.event, event1.mustDelete);
         if (QELFailed(status))
             continue;
         CursorEvent event2;
-        status = _GetNextEvent(&list2, options, position2, event2.event, event2.mustDelete);
+        status = cursor2.Next(position2, event2.event, event2.mustDelete);
         if (QELFailed(status))
             continue;
-        goOn = CompareStep(event1.event, event2.event, source1, source2, options, result, status);
+        goOn = CompareStep(event1.event, event2.event, document1, document2, options, result, status);
     }
     return status;
 }
