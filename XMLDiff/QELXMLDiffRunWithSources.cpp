@@ -4,8 +4,11 @@
 #include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
 #include "SAX2Handler.h"
+#include "SAXCharactersEvent.h"
+#include "SAXEndElementEvent.h"
 #include "SAXEvent.h"
 #include "SAXEventList.h"
+#include "SAXStartElementEvent.h"
 
 #include <cstdio>
 
@@ -81,6 +84,31 @@ private:
     QELUnicodeString _Name;
 };
 
+// event1's IsEqual with event2; the kinds met on most steps are compared without a
+// virtual call.
+HRESULT CompareEvents(const SAXEvent& event1, const SAXEvent& event2, QELXMLDiffOptions& options,
+                      unsigned char& equal)
+{
+    const SAXEventType type = event1.GetType();
+    switch (type)
+    {
+    case SAXStartElementEventType:
+        equal = event2.GetType() == type && static_cast<const SAXStartElementEvent&>(event1).Matches(
+                                                 static_cast<const SAXStartElementEvent&>(event2), options);
+        return S_OK;
+    case SAXEndElementEventType:
+        equal = event2.GetType() == type && static_cast<const SAXEndElementEvent&>(event1).Matches(
+                                                 static_cast<const SAXEndElementEvent&>(event2), options);
+        return S_OK;
+    case SAXCharactersEventType:
+        equal = event2.GetType() == type && static_cast<const SAXCharactersEvent&>(event1).Matches(
+                                                 static_cast<const SAXCharactersEvent&>(event2));
+        return S_OK;
+    default:
+        return event1.IsEqual(&event2, options, equal);
+    }
+}
+
 // Compares one pair of cursor events; prints and clears result at the first
 // difference or count mismatch. Returns whether the walk goes on.
 bool CompareStep(const SAXEvent* event1, const SAXEvent* event2, DocumentName& document1, DocumentName& document2,
@@ -100,7 +128,7 @@ bool CompareStep(const SAXEvent* event1, const SAXEvent* event2, DocumentName& d
         return false;
     }
     unsigned char equal = 0;
-    status = event1->IsEqual(event2, options, equal);
+    status = CompareEvents(*event1, *event2, options, equal);
     if (equal)
         return true;
     PrintDifference(name1, *event1, name2, *event2);

@@ -25,7 +25,11 @@ public:
     // The next significant event from position on, or null once the list is exhausted;
     // moves position past what it consumed. mustDelete is set to 1 for a joined event,
     // which the caller then owns, and left alone otherwise. E_FAIL for an empty entry
-    // (position then stands past it) or when the joined event cannot be made.
+    // (position then stands past it) or when the joined event cannot be made. Inlined
+    // into the walk, which calls it twice a step.
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
     HRESULT Next(int& position, SAXEvent*& event, unsigned char& mustDelete) const
     {
         event = nullptr;
