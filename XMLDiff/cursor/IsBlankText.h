@@ -71,7 +71,10 @@ inline bool AllPlainWhiteSpace(const QELUCChar* units, int length)
 } // namespace BlankText
 
 // True when the event's text is empty or made only of white space, as iswspace
-// sees each UTF-16 code unit in the current locale.
+// sees each UTF-16 code unit in the current locale. Inlined into the cursor.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline bool IsBlankText(const SAXCharactersEvent& event)
 {
     const QELUnicodeString& text = event.Text();
