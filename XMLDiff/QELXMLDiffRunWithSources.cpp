@@ -91,7 +91,7 @@ private:
 __attribute__((always_inline))
 #endif
 inline HRESULT CompareEvents(const SAXEvent& event1, const SAXEvent& event2, QELXMLDiffOptions& options,
-                      unsigned char& equal)
+                             unsigned char& equal)
 {
     const SAXEventType type = event1.GetType();
     switch (type)

@@ -145,7 +145,8 @@ private:
     // Empty entries, text of any content and skipped marks belong to a run.
     bool BelongsToRun(const SAXEvent* entry) const
     {
-        return entry == nullptr || entry->GetType() == SAXCharactersEventType || (_Skipped & Bit(entry->GetType())) != 0;
+        return entry == nullptr || entry->GetType() == SAXCharactersEventType ||
+               (_Skipped & Bit(entry->GetType())) != 0;
     }
     // Fills run for first, followed by more of the run at position, and moves position
     // past the run.

@@ -309,7 +309,8 @@ TEST(IsBlankText, TellsWhiteSpaceFromText)
         {u"\n\t\t\t\t\t\x08", false}, {u"\n       ", true}, {u"\n  \x21    ", false},
         {u"\n" + std::u16string(15, u' '), true}, {u"\n\t\t\t\t\t\t\t\x1f\t\t\t", false},
         {u"\n" + std::u16string(19, u'\t'), true}, {std::u16string(9, u' ') + u"x" + std::u16string(10, u' '), false},
-        {std::u16string(20, u' ') + u"\u00e9", false}, {std::u16string(4, u' ') + std::u16string(1, u'\0') + u"    ", false},
+        {std::u16string(20, u' ') + u"\u00e9", false},
+        {std::u16string(4, u' ') + std::u16string(1, u'\0') + u"    ", false},
         {u"\u00e9", false}, {u"\u00e9    ", false},
     };
     for (const BlankCase& c : cases)
