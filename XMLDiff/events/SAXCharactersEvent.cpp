@@ -20,7 +20,7 @@ HRESULT SAXCharactersEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    if (_Text == static_cast<const SAXCharactersEvent*>(other)->_Text)
+    if (Matches(*static_cast<const SAXCharactersEvent*>(other)))
         equal = 1;
     return S_OK;
 }

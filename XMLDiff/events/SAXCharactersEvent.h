@@ -20,6 +20,8 @@ public:
     // "\"text\""
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    // IsEqual for another characters event.
+    bool Matches(const SAXCharactersEvent& other) const { return _Text == other._Text; }
     // A copy of the text (shares the buffer).
     QELUnicodeString GetText() const { return _Text; }
     // The text itself, for readers that need no copy.

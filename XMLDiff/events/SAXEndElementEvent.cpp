@@ -1,7 +1,6 @@
 #include "SAXEndElementEvent.h"
 
 #include "AppendLiteral.h"
-#include "SAXTagNameRule.h"
 
 QELUnicodeString SAXEndElementEvent::ToString() const
 {
@@ -18,8 +17,7 @@ HRESULT SAXEndElementEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& op
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    const auto* tag = static_cast<const SAXEndElementEvent*>(other);
-    if (SAXTagNamesMatch(_URI, _LocalName, _QName, tag->_URI, tag->_LocalName, tag->_QName, options))
+    if (Matches(*static_cast<const SAXEndElementEvent*>(other), options))
         equal = 1;
     return S_OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SAXEvent.h"
+#include "SAXTagNameRule.h"
 
 // An end tag.
 class SAXEndElementEvent final : public SAXEvent
@@ -14,6 +15,11 @@ public:
     // "</qName>"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    // IsEqual for another end tag.
+    bool Matches(const SAXEndElementEvent& other, const QELXMLDiffOptions& options) const
+    {
+        return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, options);
+    }
 
 private:
     QELUnicodeString _URI;

@@ -2,7 +2,6 @@
 
 #include "AppendLiteral.h"
 #include "SAXEventAllocator.h"
-#include "SAXTagNameRule.h"
 
 #include <utility>
 
@@ -53,10 +52,7 @@ HRESULT SAXStartElementEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& 
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    const auto* tag = static_cast<const SAXStartElementEvent*>(other);
-    // The attribute lists count only once the names match.
-    if (SAXTagNamesMatch(_URI, _LocalName, _QName, tag->_URI, tag->_LocalName, tag->_QName, options) &&
-        _Attributes == tag->_Attributes)
+    if (Matches(*static_cast<const SAXStartElementEvent*>(other), options))
         equal = 1;
     return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include "QELListValQELUnicodeString.h"
 #include "SAXEvent.h"
+#include "SAXTagNameRule.h"
 
 #include <utility>
 
@@ -31,6 +32,13 @@ public:
     // "<qName attr1 attr2>"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    // IsEqual for another start tag, the attribute lists counting only once the
+    // names match.
+    bool Matches(const SAXStartElementEvent& other, const QELXMLDiffOptions& options) const
+    {
+        return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, options) &&
+               _Attributes == other._Attributes;
+    }
 
 private:
     // The number of attribute strings a record's block has room for after its fields.

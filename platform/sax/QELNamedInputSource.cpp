@@ -19,6 +19,14 @@ HRESULT QELNamedInputSource::GetEncoding(QELUnicodeString& encoding)
 
 HRESULT QELNamedInputSource::GetSystemId(QELUnicodeString& systemId)
 {
-    systemId = _SystemId;
+    // Asked on every step of a comparison: sharing the id again would cost two atomic
+    // operations each time.
+    if (systemId != _SystemId)
+        systemId = _SystemId;
     return S_OK;
+}
+
+bool QELIsNamedInputSource(const QELISAXInputSource* source) noexcept
+{
+    return dynamic_cast<const QELNamedInputSource*>(source) != nullptr;
 }

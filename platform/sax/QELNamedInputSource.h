@@ -12,8 +12,8 @@ public:
     HRESULT SetEncoding(const QELUnicodeString& encoding) override;
     // The encoding set, or the source's default.
     HRESULT GetEncoding(QELUnicodeString& encoding) override;
-    // The system id given at creation.
-    HRESULT GetSystemId(QELUnicodeString& systemId) override;
+    // The system id given at creation; a systemId that holds it already is left as it is.
+    HRESULT GetSystemId(QELUnicodeString& systemId) final;
     // Whether the opened source can go back to its first byte (the reader then may parse twice).
     virtual bool Rewindable() const noexcept { return false; }
     // Takes the opened source back to its first byte; false when it cannot.
@@ -28,3 +28,7 @@ private:
     QELUnicodeString _SystemId;
     QELUnicodeString _Encoding;
 };
+
+// True when source is one of the platform's own sources: its GetSystemId writes the id
+// given at creation, runs no other code, and leaves a string that holds that id alone.
+QEL_PLATFORM_API bool QELIsNamedInputSource(const QELISAXInputSource* source) noexcept;

@@ -303,6 +303,15 @@ TEST(IsBlankText, TellsWhiteSpaceFromText)
         // Indentation, taken four spaces at a time, and what may follow it.
         {u"\n        ", true}, {u"\n         \t", true}, {u"        x", false}, {u"    \n    ", true},
         {u"\n            }", false}, {u"       ", true},
+        // Every length class of the block test, blank and with one unit that is not
+        // white space first, inside, in the overlapping last block and last.
+        {u"\n\t", true}, {u"\n\t\x0e", false}, {u"\n\t\t\t", true}, {u"\n\x1f\t\t\t", false},
+        {u"\n\t\t\t\t\t\x08", false}, {u"\n       ", true}, {u"\n  \x21    ", false},
+        {u"\n" + std::u16string(15, u' '), true}, {u"\n\t\t\t\t\t\t\t\x1f\t\t\t", false},
+        {u"\n" + std::u16string(19, u'\t'), true}, {std::u16string(9, u' ') + u"x" + std::u16string(10, u' '), false},
+        {std::u16string(20, u' ') + u"\u00e9", false},
+        {std::u16string(4, u' ') + std::u16string(1, u'\0') + u"    ", false},
+        {u"\u00e9", false}, {u"\u00e9    ", false},
     };
     for (const BlankCase& c : cases)
     {

@@ -1,9 +1,12 @@
 #include "FaultySAX2Factory.h"
+#include "QELIXMLSAX2Factory.h"
+#include "QELISAXInputSource.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -115,6 +118,16 @@ const BufferCase kBufferCases[] = {
     {"DifferenceOnJoinedText", "<a>x<!--c-->y</a>", "<a>xz</a>", COMMENTS,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : \"xy\"\nsrc2(1,4) : \"xz\"\n"}},
     {"JoinedTextMatchesWholeText", "<a>x<![CDATA[y]]>z</a>", "<a>xyz</a>", CDATA, kMatch},
+    {"RunsSplitDifferently", "<a>ab<!--c-->c<!--d-->de</a>", "<a>a<!--c-->bcd<!--e-->e</a>", COMMENTS, kMatch},
+    {"EmptyCDataInsideRun", "<a>x<![CDATA[]]>y</a>", "<a>xy</a>", CDATA, kMatch},
+    {"RunIsPrefixOfText", "<a>ab<!--c-->c</a>", "<a>abcd</a>", COMMENTS,
+     {S_OK, 0, "Files are different:\nsrc1(1,4) : \"abc\"\nsrc2(1,4) : \"abcd\"\n"}},
+    {"TextIsPrefixOfRun", "<a>abc</a>", "<a>ab<!--c-->cd</a>", COMMENTS,
+     {S_OK, 0, "Files are different:\nsrc1(1,4) : \"abc\"\nsrc2(1,4) : \"abcd\"\n"}},
+    {"RunsDifferInTheirLastPiece", "<a>ab<!--c-->cd</a>", "<a>a<!--c-->bce</a>", COMMENTS,
+     {S_OK, 0, "Files are different:\nsrc1(1,4) : \"abcd\"\nsrc2(1,4) : \"abce\"\n"}},
+    {"RunAgainstTag", "<a>x<!--c-->y<b/></a>", "<a><b/></a>", COMMENTS,
+     {S_OK, 0, "Files are different:\nsrc1(1,4) : \"xy\"\nsrc2(1,4) : <b>\n"}},
     {"Utf8DeclarationStillReadAsUtf16", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9\xE2\x82\xAC</a>",
      "<a>\xC3\xA9\xE2\x82\xAC</a>", 0, kMatch},
     {"Latin1DeclarationStillReadAsUtf16", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>",
@@ -221,6 +234,98 @@ TEST(FileComparison, UnreadableOrBrokenFirstFileFailsWithResultOne)
               (Outcome{QEL_E_SAX_NOT_WELL_FORMED, 1, ""}));
     EXPECT_EQ(CompareFiles(diff, DataPath("no-such-file.xml"), order, 0, 0), (Outcome{QEL_E_SAX_CANNOT_READ, 1, ""}));
 }
+
+// ------------------------------------------------------------ sources of the caller
+
+// A caller's source over a document held as a string. Asked for its system id, it
+// appends its mark to whatever string it is given, and on its switchAt-th question it
+// sets the call's options to switchTo.
+class MarkingSource : public QELISAXInputSource
+{
+public:
+    MarkingSource(const char* text, const char* mark, QELXMLDiffOptions& options, int switchAt,
+                  const QELXMLDiffOptions& switchTo)
+        : _Mark(mark), _Options(options), _SwitchAt(switchAt), _SwitchTo(switchTo)
+    {
+        QELIXMLSAX2Factory_var factory;
+        CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+        factory->CreateInputSourceFromBuffer(text, "unused", _Real);
+        _Real->SetEncoding("UTF-16");
+    }
+    HRESULT SetEncoding(const QELUnicodeString& encoding) override { return _Real->SetEncoding(encoding); }
+    HRESULT GetEncoding(QELUnicodeString& encoding) override { return _Real->GetEncoding(encoding); }
+    HRESULT GetSystemId(QELUnicodeString& systemId) override
+    {
+        if (++questions == _SwitchAt)
+            _Options = _SwitchTo;
+        systemId.Append(_Mark);
+        return S_OK;
+    }
+    HRESULT Open(QELUnicodeString& reason) override { return _Real->Open(reason); }
+    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override
+    {
+        return _Real->Read(buffer, capacity, bytesRead, reason);
+    }
+
+    int questions = 0;
+
+private:
+    QELISAXInputSource_var _Real;
+    const char* _Mark;
+    QELXMLDiffOptions& _Options;
+    int _SwitchAt;
+    QELXMLDiffOptions _SwitchTo;
+};
+
+struct CallerSourceCase
+{
+    const char* name;
+    const char* text1;
+    const char* text2;
+    int switchAt; // the question to source 2 that switches the options; 0: never
+    unsigned switchTo;
+    int questions; // how often each source is asked: once by the reader, then once per step
+    Outcome expected;
+};
+
+void PrintTo(const CallerSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class CallerSources : public testing::TestWithParam<CallerSourceCase>
+{
+};
+
+// Each step asks both sources once, with an empty name, and reads the options anew.
+TEST_P(CallerSources, AreAskedEveryStepWithAnEmptyName)
+{
+    const CallerSourceCase& c = GetParam();
+    QELXMLDiffOptions options = Options(0);
+    const QELXMLDiffOptions switchTo = Options(c.switchTo);
+    MarkingSource* marking1 = new MarkingSource(c.text1, "one", options, 0, switchTo);
+    MarkingSource* marking2 = new MarkingSource(c.text2, "two", options, c.switchAt, switchTo);
+    const QELISAXInputSource_var source1 = QELISAXInputSource_var::Adopt(marking1);
+    const QELISAXInputSource_var source2 = QELISAXInputSource_var::Adopt(marking2);
+    QELXMLDiff diff;
+    EXPECT_EQ(Capture([&](unsigned char& result) { return diff.RunWithSources(source1, source2, options, result); }, 7),
+              c.expected);
+    EXPECT_EQ(marking1->questions, c.questions);
+    EXPECT_EQ(marking2->questions, c.questions);
+}
+
+const CallerSourceCase kCallerSourceCases[] = {
+    {"Match", "<a><b/>t</a>", "<a><b/>t</a>", 0, 0, 7, kMatch},
+    {"DifferenceNamesEachSourceByOneAnswer", "<a><b/>t</a>", "<a><b/>u</a>", 0, 0, 5,
+     {S_OK, 0, "Files are different:\none(1,8) : \"t\"\ntwo(1,8) : \"u\"\n"}},
+    {"CountMismatch", "<a/>", "<a/><?p?>", 0, 0, 4, {S_OK, 0, "two contains more XML nodes than one"}},
+    {"OptionsSwitchedDuringTheWalkApplyFromTheNextStep", "<a><b/><!--c--><d/></a>", "<a><b/><d/></a>", 4,
+     COMMENTS, 8, kMatch},
+    {"JoinedTextOfCallerSources", "<a>x<!--c-->y</a>", "<a>xz</a>", 2, COMMENTS, 3,
+     {S_OK, 0, "Files are different:\none(1,4) : \"xy\"\ntwo(1,4) : \"xz\"\n"}},
+    {"OptionsSwitchedTooLate", "<a><b/><!--c--><d/></a>", "<a><b/><d/></a>", 5, COMMENTS, 5,
+     {S_OK, 0, "Files are different:\none(1,8) : <!--c-->\ntwo(1,8) : <d>\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CallerSources, testing::ValuesIn(kCallerSourceCases),
+                         [](const testing::TestParamInfo<CallerSourceCase>& param) { return param.param.name; });
 
 // ------------------------------------------------------------ one object, many calls
 
