@@ -1,5 +1,6 @@
 #include "EventCursor.h"
 #include "QELISAXLexicalHandler.h"
+#include "QELInlining.h"
 #include "QELNamedInputSource.h"
 #include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
@@ -87,10 +88,7 @@ private:
 
 // event1's IsEqual with event2; the kinds met on most steps are compared without a
 // virtual call.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline HRESULT CompareEvents(const SAXEvent& event1, const SAXEvent& event2, QELXMLDiffOptions& options,
+QEL_ALWAYS_INLINE HRESULT CompareEvents(const SAXEvent& event1, const SAXEvent& event2, QELXMLDiffOptions& options,
                              unsigned char& equal)
 {
     const SAXEventType type = event1.GetType();

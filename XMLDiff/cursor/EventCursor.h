@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IsBlankText.h"
+#include "QELInlining.h"
 #include "QELStatus.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXCharactersEvent.h"
@@ -51,10 +52,7 @@ public:
     // Next without the joining: a run of several entries comes out as its first piece,
     // and run tells where the rest lies (its End is 0 otherwise). Inlined into the
     // walk, which calls it twice a step.
-#if defined(__GNUC__)
-    __attribute__((always_inline))
-#endif
-    HRESULT Find(int& position, SAXEvent*& event, Run& run) const
+    QEL_ALWAYS_INLINE HRESULT Find(int& position, SAXEvent*& event, Run& run) const
     {
         event = nullptr;
         while (position <= _Size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QELInlining.h"
 #include "SAXCharactersEvent.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -72,10 +73,7 @@ inline bool AllPlainWhiteSpace(const QELUCChar* units, int length)
 
 // True when the event's text is empty or made only of white space, as iswspace
 // sees each UTF-16 code unit in the current locale. Inlined into the cursor.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline bool IsBlankText(const SAXCharactersEvent& event)
+QEL_ALWAYS_INLINE bool IsBlankText(const SAXCharactersEvent& event)
 {
     const QELUnicodeString& text = event.Text();
     const int length = text.GetLengthInChar();

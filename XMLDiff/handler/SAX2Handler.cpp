@@ -1,5 +1,6 @@
 #include "SAX2Handler.h"
 
+#include "QELInlining.h"
 #include "QELUnitCopy.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXCharactersEvent.h"
@@ -79,11 +80,10 @@ CanonicalRule RuleOf(const QELXMLDiffOptions& options)
 }
 
 // Inlined where attributes are recorded: a call per attribute costs as much as the carving.
-#define QEL_RECORDER_INLINE inline __attribute__((always_inline))
 
 // name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
 // written straight into one string carved from the arena.
-QEL_RECORDER_INLINE QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts,
+QEL_ALWAYS_INLINE QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts,
                                                         bool expanded)
 {
     const bool withURI = expanded && parts.URI.Count() > 0;
@@ -119,7 +119,7 @@ void AppendConcatenated(const AttributeParts& parts, CanonicalRule rule, QELList
 // Appends the canonical string of one attribute unless the rule drops it: name="value",
 // or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
 // is made in arena when there is one.
-QEL_RECORDER_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule,
+QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule,
                                              QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
@@ -184,7 +184,7 @@ HRESULT SAX2Handler::StartDocument()
 }
 
 // Flattened: the steps of recording a start tag and its attributes are made without a call each.
-__attribute__((flatten)) HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
+QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
                                                            const QELUnicodeString& localName,
                                                            const QELUnicodeString& qName,
                                                            const QELISAXAttributes_var& attributes)

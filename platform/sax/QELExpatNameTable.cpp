@@ -1,5 +1,7 @@
 #include "QELExpatNameTable.h"
 
+#include "QELInlining.h"
+
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -7,15 +9,6 @@
 #include <sys/random.h>
 
 // Lookups run once per tag and attribute: their small steps are inlined into them.
-#if defined(__GNUC__)
-#define QEL_NAME_TABLE_INLINE inline __attribute__((always_inline))
-#define QEL_NAME_TABLE_FLATTEN __attribute__((flatten))
-#define QEL_NAME_TABLE_COLD __attribute__((noinline))
-#else
-#define QEL_NAME_TABLE_INLINE inline
-#define QEL_NAME_TABLE_FLATTEN
-#define QEL_NAME_TABLE_COLD
-#endif
 
 namespace
 {
@@ -23,14 +16,14 @@ constexpr std::size_t kShortValue = 16;
 constexpr std::size_t kLongestIndentation = 64;
 constexpr std::size_t kMostValues = 8192;
 
-QEL_NAME_TABLE_INLINE std::uint64_t Word(const char* bytes) noexcept
+QEL_ALWAYS_INLINE std::uint64_t Word(const char* bytes) noexcept
 {
     std::uint64_t word;
     std::memcpy(&word, bytes, sizeof word);
     return word;
 }
 
-QEL_NAME_TABLE_INLINE std::uint32_t HalfWord(const char* bytes) noexcept
+QEL_ALWAYS_INLINE std::uint32_t HalfWord(const char* bytes) noexcept
 {
     std::uint32_t word;
     std::memcpy(&word, bytes, sizeof word);
@@ -39,7 +32,7 @@ QEL_NAME_TABLE_INLINE std::uint32_t HalfWord(const char* bytes) noexcept
 
 // The bytes of a key shorter than a word, as one word that tells any two keys of that
 // length apart: two overlapping four-byte reads, or three single bytes.
-QEL_NAME_TABLE_INLINE std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
+QEL_ALWAYS_INLINE std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
 {
     if (count >= 4)
         return HalfWord(bytes) | (std::uint64_t(HalfWord(bytes + count - 4)) << 32);
@@ -50,7 +43,7 @@ QEL_NAME_TABLE_INLINE std::uint64_t ShortWord(const char* bytes, std::size_t cou
 }
 
 // True when two keys of the same length have the same bytes; keys are short names.
-QEL_NAME_TABLE_INLINE bool SameKey(const char* a, const char* b, std::size_t length) noexcept
+QEL_ALWAYS_INLINE bool SameKey(const char* a, const char* b, std::size_t length) noexcept
 {
     if (length < 8)
         return ShortWord(a, length) == ShortWord(b, length);
@@ -86,7 +79,7 @@ bool AllSpaces(const char* bytes, std::size_t count) noexcept
 }
 
 // The hash of a key, inlined where names and values are looked up.
-QEL_NAME_TABLE_INLINE std::uint64_t HashKey(std::string_view key, std::uint64_t seed) noexcept
+QEL_ALWAYS_INLINE std::uint64_t HashKey(std::string_view key, std::uint64_t seed) noexcept
 {
     // Eight bytes per step: names are short and looked up once per tag or attribute.
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
@@ -130,7 +123,7 @@ bool IsWhiteSpace(std::string_view text)
 } // namespace
 
 template <class T>
-QEL_NAME_TABLE_INLINE T* QELExpatNameTable::Index<T>::Find(std::string_view key, std::uint64_t hash) const noexcept
+QEL_ALWAYS_INLINE T* QELExpatNameTable::Index<T>::Find(std::string_view key, std::uint64_t hash) const noexcept
 {
     if (_Slots.empty())
         return nullptr;
@@ -204,7 +197,7 @@ QELExpatNameTable::QELExpatNameTable(bool namespaces, QELUnicodeStringArena& str
 
 std::uint64_t QELExpatNameTable::Hash(std::string_view key) const noexcept { return HashKey(key, _Seed); }
 
-QEL_NAME_TABLE_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
+QEL_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
 {
     const std::uint64_t hash = HashKey(key, _Seed);
     if (QELExpatName* found = _Names.Find(key, hash))
@@ -212,7 +205,7 @@ QEL_NAME_TABLE_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_v
     return AddName(key, hash);
 }
 
-QEL_NAME_TABLE_COLD const QELExpatName& QELExpatNameTable::AddName(std::string_view key, std::uint64_t hash)
+QEL_NOINLINE const QELExpatName& QELExpatNameTable::AddName(std::string_view key, std::uint64_t hash)
 {
     return _Names.Add(key, hash, Split(key));
 }
@@ -245,7 +238,7 @@ QELExpatName QELExpatNameTable::Split(std::string_view key)
     return name;
 }
 
-QEL_NAME_TABLE_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view written)
+QEL_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view written)
 {
     const std::uint64_t hash = HashKey(written, _Seed);
     if (QELExpatResolution* found = _Resolutions.Find(written, hash))
@@ -284,7 +277,7 @@ const QELUnicodeString& QELExpatNameTable::Text(const char* utf8, std::size_t by
     return _Texts.Add(key, hash, QELUnicodeString(key.data(), key.size()));
 }
 
-QEL_NAME_TABLE_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::size_t byteCount)
+QEL_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(const char* utf8, std::size_t byteCount)
 {
     if (byteCount > 0 && byteCount <= kIndentations && utf8[0] == '\n' && AllSpaces(utf8 + 1, byteCount - 1))
     {
@@ -303,7 +296,7 @@ QEL_NAME_TABLE_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(co
     return AddValue(key, hash);
 }
 
-QEL_NAME_TABLE_COLD const QELUnicodeString* QELExpatNameTable::AddValue(std::string_view key, std::uint64_t hash)
+QEL_NOINLINE const QELUnicodeString* QELExpatNameTable::AddValue(std::string_view key, std::uint64_t hash)
 {
     if (_Values.Size() >= kMostValues)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "QELExpatParse.h"
 
+#include "QELInlining.h"
 #include "QELSAXParseException.h"
 #include "QELSingleByteEncoding.h"
 
@@ -12,15 +13,6 @@
 
 static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's UTF-8 interface");
 
-// Kept out of the hot callbacks, so that these need no call frame of their own.
-#if defined(__GNUC__)
-#define QEL_READER_COLD __attribute__((noinline))
-// Rare steps, placed away from the hot code.
-#define QEL_READER_RARE __attribute__((noinline, cold))
-#else
-#define QEL_READER_COLD
-#define QEL_READER_RARE
-#endif
 
 namespace
 {
@@ -205,7 +197,7 @@ void QELExpatParse::ResetForReplay()
     _Callbacks = 0;
 }
 
-QEL_READER_RARE void QELExpatParse::Doubt()
+QEL_RARE void QELExpatParse::Doubt()
 {
     if (Stopped())
         return;
@@ -503,7 +495,7 @@ void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int l
     self._Text.Append(text, static_cast<std::size_t>(length));
 }
 
-QEL_READER_COLD void QELExpatParse::BeginText(const XML_Char* text, std::size_t length)
+QEL_NOINLINE void QELExpatParse::BeginText(const XML_Char* text, std::size_t length)
 {
     _TextLine = CurrentLine();
     _TextColumn = CurrentColumn();
@@ -700,7 +692,7 @@ inline QELExpatParse::KnownAttribute& QELExpatParse::KnownSlot(const char* writt
     return _KnownAttributes[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 56)];
 }
 
-QEL_READER_RARE bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
+QEL_RARE bool QELExpatParse::LearnAttribute(KnownAttribute& known, const char* written)
 {
     known.Written = nullptr;
     std::size_t length = 0;
@@ -721,7 +713,7 @@ QEL_READER_RARE bool QELExpatParse::LearnAttribute(KnownAttribute& known, const 
     return true;
 }
 
-QEL_READER_RARE QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
+QEL_RARE QELExpatParse::PrefixState& QELExpatParse::StateOf(const char* prefix, std::size_t length)
 {
     const std::string_view key(prefix, length);
     // Most documents use a handful of prefixes, looked through faster than hashed; a
@@ -779,7 +771,7 @@ inline const QELExpatName* QELExpatParse::Resolve(QELExpatResolution& resolution
     return ResolveAgain(resolution, written, length, colon);
 }
 
-QEL_READER_RARE const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
+QEL_RARE const QELExpatName* QELExpatParse::ResolveAgain(QELExpatResolution& resolution, const char* written,
                                                 std::size_t length, std::size_t colon)
 {
     const bool prefixed = colon != std::string::npos;
@@ -846,7 +838,7 @@ bool QELExpatParse::SameExpandedNames() const
     return false;
 }
 
-QEL_READER_RARE bool QELExpatParse::SameExpandedNamesSorted() const
+QEL_RARE bool QELExpatParse::SameExpandedNamesSorted() const
 {
     // A tag with very many prefixed attributes: sorted by expanded name, equal names
     // end up side by side, in O(n log n) rather than the pairs' O(n squared).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QELInlining.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -72,10 +74,7 @@ private:
         std::memcpy(&word, in, sizeof word);
         std::memcpy(out, &word, sizeof word);
     }
-#if defined(__GNUC__)
-    __attribute__((noinline))
-#endif
-    void AppendLong(const char* bytes, std::size_t count)
+    QEL_NOINLINE void AppendLong(const char* bytes, std::size_t count)
     {
         if (count > _Capacity - _Size)
             Grow(_Size + count);
