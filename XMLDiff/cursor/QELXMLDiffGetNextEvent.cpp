@@ -1,25 +1,21 @@
 #include "EventCursor.h"
 #include "QELXMLDiff.h"
 
+#include <cstddef>
 #include <new>
 #include <utility>
 
 SAXCharactersEvent* EventCursor::Join(const Run& run) const
 {
-    int length = run.First->Text().GetLengthInChar();
-    for (int position = run.From; position < run.End; ++position)
-    {
-        if (const SAXCharactersEvent* piece = TextAt(_Entries, position))
-            length += piece->Text().GetLengthInChar();
-    }
+    const QELUCChar* units = nullptr;
+    int count = 0;
+    int length = 0;
+    for (Pieces pieces(*this, *run.First, run); pieces.Take(units, count);)
+        length += count;
     QELUnicodeString joined;
     joined.Reserve(length);
-    joined.Append(run.First->Text());
-    for (int position = run.From; position < run.End; ++position)
-    {
-        if (const SAXCharactersEvent* piece = TextAt(_Entries, position))
-            joined.Append(piece->Text());
-    }
+    for (Pieces pieces(*this, *run.First, run); pieces.Take(units, count);)
+        joined.Append(units, static_cast<std::size_t>(count));
     return new (std::nothrow) SAXCharactersEvent(std::move(joined), run.First->GetLine(), run.First->GetColumn());
 }
 

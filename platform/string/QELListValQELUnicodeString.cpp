@@ -10,26 +10,6 @@
 namespace
 {
 constexpr int kLargestCapacity = std::numeric_limits<int>::max() / static_cast<int>(sizeof(QELUnicodeString));
-
-// Most lists are a start tag's few strings: insertion sort beats the general sort there.
-constexpr int kSmallList = 12;
-
-template <class Before> void InsertionSort(QELUnicodeString* items, int count, Before before)
-{
-    for (int i = 1; i < count; ++i)
-    {
-        if (!before(items[i], items[i - 1]))
-            continue;
-        QELUnicodeString moving = std::move(items[i]);
-        int j = i;
-        do
-        {
-            items[j] = std::move(items[j - 1]);
-            --j;
-        } while (j > 0 && before(moving, items[j - 1]));
-        items[j] = std::move(moving);
-    }
-}
 } // namespace
 
 QELListValQELUnicodeString::QELListValQELUnicodeString(const QELListValQELUnicodeString& other)
@@ -171,8 +151,8 @@ void QELListValQELUnicodeString::QuickSort(Comparison compare)
     const auto before = [compare](const QELUnicodeString& a, const QELUnicodeString& b) {
         return compare(&a, &b) < 0;
     };
-    if (_Size <= kSmallList)
-        InsertionSort(_Items, _Size, before);
+    if (_Size <= kShortList)
+        InsertionSort(before);
     else
         std::sort(_Items, _Items + _Size, before);
 }

@@ -109,7 +109,7 @@ public:
         if (_Size > kShortList)
             SortLongByUnits();
         else
-            SortShortByUnits();
+            InsertionSort([](const QELUnicodeString& a, const QELUnicodeString& b) { return UnitsBefore(a, b); });
     }
 
 private:
@@ -142,13 +142,14 @@ private:
         std::memcpy(&word, units, sizeof word);
         return word;
     }
-    // SortByUnits by insertion.
-    void SortShortByUnits() noexcept
+    // Sorts the strings by insertion so that before(successor, string) is never true:
+    // for lists of at most kShortList strings, where it beats the general sort.
+    template <class Before> void InsertionSort(Before before)
     {
         QELUnicodeString* items = _Items;
         for (int i = 1; i < _Size; ++i)
         {
-            if (!UnitsBefore(items[i], items[i - 1]))
+            if (!before(items[i], items[i - 1]))
                 continue;
             QELUnicodeString moving = std::move(items[i]);
             int j = i;
@@ -156,7 +157,7 @@ private:
             {
                 items[j] = std::move(items[j - 1]);
                 --j;
-            } while (j > 0 && UnitsBefore(moving, items[j - 1]));
+            } while (j > 0 && before(moving, items[j - 1]));
             items[j] = std::move(moving);
         }
     }
