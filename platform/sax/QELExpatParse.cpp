@@ -464,7 +464,7 @@ void QELExpatParse::ReportSkippedEntity(const QELUnicodeString& name)
         Check(_Setup.ContentHandler->SkippedEntity(name));
 }
 
-void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     QELExpatParse& self = Self(data);
     if (self._Fast)
@@ -482,7 +482,7 @@ void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, con
                                                             self._AttributesHandle));
 }
 
-void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
 {
     QELExpatParse& self = Self(data);
     if (self._Fast)
@@ -505,7 +505,7 @@ void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
         self.Check(self._Setup.ContentHandler->EndElement(element->URI, element->LocalName, element->QName));
 }
 
-void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
 {
     QELExpatParse& self = Self(data);
     ++self._Callbacks;
