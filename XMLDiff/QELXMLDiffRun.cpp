@@ -1,23 +1,26 @@
+#include "GuardAllocations.h"
 #include "QELXMLDiff.h"
 
 HRESULT QELXMLDiff::Run(const QELUnicodeString& path1, const QELUnicodeString& path2, QELXMLDiffOptions& options,
                         unsigned char& result)
 {
     result = 0;
-    // Declared in creation order, so they are released in reverse: source 2, source 1, factory.
-    QELIXMLSAX2Factory_var factory;
-    QELISAXInputSource_var source1;
-    QELISAXInputSource_var source2;
-    const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status))
-        return status;
-    if (factory == nullptr)
-        return E_FAIL;
-    if (QELFailed(factory->CreateInputSource(path1, path1, source1)) || source1 == nullptr)
-        return E_FAIL;
-    if (QELFailed(factory->CreateInputSource(path2, path2, source2)) || source2 == nullptr)
-        return E_FAIL;
-    return RunWithSources(source1, source2, options, result);
+    return GuardAllocations([&]() -> HRESULT {
+        // Declared in creation order, so they are released in reverse: source 2, source 1, factory.
+        QELIXMLSAX2Factory_var factory;
+        QELISAXInputSource_var source1;
+        QELISAXInputSource_var source2;
+        const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+        if (QELFailed(status))
+            return status;
+        if (factory == nullptr)
+            return E_FAIL;
+        if (QELFailed(factory->CreateInputSource(path1, path1, source1)) || source1 == nullptr)
+            return E_FAIL;
+        if (QELFailed(factory->CreateInputSource(path2, path2, source2)) || source2 == nullptr)
+            return E_FAIL;
+        return RunWithSources(source1, source2, options, result);
+    });
 }
 
 namespace
@@ -38,16 +41,18 @@ HRESULT QELXMLDiff::RunWithMemoryBuffers(const QELUnicodeString& text1, const QE
                                          QELXMLDiffOptions& options, unsigned char& result)
 {
     result = 0;
-    // Declared in creation order, so they are released in reverse: source 2, source 1, factory.
-    QELIXMLSAX2Factory_var factory;
-    QELISAXInputSource_var source1;
-    QELISAXInputSource_var source2;
-    const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status))
-        return status;
-    if (factory == nullptr)
-        return E_FAIL;
-    if (!MakeBufferSource(*factory, text1, "src1", source1) || !MakeBufferSource(*factory, text2, "src2", source2))
-        return E_FAIL;
-    return RunWithSources(source1, source2, options, result);
+    return GuardAllocations([&]() -> HRESULT {
+        // Declared in creation order, so they are released in reverse: source 2, source 1, factory.
+        QELIXMLSAX2Factory_var factory;
+        QELISAXInputSource_var source1;
+        QELISAXInputSource_var source2;
+        const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+        if (QELFailed(status))
+            return status;
+        if (factory == nullptr)
+            return E_FAIL;
+        if (!MakeBufferSource(*factory, text1, "src1", source1) || !MakeBufferSource(*factory, text2, "src2", source2))
+            return E_FAIL;
+        return RunWithSources(source1, source2, options, result);
+    });
 }

@@ -1,4 +1,5 @@
 #include "EventCursor.h"
+#include "GuardAllocations.h"
 #include "QELISAXLexicalHandler.h"
 #include "QELInlining.h"
 #include "QELNamedInputSource.h"
@@ -291,34 +292,36 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
                                    QELXMLDiffOptions& options, unsigned char& result)
 {
     result = 1;
-    // Declared in creation order, so they are released in reverse: reader 2, list 2,
-    // reader 1, list 1, factory. Each reader goes before its list, since releasing a
-    // reader destroys its handler, which deletes the events through the list.
-    QELIXMLSAX2Factory_var factory;
-    SAXEventList list1(0);
-    QELISAXXMLReader_var reader1;
-    SAXEventList list2(0);
-    QELISAXXMLReader_var reader2;
+    return GuardAllocations([&]() -> HRESULT {
+        // Declared in creation order, so they are released in reverse: reader 2, list 2,
+        // reader 1, list 1, factory. Each reader goes before its list, since releasing a
+        // reader destroys its handler, which deletes the events through the list.
+        QELIXMLSAX2Factory_var factory;
+        SAXEventList list1(0);
+        QELISAXXMLReader_var reader1;
+        SAXEventList list2(0);
+        QELISAXXMLReader_var reader2;
 
-    HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status))
-        return status;
-    if (factory == nullptr || source1 == nullptr || source2 == nullptr)
-        return E_FAIL;
-    status = _CreateReader(options, factory, &list1, reader1);
-    if (QELFailed(status) || reader1 == nullptr)
-        return status;
-    status = _CreateReader(options, factory, &list2, reader2);
-    if (QELFailed(status) || reader2 == nullptr)
-        return status;
-    status = reader1->Parse(source1);
-    if (QELFailed(status))
-        return status;
-    status = reader2->Parse(source2);
-    if (QELFailed(status))
-        return status;
+        HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+        if (QELFailed(status))
+            return status;
+        if (factory == nullptr || source1 == nullptr || source2 == nullptr)
+            return E_FAIL;
+        status = _CreateReader(options, factory, &list1, reader1);
+        if (QELFailed(status) || reader1 == nullptr)
+            return status;
+        status = _CreateReader(options, factory, &list2, reader2);
+        if (QELFailed(status) || reader2 == nullptr)
+            return status;
+        status = reader1->Parse(source1);
+        if (QELFailed(status))
+            return status;
+        status = reader2->Parse(source2);
+        if (QELFailed(status))
+            return status;
 
-    return Walk(list1, list2, source1, source2, options).Run(result);
+        return Walk(list1, list2, source1, source2, options).Run(result);
+    });
 }
 
 HRESULT QELXMLDiff::_CreateReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory, void* eventList,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 #include <strings.h>
@@ -229,28 +230,52 @@ HRESULT QELExpatParse::CreateParser(bool namespaceMode)
     return S_OK;
 }
 
+template <typename... Arguments, void (*Handler)(void*, Arguments...)>
+struct QELExpatParse::Guarded<Handler>
+{
+    static void XMLCALL Call(void* data, Arguments... arguments) noexcept
+    {
+        try
+        {
+            Handler(data, arguments...);
+        }
+        catch (const std::bad_alloc&)
+        {
+            Self(data).StopOutOfMemory();
+        }
+    }
+};
+
+void QELExpatParse::StopOutOfMemory() noexcept
+{
+    _ReplayWanted = false;
+    _StopStatus = E_OUTOFMEMORY;
+    if (_Feeding)
+        XML_StopParser(_Parser.get(), XML_FALSE);
+}
+
 void QELExpatParse::InstallHandlers(bool namespaceMode)
 {
     XML_Parser parser = _Parser.get();
     XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, OnStartElement, OnEndElement);
-    XML_SetCharacterDataHandler(parser, OnCharacters);
-    XML_SetProcessingInstructionHandler(parser, OnProcessingInstruction);
-    XML_SetCommentHandler(parser, OnComment);
-    XML_SetCdataSectionHandler(parser, OnStartCdata, OnEndCdata);
-    XML_SetDoctypeDeclHandler(parser, OnStartDoctype, OnEndDoctype);
-    XML_SetSkippedEntityHandler(parser, OnSkippedEntity);
-    XML_SetEntityDeclHandler(parser, OnEntityDecl);
+    XML_SetElementHandler(parser, Guarded<OnStartElement>::Call, Guarded<OnEndElement>::Call);
+    XML_SetCharacterDataHandler(parser, Guarded<OnCharacters>::Call);
+    XML_SetProcessingInstructionHandler(parser, Guarded<OnProcessingInstruction>::Call);
+    XML_SetCommentHandler(parser, Guarded<OnComment>::Call);
+    XML_SetCdataSectionHandler(parser, Guarded<OnStartCdata>::Call, Guarded<OnEndCdata>::Call);
+    XML_SetDoctypeDeclHandler(parser, Guarded<OnStartDoctype>::Call, Guarded<OnEndDoctype>::Call);
+    XML_SetSkippedEntityHandler(parser, Guarded<OnSkippedEntity>::Call);
+    XML_SetEntityDeclHandler(parser, Guarded<OnEntityDecl>::Call);
     // Reports external general entities as skipped instead of loading them.
     XML_SetExternalEntityRefHandler(parser, OnExternalEntityRef);
-    XML_SetXmlDeclHandler(parser, OnXmlDecl);
+    XML_SetXmlDeclHandler(parser, Guarded<OnXmlDecl>::Call);
     XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, this);
     // Never reads an external DTD subset or external parameter entity.
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     if (namespaceMode)
     {
         XML_SetReturnNSTriplet(parser, XML_TRUE);
-        XML_SetNamespaceDeclHandler(parser, OnStartNamespace, OnEndNamespace);
+        XML_SetNamespaceDeclHandler(parser, Guarded<OnStartNamespace>::Call, Guarded<OnEndNamespace>::Call);
     }
 }
 
@@ -439,7 +464,7 @@ void QELExpatParse::ReportSkippedEntity(const QELUnicodeString& name)
         Check(_Setup.ContentHandler->SkippedEntity(name));
 }
 
-void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     QELExpatParse& self = Self(data);
     if (self._Fast)
@@ -457,7 +482,7 @@ void XMLCALL QELExpatParse::OnStartElement(void* data, const XML_Char* name, con
                                                             self._AttributesHandle));
 }
 
-void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
 {
     QELExpatParse& self = Self(data);
     if (self._Fast)
@@ -480,7 +505,7 @@ void XMLCALL QELExpatParse::OnEndElement(void* data, const XML_Char* name)
         self.Check(self._Setup.ContentHandler->EndElement(element->URI, element->LocalName, element->QName));
 }
 
-void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatParse::OnCharacters(void* data, const XML_Char* text, int length)
 {
     QELExpatParse& self = Self(data);
     ++self._Callbacks;
@@ -610,9 +635,16 @@ int XMLCALL QELExpatParse::OnExternalEntityRef(XML_Parser parser, const XML_Char
                                                const XML_Char* systemId, const XML_Char*)
 {
     QELExpatParse& self = Self(XML_GetUserData(parser));
-    auto found = self._ExternalEntityNames.find(systemId);
-    self.ReportSkippedEntity(found != self._ExternalEntityNames.end() ? found->second
-                                                                      : EntityNameFromContext(context));
+    try
+    {
+        auto found = self._ExternalEntityNames.find(systemId);
+        self.ReportSkippedEntity(found != self._ExternalEntityNames.end() ? found->second
+                                                                          : EntityNameFromContext(context));
+    }
+    catch (const std::bad_alloc&)
+    {
+        self.StopOutOfMemory();
+    }
     return XML_STATUS_OK;
 }
 
@@ -635,7 +667,15 @@ void XMLCALL QELExpatParse::OnXmlDecl(void* data, const XML_Char*, const XML_Cha
 
 int XMLCALL QELExpatParse::OnUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
 {
-    Self(data)._EncodingName = name != nullptr ? name : "";
+    try
+    {
+        Self(data)._EncodingName = name != nullptr ? name : "";
+    }
+    catch (const std::bad_alloc&)
+    {
+        Self(data).StopOutOfMemory();
+        return XML_STATUS_ERROR;
+    }
     info->data = nullptr;
     info->convert = nullptr;
     info->release = nullptr;

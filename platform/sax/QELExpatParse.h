@@ -171,6 +171,11 @@ private:
     void ReportSkippedEntity(const QELUnicodeString& name);
 
     static QELExpatParse& Self(void* data) noexcept { return *static_cast<QELExpatParse*>(data); }
+    // Stops the parse with E_OUTOFMEMORY: a handler ran out of memory.
+    void StopOutOfMemory() noexcept;
+    // The handler as expat calls it: expat is C, so no exception may unwind through it.
+    template <auto Handler>
+    struct Guarded;
     static void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes);
     static void XMLCALL OnEndElement(void* data, const XML_Char* name);
     static void XMLCALL OnCharacters(void* data, const XML_Char* text, int length);

@@ -4,6 +4,8 @@
 #include "QELMetaClass.h"
 #include "QELSAXXMLReaderOptions.h"
 
+#include <new>
+
 namespace
 {
 // Text buffers larger than this are given back after a parse.
@@ -120,7 +122,16 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
     setup.Locator = _Locator;
     setup.Attributes = _Attributes;
     _Parsing = true;
-    HRESULT status = QELExpatParse(setup, source, _Text).Run();
+    HRESULT status = E_OUTOFMEMORY;
+    // Memory runs out as a status, like every other failure of a parse.
+    try
+    {
+        status = QELExpatParse(setup, source, _Text).Run();
+    }
+    catch (const std::bad_alloc&)
+    {
+        status = E_OUTOFMEMORY;
+    }
     ForgetParseData();
     _Parsing = false;
     return status;

@@ -655,6 +655,30 @@ TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
         }
 }
 
+TEST(SAXReaderFailures, RunningOutOfMemoryInACallbackStopsTheParseWithAStatus)
+{
+    // The second document makes the reader start again in expat's namespace mode.
+    for (const std::string xml : {"<a xmlns:p='u'>t<!--c--><p:b x='1'/>u<![CDATA[d]]><?p?></a>",
+                                  "<!DOCTYPE a [<!ENTITY e SYSTEM 'x'>]><a xmlns:p='u'>t&e;<p:b x='1'/>u</a>"})
+    {
+        TempFile file("memory.xml", xml);
+        Outcome full = Parse(FileSource(file.Path()));
+        ASSERT_EQ(full.Status, S_OK);
+        for (std::size_t index = 0; index < full.Callbacks.size(); ++index)
+            for (std::int32_t readSize : {65536, 1})
+            {
+                SCOPED_TRACE(full.Callbacks[index] + " read size " + std::to_string(readSize));
+                QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+                handler->RunOutOfMemoryAt(index);
+                QELISAXXMLReader_var reader = MakeReader(handler, {});
+                reader->SetReadSize(readSize);
+                EXPECT_EQ(reader->Parse(FileSource(file.Path())), E_OUTOFMEMORY);
+                EXPECT_EQ(handler->Log(),
+                          Log(full.Callbacks.begin(), full.Callbacks.begin() + static_cast<long>(index) + 1));
+            }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Safety
 

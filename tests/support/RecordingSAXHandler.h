@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
         _FailIndex = index;
         _FailStatus = status;
     }
+    // Makes the callback with this 0-based index throw std::bad_alloc once logged, as if memory ran out.
+    void RunOutOfMemoryAt(std::size_t index) { _OutOfMemoryIndex = index; }
     // Leaves positions out of the log ("-" instead), for logs compared across documents.
     void RecordPositions(bool record) { _RecordPositions = record; }
     // The number of callbacks seen, logged or not.
@@ -220,6 +223,8 @@ private:
         std::size_t index = _Calls++;
         if (!_Muted)
             _Log.push_back(std::move(line));
+        if (index == _OutOfMemoryIndex)
+            throw std::bad_alloc();
         return index == _FailIndex ? _FailStatus : S_OK;
     }
 
@@ -242,6 +247,7 @@ private:
     std::vector<std::string> _Log;
     std::size_t _Calls = 0;
     std::size_t _FailIndex = static_cast<std::size_t>(-1);
+    std::size_t _OutOfMemoryIndex = static_cast<std::size_t>(-1);
     HRESULT _FailStatus = S_OK;
     bool _RecordPositions = true;
     bool _Muted = false;

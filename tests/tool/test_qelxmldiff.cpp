@@ -245,6 +245,23 @@ TEST_F(QelXmlDiffTool, TwoFilesNeedNoWritableTemporaryDirectory)
     EXPECT_EQ(Entries(), (std::set<std::string>{"a.xml", "b.xml"}));
 }
 
+TEST_F(QelXmlDiffTool, RunningOutOfMemoryIsTroubleNamingBothFiles)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#else
+    std::string document = "<r>";
+    for (int i = 0; i < 300000; ++i)
+        document += "<e a=\"1\">t</e>";
+    Write("big.xml", document + "</r>");
+    ProcessSpec spec;
+    spec.program = "/bin/sh";
+    spec.arguments = {"-c", "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "big.xml", "big.xml"};
+    spec.workingDirectory = _Directory;
+    ExpectTrouble(RunProcess(spec), "qelxmldiff: cannot compare big.xml and big.xml: out of memory\n");
+#endif
+}
+
 // A document the reader refuses, and the line the tool prints for it.
 struct TroubleCase
 {

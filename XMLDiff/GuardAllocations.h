@@ -1,0 +1,20 @@
+#pragma once
+
+#include "QELStatus.h"
+
+#include <new>
+
+// Runs body and returns its status, or E_OUTOFMEMORY when memory ran out anywhere below
+// it, so that callers of the entry points see every failure as a status.
+template <typename Body>
+HRESULT GuardAllocations(Body&& body) noexcept
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
+}
