@@ -540,8 +540,8 @@ TEST_F(QelXmlDiffTool, SpoolThatCannotBeMadeOrWrittenIsNamedByItsOperand)
     spec.input = "<a/>";
     spec.workingDirectory = _Directory;
     spec.environment["TMPDIR"] = _Directory + "/missing";
-    ExpectTrouble(RunProcess(spec),
-                  "qelxmldiff: -: cannot create a temporary file in " + _Directory + "/missing: No such file or directory\n");
+    ExpectTrouble(RunProcess(spec), "qelxmldiff: -: cannot create a temporary file in " + _Directory +
+                                        "/missing: No such file or directory\n");
     // A file size limit of 512 bytes, with SIGXFSZ ignored, makes writes past it fail with EFBIG.
     const std::string document = "<a>" + std::string(100000, 'x') + "</a>";
     ExpectTrouble(Shell("trap '' XFSZ; ulimit -f 1; exec \"$0\" - b.xml", document),
