@@ -1,7 +1,10 @@
 #include "Documents.h"
 
-#include <csignal>
-#include <cstring>
+#include "OpenedFile.h"
+#include "OriginInputSource.h"
+#include "QELUnicodeString.h"
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,53 +13,27 @@
 namespace
 {
 
-// The copies to remove if a signal ends the process (at most one per operand); each is written
-// before the handlers are set.
-char gPathsToRemove[2][4096];
-volatile std::sig_atomic_t gPathCount = 0;
+bool IsStreamMode(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
 
-extern "C" void RemoveCopyAndDie(int signalNumber)
-{
-    for (int i = 0; i < gPathCount; ++i)
-        unlink(gPathsToRemove[i]);
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void RemoveOnSignals(const std::string& path)
-{
-    if (path.size() >= sizeof gPathsToRemove[0] || gPathCount >= 2)
-        return;
-    std::memcpy(gPathsToRemove[gPathCount], path.c_str(), path.size() + 1);
-    gPathCount = gPathCount + 1;
-    for (int signalNumber : {SIGHUP, SIGINT, SIGTERM})
-        std::signal(signalNumber, RemoveCopyAndDie);
-}
-
-// True for an operand that streams (a named pipe, a character device, a socket): it can be read once only.
-bool IsStream(const std::string& path)
-{
-    struct stat status;
-    return stat(path.c_str(), &status) == 0 &&
-           (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode));
-}
-
-void KeepOnSignals()
-{
-    for (int signalNumber : {SIGHUP, SIGINT, SIGTERM})
-        std::signal(signalNumber, SIG_DFL);
-}
+// True when the name survives the trip through the reader's UTF-16 paths unchanged.
+bool IsUTF8(const std::string& name) { return QELUnicodeString(name.c_str(), name.size()).ToUTF8() == name; }
 
 } // namespace
 
-DocumentSet::~DocumentSet()
+HRESULT Document::MakeSource(const QELIXMLSAX2Factory_var& factory, QELISAXInputSource_var& source) const
 {
-    if (_StandardInput.Path().empty() && _StreamCopies.empty())
-        return;
-    _StandardInput.Unlink();
-    for (auto& copy : _StreamCopies)
-        copy->Unlink();
-    KeepOnSignals();
+    if (origin != nullptr)
+        return OriginInputSource::Create(origin, QELUnicodeString(name.c_str(), name.size()), source);
+    if (factory == nullptr)
+        return E_FAIL;
+    return factory->CreateInputSource(path.c_str(), name.c_str(), source);
+}
+
+bool DocumentSet::StreamKey::operator==(const StreamKey& other) const noexcept
+{
+    if (known && other.known)
+        return device == other.device && inode == other.inode;
+    return standardInput && other.standardInput;
 }
 
 bool DocumentSet::Prepare(const std::vector<std::string>& operands, std::string& problem)
@@ -67,56 +44,67 @@ bool DocumentSet::Prepare(const std::vector<std::string>& operands, std::string&
         Document document;
         document.name = operand;
         document.path = operand;
+        struct stat status;
+        StreamKey key;
         if (operand == "-")
         {
-            if (_StandardInput.Path().empty() && !CopyStandardInput(problem))
-                return false;
-            document.path = _StandardInput.Path();
-            document.spooled = true;
+            key.standardInput = true;
+            key.known = fstat(STDIN_FILENO, &status) == 0;
         }
-        else if (IsStream(operand) && !CopyStream(document, problem))
-            return false;
+        else
+            key.known = stat(operand.c_str(), &status) == 0 && IsStreamMode(status.st_mode);
+        if (key.known)
+        {
+            key.device = status.st_dev;
+            key.inode = status.st_ino;
+        }
+        if (key.standardInput || key.known)
+        {
+            if (!AttachStream(document, key, problem))
+                return false;
+        }
+        else if (!IsUTF8(operand))
+            document.origin = std::make_shared<OpenedFile>(operand);
         _Documents.push_back(document);
     }
     return true;
 }
 
-bool DocumentSet::CopyStandardInput(std::string& problem)
+bool DocumentSet::AttachStream(Document& document, const StreamKey& key, std::string& problem)
 {
-    if (!_StandardInput.Create(problem))
+    for (const auto& known : _Spools)
+        if (known.first == key)
+        {
+            document.origin = known.second;
+            return true;
+        }
+    std::shared_ptr<StreamSpool> spool;
+    if (!OpenSpool(document, spool, problem))
         return false;
-    RemoveOnSignals(_StandardInput.Path());
-    bool readFailed = false;
-    std::string reason;
-    if (CopyDescriptor(STDIN_FILENO, _StandardInput.Descriptor(), readFailed, reason))
-        return true;
-    problem = readFailed ? "-: " + reason : "cannot copy standard input to " + _StandardInput.Path() + ": " + reason;
-    return false;
+    _Spools.emplace_back(key, spool);
+    document.origin = spool;
+    return true;
 }
 
-bool DocumentSet::CopyStream(Document& document, std::string& problem)
+bool DocumentSet::OpenSpool(const Document& document, std::shared_ptr<StreamSpool>& spool, std::string& problem)
 {
-    // A stream that cannot be opened is left to the reader, which names the system's reason.
-    const int descriptor = open(document.path.c_str(), O_RDONLY);
-    if (descriptor < 0)
-        return true;
-    auto copy = std::make_unique<TemporaryFile>();
-    bool copied = copy->Create(problem);
-    if (copied)
+    if (document.name == "-")
+        spool = std::make_shared<StreamSpool>(STDIN_FILENO, false);
+    else
     {
-        RemoveOnSignals(copy->Path());
-        bool readFailed = false;
-        std::string reason;
-        copied = CopyDescriptor(descriptor, copy->Descriptor(), readFailed, reason);
-        if (!copied)
-            problem = readFailed ? document.name + ": " + reason
-                                 : "cannot copy " + document.name + " to " + copy->Path() + ": " + reason;
+        // Blocks on a named pipe until a writer opens it, as reading it would.
+        const int descriptor = open(document.name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+        {
+            // The failure is told when a parse starts, with the other document's problems.
+            spool = std::make_shared<StreamSpool>(errno);
+            return true;
+        }
+        spool = std::make_shared<StreamSpool>(descriptor, true);
     }
-    close(descriptor);
-    if (!copied)
-        return false;
-    document.path = copy->Path();
-    document.spooled = true;
-    _StreamCopies.push_back(std::move(copy));
-    return true;
+    std::string reason;
+    if (spool->CreateKeptFile(reason))
+        return true;
+    problem = document.name + ": " + reason;
+    return false;
 }

@@ -1,33 +1,42 @@
 #pragma once
 
-#include "TemporaryFile.h"
+#include "ByteOrigin.h"
+#include "QELIXMLSAX2Factory.h"
+#include "QELISAXInputSource.h"
+#include "StreamSpool.h"
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
-// One operand: the name the tool shows, and the path the reader opens.
+// One operand: the name the tool shows, and where its bytes come from.
 struct Document
 {
     // The operand as given ("-" for standard input).
     std::string name;
-    // The file to read: the operand itself, or a copy of what it streamed.
+    // The file the reader opens by path, when origin is null.
     std::string path;
-    // True when path is a copy (of standard input, or of a pipe or device that can be read only once).
-    bool spooled = false;
+    // The bytes the tool reads itself (a stream, a file whose name is not UTF-8); null when the reader opens path.
+    std::shared_ptr<ByteOrigin> origin;
+
+    // True when the reader can open the document by path, the fastest way.
+    bool ReadByPath() const noexcept { return origin == nullptr; }
+    // A fresh source for one parse from its first byte, named as the operand.
+    HRESULT MakeSource(const QELIXMLSAX2Factory_var& factory, QELISAXInputSource_var& source) const;
 };
 
-// The documents of one run. An operand "-" is read from standard input into a temporary file, once even
-// when both operands are "-"; so is a named pipe or a device, which can be read only once while a failing
-// document is read twice (to compare, then to explain the failure). The copies live as long as this object
-// and are also removed when the process is ended by SIGHUP, SIGINT or SIGTERM.
+// The documents of one run. An operand "-", a named pipe, a device or a socket is a stream: it is read
+// only as far as a parse asks, through a spool that keeps what was read in an unnamed temporary file, so
+// that the same stream given twice, or parsed again to explain a failure, reads the same bytes. Operands
+// naming the same stream share one spool. A file whose name is not UTF-8 is opened here, by its bytes.
 class DocumentSet
 {
 public:
     DocumentSet() = default;
     DocumentSet(const DocumentSet&) = delete;
     DocumentSet& operator=(const DocumentSet&) = delete;
-    ~DocumentSet();
 
     // Makes one document per operand; on failure sets problem (a message line without the program name).
     bool Prepare(const std::vector<std::string>& operands, std::string& problem);
@@ -35,10 +44,20 @@ public:
     const std::vector<Document>& Documents() const noexcept { return _Documents; }
 
 private:
-    bool CopyStandardInput(std::string& problem);
-    bool CopyStream(Document& document, std::string& problem);
+    // What tells two streams apart: standard input, or the file system's device and inode numbers.
+    struct StreamKey
+    {
+        bool standardInput = false;
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
 
-    TemporaryFile _StandardInput;
-    std::vector<std::unique_ptr<TemporaryFile>> _StreamCopies;
+        bool operator==(const StreamKey& other) const noexcept;
+    };
+
+    bool AttachStream(Document& document, const StreamKey& key, std::string& problem);
+    static bool OpenSpool(const Document& document, std::shared_ptr<StreamSpool>& spool, std::string& problem);
+
+    std::vector<std::pair<StreamKey, std::shared_ptr<StreamSpool>>> _Spools;
     std::vector<Document> _Documents;
 };

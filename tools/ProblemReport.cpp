@@ -96,7 +96,7 @@ std::string FindDocumentProblem(const Document& document)
     if (QELFailed(status) || factory == nullptr)
         return document.name + ": cannot create the XML reader (" + DescribeStatus(status) + ")";
     QELISAXInputSource_var source;
-    status = factory->CreateInputSource(document.path.c_str(), document.name.c_str(), source);
+    status = document.MakeSource(factory, source);
     if (QELFailed(status) || source == nullptr)
         return document.name + ": cannot create an input source (" + DescribeStatus(status) + ")";
     ProblemCollector* collector = new ProblemCollector;

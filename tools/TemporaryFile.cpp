@@ -5,36 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace
-{
-
-// The directory for temporary files: $TMPDIR when set, else /tmp.
 std::string TemporaryDirectory()
 {
     const char* directory = std::getenv("TMPDIR");
     return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
-
-// Writes all bytes, retrying after short writes and interruptions.
-bool WriteAll(int descriptor, const char* bytes, std::size_t count)
-{
-    while (count > 0)
-    {
-        const ssize_t written = write(descriptor, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
 
 TemporaryFile::~TemporaryFile()
 {
@@ -71,28 +50,23 @@ bool TemporaryFile::CreateUnnamed(std::string& problem)
     return true;
 }
 
+bool TemporaryFile::CreateUnlinked(std::string& problem)
+{
+#ifdef O_TMPFILE
+    _Descriptor = open(TemporaryDirectory().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (_Descriptor >= 0)
+        return true;
+#endif
+    // Without O_TMPFILE (or a file system that lacks it) the name lives for a moment only.
+    if (!Create(problem))
+        return false;
+    Unlink();
+    return true;
+}
+
 void TemporaryFile::Unlink()
 {
     if (!_Path.empty())
         unlink(_Path.c_str());
     _Path.clear();
-}
-
-bool CopyDescriptor(int from, int to, bool& readFailed, std::string& reason)
-{
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t got = read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got == 0)
-            return true;
-        readFailed = got < 0;
-        if (got < 0 || !WriteAll(to, buffer, static_cast<std::size_t>(got)))
-        {
-            reason = std::strerror(errno);
-            return false;
-        }
-    }
 }

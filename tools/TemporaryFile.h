@@ -2,7 +2,7 @@
 
 #include <string>
 
-// A file made with mkstemp in $TMPDIR (or /tmp), closed and removed when the object dies.
+// A temporary file in $TMPDIR (or /tmp), closed and removed when the object dies.
 class TemporaryFile
 {
 public:
@@ -16,6 +16,9 @@ public:
     // Creates a file that has no name from the start, in memory where the system offers one, so
     // that no writable directory is needed; else a file from Create, unlinked at once.
     bool CreateUnnamed(std::string& problem);
+    // Creates a file in $TMPDIR (or /tmp) that has no name, so that nothing is left behind however the
+    // process ends; on failure sets problem and returns false.
+    bool CreateUnlinked(std::string& problem);
     // Removes the name at once, keeping the open descriptor (for files nobody else opens).
     void Unlink();
     // The open descriptor, or -1.
@@ -28,5 +31,5 @@ private:
     std::string _Path;
 };
 
-// Copies everything from descriptor from to descriptor to; on failure sets the failing side and errno text.
-bool CopyDescriptor(int from, int to, bool& readFailed, std::string& reason);
+// The directory for temporary files: $TMPDIR when set, else /tmp.
+std::string TemporaryDirectory();

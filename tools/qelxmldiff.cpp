@@ -44,8 +44,10 @@ constexpr const char* kHelp =
     "  -V, --version               print the version and exit\n"
     "\n"
     "Short options combine (-wc); long options may be abbreviated; -- ends the\n"
-    "options. A FILE of - is standard input: it is copied to a temporary file,\n"
-    "removed at exit, and named \"-\" in the report and in messages.\n"
+    "options. A FILE of - is standard input, named \"-\" in the report and in\n"
+    "messages. Standard input, a named pipe or a device is read only as far as\n"
+    "the comparison needs; what was read is kept in an unnamed file in $TMPDIR\n"
+    "(or /tmp), so that the same stream can be read again.\n"
     "\n"
     "The report on standard output is either\n"
     "  Files are different:\n"
@@ -100,12 +102,12 @@ void KeepStandardDescriptorsOpen()
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
 }
 
-// Compares by path with Run; a spooled document needs its own source, named as its operand.
+// Compares by path with Run when the reader can open both documents; else through sources named as the operands.
 HRESULT CompareDocuments(const Document& first, const Document& second, QELXMLDiffOptions& options,
                          unsigned char& result)
 {
     QELXMLDiff diff;
-    if (!first.spooled && !second.spooled)
+    if (first.ReadByPath() && second.ReadByPath())
         return diff.Run(first.path.c_str(), second.path.c_str(), options, result);
     result = 0;
     QELIXMLSAX2Factory_var factory;
@@ -116,8 +118,8 @@ HRESULT CompareDocuments(const Document& first, const Document& second, QELXMLDi
         return E_FAIL;
     QELISAXInputSource_var source1;
     QELISAXInputSource_var source2;
-    if (QELFailed(factory->CreateInputSource(first.path.c_str(), first.name.c_str(), source1)) || source1 == nullptr ||
-        QELFailed(factory->CreateInputSource(second.path.c_str(), second.name.c_str(), source2)) || source2 == nullptr)
+    if (QELFailed(first.MakeSource(factory, source1)) || source1 == nullptr ||
+        QELFailed(second.MakeSource(factory, source2)) || source2 == nullptr)
         return E_FAIL;
     return diff.RunWithSources(source1, source2, options, result);
 }

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -54,6 +61,18 @@ protected:
         ProcessSpec spec;
         spec.program = QELXMLDIFF_PATH;
         spec.arguments = arguments;
+        spec.input = input;
+        spec.workingDirectory = _Directory;
+        spec.environment["TMPDIR"] = _Directory;
+        return RunProcess(spec);
+    }
+
+    // Runs script with /bin/sh in the scratch directory, the tool's path as $0.
+    ProcessResult Shell(const std::string& script, const std::string& input = "")
+    {
+        ProcessSpec spec;
+        spec.program = "/bin/sh";
+        spec.arguments = {"-c", script, QELXMLDIFF_PATH};
         spec.input = input;
         spec.workingDirectory = _Directory;
         spec.environment["TMPDIR"] = _Directory;
@@ -367,14 +386,183 @@ TEST_F(QelXmlDiffTool, DashReadsStandardInputAndIsNamedDash)
     ExpectTrouble(Tool({"b.xml", "-"}, "<a>\n<b></a>"), "qelxmldiff: -:2:6: mismatched tag\n");
 }
 
-TEST_F(QelXmlDiffTool, CopyOfStandardInputIsRemovedAtExit)
+TEST_F(QelXmlDiffTool, StandardInputLeavesNoFileBehind)
 {
     Write("b.xml", "<a/>");
     const std::set<std::string> before = Entries();
     EXPECT_EQ(Tool({"-", "b.xml"}, "<a/>").exitCode, 0);
     EXPECT_EQ(Tool({"-", "b.xml"}, "<b/>").exitCode, 1);
     EXPECT_EQ(Tool({"-", "b.xml"}, "<a>").exitCode, 2);
+    // Standard output a pipe nobody reads: the report's flush kills the tool with SIGPIPE.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    ASSERT_LE(ends[1], 9) << "the shell redirects single-digit descriptors only";
+    const ProcessResult killed = Shell("exec \"$0\" - b.xml >&" + std::to_string(ends[1]), "<b/>");
+    close(ends[1]);
+    EXPECT_EQ(killed.signal, SIGPIPE);
     EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(QelXmlDiffTool, DeviceIsReadOnlyAsFarAsItsFirstError)
+{
+    // Copying /dev/zero before parsing would never end; its first byte is not well-formed.
+    Write("a.xml", "<a/>");
+    ExpectTrouble(Tool({"/dev/zero", "a.xml"}), "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n");
+    ExpectTrouble(Tool({"a.xml", "/dev/zero"}), "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n");
+}
+
+// Operands that name one stream, given the same document on standard input.
+struct SameStreamCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* input;
+    int exitCode;
+    const char* err;
+};
+
+class SameStreamTwice : public QelXmlDiffTool, public ::testing::WithParamInterface<SameStreamCase>
+{
+};
+
+TEST_P(SameStreamTwice, IsParsedTwiceFromTheSameBytes)
+{
+    const SameStreamCase& stream = GetParam();
+    const ProcessResult result = Tool(stream.arguments, stream.input);
+    EXPECT_EQ(result.exitCode, stream.exitCode);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, stream.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, SameStreamTwice,
+    ::testing::Values(
+        SameStreamCase{"DevStdinTwice", {"/dev/stdin", "/dev/stdin"}, "<a x='1'><b/></a>", 0, ""},
+        SameStreamCase{"DashAndDevStdin", {"-", "/dev/stdin"}, "<a x='1'><b/></a>", 0, ""},
+        SameStreamCase{"DashTwice", {"-", "-"}, "<a x='1'><b/></a>", 0, ""},
+        SameStreamCase{"BrokenDevStdinTwice", {"/dev/stdin", "/dev/stdin"}, "<a>\n<b>", 2,
+                       "qelxmldiff: /dev/stdin:2:4: no element found\n"}),
+    [](const ::testing::TestParamInfo<SameStreamCase>& parameter) { return std::string(parameter.param.name); });
+
+// Writes content into a FIFO once the tool has opened it, from its own thread. Until it is
+// destroyed it then keeps opening and closing the writing end, so that a tool opening the
+// FIFO a second time sees an empty stream and fails instead of waiting forever.
+class FifoWriter
+{
+public:
+    FifoWriter(const std::string& path, const std::string& content)
+        : _Thread([this, path, content] { Feed(path, content); })
+    {
+    }
+    ~FifoWriter()
+    {
+        _Done = true;
+        _Thread.join();
+    }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+    // Opens without blocking (ENXIO while no reader has it open), so that the thread can always stop.
+    int OpenWhenRead(const std::string& path) const
+    {
+        int descriptor;
+        while ((descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && !_Done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return descriptor;
+    }
+
+    void Feed(const std::string& path, const std::string& content)
+    {
+        const int descriptor = OpenWhenRead(path);
+        if (descriptor >= 0)
+        {
+            fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+            ssize_t written = write(descriptor, content.data(), content.size());
+            static_cast<void>(written);
+            close(descriptor);
+        }
+        while (!_Done)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const int late = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (late >= 0)
+                close(late);
+        }
+    }
+
+    std::atomic<bool> _Done{false};
+    std::thread _Thread;
+};
+
+TEST_F(QelXmlDiffTool, FifoGivenTwiceIsReadOnceAndParsedTwice)
+{
+    ASSERT_EQ(mkfifo((_Directory + "/pipe.xml").c_str(), 0600), 0);
+    {
+        FifoWriter writer(_Directory + "/pipe.xml", "<a x='1'><b/></a>");
+        ExpectReport(Tool({"pipe.xml", "pipe.xml"}), 0, "");
+    }
+    {
+        FifoWriter writer(_Directory + "/pipe.xml", "<a><b></a>");
+        ExpectTrouble(Tool({"pipe.xml", "./pipe.xml"}), "qelxmldiff: pipe.xml:1:9: mismatched tag\n"
+                                                        "qelxmldiff: ./pipe.xml:1:9: mismatched tag\n");
+    }
+}
+
+// A file whose name is not UTF-8, which the reader's paths cannot carry.
+struct ByteNameCase
+{
+    const char* name;
+    const char* operand;
+    const char* content;
+    int exitCode;
+    const char* out;
+    const char* err;
+};
+
+class FileNameNotUTF8 : public QelXmlDiffTool, public ::testing::WithParamInterface<ByteNameCase>
+{
+};
+
+TEST_P(FileNameNotUTF8, IsReadAndShownAsGivenOnStandardError)
+{
+    const ByteNameCase& file = GetParam();
+    Write("a.xml", "<a/>");
+    if (file.content != nullptr)
+        Write("\xFF.xml", file.content);
+    const ProcessResult result = Tool({file.operand, "a.xml"});
+    EXPECT_EQ(result.exitCode, file.exitCode);
+    EXPECT_EQ(result.out, file.out);
+    EXPECT_EQ(result.err, file.err);
+}
+
+// The report holds U+FFFD for the bad byte; standard error shows the byte itself.
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameNotUTF8,
+    ::testing::Values(
+        ByteNameCase{"Equal", "\xFF.xml", "<a></a>", 0, "", ""},
+        ByteNameCase{"Different", "\xFF.xml", "<b/>", 1,
+                     "Files are different:\n\xEF\xBF\xBD.xml(1,1) : <b>\na.xml(1,1) : <a>\n", ""},
+        ByteNameCase{"Broken", "\xFF.xml", "<a>", 2, "", "qelxmldiff: \xFF.xml:1:4: no element found\n"},
+        ByteNameCase{"Missing", "\xFE.xml", nullptr, 2, "", "qelxmldiff: \xFE.xml: No such file or directory\n"}),
+    [](const ::testing::TestParamInfo<ByteNameCase>& parameter) { return std::string(parameter.param.name); });
+
+TEST_F(QelXmlDiffTool, SpoolThatCannotBeMadeOrWrittenIsNamedByItsOperand)
+{
+    Write("b.xml", "<a/>");
+    ProcessSpec spec;
+    spec.program = QELXMLDIFF_PATH;
+    spec.arguments = {"-", "b.xml"};
+    spec.input = "<a/>";
+    spec.workingDirectory = _Directory;
+    spec.environment["TMPDIR"] = _Directory + "/missing";
+    ExpectTrouble(RunProcess(spec), "qelxmldiff: -: cannot create a temporary file in " + _Directory +
+                                        "/missing: No such file or directory\n");
+    // A file size limit of 512 bytes, with SIGXFSZ ignored, makes writes past it fail with EFBIG.
+    const std::string document = "<a>" + std::string(100000, 'x') + "</a>";
+    ExpectTrouble(Shell("trap '' XFSZ; ulimit -f 1; exec \"$0\" - b.xml", document),
+                  "qelxmldiff: -: cannot write to a temporary file in " + _Directory + ": File too large\n");
 }
 
 TEST_F(QelXmlDiffTool, BlankTextIsJudgedTheSameWhateverTheLocale)

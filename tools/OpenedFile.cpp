@@ -1,0 +1,59 @@
+#include "OpenedFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+OpenedFile::OpenedFile(const std::string& path) noexcept
+{
+    _Descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (_Descriptor < 0)
+    {
+        _OpenError = errno;
+        return;
+    }
+    // A directory opens fine but cannot be read; say so before the parse starts, as the reader does.
+    struct stat status;
+    if (fstat(_Descriptor, &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        close(_Descriptor);
+        _Descriptor = -1;
+        _OpenError = EISDIR;
+    }
+}
+
+OpenedFile::~OpenedFile()
+{
+    if (_Descriptor >= 0)
+        close(_Descriptor);
+}
+
+bool OpenedFile::CanRead(std::string& reason)
+{
+    if (_OpenError == 0)
+        return true;
+    reason = std::strerror(_OpenError);
+    return false;
+}
+
+bool OpenedFile::ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
+                        std::string& reason)
+{
+    got = 0;
+    if (!CanRead(reason))
+        return false;
+    ssize_t count;
+    do
+        count = pread(_Descriptor, buffer, capacity, static_cast<off_t>(position));
+    while (count < 0 && errno == EINTR);
+    if (count < 0)
+    {
+        reason = std::strerror(errno);
+        return false;
+    }
+    got = static_cast<std::size_t>(count);
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ByteOrigin.h"
+
+#include <cstdint>
+#include <string>
+
+// A file the tool opens itself, by the bytes of its name (which the reader's paths cannot carry
+// when they are not UTF-8), and reads by position, so that each parse starts at the first byte.
+class OpenedFile : public ByteOrigin
+{
+public:
+    // Opens path for reading; a failure (a directory too) is kept and told by CanRead.
+    explicit OpenedFile(const std::string& path) noexcept;
+    ~OpenedFile() override;
+
+    // False, with the system's reason, when the file could not be opened.
+    bool CanRead(std::string& reason) override;
+    // Reads up to capacity bytes at position.
+    bool ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
+                std::string& reason) override;
+
+private:
+    int _Descriptor = -1;
+    int _OpenError = 0;
+};
