@@ -15,8 +15,17 @@ public:
     virtual ~ByteOrigin() = default;
 
     // False, with the system's reason, when the bytes cannot be read at all.
-    virtual bool CanRead(std::string& reason) = 0;
+    bool CanRead(std::string& reason) const;
     // Reads up to capacity bytes at position; got 0 means the end. On failure fills reason.
     virtual bool ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
                         std::string& reason) = 0;
+
+protected:
+    // Remembers why the bytes could not be opened (an errno value); CanRead then tells it.
+    void SetOpenError(int error) noexcept { _OpenError = error; }
+    // pread, retried after interruptions: a count, or -1 with errno.
+    static long ReadFromFile(int descriptor, char* buffer, std::size_t capacity, std::uint64_t position) noexcept;
+
+private:
+    int _OpenError = 0;
 };

@@ -26,7 +26,7 @@ HRESULT Document::MakeSource(const QELIXMLSAX2Factory_var& factory, QELISAXInput
         return OriginInputSource::Create(origin, QELUnicodeString(name.c_str(), name.size()), source);
     if (factory == nullptr)
         return E_FAIL;
-    return factory->CreateInputSource(path.c_str(), name.c_str(), source);
+    return factory->CreateInputSource(name.c_str(), name.c_str(), source);
 }
 
 bool DocumentSet::StreamKey::operator==(const StreamKey& other) const noexcept
@@ -43,7 +43,6 @@ bool DocumentSet::Prepare(const std::vector<std::string>& operands, std::string&
     {
         Document document;
         document.name = operand;
-        document.path = operand;
         struct stat status;
         StreamKey key;
         if (operand == "-")

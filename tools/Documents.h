@@ -14,11 +14,9 @@
 // One operand: the name the tool shows, and where its bytes come from.
 struct Document
 {
-    // The operand as given ("-" for standard input).
+    // The operand as given ("-" for standard input); the path the reader opens when origin is null.
     std::string name;
-    // The file the reader opens by path, when origin is null.
-    std::string path;
-    // The bytes the tool reads itself (a stream, a file whose name is not UTF-8); null when the reader opens path.
+    // The bytes the tool reads itself (a stream, a file whose name is not UTF-8); null when the reader opens name.
     std::shared_ptr<ByteOrigin> origin;
 
     // True when the reader can open the document by path, the fastest way.

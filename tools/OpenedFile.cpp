@@ -12,7 +12,7 @@ OpenedFile::OpenedFile(const std::string& path) noexcept
     _Descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (_Descriptor < 0)
     {
-        _OpenError = errno;
+        SetOpenError(errno);
         return;
     }
     // A directory opens fine but cannot be read; say so before the parse starts, as the reader does.
@@ -21,7 +21,7 @@ OpenedFile::OpenedFile(const std::string& path) noexcept
     {
         close(_Descriptor);
         _Descriptor = -1;
-        _OpenError = EISDIR;
+        SetOpenError(EISDIR);
     }
 }
 
@@ -31,24 +31,13 @@ OpenedFile::~OpenedFile()
         close(_Descriptor);
 }
 
-bool OpenedFile::CanRead(std::string& reason)
-{
-    if (_OpenError == 0)
-        return true;
-    reason = std::strerror(_OpenError);
-    return false;
-}
-
 bool OpenedFile::ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
                         std::string& reason)
 {
     got = 0;
     if (!CanRead(reason))
         return false;
-    ssize_t count;
-    do
-        count = pread(_Descriptor, buffer, capacity, static_cast<off_t>(position));
-    while (count < 0 && errno == EINTR);
+    const long count = ReadFromFile(_Descriptor, buffer, capacity, position);
     if (count < 0)
     {
         reason = std::strerror(errno);

@@ -14,13 +14,10 @@ public:
     explicit OpenedFile(const std::string& path) noexcept;
     ~OpenedFile() override;
 
-    // False, with the system's reason, when the file could not be opened.
-    bool CanRead(std::string& reason) override;
     // Reads up to capacity bytes at position.
     bool ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
                 std::string& reason) override;
 
 private:
     int _Descriptor = -1;
-    int _OpenError = 0;
 };

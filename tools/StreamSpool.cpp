@@ -32,19 +32,11 @@ bool WriteAllAt(int descriptor, const char* bytes, std::size_t count, std::uint6
 
 StreamSpool::StreamSpool(int descriptor, bool owned) noexcept : _Stream(descriptor), _Owned(owned) {}
 
-StreamSpool::StreamSpool(int openError) noexcept : _OpenError(openError) {}
+StreamSpool::StreamSpool(int openError) noexcept { SetOpenError(openError); }
 
 StreamSpool::~StreamSpool() { CloseStream(); }
 
 bool StreamSpool::CreateKeptFile(std::string& problem) { return _Kept.CreateUnlinked(problem); }
-
-bool StreamSpool::CanRead(std::string& reason)
-{
-    if (_OpenError == 0)
-        return true;
-    reason = std::strerror(_OpenError);
-    return false;
-}
 
 bool StreamSpool::ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
                          std::string& reason)
@@ -68,10 +60,7 @@ bool StreamSpool::ReadKept(std::uint64_t position, char* buffer, std::size_t cap
                            std::string& reason)
 {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, _KeptBytes - position));
-    ssize_t count;
-    do
-        count = pread(_Kept.Descriptor(), buffer, wanted, static_cast<off_t>(position));
-    while (count < 0 && errno == EINTR);
+    const long count = ReadFromFile(_Kept.Descriptor(), buffer, wanted, position);
     // The kept file is ours alone: it cannot end before the bytes written to it.
     if (count <= 0)
     {

@@ -21,8 +21,6 @@ public:
 
     // Makes the unnamed file for the kept bytes; on failure sets problem.
     bool CreateKeptFile(std::string& problem);
-    // False only for a stream that could not be opened.
-    bool CanRead(std::string& reason) override;
     // Replays kept bytes below the kept size, reads on from the stream (keeping the bytes) at it.
     bool ReadAt(std::uint64_t position, char* buffer, std::size_t capacity, std::size_t& got,
                 std::string& reason) override;
@@ -34,7 +32,6 @@ private:
 
     int _Stream = -1;
     bool _Owned = false;
-    int _OpenError = 0;
     bool _Ended = false;
     // The reason of the failure that ended reading, kept for every later reader.
     std::string _Failure;

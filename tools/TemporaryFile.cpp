@@ -44,10 +44,7 @@ bool TemporaryFile::CreateUnnamed(std::string& problem)
     if (_Descriptor >= 0)
         return true;
 #endif
-    if (!Create(problem))
-        return false;
-    Unlink();
-    return true;
+    return CreateAndUnlink(problem);
 }
 
 bool TemporaryFile::CreateUnlinked(std::string& problem)
@@ -58,6 +55,11 @@ bool TemporaryFile::CreateUnlinked(std::string& problem)
         return true;
 #endif
     // Without O_TMPFILE (or a file system that lacks it) the name lives for a moment only.
+    return CreateAndUnlink(problem);
+}
+
+bool TemporaryFile::CreateAndUnlink(std::string& problem)
+{
     if (!Create(problem))
         return false;
     Unlink();

@@ -27,6 +27,9 @@ public:
     const std::string& Path() const noexcept { return _Path; }
 
 private:
+    // Create, with the name removed at once.
+    bool CreateAndUnlink(std::string& problem);
+
     int _Descriptor = -1;
     std::string _Path;
 };

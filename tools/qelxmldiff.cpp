@@ -108,7 +108,7 @@ HRESULT CompareDocuments(const Document& first, const Document& second, QELXMLDi
 {
     QELXMLDiff diff;
     if (first.ReadByPath() && second.ReadByPath())
-        return diff.Run(first.path.c_str(), second.path.c_str(), options, result);
+        return diff.Run(first.name.c_str(), second.name.c_str(), options, result);
     result = 0;
     QELIXMLSAX2Factory_var factory;
     const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
