@@ -1,0 +1,28 @@
+#pragma once
+
+#include "EventCursor.h"
+#include "QELStatus.h"
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
+#include "WalkOutcome.h"
+
+// The walk of two recorded lists to their first difference, for options that stay as
+// they are during the walk (no code of a caller's runs between steps). A run of text is
+// compared piece by piece and joined only when it is part of the outcome.
+class FastWalk
+{
+public:
+    FastWalk(const SAXEventList& list1, const SAXEventList& list2, QELXMLDiffOptions& options) noexcept
+        : _Options(options), _Cursor1(list1, options), _Cursor2(list2, options)
+    {
+    }
+
+    // Walks until the first difference or the end of both lists, filling outcome.
+    // Returns the status of the last step.
+    HRESULT Run(WalkOutcome& outcome);
+
+private:
+    QELXMLDiffOptions& _Options;
+    EventCursor _Cursor1;
+    EventCursor _Cursor2;
+};

@@ -1,0 +1,47 @@
+#include "SteppedWalk.h"
+
+#include "EventCursor.h"
+#include "MatchEvents.h"
+#include "WalkSide.h"
+
+void SteppedWalk::AskName(const QELISAXInputSource_var& source, QELUnicodeString& name)
+{
+    name = QELUnicodeString();
+    source->GetSystemId(name);
+}
+
+HRESULT SteppedWalk::Run(WalkOutcome& outcome)
+{
+    int position1 = 1;
+    int position2 = 1;
+    HRESULT status = S_OK;
+    for (;;)
+    {
+        const EventCursor cursor1(_List1, _Options);
+        const EventCursor cursor2(_List2, _Options);
+        // A failing cursor ends the step, not the walk.
+        WalkSide side1;
+        status = cursor1.Find(position1, side1.found, side1.run);
+        if (QELFailed(status) || QELFailed(status = side1.Make(cursor1)))
+            continue;
+        WalkSide side2;
+        status = cursor2.Find(position2, side2.found, side2.run);
+        if (QELFailed(status) || QELFailed(status = side2.Make(cursor2)))
+            continue;
+        AskName(_Source1, _Name1);
+        AskName(_Source2, _Name2);
+        if (side1.found == nullptr && side2.found == nullptr)
+            return status;
+        if (side1.found != nullptr && side2.found != nullptr && SameFound(side1, cursor1, side2, cursor2, _Options))
+            continue;
+        if (side1.made != nullptr && side2.made != nullptr)
+        {
+            unsigned char equal = 0;
+            status = MatchEvents(*side1.made, *side2.made, _Options, equal);
+            if (equal)
+                continue;
+        }
+        EndWalk(side1, position1, side2, position2, outcome);
+        return status;
+    }
+}

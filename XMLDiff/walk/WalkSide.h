@@ -1,0 +1,106 @@
+#pragma once
+
+#include "EventCursor.h"
+#include "MatchEvents.h"
+#include "QELStatus.h"
+#include "SAXCharactersEvent.h"
+#include "SAXEvent.h"
+#include "WalkOutcome.h"
+
+#include <cstring>
+#include <memory>
+
+// One document's part of a walk step: what its cursor found and the event compared,
+// which is the found entry itself or, for a run of text, the joined event made of it.
+struct WalkSide
+{
+    SAXEvent* found = nullptr;
+    EventCursor::Run run;
+    const SAXEvent* made = nullptr;
+    std::unique_ptr<SAXEvent> joined;
+
+    // The event to compare, once made; E_FAIL when a joined event cannot be allocated.
+    HRESULT Make(const EventCursor& cursor)
+    {
+        if (made != nullptr || found == nullptr)
+            return S_OK;
+        if (run.End == 0)
+        {
+            made = found;
+            return S_OK;
+        }
+        joined.reset(cursor.Join(run));
+        if (joined == nullptr)
+            return E_FAIL;
+        made = joined.get();
+        return S_OK;
+    }
+
+    // The found record's list position, given the cursor's position after finding it.
+    int FoundAt(int positionAfter) const
+    {
+        if (found == nullptr)
+            return 0;
+        return run.End == 0 ? positionAfter - 1 : run.From - 1;
+    }
+};
+
+// True when two sequences of pieces, each taken as one text, hold the same units.
+inline bool SameUnits(EventCursor::Pieces pieces1, EventCursor::Pieces pieces2)
+{
+    const QELUCChar* units1 = nullptr;
+    const QELUCChar* units2 = nullptr;
+    int left1 = 0;
+    int left2 = 0;
+    for (;;)
+    {
+        while (left1 == 0 && pieces1.Take(units1, left1))
+        {
+        }
+        while (left2 == 0 && pieces2.Take(units2, left2))
+        {
+        }
+        if (left1 == 0 || left2 == 0)
+            return left1 == 0 && left2 == 0;
+        const int count = left1 < left2 ? left1 : left2;
+        if (std::memcmp(units1, units2, std::size_t(count) * sizeof(QELUCChar)) != 0)
+            return false;
+        units1 += count;
+        units2 += count;
+        left1 -= count;
+        left2 -= count;
+    }
+}
+
+// IsEqual of the events that two found sides stand for, without making the joined
+// events of runs.
+QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& cursor1, const WalkSide& side2,
+                                        const EventCursor& cursor2, QELXMLDiffOptions& options)
+{
+    if (side1.run.End == 0 && side2.run.End == 0)
+    {
+        unsigned char equal = 0;
+        MatchEvents(*side1.found, *side2.found, options, equal);
+        return equal != 0;
+    }
+    // A run stands for text, equal to text of the same units.
+    if (side1.found->GetType() != SAXCharactersEventType || side2.found->GetType() != SAXCharactersEventType)
+        return false;
+    return SameUnits(EventCursor::Pieces(cursor1, static_cast<const SAXCharactersEvent&>(*side1.found), side1.run),
+                     EventCursor::Pieces(cursor2, static_cast<const SAXCharactersEvent&>(*side2.found), side2.run));
+}
+
+// Ends outcome with the two sides of the last step, compared and unequal or one exhausted;
+// positionAfter1 and positionAfter2 are the cursors' positions after that step.
+inline void EndWalk(WalkSide& side1, int positionAfter1, WalkSide& side2, int positionAfter2, WalkOutcome& outcome)
+{
+    outcome.end = side1.made == nullptr   ? WalkOutcome::End::SecondLonger
+                  : side2.made == nullptr ? WalkOutcome::End::FirstLonger
+                                          : WalkOutcome::End::Different;
+    outcome.event1 = side1.made;
+    outcome.event2 = side2.made;
+    outcome.position1 = side1.FoundAt(positionAfter1);
+    outcome.position2 = side2.FoundAt(positionAfter2);
+    outcome.joined1 = std::move(side1.joined);
+    outcome.joined2 = std::move(side2.joined);
+}
