@@ -1,11 +1,9 @@
 #include "ClassicReport.h"
 #include "FastWalk.h"
 #include "GuardAllocations.h"
-#include "QELISAXLexicalHandler.h"
 #include "QELNamedInputSource.h"
-#include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
-#include "SAX2Handler.h"
+#include "RecordingReader.h"
 #include "SAXEventList.h"
 #include "SteppedWalk.h"
 
@@ -108,38 +106,5 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
 HRESULT QELXMLDiff::_CreateReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory, void* eventList,
                                   QELISAXXMLReader_var& reader)
 {
-    reader = nullptr;
-    if (factory == nullptr)
-        return E_FAIL;
-    // Declared so that every path releases, in this order: the lexical handle, the
-    // error handle, the handler's creation reference, the content handle, the reader.
-    QELISAXXMLReader_var localReader;
-    QELISAXContentHandler_var contentHandler;
-    QELBaseUnknown_var creationReference;
-    QELISAXErrorHandler_var errorHandler;
-    QELISAXLexicalHandler_var lexicalHandler;
-
-    if (QELFailed(factory->CreateReader(localReader)) || localReader == nullptr)
-        return E_FAIL;
-    SAX2Handler* handler = new SAX2Handler(&options, static_cast<SAXEventList*>(eventList));
-    if (handler == nullptr)
-        return E_FAIL;
-    creationReference = QELBaseUnknown_var::Adopt(handler);
-
-    contentHandler = handler;
-    if (contentHandler == nullptr || QELFailed(localReader->SetContentHandler(contentHandler)))
-        return E_FAIL;
-    errorHandler = handler;
-    if (errorHandler == nullptr || QELFailed(localReader->SetErrorHandler(errorHandler)))
-        return E_FAIL;
-    lexicalHandler = handler;
-    if (lexicalHandler == nullptr ||
-        QELFailed(localReader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, lexicalHandler)))
-        return E_FAIL;
-    if (QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
-        QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
-        QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
-        return E_FAIL;
-    reader = localReader;
-    return S_OK;
+    return CreateRecordingReader(options, factory, static_cast<SAXEventList*>(eventList), nullptr, reader);
 }

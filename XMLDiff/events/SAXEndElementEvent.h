@@ -20,6 +20,10 @@ public:
     {
         return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, options);
     }
+    // The names as the parser gave them.
+    const QELUnicodeString& GetURI() const noexcept { return _URI; }
+    const QELUnicodeString& GetLocalName() const noexcept { return _LocalName; }
+    const QELUnicodeString& GetQName() const noexcept { return _QName; }
 
 private:
     QELUnicodeString _URI;

@@ -11,6 +11,8 @@ public:
     // "<?target data?>"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    const QELUnicodeString& GetTarget() const noexcept { return _Target; }
+    const QELUnicodeString& GetData() const noexcept { return _Data; }
 
 private:
     QELUnicodeString _Target;

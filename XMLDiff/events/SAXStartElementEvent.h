@@ -39,6 +39,12 @@ public:
         return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, options) &&
                _Attributes == other._Attributes;
     }
+    // The names as the parser gave them.
+    const QELUnicodeString& GetURI() const noexcept { return _URI; }
+    const QELUnicodeString& GetLocalName() const noexcept { return _LocalName; }
+    const QELUnicodeString& GetQName() const noexcept { return _QName; }
+    // The canonical, sorted attribute strings.
+    const QELListValQELUnicodeString& GetAttributes() const noexcept { return _Attributes; }
 
 private:
     // The number of attribute strings a record's block has room for after its fields.

@@ -1,0 +1,203 @@
+#include "Compare.h"
+
+#include "ClassicReport.h"
+#include "DifferenceKinds.h"
+#include "DocumentOrigin.h"
+#include "FastWalk.h"
+#include "ParseFailure.h"
+#include "PathTracker.h"
+#include "QELSAXXMLReaderOptions.h"
+#include "QELUnicodeString.h"
+#include "RecordedPair.h"
+
+#include <new>
+
+namespace
+{
+
+using namespace qelxml;
+
+QELXMLDiffOptions ClassicOptions(const Options& options)
+{
+    return QELXMLDiffOptions(options.ignoreWhitespace, options.ignorePrefix, options.ignoreComments,
+                             options.ignoreNsAttributes, options.ignoreCData);
+}
+
+// The path of the node of the record at a 1-based position of list.
+std::string PathAt(const SAXEventList& list, int position)
+{
+    PathTracker tracker;
+    void* const* entries = list.Entries();
+    for (int at = 1; at <= position; ++at)
+        if (entries[at - 1] != nullptr)
+            tracker.Take(*static_cast<const SAXEvent*>(entries[at - 1]));
+    return tracker.Path();
+}
+
+Place PlaceOf(const SAXEventList& list, const SAXEvent& event, int position)
+{
+    Place place;
+    place.line = static_cast<std::uint32_t>(event.GetLine());
+    place.column = static_cast<std::uint32_t>(event.GetColumn());
+    place.path = PathAt(list, position);
+    place.node = event.ToString().ToUTF8();
+    return place;
+}
+
+// The first difference of two recorded documents, as the classic walk finds it.
+void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
+{
+    WalkOutcome outcome;
+    const HRESULT status = FastWalk(pair.List1(), pair.List2(), pair.Options()).Run(outcome);
+    if (QELFailed(status))
+    {
+        comparison.failure = CommonFailure(status);
+        return;
+    }
+    if (outcome.end == WalkOutcome::End::Same)
+        return;
+    Difference difference;
+    if (outcome.event1 != nullptr)
+        difference.first = PlaceOf(pair.List1(), *outcome.event1, outcome.position1);
+    if (outcome.event2 != nullptr)
+        difference.second = PlaceOf(pair.List2(), *outcome.event2, outcome.position2);
+    switch (outcome.end)
+    {
+    case WalkOutcome::End::FirstLonger: difference.kind = DifferenceKind::OnlyInFirst; break;
+    case WalkOutcome::End::SecondLonger: difference.kind = DifferenceKind::OnlyInSecond; break;
+    default: difference.kind = KindOfDifference(*outcome.event1, *outcome.event2, pair.Options()); break;
+    }
+    comparison.differences.push_back(std::move(difference));
+    // The walk stops at the first difference: more may follow.
+    comparison.complete = false;
+}
+
+void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
+{
+    RecordedPair pair(ClassicOptions(options));
+    comparison.failure = pair.Record(first, second);
+    if (!comparison.failure)
+        FindFirstDifference(pair, comparison);
+}
+
+// Runs body, turning any exception into a failure that is no document's.
+template <typename Body>
+std::optional<Failure> Guarded(Body&& body) noexcept
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return CommonFailure(E_OUTOFMEMORY);
+    }
+    catch (...)
+    {
+        return CommonFailure(E_FAIL);
+    }
+}
+
+// The name as a report shows it: through the platform's strings, like a source's system id.
+std::string ReportedName(const std::string& name) { return QELUnicodeString(name.c_str(), name.size()).ToUTF8(); }
+
+ReportedNode Reported(const std::string& name, const Place& place)
+{
+    return {name, static_cast<std::int32_t>(place.line), static_cast<std::int32_t>(place.column), place.node};
+}
+
+// Parses a document alone, as a comparison reads it, recording nothing.
+std::optional<Failure> CheckDocument(const Document& document)
+{
+    QELIXMLSAX2Factory_var factory;
+    HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+    if (QELFailed(status) || factory == nullptr)
+        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    QELISAXInputSource_var source;
+    status = MakeDocumentSource(DocumentAccess::OriginOf(document), *factory, source);
+    if (QELFailed(status) || source == nullptr)
+        return MakeFailure(1, document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
+    ParseErrorCollector* collector = new ParseErrorCollector;
+    const QELISAXErrorHandler_var errors = QELISAXErrorHandler_var::Adopt(collector);
+    QELISAXXMLReader_var reader;
+    status = factory->CreateReader(reader);
+    if (QELFailed(status) || reader == nullptr || QELFailed(reader->SetErrorHandler(errors)) ||
+        QELFailed(reader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
+        QELFailed(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
+        QELFailed(reader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
+        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    status = reader->Parse(source);
+    if (QELFailed(status))
+        return MakeFailure(1, document.Name(), status, collector->Reported());
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace qelxml
+{
+
+const char* KindName(DifferenceKind kind) noexcept
+{
+    switch (kind)
+    {
+    case DifferenceKind::OnlyInFirst: return "only-in-first";
+    case DifferenceKind::OnlyInSecond: return "only-in-second";
+    case DifferenceKind::Text: return "text";
+    case DifferenceKind::AttributeValue: return "attribute-value";
+    case DifferenceKind::AttributeOnlyInFirst: return "attribute-only-in-first";
+    case DifferenceKind::AttributeOnlyInSecond: return "attribute-only-in-second";
+    case DifferenceKind::Comment: return "comment";
+    case DifferenceKind::ProcessingInstruction: return "processing-instruction";
+    case DifferenceKind::NodeKind: return "node-kind";
+    case DifferenceKind::Name: return "name";
+    }
+    return "unknown";
+}
+
+Comparison Compare(const Document& first, const Document& second, const Options& options)
+{
+    Comparison comparison;
+    std::optional<Failure> failure = Guarded([&]() -> std::optional<Failure> {
+        comparison.firstName = first.Name();
+        comparison.secondName = second.Name();
+        CompareRecorded(first, second, options, comparison);
+        return comparison.failure;
+    });
+    if (failure)
+    {
+        comparison.verdict = Verdict::Failed;
+        comparison.differences.clear();
+        comparison.complete = true;
+        comparison.failure = std::move(failure);
+    }
+    else
+        comparison.verdict = comparison.differences.empty() ? Verdict::Equivalent : Verdict::Different;
+    return comparison;
+}
+
+std::optional<Failure> Check(const Document& document)
+{
+    return Guarded([&]() { return CheckDocument(document); });
+}
+
+std::string Comparison::ClassicReport() const
+{
+    std::string report;
+    Guarded([&]() -> std::optional<Failure> {
+        if (differences.empty())
+            return std::nullopt;
+        const Difference& difference = differences.front();
+        if (difference.first && difference.second)
+            report = ClassicDifferenceReport(Reported(ReportedName(firstName), *difference.first),
+                                             Reported(ReportedName(secondName), *difference.second));
+        else if (difference.first)
+            report = ClassicCountReport(ReportedName(firstName), ReportedName(secondName));
+        else
+            report = ClassicCountReport(ReportedName(secondName), ReportedName(firstName));
+        return std::nullopt;
+    });
+    return report;
+}
+
+} // namespace qelxml

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Compare.h"
+#include "QELXMLDiffOptions.h"
+#include "SAXEvent.h"
+
+#include <string_view>
+
+// The kind of difference between two records that do not match under options.
+qelxml::DifferenceKind KindOfDifference(const SAXEvent& event1, const SAXEvent& event2,
+                                        const QELXMLDiffOptions& options);
+
+// A canonical attribute string split into the name part and the value: name="value".
+struct CanonicalAttribute
+{
+    std::u16string_view name;
+    std::u16string_view value;
+};
+CanonicalAttribute SplitCanonicalAttribute(std::u16string_view canonical);

@@ -1,0 +1,34 @@
+#include "RecordedPair.h"
+
+#include "DocumentOrigin.h"
+#include "RecordingReader.h"
+
+qelxml::Failure CommonFailure(HRESULT status) { return MakeFailure(0, std::string(), status, nullptr); }
+
+std::optional<qelxml::Failure> RecordedPair::Record(const qelxml::Document& first, const qelxml::Document& second)
+{
+    const HRESULT status = CreateQELIXMLSAX2Factory(_Factory, CLSID_XML4C_SAX);
+    if (QELFailed(status) || _Factory == nullptr)
+        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    if (std::optional<qelxml::Failure> failure = RecordOne(1, first, _List1, _Reader1))
+        return failure;
+    return RecordOne(2, second, _List2, _Reader2);
+}
+
+std::optional<qelxml::Failure> RecordedPair::RecordOne(int number, const qelxml::Document& document,
+                                                       SAXEventList& list, QELISAXXMLReader_var& reader)
+{
+    QELISAXInputSource_var source;
+    HRESULT status = MakeDocumentSource(qelxml::DocumentAccess::OriginOf(document), *_Factory, source);
+    if (QELFailed(status) || source == nullptr)
+        return MakeFailure(number, document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
+    ParseErrorCollector* collector = new ParseErrorCollector;
+    const QELISAXErrorHandler_var errors = QELISAXErrorHandler_var::Adopt(collector);
+    status = CreateRecordingReader(_Options, _Factory, &list, collector, reader);
+    if (QELFailed(status) || reader == nullptr)
+        return MakeFailure(number, document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
+    status = reader->Parse(source);
+    if (QELFailed(status))
+        return MakeFailure(number, document.Name(), status, collector->Reported());
+    return std::nullopt;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Compare.h"
+#include "ParseFailure.h"
+#include "QELIXMLSAX2Factory.h"
+#include "QELISAXErrorHandler.h"
+#include "QELISAXInputSource.h"
+#include "QELISAXXMLReader.h"
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
+
+#include <optional>
+
+// Two documents parsed whole into their recorded lists, document 1 first, as the classic
+// entry points parse them; a failure names the document that failed. The records live as
+// long as the pair.
+class RecordedPair
+{
+public:
+    explicit RecordedPair(const QELXMLDiffOptions& options) : _Options(options) {}
+    RecordedPair(const RecordedPair&) = delete;
+    RecordedPair& operator=(const RecordedPair&) = delete;
+
+    // Parses both documents; the failure of the first that cannot be read, if any.
+    std::optional<qelxml::Failure> Record(const qelxml::Document& first, const qelxml::Document& second);
+
+    const SAXEventList& List1() const noexcept { return _List1; }
+    const SAXEventList& List2() const noexcept { return _List2; }
+    // The options the records were made under, as the walk reads them.
+    QELXMLDiffOptions& Options() noexcept { return _Options; }
+
+private:
+    // Parses one document into list through reader.
+    std::optional<qelxml::Failure> RecordOne(int number, const qelxml::Document& document, SAXEventList& list,
+                                             QELISAXXMLReader_var& reader);
+
+    QELXMLDiffOptions _Options;
+    // Declared in creation order, so they are released in reverse: each reader goes before
+    // its list, since releasing a reader destroys its recorder, which deletes the records.
+    QELIXMLSAX2Factory_var _Factory;
+    SAXEventList _List1{0};
+    QELISAXXMLReader_var _Reader1;
+    SAXEventList _List2{0};
+    QELISAXXMLReader_var _Reader2;
+};
+
+// A failure that is no document's: set-up or memory, with words for its status.
+qelxml::Failure CommonFailure(HRESULT status);

@@ -1,0 +1,47 @@
+#include "RecordingReader.h"
+
+#include "QELISAXLexicalHandler.h"
+#include "QELSAXXMLReaderOptions.h"
+#include "SAX2Handler.h"
+
+HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
+                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader)
+{
+    reader = nullptr;
+    if (factory == nullptr)
+        return E_FAIL;
+    // Declared so that every path releases, in this order: the lexical handle, the
+    // error handle, the handler's creation reference, the content handle, the reader.
+    QELISAXXMLReader_var localReader;
+    QELISAXContentHandler_var contentHandler;
+    QELBaseUnknown_var creationReference;
+    QELISAXErrorHandler_var errorHandler;
+    QELISAXLexicalHandler_var lexicalHandler;
+
+    if (QELFailed(factory->CreateReader(localReader)) || localReader == nullptr)
+        return E_FAIL;
+    SAX2Handler* handler = new SAX2Handler(&options, eventList);
+    if (handler == nullptr)
+        return E_FAIL;
+    creationReference = QELBaseUnknown_var::Adopt(handler);
+
+    contentHandler = handler;
+    if (contentHandler == nullptr || QELFailed(localReader->SetContentHandler(contentHandler)))
+        return E_FAIL;
+    if (errors != nullptr)
+        errorHandler = errors;
+    else
+        errorHandler = handler;
+    if (errorHandler == nullptr || QELFailed(localReader->SetErrorHandler(errorHandler)))
+        return E_FAIL;
+    lexicalHandler = handler;
+    if (lexicalHandler == nullptr ||
+        QELFailed(localReader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, lexicalHandler)))
+        return E_FAIL;
+    if (QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
+        QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
+        QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
+        return E_FAIL;
+    reader = localReader;
+    return S_OK;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "QELISAXErrorHandler.h"
+#include "QELISAXXMLReader.h"
+#include "QELIXMLSAX2Factory.h"
+#include "QELStatus.h"
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
+
+// Makes a reader of factory whose new SAX2Handler records into eventList under options:
+// content and lexical handler the recorder, error handler errors (or, when null, the
+// recorder itself), validation off, namespaces and their declarations reported. E_FAIL
+// when any step fails; reader is then left null.
+HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
+                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader);

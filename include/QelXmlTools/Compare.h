@@ -1,0 +1,153 @@
+#pragma once
+
+// The comparison as data: what differs between two XML documents, where, and why a document could not
+// be read. Nothing is printed, no exception leaves a call, and calls may run on many threads at once
+// (each on its own documents). Strings are UTF-8.
+
+#include "QELXMLToolsExport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qelxml
+{
+
+// What to compare, and the name that results and reports give it.
+class QEL_XMLTOOLS_API Document
+{
+public:
+    // The file at path (any bytes the system takes), named by its path.
+    static Document File(std::string path);
+    // A document held as bytes; its encoding comes from its byte order mark or declaration, as for a file.
+    static Document Bytes(std::string bytes, std::string name);
+    // A document held as UTF-16 text, read as UTF-16 whatever its declaration says.
+    static Document Utf16(std::u16string text, std::string name);
+    // The bytes of a stream, read from where it stands and only as far as the comparison needs;
+    // the stream must outlive the comparison, and a second comparison reads on from where it stopped.
+    static Document Stream(std::istream& stream, std::string name);
+    // The bytes of an open descriptor (a pipe, a socket, a file), read as a stream; it is not closed.
+    static Document Descriptor(int descriptor, std::string name);
+
+    // The name given, or the path.
+    const std::string& Name() const noexcept;
+
+    // Where the bytes come from, shared by copies; opaque to callers.
+    struct Origin;
+
+private:
+    friend class DocumentAccess;
+    explicit Document(std::shared_ptr<const Origin> origin) noexcept;
+
+    std::shared_ptr<const Origin> _Origin;
+};
+
+// How to compare.
+struct Options
+{
+    // Text that is empty or white space only does not count.
+    bool ignoreWhitespace = false;
+    // Element and attribute names compare by namespace URI and local name, not by prefix.
+    bool ignorePrefix = false;
+    // Comments do not count.
+    bool ignoreComments = false;
+    // Namespace declarations (xmlns, xmlns:p) are left out of the attributes.
+    bool ignoreNsAttributes = false;
+    // CDATA section marks do not count: their text joins the text around them.
+    bool ignoreCData = false;
+    // How many differences to find: 1 is the first difference (the classic walk), 0 all of them.
+    std::size_t maxDifferences = 1;
+};
+
+// The outcome of a comparison.
+enum class Verdict
+{
+    Equivalent,
+    Different,
+    Failed
+};
+
+// What kind of difference a Difference is.
+enum class DifferenceKind
+{
+    OnlyInFirst,
+    OnlyInSecond,
+    Text,
+    AttributeValue,
+    AttributeOnlyInFirst,
+    AttributeOnlyInSecond,
+    Comment,
+    ProcessingInstruction,
+    NodeKind,
+    Name
+};
+
+// The name of a kind as JSON output writes it: "only-in-first", "attribute-value", ...
+QEL_XMLTOOLS_API const char* KindName(DifferenceKind kind) noexcept;
+
+// One side of a difference.
+struct Place
+{
+    // Where the parser reported the node, as in the classic report.
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+    // An absolute XPath location path with a position on every step: /order[1]/item[2].
+    std::string path;
+    // The node's text form as the classic report prints it, unescaped: <item sku="1">, "text", ...
+    std::string node;
+};
+
+// One difference: its kind and the place in each document (an only-in difference may lack one).
+struct Difference
+{
+    DifferenceKind kind = DifferenceKind::NodeKind;
+    std::optional<Place> first;
+    std::optional<Place> second;
+};
+
+// Why a comparison failed.
+struct Failure
+{
+    // The document that failed: 1 or 2, or 0 when the failure is not one document's (out of memory...).
+    int document = 0;
+    // That document's name (empty for document 0).
+    std::string name;
+    // Where the parser stopped, for a document that is not well-formed; 0 when not known.
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+    // The parser's message ("mismatched tag"), the system's reason ("No such file or directory"), or
+    // words for the status ("out of memory").
+    std::string message;
+    // The status code, negative: QEL_E_SAX_NOT_WELL_FORMED, QEL_E_SAX_CANNOT_READ, E_OUTOFMEMORY, ...
+    std::int32_t status = 0;
+};
+
+// The result of Compare.
+struct QEL_XMLTOOLS_API Comparison
+{
+    Verdict verdict = Verdict::Failed;
+    std::string firstName;
+    std::string secondName;
+    // In document order of the first document.
+    std::vector<Difference> differences;
+    // False when maxDifferences cut the list short.
+    bool complete = true;
+    // Set exactly when verdict is Failed.
+    std::optional<Failure> failure;
+
+    // The first difference in the classic report's words, as QELXMLDiff::Run prints it; empty when
+    // there is no difference.
+    std::string ClassicReport() const;
+};
+
+// Compares two documents under options.
+QEL_XMLTOOLS_API Comparison Compare(const Document& first, const Document& second, const Options& options = {});
+
+// Reads one document alone: its failure, or nothing when it is well-formed and readable.
+QEL_XMLTOOLS_API std::optional<Failure> Check(const Document& document);
+
+} // namespace qelxml

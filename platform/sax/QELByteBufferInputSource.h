@@ -1,0 +1,14 @@
+#pragma once
+
+#include "QELISAXInputSource.h"
+#include "QELPlatformExport.h"
+#include "QELUnicodeString.h"
+
+#include <cstddef>
+
+// Fills source with a new source over size bytes at bytes, which it does not copy: they must
+// stay alive and unchanged while the source is used. The encoding comes from the bytes' byte
+// order mark or declaration, as for a file. The source can be parsed any number of times.
+QEL_PLATFORM_API HRESULT QELCreateByteBufferInputSource(const char* bytes, std::size_t size,
+                                                        const QELUnicodeString& systemId,
+                                                        QELISAXInputSource_var& source);

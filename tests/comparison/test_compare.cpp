@@ -1,0 +1,366 @@
+#include "Compare.h"
+#include "QELStatus.h"
+#include "QELUnicodeString.h"
+#include "QELXMLDiff.h"
+#include "QELXMLDiffOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+
+using qelxml::Compare;
+using qelxml::Comparison;
+using qelxml::DifferenceKind;
+using qelxml::Document;
+using qelxml::Verdict;
+
+// The five relaxations as the bits of a number from 0 to 31.
+qelxml::Options OptionsOf(unsigned flags)
+{
+    qelxml::Options options;
+    options.ignoreWhitespace = (flags & 1) != 0;
+    options.ignorePrefix = (flags & 2) != 0;
+    options.ignoreComments = (flags & 4) != 0;
+    options.ignoreNsAttributes = (flags & 8) != 0;
+    options.ignoreCData = (flags & 16) != 0;
+    return options;
+}
+
+QELXMLDiffOptions ClassicOptionsOf(unsigned flags)
+{
+    return QELXMLDiffOptions(flags & 1, (flags >> 1) & 1, (flags >> 2) & 1, (flags >> 3) & 1, (flags >> 4) & 1);
+}
+
+// What a classic call gives: its status, result and report.
+struct ClassicOutcome
+{
+    HRESULT status = S_OK;
+    unsigned char result = 7;
+    std::string report;
+};
+
+template <class Call>
+ClassicOutcome RunClassic(Call call)
+{
+    ClassicOutcome outcome;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    outcome.status = call(outcome.result);
+    std::fflush(stdout);
+    outcome.report = testing::internal::GetCapturedStdout();
+    return outcome;
+}
+
+std::u16string Utf16Of(const std::string& utf8)
+{
+    const QELUnicodeString text(utf8.c_str(), utf8.size());
+    return std::u16string(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+// Compare against the classic call: verdict, status and report agree.
+void ExpectAgrees(const ClassicOutcome& classic, const Comparison& comparison, const std::string& label)
+{
+    SCOPED_TRACE(label);
+    if (QELFailed(classic.status))
+    {
+        ASSERT_EQ(comparison.verdict, Verdict::Failed);
+        ASSERT_TRUE(comparison.failure.has_value());
+        EXPECT_EQ(comparison.failure->status, classic.status);
+        EXPECT_TRUE(comparison.differences.empty());
+        return;
+    }
+    EXPECT_FALSE(comparison.failure.has_value());
+    EXPECT_EQ(comparison.verdict, classic.result == 1 ? Verdict::Equivalent : Verdict::Different);
+    EXPECT_EQ(comparison.ClassicReport(), classic.report);
+    EXPECT_EQ(comparison.differences.size(), classic.result == 1 ? 0u : 1u);
+}
+
+const std::vector<std::string>& Documents()
+{
+    static const std::vector<std::string> documents = {
+        "<a/>",
+        "<a></a>",
+        "<a>x</a>",
+        "<a> x </a>",
+        "<a>\n  <b/>\n</a>",
+        "<a><b/></a>",
+        "<a><!-- c --><b/></a>",
+        "<a><b/><!-- c --></a>",
+        "<a x='1' y='2'/>",
+        "<a y='2' x='1'/>",
+        "<a x='1'/>",
+        "<a x='2' y='2'/>",
+        "<p:a xmlns:p='u'/>",
+        "<q:a xmlns:q='u'/>",
+        "<q:a xmlns:q='v'/>",
+        "<a xmlns='u'><b/></a>",
+        "<a>te<![CDATA[xt]]></a>",
+        "<a>text</a>",
+        "<a>te<!-- c -->xt</a>",
+        "<a><?pi data?></a>",
+        "<a><?pi other?></a>",
+        "<a>caf\xC3\xA9 \xF0\x9F\x98\x80</a>",
+        "<a/><!-- after -->",
+        "<!-- before --><a/>",
+        "<a><b>1</b><b>2</b><c/></a>",
+        "<a><b>1</b><c/></a>",
+        "<a>",
+        "<a></b>",
+        "",
+        "<a>&#0;</a>",
+        "<a xmlnsx='1'/>",
+    };
+    return documents;
+}
+
+TEST(CompareAgainstClassic, BuffersUnderEveryOptionSet)
+{
+    QELXMLDiff diff;
+    for (const std::string& text1 : Documents())
+        for (const std::string& text2 : Documents())
+            for (unsigned flags = 0; flags < 32; ++flags)
+            {
+                QELXMLDiffOptions classicOptions = ClassicOptionsOf(flags);
+                const ClassicOutcome classic = RunClassic([&](unsigned char& result) {
+                    return diff.RunWithMemoryBuffers(text1.c_str(), text2.c_str(), classicOptions, result);
+                });
+                const Comparison comparison =
+                    Compare(Document::Utf16(Utf16Of(text1), "src1"), Document::Utf16(Utf16Of(text2), "src2"),
+                            OptionsOf(flags));
+                ExpectAgrees(classic, comparison, text1 + " | " + text2 + " | options " + std::to_string(flags));
+                if (HasFailure())
+                    return;
+            }
+}
+
+// Files and in-memory bytes read alike: the encoding comes from the bytes.
+class CompareFiles : public ::testing::Test
+{
+protected:
+    std::string Write(const std::string& name, const std::string& content)
+    {
+        const std::string path = ::testing::TempDir() + "compare-" + std::to_string(getpid()) + "-" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        _Paths.push_back(path);
+        return path;
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : _Paths)
+            std::remove(path.c_str());
+    }
+
+private:
+    std::vector<std::string> _Paths;
+};
+
+TEST_F(CompareFiles, FilesAndBytesAgreeWithRun)
+{
+    const std::vector<std::string> contents = {
+        "<a>x</a>",
+        "<?xml version='1.0' encoding='ISO-8859-1'?><a>caf\xE9</a>",
+        "<?xml version='1.0' encoding='UTF-8'?><a>caf\xC3\xA9</a>",
+        std::string("\xFF\xFE<\0a\0/\0>\0", 10),
+        "<a><b/></a>",
+        "<a><b/>",
+    };
+    QELXMLDiff diff;
+    for (std::size_t index1 = 0; index1 < contents.size(); ++index1)
+        for (std::size_t index2 = 0; index2 < contents.size(); ++index2)
+        {
+            const std::string path1 = Write("1-" + std::to_string(index1) + ".xml", contents[index1]);
+            const std::string path2 = Write("2-" + std::to_string(index2) + ".xml", contents[index2]);
+            QELXMLDiffOptions classicOptions = ClassicOptionsOf(0);
+            const ClassicOutcome classic = RunClassic([&](unsigned char& result) {
+                return diff.Run(path1.c_str(), path2.c_str(), classicOptions, result);
+            });
+            const std::string label = std::to_string(index1) + " | " + std::to_string(index2);
+            ExpectAgrees(classic, Compare(Document::File(path1), Document::File(path2)), "files " + label);
+            ExpectAgrees(classic,
+                         Compare(Document::Bytes(contents[index1], path1), Document::Bytes(contents[index2], path2)),
+                         "bytes " + label);
+        }
+}
+
+TEST_F(CompareFiles, FailuresNameTheDocumentAndWhere)
+{
+    const std::string good = Write("good.xml", "<a/>");
+    const std::string broken = Write("broken.xml", "<a>\n  <b></a>\n");
+    const std::string missing = ::testing::TempDir() + "compare-no-such-file.xml";
+
+    const Comparison second = Compare(Document::File(good), Document::File(broken));
+    ASSERT_EQ(second.verdict, Verdict::Failed);
+    EXPECT_EQ(second.failure->document, 2);
+    EXPECT_EQ(second.failure->name, broken);
+    EXPECT_EQ(second.failure->line, 2u);
+    EXPECT_EQ(second.failure->column, 8u);
+    EXPECT_EQ(second.failure->message, "mismatched tag");
+    EXPECT_EQ(second.failure->status, QEL_E_SAX_NOT_WELL_FORMED);
+    EXPECT_EQ(second.ClassicReport(), "");
+
+    // Document 1 is read first: its failure is the one told.
+    const Comparison both = Compare(Document::File(missing), Document::File(broken));
+    ASSERT_EQ(both.verdict, Verdict::Failed);
+    EXPECT_EQ(both.failure->document, 1);
+    EXPECT_EQ(both.failure->message, "No such file or directory");
+    EXPECT_EQ(both.failure->status, QEL_E_SAX_CANNOT_READ);
+    EXPECT_EQ(both.failure->line, 0u);
+
+    const auto checked = qelxml::Check(Document::Bytes("<a>", "text"));
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(checked->message, "no element found");
+    EXPECT_EQ(checked->line, 1u);
+    EXPECT_EQ(checked->column, 4u);
+    EXPECT_FALSE(qelxml::Check(Document::File(good)).has_value());
+}
+
+TEST_F(CompareFiles, NameThatIsNotUtf8OpensItsFile)
+{
+    const std::string path = Write("\xFF.xml", "<b/>");
+    const Comparison comparison = Compare(Document::File(path), Document::Bytes("<a/>", "a.xml"));
+    ASSERT_EQ(comparison.verdict, Verdict::Different);
+    EXPECT_EQ(comparison.firstName, path);
+    // The report names documents through the platform's strings, as the classic calls do.
+    EXPECT_NE(comparison.ClassicReport().find("\xEF\xBF\xBD.xml(1,1) : <b>"), std::string::npos);
+}
+
+TEST(CompareDocuments, StreamsAndDescriptorsAreReadAsBytes)
+{
+    std::istringstream stream("<?xml version='1.0' encoding='ISO-8859-1'?><a>caf\xE9</a>");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string piped = "<a>caf\xC3\xA9</a>";
+    ASSERT_EQ(write(ends[1], piped.data(), piped.size()), static_cast<ssize_t>(piped.size()));
+    close(ends[1]);
+    const Comparison comparison = Compare(Document::Stream(stream, "stream"), Document::Descriptor(ends[0], "pipe"));
+    close(ends[0]);
+    EXPECT_EQ(comparison.verdict, Verdict::Equivalent);
+    EXPECT_EQ(comparison.firstName, "stream");
+    EXPECT_EQ(comparison.secondName, "pipe");
+}
+
+// The first difference: its kind and both places, named by paths of their own documents.
+struct PlaceCase
+{
+    const char* name;
+    const char* first;
+    const char* second;
+    unsigned flags;
+    DifferenceKind kind;
+    const char* path1;
+    const char* path2;
+};
+
+class FirstDifference : public ::testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(FirstDifference, HasItsKindAndPaths)
+{
+    const PlaceCase& place = GetParam();
+    const Comparison comparison =
+        Compare(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"), OptionsOf(place.flags));
+    ASSERT_EQ(comparison.verdict, Verdict::Different);
+    ASSERT_EQ(comparison.differences.size(), 1u);
+    const qelxml::Difference& difference = comparison.differences[0];
+    EXPECT_EQ(difference.kind, place.kind);
+    EXPECT_EQ(difference.first ? difference.first->path : "-", place.path1);
+    EXPECT_EQ(difference.second ? difference.second->path : "-", place.path2);
+    EXPECT_FALSE(comparison.complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, FirstDifference,
+    ::testing::Values(
+        PlaceCase{"AttributeValue", "<r><i q='2'/></r>", "<r><i q='3'/></r>", 0, DifferenceKind::AttributeValue,
+                  "/r[1]/i[1]", "/r[1]/i[1]"},
+        PlaceCase{"AttributeOnlyInFirst", "<r a='1' b='2'/>", "<r b='2'/>", 0, DifferenceKind::AttributeOnlyInFirst,
+                  "/r[1]", "/r[1]"},
+        PlaceCase{"AttributeOnlyInSecond", "<r a-b='1'/>", "<r a-b='1' a='1'/>", 0,
+                  DifferenceKind::AttributeOnlyInSecond, "/r[1]", "/r[1]"},
+        PlaceCase{"Renamed", "<r><a/><b/></r>", "<r><a/><c/></r>", 0, DifferenceKind::Name, "/r[1]/b[1]",
+                  "/r[1]/c[1]"},
+        PlaceCase{"SiblingPositions", "<r><b/><a/><b>x</b></r>", "<r><b/><a/><b>y</b></r>", 0,
+                  DifferenceKind::Text, "/r[1]/b[2]/text()[1]", "/r[1]/b[2]/text()[1]"},
+        PlaceCase{"TextAgainstElement", "<r>x<a/></r>", "<r><a/>x</r>", 0, DifferenceKind::NodeKind,
+                  "/r[1]/text()[1]", "/r[1]/a[1]"},
+        PlaceCase{"TextCountsSkippedComments", "<r>a<!--c-->b<!--c-->x</r>", "<r>a<!--c-->b<!--c-->y</r>", 0,
+                  DifferenceKind::Text, "/r[1]/text()[3]", "/r[1]/text()[3]"},
+        PlaceCase{"JoinedTextNamedByFirstPiece", "<r><x/>a<!--c-->b</r>", "<r><x/>a<!--c-->c</r>", 4,
+                  DifferenceKind::Text, "/r[1]/text()[1]", "/r[1]/text()[1]"},
+        PlaceCase{"CDataJoinsText", "<r>a<![CDATA[b]]>c<x/>d</r>", "<r>a<![CDATA[b]]>c<x/>e</r>", 16,
+                  DifferenceKind::Text, "/r[1]/text()[2]", "/r[1]/text()[2]"},
+        PlaceCase{"Comment", "<r><!--a--></r>", "<r><!--b--></r>", 0, DifferenceKind::Comment, "/r[1]/comment()[1]",
+                  "/r[1]/comment()[1]"},
+        PlaceCase{"Instruction", "<r><?t a?><?u?><?t b?></r>", "<r><?t a?><?u?><?t c?></r>", 0,
+                  DifferenceKind::ProcessingInstruction, "/r[1]/processing-instruction('t')[2]",
+                  "/r[1]/processing-instruction('t')[2]"},
+        PlaceCase{"EndTag", "<r><a></a></r>", "<r><a><b/></a></r>", 0, DifferenceKind::NodeKind, "/r[1]/a[1]",
+                  "/r[1]/a[1]/b[1]"},
+        PlaceCase{"PrefixedNames", "<p:r xmlns:p='u'><p:a/></p:r>", "<q:r xmlns:q='u'><q:b/></q:r>", 10,
+                  DifferenceKind::Name, "/p:r[1]/p:a[1]", "/q:r[1]/q:b[1]"},
+        PlaceCase{"AfterTheRoot", "<r/><!--a-->", "<r/><!--b-->", 0, DifferenceKind::Comment, "/comment()[1]",
+                  "/comment()[1]"},
+        PlaceCase{"FirstLonger", "<r/><?t?>", "<r/>", 0, DifferenceKind::OnlyInFirst,
+                  "/processing-instruction('t')[1]", "-"},
+        PlaceCase{"SecondLonger", "<r/>", "<r/><!--x-->", 0, DifferenceKind::OnlyInSecond, "-", "/comment()[1]"}),
+    [](const ::testing::TestParamInfo<PlaceCase>& parameter) { return std::string(parameter.param.name); });
+
+TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
+{
+    const Comparison comparison =
+        Compare(Document::Bytes("<r>\n  <i q='2'/>\n</r>", "a"), Document::Bytes("<r>\n<i q='3'/></r>", "b"),
+                OptionsOf(1));
+    ASSERT_EQ(comparison.differences.size(), 1u);
+    const qelxml::Place& first = *comparison.differences[0].first;
+    const qelxml::Place& second = *comparison.differences[0].second;
+    EXPECT_EQ(first.line, 2u);
+    EXPECT_EQ(first.column, 3u);
+    EXPECT_EQ(first.node, "<i q=\"2\">");
+    EXPECT_EQ(second.line, 2u);
+    EXPECT_EQ(second.column, 1u);
+    EXPECT_EQ(comparison.ClassicReport(), "Files are different:\na(2,3) : <i q=\"2\">\nb(2,1) : <i q=\"3\">\n");
+}
+
+// Many comparisons at once, first calls included, each give what one alone gives.
+TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
+{
+    const std::vector<std::string>& documents = Documents();
+    std::vector<std::string> expected(documents.size());
+    auto reportOf = [&](std::size_t index) {
+        const std::string& other = documents[(index + 1) % documents.size()];
+        const Comparison comparison = Compare(Document::Bytes(documents[index], "one"),
+                                              Document::Utf16(Utf16Of(other), "two"), OptionsOf(unsigned(index)));
+        return std::to_string(int(comparison.verdict)) + comparison.ClassicReport() +
+               (comparison.failure ? comparison.failure->message : "");
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::vector<std::string>> seen(8);
+    for (std::size_t thread = 0; thread < seen.size(); ++thread)
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < 20; ++round)
+                for (std::size_t index = 0; index < documents.size(); ++index)
+                    if (round == 0)
+                        seen[thread].push_back(reportOf(index));
+                    else if (seen[thread][index] != reportOf(index))
+                        seen[thread][index] = "changed";
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t index = 0; index < documents.size(); ++index)
+        expected[index] = reportOf(index);
+    for (const auto& one : seen)
+        EXPECT_EQ(one, expected);
+}
+
+} // namespace
