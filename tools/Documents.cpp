@@ -1,8 +1,5 @@
 #include "Documents.h"
 
-#include "OpenedFile.h"
-#include "OriginInputSource.h"
-#include "QELUnicodeString.h"
 
 #include <cerrno>
 
@@ -15,19 +12,7 @@ namespace
 
 bool IsStreamMode(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
 
-// True when the name survives the trip through the reader's UTF-16 paths unchanged.
-bool IsUTF8(const std::string& name) { return QELUnicodeString(name.c_str(), name.size()).ToUTF8() == name; }
-
 } // namespace
-
-HRESULT Document::MakeSource(const QELIXMLSAX2Factory_var& factory, QELISAXInputSource_var& source) const
-{
-    if (origin != nullptr)
-        return OriginInputSource::Create(origin, QELUnicodeString(name.c_str(), name.size()), source);
-    if (factory == nullptr)
-        return E_FAIL;
-    return factory->CreateInputSource(name.c_str(), name.c_str(), source);
-}
 
 bool DocumentSet::StreamKey::operator==(const StreamKey& other) const noexcept
 {
@@ -62,8 +47,6 @@ bool DocumentSet::Prepare(const std::vector<std::string>& operands, std::string&
             if (!AttachStream(document, key, problem))
                 return false;
         }
-        else if (!IsUTF8(operand))
-            document.origin = std::make_shared<OpenedFile>(operand);
         _Documents.push_back(document);
     }
     return true;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "ByteOrigin.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELISAXInputSource.h"
 #include "StreamSpool.h"
 
 #include <memory>
@@ -14,21 +12,19 @@
 // One operand: the name the tool shows, and where its bytes come from.
 struct Document
 {
-    // The operand as given ("-" for standard input); the path the reader opens when origin is null.
+    // The operand as given ("-" for standard input); the path to open when origin is null.
     std::string name;
-    // The bytes the tool reads itself (a stream, a file whose name is not UTF-8); null when the reader opens name.
+    // The bytes of a stream, which the tool keeps; null for a file, opened by its path.
     std::shared_ptr<ByteOrigin> origin;
 
-    // True when the reader can open the document by path, the fastest way.
+    // True when the document is a file, opened by its path (whatever bytes the name holds).
     bool ReadByPath() const noexcept { return origin == nullptr; }
-    // A fresh source for one parse from its first byte, named as the operand.
-    HRESULT MakeSource(const QELIXMLSAX2Factory_var& factory, QELISAXInputSource_var& source) const;
 };
 
 // The documents of one run. An operand "-", a named pipe, a device or a socket is a stream: it is read
 // only as far as a parse asks, through a spool that keeps what was read in an unnamed temporary file, so
-// that the same stream given twice, or parsed again to explain a failure, reads the same bytes. Operands
-// naming the same stream share one spool. A file whose name is not UTF-8 is opened here, by its bytes.
+// that the same stream given twice, or read again to explain a failure, reads the same bytes. Operands
+// naming the same stream share one spool.
 class DocumentSet
 {
 public:

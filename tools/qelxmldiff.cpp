@@ -1,17 +1,17 @@
-// qelxmldiff: compares two XML documents with QELXMLDiff and passes its report on, diff style.
+// qelxmldiff: compares two XML documents with qelxml::Compare and prints the classic report, diff style.
 #include "CommandLine.h"
 #include "Documents.h"
-#include "OutputCapture.h"
-#include "ProblemReport.h"
+#include "OriginStream.h"
 
-#include "QELIXMLSAX2Factory.h"
-#include "QELXMLDiff.h"
-#include "QELXMLDiffOptions.h"
+#include <QelXmlTools/Compare.h>
+#include "QELStatus.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,50 +102,69 @@ void KeepStandardDescriptorsOpen()
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
 }
 
-// Compares by path with Run when the reader can open both documents; else through sources named as the operands.
-HRESULT CompareDocuments(const Document& first, const Document& second, QELXMLDiffOptions& options,
-                         unsigned char& result)
+// A document of the library for an operand, with the stream it reads when the tool keeps its bytes.
+struct OperandDocument
 {
-    QELXMLDiff diff;
-    if (first.ReadByPath() && second.ReadByPath())
-        return diff.Run(first.name.c_str(), second.name.c_str(), options, result);
-    result = 0;
-    QELIXMLSAX2Factory_var factory;
-    const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status))
-        return status;
-    if (factory == nullptr)
-        return E_FAIL;
-    QELISAXInputSource_var source1;
-    QELISAXInputSource_var source2;
-    if (QELFailed(first.MakeSource(factory, source1)) || source1 == nullptr ||
-        QELFailed(second.MakeSource(factory, source2)) || source2 == nullptr)
-        return E_FAIL;
-    return diff.RunWithSources(source1, source2, options, result);
+    std::unique_ptr<OriginStream> stream;
+    std::optional<qelxml::Document> document;
+
+    explicit OperandDocument(const Document& operand)
+    {
+        if (operand.ReadByPath())
+        {
+            document = qelxml::Document::File(operand.name);
+            return;
+        }
+        stream = std::make_unique<OriginStream>(operand.origin);
+        document = qelxml::Document::Stream(*stream, operand.name);
+    }
+};
+
+// The line that tells what is wrong with a document, or empty when its failure is not the
+// document's own (memory, set-up).
+std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
+{
+    if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
+        return std::string();
+    if (failure.status == QEL_E_SAX_CANNOT_READ)
+        return name + ": " + failure.message;
+    if (failure.status == QEL_E_SAX_UNSUPPORTED_ENCODING)
+        return name + ": unsupported encoding (" + failure.message + ")";
+    if (failure.line == 0)
+        return name + ": " + failure.message;
+    return name + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " + failure.message;
 }
 
-// Re-parses each document to tell which one failed and why; one line per distinct problem.
-int ReportFailure(const std::vector<Document>& documents, HRESULT status)
+// Tells why the comparison failed: one line per document with a problem (the second document is
+// read on its own when the first one stopped the comparison), or one line for the pair.
+int ReportFailure(const std::vector<Document>& operands, const qelxml::Failure& failure)
 {
-    std::string previous;
-    for (const Document& document : documents)
+    const std::string problem = DocumentProblem(failure, operands[failure.document == 2 ? 1 : 0].name);
+    if (problem.empty())
+        return Trouble("cannot compare " + operands[0].name + " and " + operands[1].name + ": " + failure.message);
+    PrintProblem(problem);
+    if (failure.document == 1)
     {
-        const std::string problem = FindDocumentProblem(document);
-        if (!problem.empty() && problem != previous)
-            PrintProblem(problem);
-        if (!problem.empty())
-            previous = problem;
+        const OperandDocument second(operands[1]);
+        if (const std::optional<qelxml::Failure> other = qelxml::Check(*second.document))
+        {
+            const std::string otherProblem = DocumentProblem(*other, operands[1].name);
+            if (!otherProblem.empty() && otherProblem != problem)
+                PrintProblem(otherProblem);
+        }
     }
-    if (previous.empty())
-        PrintProblem("cannot compare " + documents[0].name + " and " + documents[1].name + ": " +
-                     (QELFailed(status) ? DescribeStatus(status) : "the documents could not be set up"));
     return kExitTrouble;
 }
 
-QELXMLDiffOptions MakeOptions(const CommandLine& line)
+qelxml::Options MakeOptions(const CommandLine& line)
 {
-    return QELXMLDiffOptions(line.ignoreWhiteSpace, line.ignorePrefix, line.ignoreComments, line.ignoreNsAttributes,
-                             line.ignoreCData);
+    qelxml::Options options;
+    options.ignoreWhitespace = line.ignoreWhiteSpace;
+    options.ignorePrefix = line.ignorePrefix;
+    options.ignoreComments = line.ignoreComments;
+    options.ignoreNsAttributes = line.ignoreNsAttributes;
+    options.ignoreCData = line.ignoreCData;
+    return options;
 }
 
 int Compare(const CommandLine& line)
@@ -154,25 +173,22 @@ int Compare(const CommandLine& line)
     std::string problem;
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
-    QELXMLDiffOptions options = MakeOptions(line);
-    unsigned char result = 0;
-    OutputCapture capture;
-    if (!capture.Begin(problem))
-        return Trouble(problem);
-    const HRESULT status = CompareDocuments(documents.Documents()[0], documents.Documents()[1], options, result);
-    capture.End();
-    // A failure prints no report, whatever result the library left.
-    if (QELFailed(status))
-        return ReportFailure(documents.Documents(), status);
-    CapturedOutput report;
-    if (!capture.Forward(line.quiet ? nullptr : stdout, report, problem))
-        return Trouble(problem);
-    // Result 0 without a report: the library could not even set up the documents.
-    if (result == 0 && report.empty)
-        return ReportFailure(documents.Documents(), status);
-    if (!line.quiet && !report.empty && !report.endsWithLineBreak)
-        std::fputc('\n', stdout);
-    return FinishOutput(result != 0 ? kExitEqual : kExitDifferent);
+    const std::vector<Document>& operands = documents.Documents();
+    const qelxml::Comparison comparison = [&] {
+        const OperandDocument first(operands[0]);
+        const OperandDocument second(operands[1]);
+        return qelxml::Compare(*first.document, *second.document, MakeOptions(line));
+    }();
+    if (comparison.verdict == qelxml::Verdict::Failed)
+        return ReportFailure(operands, *comparison.failure);
+    if (!line.quiet && comparison.verdict == qelxml::Verdict::Different)
+    {
+        const std::string report = comparison.ClassicReport();
+        std::fputs(report.c_str(), stdout);
+        if (!report.empty() && report.back() != '\n')
+            std::fputc('\n', stdout);
+    }
+    return FinishOutput(comparison.verdict == qelxml::Verdict::Equivalent ? kExitEqual : kExitDifferent);
 }
 
 int RunTool(const std::vector<std::string>& arguments)

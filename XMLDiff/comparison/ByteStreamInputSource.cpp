@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <istream>
 
 #include <fcntl.h>
@@ -23,7 +24,16 @@ public:
         got = 0;
         if (_Stream.eof())
             return true;
-        _Stream.read(buffer, static_cast<std::streamsize>(capacity));
+        // A stream that throws on a failure tells its reason through what().
+        try
+        {
+            _Stream.read(buffer, static_cast<std::streamsize>(capacity));
+        }
+        catch (const std::exception& error)
+        {
+            reason = error.what();
+            return false;
+        }
         got = static_cast<std::size_t>(_Stream.gcount());
         if (_Stream.bad())
         {

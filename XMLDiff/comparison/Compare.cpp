@@ -1,4 +1,4 @@
-#include "Compare.h"
+#include <QelXmlTools/Compare.h>
 
 #include "ClassicReport.h"
 #include "DifferenceKinds.h"

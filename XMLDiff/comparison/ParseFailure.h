@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Compare.h"
+#include <QelXmlTools/Compare.h>
 #include "QELSAXDefaultHandler.h"
 #include "QELSAXParseException.h"
 #include "QELStatus.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Compare.h"
+#include <QelXmlTools/Compare.h>
 #include "ParseFailure.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELISAXErrorHandler.h"

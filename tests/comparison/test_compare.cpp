@@ -1,4 +1,4 @@
-#include "Compare.h"
+#include <QelXmlTools/Compare.h>
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "QELXMLDiff.h"
