@@ -18,11 +18,21 @@ enum class OptionId
     Version
 };
 
+// Whether an option takes an argument: never, always (--max N, --max=N, -jN, -j N), or only
+// when given with '=' (--numeric[=EPS]).
+enum class Argument
+{
+    None,
+    Required,
+    Optional
+};
+
 struct OptionSpec
 {
     char shortName;
     const char* longName;
     OptionId id;
+    Argument argument = Argument::None;
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -38,9 +48,11 @@ constexpr OptionSpec kOptions[] = {
     {'V', "version", OptionId::Version},
 };
 
-// Records the option; false when it ends the parse (help, version).
-bool Apply(OptionId id, CommandLine& line)
+// Records the option with its argument (empty when it has none); false when it ends the parse
+// (help, version, a bad argument).
+bool Apply(OptionId id, const std::string& value, CommandLine& line)
 {
+    (void)value;
     switch (id)
     {
     case OptionId::IgnoreWhiteSpace: line.ignoreWhiteSpace = true; break;
@@ -67,8 +79,17 @@ bool Fail(CommandLine& line, const std::string& problem)
     return false;
 }
 
-// Finds the long option named exactly, or else the one option that the name abbreviates.
-bool ParseLongOption(const std::string& argument, CommandLine& line)
+// The next argument, which an option takes as its own; next is then moved past it.
+std::string TakeNext(const std::string*& next)
+{
+    std::string value = *next;
+    next = nullptr;
+    return value;
+}
+
+// Finds the long option named exactly, or else the one option that the name abbreviates; next
+// is the argument after it (null when none), cleared when the option takes it.
+bool ParseLongOption(const std::string& argument, const std::string*& next, CommandLine& line)
 {
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
@@ -97,13 +118,22 @@ bool ParseLongOption(const std::string& argument, CommandLine& line)
         return Fail(line, "unrecognized option '" + argument + "'");
     if (matches > 1)
         return Fail(line, "option '--" + name + "' is ambiguous; possibilities:" + candidates);
-    if (equals != std::string::npos)
+    if (equals != std::string::npos && found->argument == Argument::None)
         return Fail(line, "option '--" + std::string(found->longName) + "' doesn't allow an argument");
-    return Apply(found->id, line);
+    if (equals != std::string::npos)
+        return Apply(found->id, argument.substr(equals + 1), line);
+    if (found->argument == Argument::Required)
+    {
+        if (next == nullptr)
+            return Fail(line, "option '--" + std::string(found->longName) + "' requires an argument");
+        return Apply(found->id, TakeNext(next), line);
+    }
+    return Apply(found->id, std::string(), line);
 }
 
-// Applies each letter of a group such as "-wc".
-bool ParseShortOptions(const std::string& argument, CommandLine& line)
+// Applies each letter of a group such as "-wc"; a letter that takes an argument takes the rest of
+// the group (-j4) or else the next argument (-j 4), clearing next.
+bool ParseShortOptions(const std::string& argument, const std::string*& next, CommandLine& line)
 {
     for (std::size_t index = 1; index < argument.size(); ++index)
     {
@@ -113,8 +143,17 @@ bool ParseShortOptions(const std::string& argument, CommandLine& line)
                 found = &spec;
         if (found == nullptr)
             return Fail(line, std::string("invalid option -- '") + argument[index] + "'");
-        if (!Apply(found->id, line))
-            return false;
+        if (found->argument != Argument::Required)
+        {
+            if (!Apply(found->id, std::string(), line))
+                return false;
+            continue;
+        }
+        if (index + 1 < argument.size())
+            return Apply(found->id, argument.substr(index + 1), line);
+        if (next == nullptr)
+            return Fail(line, std::string("option requires an argument -- '") + argument[index] + "'");
+        return Apply(found->id, TakeNext(next), line);
     }
     return true;
 }
@@ -136,15 +175,28 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments)
+    for (std::size_t index = 0; index < arguments.size(); ++index)
     {
+        const std::string& argument = arguments[index];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption)
+        {
             line.files.push_back(argument);
-        else if (argument == "--")
+            continue;
+        }
+        if (argument == "--")
+        {
             optionsEnded = true;
-        else if (!(argument[1] == '-' ? ParseLongOption(argument, line) : ParseShortOptions(argument, line)))
+            continue;
+        }
+        const std::string* next = index + 1 < arguments.size() ? &arguments[index + 1] : nullptr;
+        const std::string* const before = next;
+        const bool going = argument[1] == '-' ? ParseLongOption(argument, next, line)
+                                              : ParseShortOptions(argument, next, line);
+        if (!going)
             return line;
+        if (before != nullptr && next == nullptr)
+            ++index;
     }
     CheckOperands(line);
     return line;
