@@ -1,17 +1,12 @@
 // qelxmldiff: compares two XML documents with qelxml::Compare and prints the classic report, diff style.
 #include "CommandLine.h"
-#include "Documents.h"
-#include "OriginStream.h"
-
-#include <QelXmlTools/Compare.h>
-#include "QELStatus.h"
+#include "PairComparison.h"
+#include "ToolOutput.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +15,6 @@
 
 namespace
 {
-
-constexpr int kExitEqual = 0;
-constexpr int kExitDifferent = 1;
-constexpr int kExitTrouble = 2;
 
 constexpr const char* kUsage = "usage: qelxmldiff [OPTION]... FILE1 FILE2\n";
 
@@ -64,17 +55,6 @@ constexpr const char* kHelp =
     "Example:\n"
     "  qelxmldiff -a examples/order-v1.xml examples/order-v2.xml\n";
 
-void PrintProblem(const std::string& problem)
-{
-    std::fprintf(stderr, "qelxmldiff: %s\n", problem.c_str());
-}
-
-int Trouble(const std::string& problem)
-{
-    PrintProblem(problem);
-    return kExitTrouble;
-}
-
 int UsageError(const std::string& problem)
 {
     PrintProblem(problem);
@@ -83,112 +63,12 @@ int UsageError(const std::string& problem)
     return kExitTrouble;
 }
 
-// Flushes standard output; a failed write turns any outcome into trouble.
-int FinishOutput(int exitCode)
-{
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    {
-        PrintProblem(std::string("write error: ") + std::strerror(errno));
-        return kExitTrouble;
-    }
-    return exitCode;
-}
-
 // Points closed standard descriptors at /dev/null, so that no file the tool opens takes their place.
 void KeepStandardDescriptorsOpen()
 {
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor)
         if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF)
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-}
-
-// A document of the library for an operand, with the stream it reads when the tool keeps its bytes.
-struct OperandDocument
-{
-    std::unique_ptr<OriginStream> stream;
-    std::optional<qelxml::Document> document;
-
-    explicit OperandDocument(const Document& operand)
-    {
-        if (operand.ReadByPath())
-        {
-            document = qelxml::Document::File(operand.name);
-            return;
-        }
-        stream = std::make_unique<OriginStream>(operand.origin);
-        document = qelxml::Document::Stream(*stream, operand.name);
-    }
-};
-
-// The line that tells what is wrong with a document, or empty when its failure is not the
-// document's own (memory, set-up).
-std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
-{
-    if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
-        return std::string();
-    if (failure.status == QEL_E_SAX_CANNOT_READ)
-        return name + ": " + failure.message;
-    if (failure.status == QEL_E_SAX_UNSUPPORTED_ENCODING)
-        return name + ": unsupported encoding (" + failure.message + ")";
-    if (failure.line == 0)
-        return name + ": " + failure.message;
-    return name + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " + failure.message;
-}
-
-// Tells why the comparison failed: one line per document with a problem (the second document is
-// read on its own when the first one stopped the comparison), or one line for the pair.
-int ReportFailure(const std::vector<Document>& operands, const qelxml::Failure& failure)
-{
-    const std::string problem = DocumentProblem(failure, operands[failure.document == 2 ? 1 : 0].name);
-    if (problem.empty())
-        return Trouble("cannot compare " + operands[0].name + " and " + operands[1].name + ": " + failure.message);
-    PrintProblem(problem);
-    if (failure.document == 1)
-    {
-        const OperandDocument second(operands[1]);
-        if (const std::optional<qelxml::Failure> other = qelxml::Check(*second.document))
-        {
-            const std::string otherProblem = DocumentProblem(*other, operands[1].name);
-            if (!otherProblem.empty() && otherProblem != problem)
-                PrintProblem(otherProblem);
-        }
-    }
-    return kExitTrouble;
-}
-
-qelxml::Options MakeOptions(const CommandLine& line)
-{
-    qelxml::Options options;
-    options.ignoreWhitespace = line.ignoreWhiteSpace;
-    options.ignorePrefix = line.ignorePrefix;
-    options.ignoreComments = line.ignoreComments;
-    options.ignoreNsAttributes = line.ignoreNsAttributes;
-    options.ignoreCData = line.ignoreCData;
-    return options;
-}
-
-int Compare(const CommandLine& line)
-{
-    DocumentSet documents;
-    std::string problem;
-    if (!documents.Prepare(line.files, problem))
-        return Trouble(problem);
-    const std::vector<Document>& operands = documents.Documents();
-    const qelxml::Comparison comparison = [&] {
-        const OperandDocument first(operands[0]);
-        const OperandDocument second(operands[1]);
-        return qelxml::Compare(*first.document, *second.document, MakeOptions(line));
-    }();
-    if (comparison.verdict == qelxml::Verdict::Failed)
-        return ReportFailure(operands, *comparison.failure);
-    if (!line.quiet && comparison.verdict == qelxml::Verdict::Different)
-    {
-        const std::string report = comparison.ClassicReport();
-        std::fputs(report.c_str(), stdout);
-        if (!report.empty() && report.back() != '\n')
-            std::fputc('\n', stdout);
-    }
-    return FinishOutput(comparison.verdict == qelxml::Verdict::Equivalent ? kExitEqual : kExitDifferent);
 }
 
 int RunTool(const std::vector<std::string>& arguments)
@@ -201,7 +81,7 @@ int RunTool(const std::vector<std::string>& arguments)
     case CommandAction::Version: std::fputs("qelxmldiff " QEL_VERSION "\n", stdout); return FinishOutput(kExitEqual);
     case CommandAction::Compare: break;
     }
-    return Compare(line);
+    return ComparePair(line);
 }
 
 } // namespace
