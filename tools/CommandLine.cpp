@@ -14,6 +14,11 @@ enum class OptionId
     IgnoreCData,
     IgnoreAll,
     Quiet,
+    Recursive,
+    Include,
+    Exclude,
+    Jobs,
+    Format,
     Help,
     Version
 };
@@ -44,15 +49,49 @@ constexpr OptionSpec kOptions[] = {
     {'a', "ignore-all", OptionId::IgnoreAll},
     {'q', "quiet", OptionId::Quiet},
     {'s', "silent", OptionId::Quiet},
+    {'r', "recursive", OptionId::Recursive},
+    {'\0', "include", OptionId::Include, Argument::Required},
+    {'\0', "exclude", OptionId::Exclude, Argument::Required},
+    {'j', "jobs", OptionId::Jobs, Argument::Required},
+    {'\0', "format", OptionId::Format, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
+
+// Ends the parse with a usage error; returns false so callers can return its result.
+bool Fail(CommandLine& line, const std::string& problem)
+{
+    line.action = CommandAction::UsageError;
+    line.problem = problem;
+    return false;
+}
+
+// Reads a number of jobs: a decimal number from 1 to 1024.
+bool ApplyJobs(const std::string& value, CommandLine& line)
+{
+    const bool digits = !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned jobs = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
+    if (jobs == 0 || jobs > 1024)
+        return Fail(line, "invalid number of jobs '" + value + "' (1 to 1024)");
+    line.jobs = jobs;
+    return true;
+}
+
+bool ApplyFormat(const std::string& value, CommandLine& line)
+{
+    if (value == "text")
+        line.format = OutputFormat::Text;
+    else if (value == "junit")
+        line.format = OutputFormat::JUnit;
+    else
+        return Fail(line, "invalid argument '" + value + "' for '--format' (text or junit)");
+    return true;
+}
 
 // Records the option with its argument (empty when it has none); false when it ends the parse
 // (help, version, a bad argument).
 bool Apply(OptionId id, const std::string& value, CommandLine& line)
 {
-    (void)value;
     switch (id)
     {
     case OptionId::IgnoreWhiteSpace: line.ignoreWhiteSpace = true; break;
@@ -65,18 +104,15 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
         line.ignoreNsAttributes = line.ignoreCData = true;
         break;
     case OptionId::Quiet: line.quiet = true; break;
+    case OptionId::Recursive: line.recursive = true; break;
+    case OptionId::Include: line.includes.push_back(value); break;
+    case OptionId::Exclude: line.excludes.push_back(value); break;
+    case OptionId::Jobs: return ApplyJobs(value, line);
+    case OptionId::Format: return ApplyFormat(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }
     return true;
-}
-
-// Ends the parse with a usage error; returns false so callers can return its result.
-bool Fail(CommandLine& line, const std::string& problem)
-{
-    line.action = CommandAction::UsageError;
-    line.problem = problem;
-    return false;
 }
 
 // The next argument, which an option takes as its own; next is then moved past it.

@@ -12,6 +12,13 @@ enum class CommandAction
     UsageError
 };
 
+// How standard output shows the comparisons.
+enum class OutputFormat
+{
+    Text,
+    JUnit
+};
+
 // The parsed command line of qelxmldiff.
 struct CommandLine
 {
@@ -22,6 +29,15 @@ struct CommandLine
     bool ignoreNsAttributes = false;
     bool ignoreCData = false;
     bool quiet = false;
+    // -r: two directories are compared file by file, through their subdirectories.
+    bool recursive = false;
+    // The patterns a file's name or relative path must match (none: *.xml), and those that leave a
+    // file or a directory out, in command-line order.
+    std::vector<std::string> includes;
+    std::vector<std::string> excludes;
+    // How many pairs are compared at once; 0 for the number of processors.
+    unsigned jobs = 0;
+    OutputFormat format = OutputFormat::Text;
     // The operands in command-line order; exactly two when action is Compare.
     std::vector<std::string> files;
     // For UsageError: what is wrong, without the program name.

@@ -1,6 +1,5 @@
 #include "PairComparison.h"
 
-#include "Documents.h"
 #include "OriginStream.h"
 #include "ToolOutput.h"
 
@@ -48,23 +47,45 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
     return name + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " + failure.message;
 }
 
-// Tells why the comparison failed: one line per document with a problem (the second document is
-// read on its own when the first one stopped the comparison), or one line for the pair.
-int ReportFailure(const std::vector<Document>& operands, const qelxml::Failure& failure)
+// Why the comparison failed: one line per document with a problem (the second document is read on
+// its own when the first one stopped the comparison), or one line for the pair.
+std::vector<std::string> FailureProblems(const Document& first, const Document& second, const qelxml::Failure& failure)
 {
-    const std::string problem = DocumentProblem(failure, operands[failure.document == 2 ? 1 : 0].name);
+    const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
     if (problem.empty())
-        return Trouble("cannot compare " + operands[0].name + " and " + operands[1].name + ": " + failure.message);
-    PrintProblem(problem);
+        return {"cannot compare " + first.name + " and " + second.name + ": " + failure.message};
+    std::vector<std::string> problems{problem};
     if (failure.document == 1)
     {
-        const OperandDocument second(operands[1]);
-        if (const std::optional<qelxml::Failure> other = qelxml::Check(*second.document))
+        const OperandDocument alone(second);
+        if (const std::optional<qelxml::Failure> other = qelxml::Check(*alone.document))
         {
-            const std::string otherProblem = DocumentProblem(*other, operands[1].name);
+            std::string otherProblem = DocumentProblem(*other, second.name);
             if (!otherProblem.empty() && otherProblem != problem)
-                PrintProblem(otherProblem);
+                problems.push_back(std::move(otherProblem));
         }
+    }
+    return problems;
+}
+
+// The classic report of a differing pair, ending in a newline; nothing for other verdicts.
+std::string ClassicText(const qelxml::Comparison& comparison)
+{
+    if (comparison.verdict != qelxml::Verdict::Different)
+        return std::string();
+    std::string report = comparison.ClassicReport();
+    if (!report.empty() && report.back() != '\n')
+        report += '\n';
+    return report;
+}
+
+int ExitStatus(qelxml::Verdict verdict)
+{
+    switch (verdict)
+    {
+    case qelxml::Verdict::Equivalent: return kExitEqual;
+    case qelxml::Verdict::Different: return kExitDifferent;
+    case qelxml::Verdict::Failed: break;
     }
     return kExitTrouble;
 }
@@ -82,6 +103,43 @@ qelxml::Options MakeOptions(const CommandLine& line)
     return options;
 }
 
+PairFormat SelectPairFormat(const CommandLine& line)
+{
+    PairFormat format;
+    if (line.quiet)
+        format.report = [](const qelxml::Comparison&) { return std::string(); };
+    else
+        format.report = ClassicText;
+    return format;
+}
+
+PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
+                             const PairFormat& format)
+{
+    const qelxml::Comparison comparison = [&] {
+        const OperandDocument firstDocument(first);
+        const OperandDocument secondDocument(second);
+        return qelxml::Compare(*firstDocument.document, *secondDocument.document, options);
+    }();
+    PairOutcome outcome;
+    outcome.verdict = comparison.verdict;
+    outcome.exitCode = ExitStatus(comparison.verdict);
+    outcome.out = format.report(comparison);
+    if (comparison.verdict == qelxml::Verdict::Failed)
+        outcome.problems = FailureProblems(first, second, *comparison.failure);
+    return outcome;
+}
+
+int PrintOutcome(const PairOutcome& outcome)
+{
+    std::fputs(outcome.out.c_str(), stdout);
+    if (!outcome.problems.empty())
+        std::fflush(stdout);
+    for (const std::string& problem : outcome.problems)
+        PrintProblem(problem);
+    return FinishOutput(outcome.exitCode);
+}
+
 int ComparePair(const CommandLine& line)
 {
     DocumentSet documents;
@@ -89,20 +147,5 @@ int ComparePair(const CommandLine& line)
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
     const std::vector<Document>& operands = documents.Documents();
-    const qelxml::Comparison comparison = [&] {
-        const OperandDocument first(operands[0]);
-        const OperandDocument second(operands[1]);
-        return qelxml::Compare(*first.document, *second.document, MakeOptions(line));
-    }();
-    if (comparison.verdict == qelxml::Verdict::Failed)
-        return ReportFailure(operands, *comparison.failure);
-    if (!line.quiet && comparison.verdict == qelxml::Verdict::Different)
-    {
-        const std::string report = comparison.ClassicReport();
-        std::fputs(report.c_str(), stdout);
-        if (!report.empty() && report.back() != '\n')
-            std::fputc('\n', stdout);
-    }
-    return FinishOutput(comparison.verdict == qelxml::Verdict::Equivalent ? kExitEqual : kExitDifferent);
+    return PrintOutcome(CompareDocuments(operands[0], operands[1], MakeOptions(line), SelectPairFormat(line)));
 }
-

@@ -1,11 +1,46 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Documents.h"
 
 #include <QelXmlTools/Compare.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+// What one comparison shows, ready for the caller to print: the text for standard output, the problem
+// lines for standard error (without the program name) and the exit status.
+struct PairOutcome
+{
+    qelxml::Verdict verdict = qelxml::Verdict::Failed;
+    std::string out;
+    std::vector<std::string> problems;
+    int exitCode = 2;
+};
+
+// How standard output shows one comparison. Every output format is one of these.
+struct PairFormat
+{
+    // The text for a comparison of any verdict, each line ending in a newline; empty for none.
+    std::function<std::string(const qelxml::Comparison&)> report;
+    // Whether directory mode heads a differing pair's text with a line naming the two files.
+    bool headed = true;
+};
+
 // The comparison's options as the command line sets them.
 qelxml::Options MakeOptions(const CommandLine& line);
+
+// The format the command line asks for each pair (nothing at all under -q).
+PairFormat SelectPairFormat(const CommandLine& line);
+
+// Compares two documents and formats the outcome; prints nothing. Safe on many threads at once for
+// documents read by path.
+PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
+                             const PairFormat& format);
+
+// Prints an outcome's text and problems; returns its exit status, or trouble when a write failed.
+int PrintOutcome(const PairOutcome& outcome);
 
 // Compares the two operands of line and prints the outcome; returns the exit status.
 int ComparePair(const CommandLine& line);

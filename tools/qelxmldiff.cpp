@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "PairComparison.h"
 #include "ToolOutput.h"
+#include "directory/TreeComparison.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -81,7 +82,7 @@ int RunTool(const std::vector<std::string>& arguments)
     case CommandAction::Version: std::fputs("qelxmldiff " QEL_VERSION "\n", stdout); return FinishOutput(kExitEqual);
     case CommandAction::Compare: break;
     }
-    return ComparePair(line);
+    return CompareOperands(line);
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "TextTreeReport.h"
+
+#include "../ToolOutput.h"
+
+#include <cstdio>
+#include <utility>
+
+TextTreeReport::TextTreeReport(std::string firstRoot, std::string secondRoot, bool headed)
+    : _FirstRoot(std::move(firstRoot)), _SecondRoot(std::move(secondRoot)), _Headed(headed)
+{
+}
+
+void TextTreeReport::Add(const EntryOutcome& outcome)
+{
+    const TreeEntry& entry = outcome.entry;
+    switch (entry.kind)
+    {
+    case TreeEntry::Kind::OnlyInFirst:
+        std::printf("Only in %s: %s\n", _FirstRoot.c_str(), entry.relativePath.c_str());
+        return;
+    case TreeEntry::Kind::OnlyInSecond:
+        std::printf("Only in %s: %s\n", _SecondRoot.c_str(), entry.relativePath.c_str());
+        return;
+    case TreeEntry::Kind::Pair:
+    case TreeEntry::Kind::Unreadable: break;
+    }
+    if (_Headed && outcome.pair.verdict == qelxml::Verdict::Different && entry.kind == TreeEntry::Kind::Pair)
+        std::printf("qelxmldiff %s %s\n", JoinPath(_FirstRoot, entry.relativePath).c_str(),
+                    JoinPath(_SecondRoot, entry.relativePath).c_str());
+    std::fputs(outcome.pair.out.c_str(), stdout);
+    if (outcome.pair.problems.empty())
+        return;
+    // Keeps the problem lines beside the pair on a terminal that shows both streams.
+    std::fflush(stdout);
+    for (const std::string& problem : outcome.pair.problems)
+        PrintProblem(problem);
+}
+
+int TextTreeReport::Finish(const TreeTally& tally, double)
+{
+    std::printf("%s\n", tally.Summary().c_str());
+    return FinishOutput(tally.ExitStatus());
+}

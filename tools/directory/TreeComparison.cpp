@@ -1,0 +1,135 @@
+#include "TreeComparison.h"
+
+#include "../PairComparison.h"
+#include "JUnitReport.h"
+#include "OrderedWindow.h"
+#include "TextTreeReport.h"
+#include "TreeReport.h"
+#include "TreeWalk.h"
+#include "WorkerPool.h"
+
+#include "../ToolOutput.h"
+
+#include <chrono>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+// Results that may wait per thread: enough to keep every thread busy while the oldest pair is slow.
+constexpr std::size_t kWaitingPerThread = 4;
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat& format, const std::string& firstRoot,
+                                       const std::string& secondRoot)
+{
+    if (line.format == OutputFormat::JUnit)
+        return std::make_unique<JUnitReport>(firstRoot, secondRoot);
+    return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed);
+}
+
+// The same relativePath below both roots.
+struct PairJob
+{
+    const std::string& firstRoot;
+    const std::string& secondRoot;
+    const qelxml::Options& options;
+    const PairFormat& format;
+
+    EntryOutcome operator()(TreeEntry entry) const
+    {
+        const Clock::time_point start = Clock::now();
+        EntryOutcome outcome;
+        Document first{JoinPath(firstRoot, entry.relativePath), nullptr};
+        Document second{JoinPath(secondRoot, entry.relativePath), nullptr};
+        outcome.pair = CompareDocuments(first, second, options, format);
+        outcome.entry = std::move(entry);
+        outcome.seconds = SecondsSince(start);
+        return outcome;
+    }
+};
+
+EntryOutcome Unpaired(TreeEntry entry)
+{
+    EntryOutcome outcome;
+    if (entry.kind == TreeEntry::Kind::Unreadable)
+    {
+        outcome.pair.verdict = qelxml::Verdict::Failed;
+        outcome.pair.problems.push_back(entry.problem);
+    }
+    outcome.entry = std::move(entry);
+    return outcome;
+}
+
+bool IsDirectory(const std::string& operand)
+{
+    struct stat status;
+    return operand != "-" && stat(operand.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The last name of a path, trailing slashes aside.
+std::string BaseName(const std::string& path)
+{
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos)
+        return path;
+    const std::size_t slash = path.rfind('/', end);
+    return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1) + 1);
+}
+
+} // namespace
+
+int CompareTrees(const CommandLine& line, const std::string& firstRoot, const std::string& secondRoot)
+{
+    const Clock::time_point start = Clock::now();
+    const qelxml::Options options = MakeOptions(line);
+    const PairFormat format = SelectPairFormat(line);
+    const std::unique_ptr<TreeReport> report = MakeReport(line, format, firstRoot, secondRoot);
+    TreeTally tally;
+    const unsigned threads = line.jobs > 0 ? line.jobs : WorkerPool::ProcessorCount();
+    const PairJob job{firstRoot, secondRoot, options, format};
+    {
+        WorkerPool pool(threads);
+        OrderedWindow<EntryOutcome> window(pool, kWaitingPerThread * threads, [&](EntryOutcome outcome) {
+            tally.Count(outcome);
+            report->Add(outcome);
+        });
+        TreeWalk walk(firstRoot, secondRoot, FileFilter(line.includes, line.excludes));
+        TreeEntry entry;
+        while (walk.Next(entry))
+        {
+            if (entry.kind == TreeEntry::Kind::Pair)
+                window.Add([job, entry] { return job(entry); });
+            else
+                window.AddReady(Unpaired(entry));
+        }
+        window.Drain();
+    }
+    return report->Finish(tally, SecondsSince(start));
+}
+
+int CompareOperands(const CommandLine& line)
+{
+    const bool directory[2] = {IsDirectory(line.files[0]), IsDirectory(line.files[1])};
+    if (directory[0] && directory[1] && line.recursive)
+        return CompareTrees(line, line.files[0], line.files[1]);
+    if (line.format == OutputFormat::JUnit)
+        return Trouble("--format=junit needs -r and two directories");
+    if (directory[0] == directory[1])
+        return ComparePair(line);
+    const int inDirectory = directory[0] ? 0 : 1;
+    const std::string& file = line.files[1 - inDirectory];
+    if (file == "-")
+        return Trouble("cannot compare '-' to a directory");
+    CommandLine pair = line;
+    pair.files[inDirectory] = JoinPath(line.files[inDirectory], BaseName(file));
+    return ComparePair(pair);
+}

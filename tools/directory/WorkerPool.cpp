@@ -1,0 +1,57 @@
+#include "WorkerPool.h"
+
+#include <sched.h>
+#include <utility>
+
+WorkerPool::WorkerPool(unsigned threads)
+{
+    _Threads.reserve(threads);
+    for (unsigned index = 0; index < threads; ++index)
+        _Threads.emplace_back([this] { Work(); });
+}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        const std::lock_guard<std::mutex> lock(_Mutex);
+        _Stopping = true;
+    }
+    _Wake.notify_all();
+    for (std::thread& thread : _Threads)
+        thread.join();
+}
+
+void WorkerPool::Run(std::function<void()> task)
+{
+    {
+        const std::lock_guard<std::mutex> lock(_Mutex);
+        _Tasks.push_back(std::move(task));
+    }
+    _Wake.notify_one();
+}
+
+unsigned WorkerPool::ProcessorCount() noexcept
+{
+    cpu_set_t processors;
+    if (sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_COUNT(&processors) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&processors));
+    const unsigned known = std::thread::hardware_concurrency();
+    return known > 0 ? known : 1;
+}
+
+void WorkerPool::Work()
+{
+    for (;;)
+    {
+        std::function<void()> task;
+        {
+            std::unique_lock<std::mutex> lock(_Mutex);
+            _Wake.wait(lock, [this] { return _Stopping || !_Tasks.empty(); });
+            if (_Tasks.empty())
+                return;
+            task = std::move(_Tasks.front());
+            _Tasks.pop_front();
+        }
+        task();
+    }
+}
