@@ -123,7 +123,7 @@ int CompareOperands(const CommandLine& line)
         return CompareTrees(line, line.files[0], line.files[1]);
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
-    if (directory[0] == directory[1])
+    if (!line.recursive || directory[0] == directory[1])
         return ComparePair(line);
     const int inDirectory = directory[0] ? 0 : 1;
     const std::string& file = line.files[1 - inDirectory];

@@ -8,6 +8,6 @@
 // the outcomes in the walk's order in the format the command line asks; returns the exit status.
 int CompareTrees(const CommandLine& line, const std::string& firstRoot, const std::string& secondRoot);
 
-// Compares what the two operands name, as diff does: two trees under -r; a file and a directory, the
-// file with the file of the same name in the directory; otherwise two documents. Returns the exit status.
+// Compares what the two operands name: under -r, as diff does, two trees, or a file with the file of
+// the same name in a directory; otherwise two documents. Returns the exit status.
 int CompareOperands(const CommandLine& line);

@@ -1,0 +1,316 @@
+// qelxmldiff -r end to end: two trees built in a scratch directory, the tool run as a process inside it.
+#include "ProcessRunner.h"
+
+#include <QelXmlTools/Compare.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ftw.h>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return std::remove(path); }
+
+class QelXmlDiffDirectories : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qelxmldiff-dirs.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _Directory = pattern;
+    }
+
+    void TearDown() override
+    {
+        for (const std::string& locked : _Locked)
+            chmod((_Directory + "/" + locked).c_str(), 0755);
+        nftw(_Directory.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
+    // Writes the file at path (below the scratch directory), making its directories.
+    void Write(const std::string& path, const std::string& content)
+    {
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+            mkdir((_Directory + "/" + path.substr(0, slash)).c_str(), 0755);
+        std::ofstream(_Directory + "/" + path, std::ios::binary) << content;
+    }
+
+    void Link(const std::string& target, const std::string& path)
+    {
+        ASSERT_EQ(symlink(target.c_str(), (_Directory + "/" + path).c_str()), 0);
+    }
+
+    // Takes every permission away from path, when that keeps the tool out (not for root).
+    bool Lock(const std::string& path)
+    {
+        if (geteuid() == 0)
+            return false;
+        chmod((_Directory + "/" + path).c_str(), 0);
+        _Locked.push_back(path);
+        return true;
+    }
+
+    // Trees a and b with a pair of each kind; true when a.xml/secret.xml cannot be read.
+    bool WriteTrees()
+    {
+        Write("a/equal.xml", "<r a=\"1\"/>");
+        Write("b/equal.xml", "<r a='1'></r>");
+        Write("a/differ.xml", "<r>one</r>");
+        Write("b/differ.xml", "<r>two</r>");
+        Write("a/broken.xml", "<r>");
+        Write("b/broken.xml", "<r/>");
+        Write("a/notes.txt", "not XML");
+        Write("b/notes.txt", "not XML either");
+        Write("a/only-a.xml", "<a/>");
+        Write("b/only-b.xml", "<b/>");
+        Write("a/nested/deep/inner.xml", "<i/>");
+        Write("b/nested/deep/inner.xml", "<i/>");
+        Write("a/nested/changed.xml", "<c x=\"1\"/>");
+        Write("b/nested/changed.xml", "<c x=\"2\"/>");
+        Write("target.xml", "<t/>");
+        Write("b/link.xml", "<t/>");
+        Link("../target.xml", "a/link.xml");
+        Link("nested", "a/linked-directory");
+        Write("a/secret.xml", "<s/>");
+        Write("b/secret.xml", "<s/>");
+        return Lock("a/secret.xml");
+    }
+
+    ProcessResult Tool(const std::vector<std::string>& arguments)
+    {
+        ProcessSpec spec;
+        spec.program = QELXMLDIFF_PATH;
+        spec.arguments = arguments;
+        spec.workingDirectory = _Directory;
+        spec.environment["TMPDIR"] = _Directory;
+        return RunProcess(spec);
+    }
+
+    std::string _Directory;
+    std::vector<std::string> _Locked;
+};
+
+const char* const kDiffer = "qelxmldiff a/differ.xml b/differ.xml\n"
+                            "Files are different:\n"
+                            "a/differ.xml(1,4) : \"one\"\n"
+                            "b/differ.xml(1,4) : \"two\"\n";
+
+const char* const kChanged = "qelxmldiff a/nested/changed.xml b/nested/changed.xml\n"
+                             "Files are different:\n"
+                             "a/nested/changed.xml(1,1) : <c x=\"1\">\n"
+                             "b/nested/changed.xml(1,1) : <c x=\"2\">\n";
+
+TEST_F(QelXmlDiffDirectories, TextOutputListsEachPairInOrderWhateverTheJobs)
+{
+    const bool locked = WriteTrees();
+    const std::string out = std::string(kDiffer) + kChanged +
+                            "Only in a: only-a.xml\n"
+                            "Only in b: only-b.xml\n" +
+                            (locked ? "9 pairs: 3 equivalent, 2 different, 2 failed, 2 only on one side\n"
+                                    : "9 pairs: 4 equivalent, 2 different, 1 failed, 2 only on one side\n");
+    const std::string err = std::string("qelxmldiff: a/broken.xml:1:4: no element found\n") +
+                            (locked ? "qelxmldiff: a/secret.xml: Permission denied\n" : "");
+    for (const char* jobs : {"1", "8"})
+    {
+        const ProcessResult result = Tool({"-r", "-j", jobs, "a", "b"});
+        EXPECT_EQ(result.exitCode, 2) << jobs;
+        EXPECT_EQ(result.out, out) << jobs;
+        EXPECT_EQ(result.err, err) << jobs;
+    }
+    // A slash after a root is not doubled, and the roots are named as given.
+    const ProcessResult slashed = Tool({"-r", "a/", "b"});
+    EXPECT_EQ(slashed.out.substr(0, slashed.out.find('\n')), "qelxmldiff a/differ.xml b/differ.xml");
+}
+
+TEST_F(QelXmlDiffDirectories, ExitStatusTellsWhatTheTreesHold)
+{
+    struct StatusCase
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;
+        int exitCode;
+        const char* summary;
+    };
+    const std::vector<StatusCase> cases = {
+        {"equivalent", {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x></x>"}}, 0,
+         "1 pairs: 1 equivalent, 0 different, 0 failed, 0 only on one side\n"},
+        {"empty", {{"a/skip.txt", ""}, {"b/skip.txt", "x"}}, 0,
+         "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side\n"},
+        {"one side", {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x/>"}, {"b/sub/y.xml", "<y/>"}}, 1,
+         "Only in b: sub/y.xml\n2 pairs: 1 equivalent, 0 different, 0 failed, 1 only on one side\n"},
+        {"failed", {{"a/x.xml", "<x>"}, {"b/x.xml", "<x/>"}, {"a/y.xml", "<y/>"}}, 2,
+         "Only in a: y.xml\n2 pairs: 0 equivalent, 0 different, 1 failed, 1 only on one side\n"},
+    };
+    for (const StatusCase& status : cases)
+    {
+        TearDown();
+        SetUp();
+        mkdir((_Directory + "/a").c_str(), 0755);
+        mkdir((_Directory + "/b").c_str(), 0755);
+        for (const auto& file : status.files)
+            Write(file.first, file.second);
+        const ProcessResult result = Tool({"-r", "a", "b"});
+        EXPECT_EQ(result.exitCode, status.exitCode) << status.name;
+        EXPECT_EQ(result.out, status.summary) << status.name;
+    }
+}
+
+TEST_F(QelXmlDiffDirectories, IncludeAndExcludeChooseTheFiles)
+{
+    WriteTrees();
+    struct FilterCase
+    {
+        std::vector<std::string> options;
+        const char* summary;
+    };
+    const std::vector<FilterCase> cases = {
+        // notes.txt is compared once included: it is not XML, so the pair fails.
+        {{"--include", "*.txt"}, "1 pairs: 0 equivalent, 0 different, 1 failed, 0 only on one side\n"},
+        {{"--include=inner.xml", "--include=nested/changed.xml"},
+         "2 pairs: 1 equivalent, 1 different, 0 failed, 0 only on one side\n"},
+        {{"--exclude", "nested", "--exclude", "*a*.xml"},
+         "4 pairs: 1 equivalent, 1 different, 1 failed, 1 only on one side\n"},
+        {{"--exclude=nested/*", "--exclude=only-*", "--exclude=b*"},
+         "3 pairs: 2 equivalent, 1 different, 0 failed, 0 only on one side\n"},
+    };
+    for (const FilterCase& filter : cases)
+    {
+        std::vector<std::string> arguments = filter.options;
+        arguments.insert(arguments.end(), {"-rq", "--exclude=secret.xml", "a", "b"});
+        const ProcessResult result = Tool(arguments);
+        const std::size_t last = result.out.rfind('\n', result.out.size() - 2);
+        EXPECT_EQ(result.out.substr(last == std::string::npos ? 0 : last + 1), filter.summary) << filter.options[0];
+    }
+}
+
+TEST_F(QelXmlDiffDirectories, QuietKeepsOneLinePerDifferingPair)
+{
+    WriteTrees();
+    const ProcessResult result = Tool({"-rq", "--exclude=secret.xml", "--exclude=broken.xml", "a", "b"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "qelxmldiff a/differ.xml b/differ.xml\n"
+                          "qelxmldiff a/nested/changed.xml b/nested/changed.xml\n"
+                          "Only in a: only-a.xml\n"
+                          "Only in b: only-b.xml\n"
+                          "7 pairs: 3 equivalent, 2 different, 0 failed, 2 only on one side\n");
+    EXPECT_EQ(result.err, "");
+}
+
+// Removes the time attributes, which differ from run to run.
+std::string WithoutTimes(const std::string& report)
+{
+    return std::regex_replace(report, std::regex(" time=\"[0-9]+\\.[0-9]{3}\""), "");
+}
+
+TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
+{
+    const bool locked = WriteTrees();
+    const std::string secret = locked ? "    <error type=\"failed\" message=\"a/secret.xml: Permission denied\">"
+                                        "a/secret.xml: Permission denied\n</error>\n  </testcase>\n"
+                                      : "";
+    const std::string expected =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<testsuite name=\"a b\" tests=\"9\" failures=\"4\" errors=\"") +
+        (locked ? "2" : "1") +
+        "\" skipped=\"0\">\n"
+        "  <testcase classname=\".\" name=\"broken.xml\">\n"
+        "    <error type=\"failed\" message=\"a/broken.xml:1:4: no element found\">"
+        "a/broken.xml:1:4: no element found\n</error>\n"
+        "  </testcase>\n"
+        "  <testcase classname=\".\" name=\"differ.xml\">\n"
+        "    <failure type=\"different\" message=\"a/differ.xml and b/differ.xml differ\">Files are different:\n"
+        "a/differ.xml(1,4) : \"one\"\n"
+        "b/differ.xml(1,4) : \"two\"\n"
+        "</failure>\n"
+        "  </testcase>\n"
+        "  <testcase classname=\".\" name=\"equal.xml\"/>\n"
+        "  <testcase classname=\".\" name=\"link.xml\"/>\n"
+        "  <testcase classname=\"nested\" name=\"changed.xml\">\n"
+        "    <failure type=\"different\" message=\"a/nested/changed.xml and b/nested/changed.xml differ\">"
+        "Files are different:\n"
+        "a/nested/changed.xml(1,1) : &lt;c x=\"1\"&gt;\n"
+        "b/nested/changed.xml(1,1) : &lt;c x=\"2\"&gt;\n"
+        "</failure>\n"
+        "  </testcase>\n"
+        "  <testcase classname=\"nested/deep\" name=\"inner.xml\"/>\n"
+        "  <testcase classname=\".\" name=\"only-a.xml\">\n"
+        "    <failure type=\"only-on-one-side\" message=\"Only in a: only-a.xml\"/>\n"
+        "  </testcase>\n"
+        "  <testcase classname=\".\" name=\"only-b.xml\">\n"
+        "    <failure type=\"only-on-one-side\" message=\"Only in b: only-b.xml\"/>\n"
+        "  </testcase>\n"
+        "  <testcase classname=\".\" name=\"secret.xml\"" +
+        (locked ? ">\n" + secret : "/>\n") + "</testsuite>\n";
+    for (const char* jobs : {"-j1", "-j8"})
+    {
+        const ProcessResult result = Tool({"-r", jobs, "--format=junit", "a", "b"});
+        EXPECT_EQ(result.exitCode, 2) << jobs;
+        EXPECT_EQ(WithoutTimes(result.out), expected) << jobs;
+        EXPECT_FALSE(qelxml::Check(qelxml::Document::Bytes(result.out, "report.xml")).has_value()) << jobs;
+    }
+}
+
+TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
+{
+    // Names with markup characters, a quote, a tab and a byte that is not UTF-8; a text with markup.
+    const std::string odd = "a&b<c>\"d\te\xFF.xml";
+    Write("a/" + odd, "<r>&lt;&amp;]]&gt;</r>");
+    Write("b/" + odd, "<r>&lt;&amp;]]&gt;!</r>");
+    const ProcessResult result = Tool({"-r", "--format=junit", "a", "b"});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::optional<qelxml::Failure> failure = qelxml::Check(qelxml::Document::Bytes(result.out, "report.xml"));
+    EXPECT_FALSE(failure.has_value()) << failure->message << " at " << failure->line << ":" << failure->column;
+    EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\"\n"), std::string::npos) << result.out;
+}
+
+TEST_F(QelXmlDiffDirectories, FileAndDirectoryCompareWithTheFileOfTheSameName)
+{
+    Write("a.xml", "<r>1</r>");
+    Write("golden/a.xml", "<r>2</r>");
+    const ProcessResult forward = Tool({"-r", "a.xml", "golden/"});
+    EXPECT_EQ(forward.exitCode, 1);
+    EXPECT_EQ(forward.out, "Files are different:\na.xml(1,4) : \"1\"\ngolden/a.xml(1,4) : \"2\"\n");
+    const ProcessResult backward = Tool({"-r", "golden", "a.xml"});
+    EXPECT_EQ(backward.out, "Files are different:\ngolden/a.xml(1,4) : \"2\"\na.xml(1,4) : \"1\"\n");
+    Write("golden/b.xml", "<r/>");
+    const ProcessResult missing = Tool({"-r", "golden/b.xml", "."});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err, "qelxmldiff: ./b.xml: No such file or directory\n");
+    // Two files under -r are two documents.
+    EXPECT_EQ(Tool({"-r", "a.xml", "a.xml"}).exitCode, 0);
+    const ProcessResult dash = Tool({"-r", "-", "golden"});
+    EXPECT_EQ(dash.exitCode, 2);
+    EXPECT_EQ(dash.err, "qelxmldiff: cannot compare '-' to a directory\n");
+}
+
+TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
+{
+    Write("a/x.xml", "<x/>");
+    Write("b/x.xml", "<x/>");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-r", "-j", "0", "a", "b"}, "invalid number of jobs '0' (1 to 1024)"},
+        {{"-r", "-jx", "a", "b"}, "invalid number of jobs 'x' (1 to 1024)"},
+        {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
+        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (text or junit)"},
+    };
+    for (const auto& usage : cases)
+    {
+        const ProcessResult result = Tool(usage.first);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "qelxmldiff: " + usage.second);
+    }
+    const ProcessResult junit = Tool({"--format=junit", "a/x.xml", "b/x.xml"});
+    EXPECT_EQ(junit.exitCode, 2);
+    EXPECT_EQ(junit.err, "qelxmldiff: --format=junit needs -r and two directories\n");
+}
+
+} // namespace
