@@ -2,15 +2,24 @@
 // processing on, handlers that do nothing.
 //
 // usage: qel_expat_floor [--no-namespaces] A.xml B.xml
-//        (exit 0 when both parse, 2 otherwise)
+//        qel_expat_floor --tree JOBS DIR1 DIR2
+//        (exit 0 when every document parses, 2 otherwise)
+// --tree parses every *.xml file below DIR1 and the file at the same path below DIR2, the
+// pairs shared out among JOBS threads: the floor for comparing two trees.
 // --no-namespaces parses without namespace processing: a reference that shows what
 // expat's own namespace work costs, not a floor for a namespace-aware comparison.
 
 #include <expat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -68,12 +77,44 @@ bool parseFile(const char* path, bool namespaces) {
   return ok;
 }
 
+// Each thread takes the next pair until none is left, as a pool of workers would.
+int parseTrees(unsigned jobs, const std::string& first, const std::string& second) {
+  std::vector<std::string> relative;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(first, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".xml")
+      relative.push_back(std::filesystem::relative(it->path(), first).string());
+  if (ec) {
+    std::fprintf(stderr, "qel_expat_floor: %s: %s\n", first.c_str(), ec.message().c_str());
+    return 2;
+  }
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < jobs; ++t)
+    threads.emplace_back([&] {
+      for (size_t i; (i = next.fetch_add(1)) < relative.size();) {
+        const bool a = parseFile((first + "/" + relative[i]).c_str(), true);
+        const bool b = parseFile((second + "/" + relative[i]).c_str(), true);
+        if (!a || !b) ok = false;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  return ok ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--tree") == 0) {
+    const int jobs = std::atoi(argv[2]);
+    return jobs > 0 ? parseTrees(static_cast<unsigned>(jobs), argv[3], argv[4]) : 2;
+  }
   const bool namespaces = !(argc == 4 && std::strcmp(argv[1], "--no-namespaces") == 0);
   if (argc != (namespaces ? 3 : 4)) {
-    std::fprintf(stderr, "usage: qel_expat_floor [--no-namespaces] A.xml B.xml\n");
+    std::fprintf(stderr, "usage: qel_expat_floor [--no-namespaces] A.xml B.xml\n"
+                         "       qel_expat_floor --tree JOBS DIR1 DIR2\n");
     return 2;
   }
   // Parse both even if the first fails, so both errors are reported.

@@ -956,11 +956,14 @@ void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: qel_bench_gen --size BYTES --seed N --out DIR\n"
                "                     [--shape doc|attrs|text|deep] [--count N]\n"
+               "                     [--pairs N]\n"
                "Writes DIR/a.xml (about BYTES bytes), DIR/b.xml (equivalent\n"
                "under all relaxations) and DIR/c.xml (one text character\n"
                "changed near the end). --count sets the number of attributes\n"
                "(attrs) or nesting levels (deep) instead of deriving it from\n"
-               "--size.\n");
+               "--size.\n"
+               "--pairs N also copies a.xml and b.xml into N pairs of files,\n"
+               "DIR/tree-a/dK/fM.xml and DIR/tree-b/dK/fM.xml, 100 to a folder.\n");
 }
 
 uint64_t parseNum(const char* s, const char* what) {
@@ -971,12 +974,44 @@ uint64_t parseNum(const char* s, const char* what) {
   return v;
 }
 
+std::string readFile(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) die("cannot open " + path + ": " + std::strerror(errno));
+  std::string bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, n);
+  std::fclose(in);
+  return bytes;
+}
+
+// Many pairs of small files in two trees, for directory mode.
+void writeTrees(const std::string& out, uint64_t pairs) {
+  const std::string docs[2] = {readFile(out + "/a.xml"), readFile(out + "/b.xml")};
+  const char* sides[2] = {"/tree-a", "/tree-b"};
+  for (uint64_t i = 0; i < pairs; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      const std::string dir = out + sides[side] + "/d" + std::to_string(i / 100);
+      if (i % 100 == 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) die("cannot create " + dir + ": " + ec.message());
+      }
+      const std::string path = dir + "/f" + std::to_string(i % 100) + ".xml";
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f || std::fwrite(docs[side].data(), 1, docs[side].size(), f) != docs[side].size() || std::fclose(f) != 0)
+        die("cannot write " + path);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   uint64_t size = 0;
   uint64_t seed = 1;
   uint64_t count = 0;
+  uint64_t pairs = 0;
   std::string out;
   std::string shape = "doc";
   for (int i = 1; i < argc; ++i) {
@@ -993,6 +1028,7 @@ int main(int argc, char** argv) {
     if (arg == "--size") size = parseNum(v, "size");
     else if (arg == "--seed") seed = parseNum(v, "seed");
     else if (arg == "--count") count = parseNum(v, "count");
+    else if (arg == "--pairs") pairs = parseNum(v, "pairs");
     else if (arg == "--out") out = v;
     else if (arg == "--shape") shape = v;
     else {
@@ -1034,5 +1070,6 @@ int main(int argc, char** argv) {
     b.close();
   }
   writeC(out, letterPos);
+  if (pairs > 0) writeTrees(out, pairs);
   return 0;
 }

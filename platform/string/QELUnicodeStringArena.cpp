@@ -43,7 +43,7 @@ void ReleasePages(char* begin, char* end) noexcept
 }
 } // namespace
 
-QELUnicodeStringArena::QELUnicodeStringArena() noexcept : _Next(nullptr), _End(nullptr), _Carved(0) {}
+QELUnicodeStringArena::QELUnicodeStringArena() noexcept : _Next(nullptr), _End(nullptr), _Carved(0), _Prepared(false) {}
 
 QELUnicodeStringArena::~QELUnicodeStringArena() { CloseChunk(); }
 
@@ -53,7 +53,9 @@ void QELUnicodeStringArena::CloseChunk() noexcept
         return;
     auto* chunk = static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(_End - 1));
     const std::int64_t carved = static_cast<std::int64_t>(_Carved);
-    ReleasePages(_Next, _End);
+    // Only a stretch prepared ahead holds pages that were never written.
+    if (_Prepared)
+        ReleasePages(_Next, _End);
     _Next = _End = nullptr;
     _Carved = 0;
     const std::int64_t dropped = kCarvingReference - carved;
@@ -63,8 +65,10 @@ void QELUnicodeStringArena::CloseChunk() noexcept
 
 bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
 {
-    if (Extend(bytes))
+    // An arena that has filled a stretch is filling memory fast.
+    if (Extend(bytes, true))
         return true;
+    const bool filledChunk = _End != nullptr;
     CloseChunk();
     void* memory = QELChunkHeap::Allocate();
     if (memory == nullptr)
@@ -73,7 +77,7 @@ bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
     _Next = static_cast<char*>(memory) + kHeaderBytes;
     _End = _Next;
     QELPoisonMemory(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
-    Extend(bytes);
+    Extend(bytes, filledChunk);
     return true;
 }
 
@@ -95,7 +99,7 @@ inline Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
     return buffer;
 }
 
-bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
+bool QELUnicodeStringArena::Extend(std::size_t bytes, bool prepare) noexcept
 {
     if (_End == nullptr)
         return false;
@@ -109,7 +113,9 @@ bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
     char* end = std::size_t(chunkEnd - _End) < stretch ? chunkEnd : _End + stretch;
     if (end < _Next + bytes)
         end = _Next + bytes;
-    QELChunkHeap::PreparePages(_End, std::size_t(end - _End));
+    if (prepare)
+        QELChunkHeap::PreparePages(_End, std::size_t(end - _End));
+    _Prepared = prepare;
     _End = end;
     return true;
 }

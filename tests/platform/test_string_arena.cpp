@@ -41,6 +41,29 @@ TEST(QELChunkHeap, ChunksAreAlignedToTheirSizeAndCounted)
     EXPECT_EQ(Chunks(), before);
 }
 
+TEST(QELChunkHeap, FreedChunksAreReusedUpToTheCachesBound)
+{
+    // The warmest chunk comes back first.
+    void* chunk = QELChunkHeap::Allocate();
+    ASSERT_NE(chunk, nullptr);
+    const std::size_t cached = QELChunkHeap::CachedCount();
+    QELChunkHeap::Free(chunk);
+    EXPECT_EQ(QELChunkHeap::CachedCount(), cached + 1);
+    EXPECT_EQ(QELChunkHeap::Allocate(), chunk);
+    EXPECT_EQ(QELChunkHeap::CachedCount(), cached);
+    QELChunkHeap::Free(chunk);
+    // Beyond its bound the cache gives chunks back to the system.
+    const unsigned processors = std::thread::hardware_concurrency();
+    const std::size_t bound = QELChunkHeap::kCachedChunksPerProcessor * (processors > 0 ? processors : 1);
+    std::vector<void*> chunks;
+    for (std::size_t index = 0; index < bound + 3; ++index)
+        chunks.push_back(QELChunkHeap::Allocate());
+    for (void* held : chunks)
+        QELChunkHeap::Free(held);
+    EXPECT_LE(QELChunkHeap::CachedCount(), bound);
+    EXPECT_GE(QELChunkHeap::CachedCount(), bound < 1024 ? bound : 1024);
+}
+
 TEST(QELUnicodeStringArena, MakesStringsThatBehaveLikeAnyOther)
 {
     QELUnicodeStringArena arena;
