@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -100,6 +101,17 @@ void KeepStandardDescriptorsOpen()
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
 }
 
+// The allocator's thresholds as glibc sets them by itself once the first large block is freed:
+// otherwise, with chunks reused rather than freed, every thread's heap stays at the first
+// threshold and gives a page back to the system after almost every comparison.
+void KeepFreedMemoryForReuse()
+{
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 int RunTool(const std::vector<std::string>& arguments)
 {
     const CommandLine line = ParseCommandLine(arguments);
@@ -118,6 +130,7 @@ int RunTool(const std::vector<std::string>& arguments)
 int main(int argc, char** argv)
 {
     KeepStandardDescriptorsOpen();
+    KeepFreedMemoryForReuse();
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

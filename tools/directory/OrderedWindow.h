@@ -10,8 +10,8 @@
 
 // Runs jobs on a pool and hands their results to a consumer in the order the jobs were given,
 // whichever finishes first. At most `limit` results wait, started or not: adding a job beyond that
-// first hands over the oldest result, waiting for it if need be, so memory is bounded by the window
-// and not by the number of jobs.
+// first hands over the oldest results, waiting for them if need be, so memory is bounded by the
+// window and not by the number of jobs.
 template <typename Result>
 class OrderedWindow
 {
@@ -49,9 +49,14 @@ public:
     std::size_t Waiting() const noexcept { return _Waiting.size(); }
 
 private:
+    // Hands over half the window at once when it is full: by the time the oldest result is in,
+    // most of the next ones are too, so the consumer waits once for many results, and the
+    // threads have the other half to work on meanwhile.
     void MakeRoom()
     {
-        while (_Waiting.size() >= _Limit)
+        if (_Waiting.size() < _Limit)
+            return;
+        while (_Waiting.size() > _Limit / 2)
             HandOverOldest();
     }
 

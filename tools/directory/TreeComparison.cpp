@@ -19,7 +19,7 @@ namespace
 {
 
 // Results that may wait per thread: enough to keep every thread busy while the oldest pair is slow.
-constexpr std::size_t kWaitingPerThread = 4;
+constexpr std::size_t kWaitingPerThread = 8;
 
 using Clock = std::chrono::steady_clock;
 
