@@ -293,13 +293,14 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
 {
     result = 1;
     return GuardAllocations([&]() -> HRESULT {
-        // Declared in creation order, so they are released in reverse: reader 2, list 2,
-        // reader 1, list 1, factory. Each reader goes before its list, since releasing a
-        // reader destroys its handler, which deletes the events through the list.
+        // Released in reverse: reader 2, reader 1, list 2, list 1, factory. Both readers go
+        // before both lists, since releasing a reader destroys its handler, which deletes
+        // the events through its list, whichever list that is when a factory hands out
+        // one reader twice.
         QELIXMLSAX2Factory_var factory;
         SAXEventList list1(0);
-        QELISAXXMLReader_var reader1;
         SAXEventList list2(0);
+        QELISAXXMLReader_var reader1;
         QELISAXXMLReader_var reader2;
 
         HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
@@ -313,6 +314,9 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
         status = _CreateReader(options, factory, &list2, reader2);
         if (QELFailed(status) || reader2 == nullptr)
             return status;
+        // One reader handed out twice now records both documents into list 2.
+        if (reader1.Get() == reader2.Get())
+            return E_FAIL;
         status = reader1->Parse(source1);
         if (QELFailed(status))
             return status;
