@@ -293,14 +293,13 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
 {
     result = 1;
     return GuardAllocations([&]() -> HRESULT {
-        // Released in reverse: reader 2, reader 1, list 2, list 1, factory. Both readers go
-        // before both lists, since releasing a reader destroys its handler, which deletes
-        // the events through its list, whichever list that is when a factory hands out
-        // one reader twice.
+        // Declared in creation order, so they are released in reverse: reader 2, list 2,
+        // reader 1, list 1, factory. Each reader goes before its list, since releasing a
+        // reader destroys its handler, which deletes the events through the list.
         QELIXMLSAX2Factory_var factory;
         SAXEventList list1(0);
-        SAXEventList list2(0);
         QELISAXXMLReader_var reader1;
+        SAXEventList list2(0);
         QELISAXXMLReader_var reader2;
 
         HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
@@ -314,9 +313,15 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
         status = _CreateReader(options, factory, &list2, reader2);
         if (QELFailed(status) || reader2 == nullptr)
             return status;
-        // One reader handed out twice now records both documents into list 2.
+        // One reader handed out twice would record both documents into list 2. Its handler
+        // goes now, while list 2 lives: the factory may keep the reader beyond this call.
         if (reader1.Get() == reader2.Get())
+        {
+            reader2->SetContentHandler(nullptr);
+            reader2->SetErrorHandler(nullptr);
+            reader2->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, nullptr);
             return E_FAIL;
+        }
         status = reader1->Parse(source1);
         if (QELFailed(status))
             return status;
