@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -636,6 +637,27 @@ TEST(SAXReaderFailures, ASourceFailingHalfWayEndsTheParseWithItsReason)
     EXPECT_EQ(outcome.Callbacks, Log({"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []",
                                       "1:4 StartElement {}b b []",
                                       R"(0:0 FatalError 0x80050001 "Input/output error" "failing")"}));
+}
+
+// A caller's source that throws instead of failing with a status.
+class ThrowingSource : public FailingSource
+{
+public:
+    ThrowingSource() : FailingSource("<a>") {}
+    HRESULT Read(void*, std::int32_t, std::int32_t&, QELUnicodeString&) override
+    {
+        throw std::runtime_error("the caller's source gave up");
+    }
+};
+
+TEST(SAXReaderFailures, ASourceThatThrowsEndsTheParseWithEFailAndTheReaderParsesAgain)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, {});
+    EXPECT_EQ(reader->Parse(QELISAXInputSource_var::Adopt(new ThrowingSource())), E_FAIL);
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(BufferSource(u"<a/>")), S_OK);
+    EXPECT_TRUE(AnyLineContains(handler->Log(), "EndDocument"));
 }
 
 TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)

@@ -395,7 +395,8 @@ const TooLongCase kTooLongCases[] = {
          QELUnicodeString text;
          text.Append(u"x", kFirstTooLong);
      }},
-    {"ConcatReachingTheBoundary", [] { QELUnicodeString::Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)}); }},
+    {"ConcatReachingTheBoundary",
+     [] { QELUnicodeString::Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)}); }},
     {"ConcatWrappingTheSumRound",
      [] {
          const std::size_t half = std::size_t(1) << (8 * sizeof(std::size_t) - 1);
