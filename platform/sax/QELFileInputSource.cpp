@@ -74,7 +74,7 @@ HRESULT QELFileInputSource::OpenBytes(QELUnicodeString& reason)
 }
 
 HRESULT QELFileInputSource::ReadBytes(void* buffer, std::int32_t capacity, std::int32_t& bytesRead,
-                                 QELUnicodeString& reason)
+                                      QELUnicodeString& reason)
 {
     bytesRead = 0;
     if (buffer == nullptr || capacity <= 0)
