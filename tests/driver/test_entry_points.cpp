@@ -168,6 +168,20 @@ faulty::Faults ReaderFails()
     return faults;
 }
 
+faulty::Faults SameReaderTwice()
+{
+    faulty::Faults faults;
+    faults.sameReader = true;
+    return faults;
+}
+
+faulty::Faults NullAttributes()
+{
+    faulty::Faults faults;
+    faults.nullAttributes = true;
+    return faults;
+}
+
 const EndingCase kEndingCases[] = {
     {"RunMatches", {}, Entry::Run, {S_OK, 1}, true},
     {"BuffersMatch", {}, Entry::Buffers, {S_OK, 1}, true},
@@ -193,6 +207,14 @@ const EndingCase kEndingCases[] = {
     {"SourcesReaderNotMade", ReaderFails(), Entry::Sources, {E_FAIL, 1}, false},
     {"BuffersReaderRefusesFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature), Entry::Buffers,
      {E_FAIL, 1}, false},
+    // Refused before a parse: both documents would be recorded into the second list.
+    {"RunSameReaderTwice", SameReaderTwice(), Entry::Run, {E_FAIL, 1}, false},
+    {"BuffersSameReaderTwice", SameReaderTwice(), Entry::Buffers, {E_FAIL, 1}, false},
+    {"SourcesSameReaderTwice", SameReaderTwice(), Entry::Sources, {E_FAIL, 1}, false},
+    // The recorder reaches through the null handle: the platform's error becomes a status.
+    {"RunNullAttributes", NullAttributes(), Entry::Run, {E_FAIL, 1}, false},
+    {"BuffersNullAttributes", NullAttributes(), Entry::Buffers, {E_FAIL, 1}, false},
+    {"SourcesNullAttributes", NullAttributes(), Entry::Sources, {E_FAIL, 1}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryEnding, testing::ValuesIn(kEndingCases),
@@ -281,6 +303,28 @@ TEST(CreateReader, WiresAHandlerThatLivesThroughTheReader)
     reader = nullptr;
     EXPECT_EQ(faulty::liveReaders, 0);
     EXPECT_EQ(list.Size(), 0);
+}
+
+// ------------------------------------------------------------ one source for both documents
+
+// The two documents are parsed one after the other, so one source may stand for both:
+// the first parse ends its hold on the source before the second opens it.
+TEST(RunWithSources, OneSourceGivenForBothDocumentsIsParsedTwiceAndMatches)
+{
+    for (const bool file : {false, true})
+    {
+        QELIXMLSAX2Factory_var factory;
+        faulty::RealCreator()(factory);
+        QELISAXInputSource_var source;
+        if (file)
+            ASSERT_EQ(factory->CreateInputSource(DocumentPath().c_str(), "order", source), S_OK);
+        else
+            ASSERT_EQ(factory->CreateInputSourceFromBuffer(kDocument, "both", source), S_OK);
+        QELXMLDiffOptions options = NoOptions();
+        unsigned char result = 7;
+        EXPECT_EQ(QELXMLDiff().RunWithSources(source, source, options, result), S_OK) << (file ? "file" : "buffer");
+        EXPECT_EQ(result, 1);
+    }
 }
 
 } // namespace

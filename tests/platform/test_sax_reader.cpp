@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -635,6 +639,27 @@ TEST(SAXReaderFailures, ASourceFailingHalfWayEndsTheParseWithItsReason)
                                       R"(0:0 FatalError 0x80050001 "Input/output error" "failing")"}));
 }
 
+// A caller's source that throws instead of failing with a status.
+class ThrowingSource : public FailingSource
+{
+public:
+    ThrowingSource() : FailingSource("<a>") {}
+    HRESULT Read(void*, std::int32_t, std::int32_t&, QELUnicodeString&) override
+    {
+        throw std::runtime_error("the caller's source gave up");
+    }
+};
+
+TEST(SAXReaderFailures, ASourceThatThrowsEndsTheParseWithEFailAndTheReaderParsesAgain)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, {});
+    EXPECT_EQ(reader->Parse(QELISAXInputSource_var::Adopt(new ThrowingSource())), E_FAIL);
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(BufferSource(u"<a/>")), S_OK);
+    EXPECT_TRUE(AnyLineContains(handler->Log(), "EndDocument"));
+}
+
 TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
 {
     const std::string xml = "<a>t<!--c--><b x='1'/>u<?p?></a>";
@@ -796,5 +821,160 @@ TEST(SAXReaderLifetime, TheReaderLeavesNoReferenceOnItsHandlerOrSource)
     EXPECT_EQ(handler->Release(), 1u);
     source->AddRef();
     EXPECT_EQ(source->Release(), 1u);
+}
+// ---------------------------------------------------------------------------
+// One source, two parses at once
+
+// A content handler that counts elements and text and holds the parse inside its first
+// element until released, so another parse can be tried while this one holds its source.
+class PausingHandler : public QELISAXContentHandler
+{
+public:
+    // Waits until the parse stands inside its first element.
+    void WaitUntilInside()
+    {
+        std::unique_lock<std::mutex> lock(_Lock);
+        _Changed.wait(lock, [this] { return _Inside; });
+    }
+    // Lets the parse go on.
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(_Lock);
+        _Released = true;
+        _Changed.notify_all();
+    }
+    int Elements() const { return _Elements; }
+    std::size_t TextUnits() const { return _TextUnits; }
+
+    HRESULT StartElement(const QELUnicodeString&, const QELUnicodeString&, const QELUnicodeString&,
+                         const QELISAXAttributes_var&) override
+    {
+        if (_Elements++ == 0)
+        {
+            std::unique_lock<std::mutex> lock(_Lock);
+            _Inside = true;
+            _Changed.notify_all();
+            _Changed.wait(lock, [this] { return _Released; });
+        }
+        return S_OK;
+    }
+    HRESULT Characters(const QELUnicodeString& text) override
+    {
+        _TextUnits += static_cast<std::size_t>(text.GetLengthInChar());
+        return S_OK;
+    }
+    HRESULT StartDocument() override { return S_OK; }
+    HRESULT EndDocument() override { return S_OK; }
+    HRESULT EndElement(const QELUnicodeString&, const QELUnicodeString&, const QELUnicodeString&) override
+    {
+        return S_OK;
+    }
+    HRESULT IgnorableWhiteSpace(const QELUnicodeString&) override { return S_OK; }
+    HRESULT ProcessingInstruction(const QELUnicodeString&, const QELUnicodeString&) override { return S_OK; }
+    HRESULT SetDocumentLocator(const QELISAXLocator_var&) override { return S_OK; }
+    HRESULT StartPrefixMapping(const QELUnicodeString&, const QELUnicodeString&) override { return S_OK; }
+    HRESULT EndPrefixMapping(const QELUnicodeString&) override { return S_OK; }
+    HRESULT SkippedEntity(const QELUnicodeString&) override { return S_OK; }
+
+private:
+    std::mutex _Lock;
+    std::condition_variable _Changed;
+    bool _Inside = false;
+    bool _Released = false;
+    int _Elements = 0;
+    std::size_t _TextUnits = 0;
+};
+
+// Many elements, read in many pieces: the held parse has most of the source still to read.
+std::string ManyItems()
+{
+    std::string text = "<list>";
+    for (int i = 0; i < 2000; ++i)
+        text += "<item>" + std::to_string(i) + "</item>";
+    return text + "</list>";
+}
+
+std::size_t DigitsOfTheItems()
+{
+    std::size_t digits = 0;
+    for (int i = 0; i < 2000; ++i)
+        digits += std::to_string(i).size();
+    return digits;
+}
+
+struct SharedSourceCase
+{
+    const char* name;
+    bool file;
+    Wiring wiring;
+};
+
+void PrintTo(const SharedSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceConcurrency : public testing::TestWithParam<SharedSourceCase>
+{
+};
+
+TEST_P(SourceConcurrency, ASecondParseWhileTheFirstHoldsTheSourceIsRefusedAndTheFirstReadsItWhole)
+{
+    const std::string document = ManyItems();
+    TempFile file("shared.xml", document);
+    const std::u16string units(document.begin(), document.end());
+    QELISAXInputSource_var source = GetParam().file ? FileSource(file.Path()) : BufferSource(units);
+
+    QELVar<PausingHandler> pausing = QELVar<PausingHandler>::Adopt(new PausingHandler());
+    QELISAXXMLReader_var first;
+    ASSERT_EQ(MakeFactory()->CreateReader(first), S_OK);
+    first->SetContentHandler(QELISAXContentHandler_var(pausing));
+    first->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, GetParam().wiring.Namespaces ? 1 : 0);
+    ASSERT_EQ(first->SetReadSize(64), S_OK);
+    HRESULT firstStatus = E_FAIL;
+    std::thread holder([&] { firstStatus = first->Parse(source); });
+    pausing->WaitUntilInside();
+
+    const Outcome second = Parse(source, GetParam().wiring, 64);
+    pausing->LetGo();
+    holder.join();
+
+    EXPECT_EQ(second.Status, QEL_E_SAX_SOURCE_BUSY);
+    EXPECT_TRUE(AnyLineContains(second.Callbacks, "FatalError")) << testing::PrintToString(second.Callbacks);
+    EXPECT_EQ(firstStatus, S_OK);
+    EXPECT_EQ(pausing->Elements(), 2001);
+    EXPECT_EQ(pausing->TextUnits(), DigitsOfTheItems());
+    // The claim ended with the first parse: the source serves the next one.
+    EXPECT_EQ(Parse(source, GetParam().wiring).Status, S_OK);
+}
+
+const SharedSourceCase kSharedSourceCases[] = {
+    {"Buffer", false, {}},
+    {"File", true, {}},
+    {"BufferWithoutNamespaces", false, {false, false, true}},
+    {"FileWithoutNamespaces", true, {false, false, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceConcurrency, testing::ValuesIn(kSharedSourceCases),
+                         [](const testing::TestParamInfo<SharedSourceCase>& param) { return param.param.name; });
+
+// A reader other than the platform's ends its claim by reading the source to its end,
+// or by a read that fails.
+TEST(SourceClaims, EndWithTheLastByteForAReaderThatOpensAndReadsItself)
+{
+    QELISAXInputSource_var source = BufferSource(u"<a/>");
+    QELUnicodeString reason;
+    ASSERT_EQ(source->Open(reason), S_OK);
+    EXPECT_EQ(source->Open(reason), QEL_E_SAX_SOURCE_BUSY);
+    EXPECT_FALSE(reason.IsEmpty());
+    char bytes[64];
+    std::int32_t count = -1;
+    ASSERT_EQ(source->Read(bytes, sizeof bytes, count, reason), S_OK);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(source->Open(reason), QEL_E_SAX_SOURCE_BUSY);
+    ASSERT_EQ(source->Read(bytes, sizeof bytes, count, reason), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(source->Open(reason), S_OK);
+
+    QELISAXInputSource_var missing = FileSource(DataPath("no-such-file.xml"));
+    EXPECT_EQ(missing->Open(reason), QEL_E_SAX_CANNOT_READ);
+    EXPECT_EQ(missing->Open(reason), QEL_E_SAX_CANNOT_READ) << "a failed Open holds no claim";
 }
 } // namespace
