@@ -1,0 +1,4 @@
+#pragma once
+
+// What qelxmldiff --help prints.
+extern const char* const kHelpText;
