@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -168,34 +169,39 @@ faulty::Faults ReaderFails()
     return faults;
 }
 
-const EndingCase kEndingCases[] = {
-    {"RunMatches", {}, Entry::Run, {S_OK, 1}, true},
-    {"BuffersMatch", {}, Entry::Buffers, {S_OK, 1}, true},
-    {"SourcesMatch", {}, Entry::Sources, {S_OK, 1}, true},
-    {"RunFactoryCreationFails", CreationFails(), Entry::Run, {REGDB_E_CLASSNOTREG, 0}, false},
-    {"BuffersFactoryCreationFails", CreationFails(), Entry::Buffers, {REGDB_E_CLASSNOTREG, 0}, false},
-    {"SourcesFactoryCreationFails", CreationFails(), Entry::Sources, {REGDB_E_CLASSNOTREG, 1}, false},
-    {"RunNullFactory", NullFactory(), Entry::Run, {E_FAIL, 0}, false},
-    {"BuffersNullFactory", NullFactory(), Entry::Buffers, {E_FAIL, 0}, false},
-    {"SourcesNullFactory", NullFactory(), Entry::Sources, {E_FAIL, 1}, false},
-    {"RunSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
-    {"RunSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
-    {"RunSource1Null", SourceFault(1, S_FALSE), Entry::Run, {E_FAIL, 0}, false},
-    {"RunSource2Null", SourceFault(2, S_OK), Entry::Run, {E_FAIL, 0}, false},
-    {"BuffersSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersSource1Null", SourceFault(1, S_OK), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersSource2Null", SourceFault(2, S_FALSE), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersEncoding1Fails", EncodingFault(1), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersEncoding2Fails", EncodingFault(2), Entry::Buffers, {E_FAIL, 0}, false},
-    {"SourcesNullSource1", {}, Entry::Sources, {E_FAIL, 1}, false, true, false},
-    {"SourcesNullSource2", {}, Entry::Sources, {E_FAIL, 1}, false, false, true},
-    {"SourcesReaderNotMade", ReaderFails(), Entry::Sources, {E_FAIL, 1}, false},
-    {"BuffersReaderRefusesFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature), Entry::Buffers,
-     {E_FAIL, 1}, false},
-};
+// The tables are built when the tests are registered, not while the program starts: they copy the
+// reader's option names, which a static link may not have initialised yet.
+std::vector<EndingCase> EndingCases()
+{
+    return {
+        {"RunMatches", {}, Entry::Run, {S_OK, 1}, true},
+        {"BuffersMatch", {}, Entry::Buffers, {S_OK, 1}, true},
+        {"SourcesMatch", {}, Entry::Sources, {S_OK, 1}, true},
+        {"RunFactoryCreationFails", CreationFails(), Entry::Run, {REGDB_E_CLASSNOTREG, 0}, false},
+        {"BuffersFactoryCreationFails", CreationFails(), Entry::Buffers, {REGDB_E_CLASSNOTREG, 0}, false},
+        {"SourcesFactoryCreationFails", CreationFails(), Entry::Sources, {REGDB_E_CLASSNOTREG, 1}, false},
+        {"RunNullFactory", NullFactory(), Entry::Run, {E_FAIL, 0}, false},
+        {"BuffersNullFactory", NullFactory(), Entry::Buffers, {E_FAIL, 0}, false},
+        {"SourcesNullFactory", NullFactory(), Entry::Sources, {E_FAIL, 1}, false},
+        {"RunSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
+        {"RunSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
+        {"RunSource1Null", SourceFault(1, S_FALSE), Entry::Run, {E_FAIL, 0}, false},
+        {"RunSource2Null", SourceFault(2, S_OK), Entry::Run, {E_FAIL, 0}, false},
+        {"BuffersSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersSource1Null", SourceFault(1, S_OK), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersSource2Null", SourceFault(2, S_FALSE), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersEncoding1Fails", EncodingFault(1), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersEncoding2Fails", EncodingFault(2), Entry::Buffers, {E_FAIL, 0}, false},
+        {"SourcesNullSource1", {}, Entry::Sources, {E_FAIL, 1}, false, true, false},
+        {"SourcesNullSource2", {}, Entry::Sources, {E_FAIL, 1}, false, false, true},
+        {"SourcesReaderNotMade", ReaderFails(), Entry::Sources, {E_FAIL, 1}, false},
+        {"BuffersReaderRefusesFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature), Entry::Buffers,
+         {E_FAIL, 1}, false},
+    };
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntryEnding, testing::ValuesIn(kEndingCases),
+INSTANTIATE_TEST_SUITE_P(Cases, EntryEnding, testing::ValuesIn(EndingCases()),
                          [](const testing::TestParamInfo<EndingCase>& param) { return param.param.name; });
 
 // ------------------------------------------------------------ reader set-up
@@ -231,14 +237,17 @@ TEST_P(ReaderRefusal, FailsAndReleasesReaderAndHandler)
     EXPECT_EQ(list.Size(), 0);
 }
 
-const ReaderCase kReaderCases[] = {
-    {"LexicalHandlerProperty", Refusing(QELSAXXMLReaderOptions::LexicalHandlerProperty)},
-    {"ValidationFeature", Refusing(QELSAXXMLReaderOptions::ValidationFeature)},
-    {"NamespacesFeature", Refusing(QELSAXXMLReaderOptions::NamespacesFeature)},
-    {"NamespacePrefixFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature)},
-};
+std::vector<ReaderCase> ReaderCases()
+{
+    return {
+        {"LexicalHandlerProperty", Refusing(QELSAXXMLReaderOptions::LexicalHandlerProperty)},
+        {"ValidationFeature", Refusing(QELSAXXMLReaderOptions::ValidationFeature)},
+        {"NamespacesFeature", Refusing(QELSAXXMLReaderOptions::NamespacesFeature)},
+        {"NamespacePrefixFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature)},
+    };
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReaderRefusal, testing::ValuesIn(kReaderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderRefusal, testing::ValuesIn(ReaderCases()),
                          [](const testing::TestParamInfo<ReaderCase>& param) { return param.param.name; });
 
 TEST(CreateReader, NullFactoryOrNoReaderFails)
