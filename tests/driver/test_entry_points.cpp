@@ -1,3 +1,4 @@
+#include "CapturedStdout.h"
 #include "FaultySAX2Factory.h"
 #include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
@@ -5,6 +6,7 @@
 #include "QELXMLDiffTestAccess.h"
 #include "SAXCommentEvent.h"
 #include "SAXEventList.h"
+#include "TestOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,6 @@
 
 namespace
 {
-
-QELXMLDiffOptions NoOptions() { return QELXMLDiffOptions(0, 0, 0, 0, 0); }
 
 const char* const kDocument = "<a>t</a>";
 
@@ -77,8 +77,7 @@ Ending CallUnder(const faulty::Faults& faults, Entry entry, bool nullSource1 = f
     QELXMLDiff diff;
     QELXMLDiffOptions options = NoOptions();
     unsigned char result = 7;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
+    CapturedStdout output;
     HRESULT status = S_OK;
     switch (entry)
     {
@@ -92,8 +91,7 @@ Ending CallUnder(const faulty::Faults& faults, Entry entry, bool nullSource1 = f
         status = diff.RunWithSources(sources.source1, sources.source2, options, result);
         break;
     }
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(output.Text(), "");
     return {status, result};
 }
 
