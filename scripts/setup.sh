@@ -2,7 +2,7 @@
 # Makes sure the machine has what building and testing QelXmlTools needs.
 #
 #   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, GoogleTest
-#   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format)
+#   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff)
 #
 # Nothing missing: prints nothing and succeeds. Something missing: as root on a machine with
 # apt-get it installs the missing packages; otherwise it prints the exact apt-get line and fails,
@@ -52,6 +52,7 @@ need libgtest-dev have_header gtest/gtest.h
 if [ "$with_ci" = 1 ]; then
     need pkg-config have_command pkg-config
     need clang-format have_command clang-format
+    need groff-base have_command groff
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
