@@ -33,6 +33,7 @@ set(QEL_PUBLIC_HEADERS
     platform/runtime/QELTie.h
     platform/runtime/QELVar.h
     platform/string/QELListValQELUnicodeString.h
+    platform/string/QELShortRuns.h
     platform/string/QELUnicodeString.h
     platform/sax/QELISAXAttributes.h
     platform/sax/QELISAXContentHandler.h
