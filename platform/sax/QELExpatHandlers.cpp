@@ -1,5 +1,6 @@
 #include "QELExpatCallbacks.h"
 
+#include "QELEncodingLabels.h"
 #include "QELInlining.h"
 #include "QELSingleByteEncoding.h"
 
@@ -286,6 +287,9 @@ int XMLCALL QELExpatCallbacks::OnUnknownEncoding(void* data, const XML_Char* nam
         Self(data)._State.OutOfMemory();
         return XML_STATUS_ERROR;
     }
+    // A name for no encoding is refused whatever iconv may make of it.
+    if (name == nullptr || QELEncodingLabels::Resolve(name).How == QELEncodingLabels::Way::Refused)
+        return XML_STATUS_ERROR;
     info->data = nullptr;
     info->convert = nullptr;
     info->release = nullptr;

@@ -35,12 +35,11 @@ HRESULT QELExpatParse::OpenSource()
 
 HRESULT QELExpatParse::ParseOpenSource()
 {
-    HRESULT status = CreateParser(_Rewindable != nullptr);
-    if (QELFailed(status))
-        return status;
     if (!_Callbacks.BeginDocument())
         return _State.Status();
-    status = Feed();
+    HRESULT status = Start(_Rewindable != nullptr);
+    if (QELSucceeded(status))
+        status = Feed();
     if (_State.ReplayWanted())
         status = Replay();
     if (QELFailed(status))
@@ -50,12 +49,28 @@ HRESULT QELExpatParse::ParseOpenSource()
     return S_OK;
 }
 
-HRESULT QELExpatParse::CreateParser(bool fast)
+HRESULT QELExpatParse::Start(bool fast)
 {
     QELUnicodeString encoding;
     _Source->GetEncoding(encoding);
-    std::string protocolEncoding = encoding.ToUTF8();
-    const XML_Char* encodingName = protocolEncoding.empty() ? nullptr : protocolEncoding.c_str();
+    QELExpatFeeder::Piece piece = _Feeder.Begin(encoding.ToUTF8());
+    if (QELFailed(piece.Status))
+        return _Callbacks.Fail(piece.Status, piece.Reason, 0, 0);
+    const QELEncodingPlan& plan = _Feeder.Plan();
+    if (plan.How == QELEncodingPlan::Way::Contradicted)
+    {
+        const std::string message =
+            std::string(XML_ErrorString(XML_ERROR_INCORRECT_ENCODING)) + ": \"" + plan.Label + "\"";
+        return _Callbacks.Fail(QEL_E_SAX_UNSUPPORTED_ENCODING, QELUnicodeString(message.data(), message.size()), 1,
+                               1);
+    }
+    // A converted document reaches expat as UTF-8.
+    return CreateParser(fast, plan.How == QELEncodingPlan::Way::Converted ? std::string("UTF-8") : plan.Name);
+}
+
+HRESULT QELExpatParse::CreateParser(bool fast, const std::string& encoding)
+{
+    const XML_Char* encodingName = encoding.empty() ? nullptr : encoding.c_str();
     const bool namespaceMode = _Setup.Namespaces && !fast;
     _Parser.reset(namespaceMode ? XML_ParserCreateNS(encodingName, QELExpatNameTable::kSeparator)
                                 : XML_ParserCreate(encodingName));
@@ -74,7 +89,7 @@ HRESULT QELExpatParse::Replay()
     if (!_Rewindable->Rewind())
         return _Callbacks.Fail(QEL_E_SAX_CANNOT_READ,
                                QELUnicodeString("the input source could not be read again from its start"), 0, 0);
-    HRESULT status = CreateParser(false);
+    HRESULT status = Start(false);
     if (QELFailed(status))
         return status;
     return Feed();
@@ -97,6 +112,8 @@ HRESULT QELExpatParse::Feed()
             return _State.Status();
         if (parsed != XML_STATUS_OK)
             return ParserFailure();
+        if (piece.Invalid)
+            return EncodingFailure();
         if (piece.Last)
             return S_OK;
         _Feeder.Parsed(_Callbacks.Count() != callbacksBefore);
@@ -110,4 +127,18 @@ HRESULT QELExpatParse::ParserFailure()
         return _Callbacks.ExpatFailure();
     _State.Doubt();
     return _State.Status();
+}
+
+HRESULT QELExpatParse::EncodingFailure()
+{
+    // Namespace mode reports it, after whatever it finds wrong before it.
+    if (_Callbacks.Fast())
+    {
+        _State.Doubt();
+        return _State.Status();
+    }
+    const std::string message = "not well-formed (invalid byte sequence for the encoding \"" + _Feeder.Plan().Label +
+                                "\")";
+    return _Callbacks.Fail(QEL_E_SAX_NOT_WELL_FORMED, QELUnicodeString(message.data(), message.size()),
+                           _Feeder.InvalidLine(), _Feeder.InvalidColumn());
 }

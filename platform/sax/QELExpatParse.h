@@ -12,6 +12,7 @@
 #include <expat.h>
 
 #include <memory>
+#include <string>
 
 // One parse of one input source with a fresh expat parser. Where namespaces are on and
 // the source can be read again, names are resolved on a plain parser (the fast path);
@@ -40,10 +41,13 @@ private:
 
     HRESULT OpenSource();
     HRESULT ParseOpenSource();
-    HRESULT CreateParser(bool fast);
+    // Plans the reading from the first bytes and creates the parser.
+    HRESULT Start(bool fast);
+    HRESULT CreateParser(bool fast, const std::string& encoding);
     HRESULT Replay();
     HRESULT Feed();
     HRESULT ParserFailure();
+    HRESULT EncodingFailure();
 
     const QELExpatParseSetup& _Setup;
     QELISAXInputSource_var _Source;
