@@ -21,6 +21,9 @@ enum class Layout
     Utf32LittleEndian
 };
 
+// ISO-2022-KR announces itself before its first shift, at the start of the document.
+constexpr const char* kIso2022KrSignature = "\x1B$)C";
+
 // The longest declaration read, in characters.
 constexpr std::size_t kLongestDeclaration = 1024;
 
@@ -37,7 +40,7 @@ Layout LayoutOf(const unsigned char* bytes, std::size_t count)
         return Layout::Utf32LittleEndian;
     if (StartsWith(bytes, count, "\x4C\x6F\xA7\x94", 4))
         return Layout::Ebcdic;
-    if (StartsWith(bytes, count, "<?xm", 4))
+    if (StartsWith(bytes, count, "<?xm", 4) || StartsWith(bytes, count, kIso2022KrSignature, 4))
         return Layout::Ascii;
     return Layout::ExpatOwn;
 }
@@ -67,13 +70,17 @@ char FromEbcdic(unsigned char byte)
 }
 
 // The declaration's characters as ASCII, one per unit of the layout, up to "?>" or
-// kLongestDeclaration characters; complete tells that "?>" was found.
-std::string DeclarationText(Layout layout, const unsigned char* bytes, std::size_t count, bool& complete)
+// kLongestDeclaration characters; complete tells that "?>" was found, end where its
+// bytes end.
+std::string DeclarationText(Layout layout, const unsigned char* bytes, std::size_t count, bool& complete,
+                            std::size_t& end)
 {
     const std::size_t unit = layout == Layout::Utf32BigEndian || layout == Layout::Utf32LittleEndian ? 4 : 1;
     std::size_t at = 0;
-    // A UTF-32 byte order mark before the declaration.
+    // A UTF-32 byte order mark or the ISO-2022-KR signature before the declaration.
     if (unit == 4 && (bytes[0] == 0xFF || bytes[2] == 0xFE))
+        at = 4;
+    else if (layout == Layout::Ascii && bytes[0] == 0x1B)
         at = 4;
     std::string text;
     complete = false;
@@ -92,9 +99,11 @@ std::string DeclarationText(Layout layout, const unsigned char* bytes, std::size
         if (text.size() >= 2 && text.compare(text.size() - 2, 2, "?>") == 0)
         {
             complete = true;
+            at += unit;
             break;
         }
     }
+    end = at;
     return text;
 }
 
@@ -122,15 +131,17 @@ std::string DeclaredEncoding(const std::string& declaration)
     return end == std::string::npos ? std::string() : declaration.substr(at + 1, end - at - 1);
 }
 
-// True when converter reads the declaration's bytes as the characters it was read as.
-bool ReadsDeclarationAlike(const std::string& converter, const unsigned char* bytes, const std::string& declaration)
+// True when converter reads the declaration's bytes, bytes[0, count), as the characters
+// it was read as.
+bool ReadsDeclarationAlike(const std::string& converter, const unsigned char* bytes, std::size_t count,
+                           const std::string& declaration)
 {
     QELStreamDecoder decoder;
     if (!decoder.Open(converter))
         return false;
-    std::string out(declaration.size() * 4 + 16, '\0');
+    std::string out(count * 4 + 16, '\0');
     const QELStreamDecoder::Step step =
-        decoder.Convert(reinterpret_cast<const char*>(bytes), declaration.size(), &out[0], out.size(), true);
+        decoder.Convert(reinterpret_cast<const char*>(bytes), count, &out[0], out.size(), true);
     return !step.Invalid && out.compare(0, step.Written, declaration) == 0 && step.Written == declaration.size();
 }
 
@@ -153,7 +164,7 @@ QELEncodingPlan PlanForSource(const std::string& protocolEncoding)
 }
 
 QELEncodingPlan PlanForDeclaration(Layout layout, const std::string& declared, const unsigned char* bytes,
-                                   const std::string& declaration)
+                                   std::size_t end, const std::string& declaration)
 {
     const QELEncodingLabels::Reading reading = QELEncodingLabels::Resolve(declared);
     if (layout == Layout::Utf32BigEndian || layout == Layout::Utf32LittleEndian)
@@ -176,7 +187,7 @@ QELEncodingPlan PlanForDeclaration(Layout layout, const std::string& declared, c
     }
     // A converter that reads the declaration otherwise than it was read is not the
     // document's encoding: libexpat then refuses the declaration itself.
-    if (reading.How == QELEncodingLabels::Way::Converter && ReadsDeclarationAlike(reading.Name, bytes, declaration))
+    if (reading.How == QELEncodingLabels::Way::Converter && ReadsDeclarationAlike(reading.Name, bytes, end, declaration))
         return Plan(Way::Converted, reading.Name, declared);
     return Plan(Way::AsIs, std::string(), declared);
 }
@@ -193,8 +204,10 @@ QELEncodingPlan QELPlanEncoding(const std::string& protocolEncoding, const unsig
     if (layout == Layout::ExpatOwn)
         return Plan(Way::AsIs, std::string(), std::string());
     bool complete = false;
-    const std::string declaration = DeclarationText(layout, bytes, count, complete);
+    std::size_t end = 0;
+    const std::string declaration = DeclarationText(layout, bytes, count, complete, end);
     if (!complete && !last && declaration.size() < kLongestDeclaration)
         return QELEncodingPlan();
-    return PlanForDeclaration(layout, complete ? DeclaredEncoding(declaration) : std::string(), bytes, declaration);
+    return PlanForDeclaration(layout, complete ? DeclaredEncoding(declaration) : std::string(), bytes, end,
+                              declaration);
 }
