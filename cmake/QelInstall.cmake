@@ -41,6 +41,7 @@ set(QEL_PUBLIC_HEADERS
     platform/sax/QELISAXInputSource.h
     platform/sax/QELISAXLexicalHandler.h
     platform/sax/QELISAXLocator.h
+    platform/sax/QELISAXSteppedReader.h
     platform/sax/QELISAXXMLReader.h
     platform/sax/QELIXMLSAX2Factory.h
     platform/sax/QELSAXDefaultHandler.h

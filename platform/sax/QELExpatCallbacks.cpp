@@ -64,6 +64,7 @@ bool QELExpatCallbacks::BeginDocument()
     const QELISAXContentHandler_var& content = _Setup.ContentHandler;
     if (content == nullptr)
         return true;
+    _State.CountOnce(2);
     return Check(content->SetDocumentLocator(_LocatorHandle)) && Check(content->StartDocument());
 }
 

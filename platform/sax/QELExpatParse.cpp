@@ -1,5 +1,7 @@
 #include "QELExpatParse.h"
 
+#include <limits>
+
 QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
                              QELTextBuffer& text)
     : _Setup(setup), _Source(source), _Feeder(*source, setup.ReadSize),
@@ -7,12 +9,39 @@ QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInput
 {
 }
 
+QELExpatParse::~QELExpatParse() { EndRewinds(); }
+
 HRESULT QELExpatParse::Run()
 {
+    bool finished = false;
+    return Step(std::numeric_limits<std::uint64_t>::max(), finished);
+}
+
+HRESULT QELExpatParse::Step(std::uint64_t callbacks, bool& finished)
+{
+    _State.PauseAfter(callbacks);
+    HRESULT status = S_OK;
+    if (_Phase == Phase::Opening)
+        status = Open();
+    while (QELSucceeded(status) && _Phase != Phase::Finished && !_State.PauseDue())
+        status = Advance();
+    finished = QELFailed(status) || _Phase == Phase::Finished;
+    if (finished)
+    {
+        _Phase = Phase::Finished;
+        EndRewinds();
+    }
+    return status;
+}
+
+HRESULT QELExpatParse::Open()
+{
+    _Phase = Phase::Reading;
     _Source->GetSystemId(_SystemId);
-    HRESULT status = OpenSource();
+    QELUnicodeString reason;
+    HRESULT status = _Source->Open(reason);
     if (QELFailed(status))
-        return status;
+        return _Callbacks.Fail(status, reason, 0, 0);
     // Only the reader's own sources are known to give the same bytes again.
     if (_Setup.Namespaces && _Setup.NamespaceFastPath)
     {
@@ -20,33 +49,9 @@ HRESULT QELExpatParse::Run()
         if (_Rewindable != nullptr && !_Rewindable->Rewindable())
             _Rewindable = nullptr;
     }
-    status = ParseOpenSource();
-    if (_Rewindable != nullptr)
-        _Rewindable->EndRewinds();
-    return status;
-}
-
-HRESULT QELExpatParse::OpenSource()
-{
-    QELUnicodeString reason;
-    HRESULT status = _Source->Open(reason);
-    return QELFailed(status) ? _Callbacks.Fail(status, reason, 0, 0) : S_OK;
-}
-
-HRESULT QELExpatParse::ParseOpenSource()
-{
     if (!_Callbacks.BeginDocument())
         return _State.Status();
-    HRESULT status = Start(_Rewindable != nullptr);
-    if (QELSucceeded(status))
-        status = Feed();
-    if (_State.ReplayWanted())
-        status = Replay();
-    if (QELFailed(status))
-        return status;
-    if (!_Callbacks.EndDocument())
-        return _State.Status();
-    return S_OK;
+    return Start(_Rewindable != nullptr);
 }
 
 HRESULT QELExpatParse::Start(bool fast)
@@ -80,44 +85,62 @@ HRESULT QELExpatParse::CreateParser(bool fast, const std::string& encoding)
     return S_OK;
 }
 
+HRESULT QELExpatParse::Advance()
+{
+    XML_Parser parser = _Parser.get();
+    if (_Phase == Phase::Suspended)
+    {
+        _State.Feeding(parser);
+        const XML_Status parsed = XML_ResumeParser(parser);
+        _State.Feeding(nullptr);
+        return AfterParse(parsed);
+    }
+    _Piece = _Feeder.Read(parser);
+    if (_Piece.NoBuffer)
+        return ParserFailure();
+    if (QELFailed(_Piece.Status))
+        return _Callbacks.Fail(_Piece.Status, _Piece.Reason, 0, 0);
+    _CallbacksBeforePiece = _Callbacks.Count();
+    _State.Feeding(parser);
+    const XML_Status parsed = XML_ParseBuffer(parser, _Piece.Ready, _Piece.Last ? XML_TRUE : XML_FALSE);
+    _State.Feeding(nullptr);
+    return AfterParse(parsed);
+}
+
+HRESULT QELExpatParse::AfterParse(XML_Status parsed)
+{
+    if (_State.Stopped())
+        return _State.ReplayWanted() ? Replay() : _State.Status();
+    if (parsed == XML_STATUS_SUSPENDED)
+    {
+        _Phase = Phase::Suspended;
+        return S_OK;
+    }
+    _Phase = Phase::Reading;
+    if (parsed != XML_STATUS_OK)
+        return ParserFailure();
+    if (_Piece.Invalid)
+        return EncodingFailure();
+    if (_Piece.Last)
+    {
+        _Phase = Phase::Finished;
+        return _Callbacks.EndDocument() ? S_OK : _State.Status();
+    }
+    _Feeder.Parsed(_Callbacks.Count() != _CallbacksBeforePiece);
+    return S_OK;
+}
+
 HRESULT QELExpatParse::Replay()
 {
     _State.StartReplay();
     _Callbacks.Restart();
     _Feeder.Restart();
     _Parser.reset();
+    _Phase = Phase::Reading;
     if (!_Rewindable->Rewind())
         return _Callbacks.Fail(QEL_E_SAX_CANNOT_READ,
                                QELUnicodeString("the input source could not be read again from its start"), 0, 0);
-    HRESULT status = Start(false);
-    if (QELFailed(status))
-        return status;
-    return Feed();
-}
-
-HRESULT QELExpatParse::Feed()
-{
-    for (;;)
-    {
-        QELExpatFeeder::Piece piece = _Feeder.Read(_Parser.get());
-        if (piece.NoBuffer)
-            return ParserFailure();
-        if (QELFailed(piece.Status))
-            return _Callbacks.Fail(piece.Status, piece.Reason, 0, 0);
-        const std::uint64_t callbacksBefore = _Callbacks.Count();
-        _State.Feeding(_Parser.get());
-        XML_Status parsed = XML_ParseBuffer(_Parser.get(), piece.Ready, piece.Last ? XML_TRUE : XML_FALSE);
-        _State.Feeding(nullptr);
-        if (_State.Stopped())
-            return _State.Status();
-        if (parsed != XML_STATUS_OK)
-            return ParserFailure();
-        if (piece.Invalid)
-            return EncodingFailure();
-        if (piece.Last)
-            return S_OK;
-        _Feeder.Parsed(_Callbacks.Count() != callbacksBefore);
-    }
+    return Start(false);
 }
 
 HRESULT QELExpatParse::ParserFailure()
@@ -126,7 +149,7 @@ HRESULT QELExpatParse::ParserFailure()
     if (!_Callbacks.Fast())
         return _Callbacks.ExpatFailure();
     _State.Doubt();
-    return _State.Status();
+    return Replay();
 }
 
 HRESULT QELExpatParse::EncodingFailure()
@@ -135,10 +158,17 @@ HRESULT QELExpatParse::EncodingFailure()
     if (_Callbacks.Fast())
     {
         _State.Doubt();
-        return _State.Status();
+        return Replay();
     }
     const std::string message = "not well-formed (invalid byte sequence for the encoding \"" + _Feeder.Plan().Label +
                                 "\")";
     return _Callbacks.Fail(QEL_E_SAX_NOT_WELL_FORMED, QELUnicodeString(message.data(), message.size()),
                            _Feeder.InvalidLine(), _Feeder.InvalidColumn());
+}
+
+void QELExpatParse::EndRewinds() noexcept
+{
+    if (_Rewindable != nullptr)
+        _Rewindable->EndRewinds();
+    _Rewindable = nullptr;
 }

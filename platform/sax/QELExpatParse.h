@@ -11,18 +11,21 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-// One parse of one input source with a fresh expat parser. Where namespaces are on and
-// the source can be read again, names are resolved on a plain parser (the fast path);
-// at the first doubt the parse is made again in expat's namespace mode, skipping the
-// handler calls already delivered.
+// One parse of one input source with a fresh expat parser, whole or in steps. Where
+// namespaces are on and the source can be read again, names are resolved on a plain
+// parser (the fast path); at the first doubt the parse is made again in expat's
+// namespace mode, skipping the handler calls already delivered.
 class QELExpatParse
 {
 public:
     // A parse of source; text is the reader's reusable buffer for character data.
     QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source, QELTextBuffer& text);
+    // Tells the source that it will not be read again.
+    ~QELExpatParse();
 
     // One parse is one object.
     QELExpatParse(const QELExpatParse&) = delete;
@@ -31,23 +34,39 @@ public:
     // Parses the source to its end: S_OK, the failing callback's status, or the
     // status that was handed to the error handler's FatalError.
     HRESULT Run();
+    // Parses on from where the last step stopped until at least callbacks more handler
+    // calls were made (expat may add a few it owes), or to the end. finished tells that
+    // the parse is over: at its end, or on a failure, returned as Run returns it.
+    HRESULT Step(std::uint64_t callbacks, bool& finished);
 
 private:
+    // Where the parse stands between steps.
+    enum class Phase
+    {
+        Opening,
+        // The next step reads.
+        Reading,
+        // expat stopped inside the piece read last; the next step resumes it.
+        Suspended,
+        Finished
+    };
     // Frees an expat parser.
     struct ParserFree
     {
         void operator()(XML_Parser parser) const noexcept { XML_ParserFree(parser); }
     };
 
-    HRESULT OpenSource();
-    HRESULT ParseOpenSource();
+    HRESULT Open();
     // Plans the reading from the first bytes and creates the parser.
     HRESULT Start(bool fast);
     HRESULT CreateParser(bool fast, const std::string& encoding);
+    // Reads and parses one piece, or resumes the one expat stopped in.
+    HRESULT Advance();
+    HRESULT AfterParse(XML_Status parsed);
     HRESULT Replay();
-    HRESULT Feed();
     HRESULT ParserFailure();
     HRESULT EncodingFailure();
+    void EndRewinds() noexcept;
 
     const QELExpatParseSetup& _Setup;
     QELISAXInputSource_var _Source;
@@ -58,4 +77,8 @@ private:
     QELExpatCallbacks _Callbacks;
     QELExpatParseState& _State;
     std::unique_ptr<XML_ParserStruct, ParserFree> _Parser;
+    Phase _Phase = Phase::Opening;
+    // The piece being parsed, and the callbacks before it, which size the next read.
+    QELExpatFeeder::Piece _Piece;
+    std::uint64_t _CallbacksBeforePiece = 0;
 };

@@ -55,15 +55,23 @@ public:
         _Stop = Stop::Replay;
         Halt();
     }
-    // Starts the parse made again: the calls delivered so far are skipped.
+    // Starts the parse made again: the calls delivered so far are skipped, but for the
+    // ones the parse makes once whatever happens.
     void StartReplay() noexcept
     {
         _Stop = Stop::None;
         _Status = S_OK;
-        _Skip = _Delivered;
+        _Skip = _Delivered - _Once;
+    }
+    // Counts count handler calls that are made once, never again in a replay.
+    void CountOnce(std::uint64_t count) noexcept
+    {
+        _Delivered += count;
+        _Once += count;
     }
 
-    // False for a handler call the parse made again has already delivered.
+    // False for a handler call the parse made again has already delivered. The call that
+    // completes a step's batch asks expat to stop, resumably, once it returns.
     bool Deliver() noexcept
     {
         if (_Skip != 0)
@@ -71,9 +79,19 @@ public:
             --_Skip;
             return false;
         }
-        ++_Delivered;
+        if (++_Delivered == _PauseAt && _Feeding != nullptr)
+            XML_StopParser(_Feeding, XML_TRUE);
         return true;
     }
+
+    // Starts a step that ends once callbacks more handler calls are delivered.
+    void PauseAfter(std::uint64_t callbacks) noexcept
+    {
+        const std::uint64_t most = ~std::uint64_t(0);
+        _PauseAt = callbacks > most - _Delivered ? most : _Delivered + callbacks;
+    }
+    // True once the step's handler calls are delivered.
+    bool PauseDue() const noexcept { return _Delivered >= _PauseAt; }
 
     // The parser being fed, which a stop halts; null between feeds.
     void Feeding(XML_Parser parser) noexcept { _Feeding = parser; }
@@ -90,4 +108,6 @@ private:
     XML_Parser _Feeding = nullptr;
     std::uint64_t _Delivered = 0;
     std::uint64_t _Skip = 0;
+    std::uint64_t _Once = 0;
+    std::uint64_t _PauseAt = ~std::uint64_t(0);
 };

@@ -1,4 +1,5 @@
 #include "QELISAXInputSource.h"
+#include "QELISAXSteppedReader.h"
 #include "QELISAXXMLReader.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELSAXXMLReaderOptions.h"
@@ -851,6 +852,146 @@ TEST(SAXReaderFailures, RunningOutOfMemoryInACallbackStopsTheParseWithAStatus)
                           Log(full.Callbacks.begin(), full.Callbacks.begin() + static_cast<long>(index) + 1));
             }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Steps: any pattern of stops gives the callbacks of a whole parse.
+
+// Parses source in steps of the batches of pattern, taken in turn. Each step that does
+// not end the parse makes at least its batch of callbacks.
+Outcome ParseInSteps(const QELISAXInputSource_var& source, std::int32_t readSize,
+                     const std::vector<std::uint32_t>& pattern, const Wiring& wiring = {},
+                     std::size_t failAt = static_cast<std::size_t>(-1))
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    handler->FailAt(failAt, QELFailure(0x8000FFFFu));
+    QELISAXXMLReader_var reader = MakeReader(handler, wiring);
+    EXPECT_EQ(reader->SetReadSize(readSize), S_OK);
+    QELISAXSteppedReader_var stepped(reader.Get());
+    EXPECT_TRUE(stepped != nullptr);
+    HRESULT status = stepped->BeginSteps(source);
+    bool finished = false;
+    for (std::size_t step = 0; QELSucceeded(status) && !finished; ++step)
+    {
+        const std::size_t before = handler->Log().size();
+        const std::uint32_t batch = pattern[step % pattern.size()];
+        status = stepped->Step(batch, finished);
+        if (QELSucceeded(status) && !finished)
+        {
+            EXPECT_GE(handler->Log().size() - before, batch);
+        }
+    }
+    return {status, handler->Log()};
+}
+
+const std::vector<std::vector<std::uint32_t>> kStopPatterns = {{1}, {2}, {3}, {1, 5, 2}, {7}, {1000}};
+
+TEST(SAXReaderSteps, AnyPatternOfStopsGivesTheCallbacksOfAWholeParse)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"namespaces", "<a xmlns='urn:d' xmlns:p='urn:p'><p:b p:x='1' y='2'>t</p:b><c xmlns:p='urn:q'><p:d/></c></a>"},
+        {"text_in_pieces", "<a>one &amp; two &#x263A; <![CDATA[three]]>\r\nfour<b/>five\n\n\n</a>"},
+        {"lexical", "<?xml version='1.0'?><!--c--><a><?p d?><!--e--><![CDATA[]]></a><!--f-->"},
+        // The namespace fast path gives up half-way: the rest is parsed again in namespace mode.
+        {"replayed", "<a xmlns:p='urn:p'><p:b>t</p:b><c xmlns:xml='http://www.w3.org/XML/1998/namespace'>u</c></a>"},
+        {"doctype", "<!DOCTYPE a [<!ENTITY e 'ee'><!ENTITY x SYSTEM 'x.txt'>]><a>t&e;u&x;v</a>"},
+        {"not_well_formed_late", "<a>\n<b>text</b>\n<c></b></a>"},
+        {"unbound_prefix_late", "<a><b/><p:c/></a>"},
+        {"cut_off", "<a><b>text"},
+        {"converted", Encode("<?xml version='1.0' encoding='Shift_JIS'?>\n<a x='日本'>日本語<b/>テキスト</a>", "SHIFT_JIS")},
+        {"invalid_sequence_late",
+         "<?xml version='1.0' encoding='Shift_JIS'?>\n<a>" + Encode("日本語", "SHIFT_JIS") + "<b/>\x82\x20</a>"},
+    };
+    for (const Case& c : cases)
+    {
+        TempFile file(std::string(c.Name) + ".xml", c.Bytes);
+        for (std::int32_t readSize : {65536, 1, 3, 7})
+        {
+            const Outcome whole = Parse(FileSource(file.Path()), {}, readSize);
+            for (const std::vector<std::uint32_t>& pattern : kStopPatterns)
+            {
+                SCOPED_TRACE(std::string(c.Name) + " read size " + std::to_string(readSize) + " first batch " +
+                             std::to_string(pattern[0]));
+                const Outcome stepped = ParseInSteps(FileSource(file.Path()), readSize, pattern);
+                EXPECT_EQ(stepped.Status, whole.Status);
+                EXPECT_EQ(stepped.Callbacks, whole.Callbacks);
+            }
+        }
+    }
+}
+
+TEST(SAXReaderSteps, BufferSourcesAndEveryWiringStepAlike)
+{
+    const std::u16string text = u"<a xmlns:p='urn:p' p:x='\u00e9'>\U0001D11E<p:b/><!--c--></a>";
+    for (bool namespaces : {true, false})
+        for (bool prefixes : {true, false})
+            for (std::int32_t readSize : {65536, 2, 3})
+            {
+                Wiring wiring;
+                wiring.Namespaces = namespaces;
+                wiring.Prefixes = prefixes;
+                const Outcome whole = Parse(BufferSource(text), wiring, readSize);
+                ASSERT_EQ(whole.Status, S_OK);
+                for (const std::vector<std::uint32_t>& pattern : kStopPatterns)
+                {
+                    const Outcome stepped = ParseInSteps(BufferSource(text), readSize, pattern, wiring);
+                    EXPECT_EQ(stepped.Status, S_OK);
+                    EXPECT_EQ(stepped.Callbacks, whole.Callbacks);
+                }
+            }
+}
+
+TEST(SAXReaderSteps, AFailingCallbackEndsTheSteppedParseWithItsStatus)
+{
+    TempFile file("stepped-stop.xml", "<a xmlns:p='u'>t<!--c--><p:b x='1'/>u<?p?></a>");
+    const Outcome whole = Parse(FileSource(file.Path()));
+    ASSERT_EQ(whole.Status, S_OK);
+    for (std::size_t index = 0; index < whole.Callbacks.size(); ++index)
+        for (const std::vector<std::uint32_t>& pattern : kStopPatterns)
+        {
+            SCOPED_TRACE(whole.Callbacks[index]);
+            const Outcome stepped = ParseInSteps(FileSource(file.Path()), 1, pattern, {}, index);
+            EXPECT_EQ(stepped.Status, QELFailure(0x8000FFFFu));
+            EXPECT_EQ(stepped.Callbacks,
+                      Log(whole.Callbacks.begin(), whole.Callbacks.begin() + static_cast<long>(index) + 1));
+        }
+}
+
+TEST(SAXReaderSteps, OneParseAtATimeAndAnAbandonedOneLeavesNothingBehind)
+{
+    TempFile file("steps.xml", "<a><b/><c/></a>");
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, {});
+    QELISAXSteppedReader_var stepped(reader.Get());
+    ASSERT_TRUE(stepped != nullptr);
+    bool finished = true;
+    EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(stepped->BeginSteps(QELISAXInputSource_var()), E_POINTER);
+    ASSERT_EQ(stepped->BeginSteps(FileSource(file.Path())), S_OK);
+    EXPECT_TRUE(handler->Log().empty());
+    EXPECT_EQ(stepped->Step(0, finished), E_INVALIDARG);
+    EXPECT_EQ(stepped->BeginSteps(FileSource(file.Path())), E_FAIL);
+    EXPECT_EQ(reader->Parse(FileSource(file.Path())), E_FAIL);
+    EXPECT_EQ(stepped->Step(3, finished), S_OK);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(handler->Log().size(), 3u) << ::testing::PrintToString(handler->Log());
+    stepped->EndSteps();
+    EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(FileSource(file.Path())), S_OK);
+    const Log whole = handler->Log();
+    handler->ClearLog();
+    ASSERT_EQ(stepped->BeginSteps(FileSource(file.Path())), S_OK);
+    EXPECT_EQ(stepped->Step(1000, finished), S_OK);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(handler->Log(), whole);
+    EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
 }
 
 // ---------------------------------------------------------------------------
