@@ -88,13 +88,6 @@ HRESULT QELExpatParse::CreateParser(bool fast, const std::string& encoding)
 HRESULT QELExpatParse::Advance()
 {
     XML_Parser parser = _Parser.get();
-    if (_Phase == Phase::Suspended)
-    {
-        _State.Feeding(parser);
-        const XML_Status parsed = XML_ResumeParser(parser);
-        _State.Feeding(nullptr);
-        return AfterParse(parsed);
-    }
     _Piece = _Feeder.Read(parser);
     if (_Piece.NoBuffer)
         return ParserFailure();
@@ -111,12 +104,6 @@ HRESULT QELExpatParse::AfterParse(XML_Status parsed)
 {
     if (_State.Stopped())
         return _State.ReplayWanted() ? Replay() : _State.Status();
-    if (parsed == XML_STATUS_SUSPENDED)
-    {
-        _Phase = Phase::Suspended;
-        return S_OK;
-    }
-    _Phase = Phase::Reading;
     if (parsed != XML_STATUS_OK)
         return ParserFailure();
     if (_Piece.Invalid)

@@ -34,9 +34,12 @@ public:
     // Parses the source to its end: S_OK, the failing callback's status, or the
     // status that was handed to the error handler's FatalError.
     HRESULT Run();
-    // Parses on from where the last step stopped until at least callbacks more handler
-    // calls were made (expat may add a few it owes), or to the end. finished tells that
-    // the parse is over: at its end, or on a failure, returned as Run returns it.
+    // Parses on, a read at a time, from where the last step stopped until at least
+    // callbacks more handler calls were made, or to the end. The reads are the ones of a
+    // whole parse, so expat gives the very same callbacks and positions (inside an
+    // internal entity, its positions would change if it were suspended half-way through a
+    // read). finished tells that the parse is over: at its end, or on a failure, returned
+    // as Run returns it.
     HRESULT Step(std::uint64_t callbacks, bool& finished);
 
 private:
@@ -44,10 +47,7 @@ private:
     enum class Phase
     {
         Opening,
-        // The next step reads.
         Reading,
-        // expat stopped inside the piece read last; the next step resumes it.
-        Suspended,
         Finished
     };
     // Frees an expat parser.
@@ -60,7 +60,7 @@ private:
     // Plans the reading from the first bytes and creates the parser.
     HRESULT Start(bool fast);
     HRESULT CreateParser(bool fast, const std::string& encoding);
-    // Reads and parses one piece, or resumes the one expat stopped in.
+    // Reads and parses one piece.
     HRESULT Advance();
     HRESULT AfterParse(XML_Status parsed);
     HRESULT Replay();

@@ -70,8 +70,7 @@ public:
         _Once += count;
     }
 
-    // False for a handler call the parse made again has already delivered. The call that
-    // completes a step's batch asks expat to stop, resumably, once it returns.
+    // False for a handler call the parse made again has already delivered.
     bool Deliver() noexcept
     {
         if (_Skip != 0)
@@ -79,12 +78,12 @@ public:
             --_Skip;
             return false;
         }
-        if (++_Delivered == _PauseAt && _Feeding != nullptr)
-            XML_StopParser(_Feeding, XML_TRUE);
+        ++_Delivered;
         return true;
     }
 
-    // Starts a step that ends once callbacks more handler calls are delivered.
+    // Starts a step that ends at the first end of a read after callbacks more handler
+    // calls are delivered.
     void PauseAfter(std::uint64_t callbacks) noexcept
     {
         const std::uint64_t most = ~std::uint64_t(0);

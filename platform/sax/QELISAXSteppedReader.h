@@ -11,7 +11,8 @@ extern QEL_PLATFORM_API const IID IID_QELISAXSteppedReader;
 // A platform extension of the reader: a parse made in steps. Each step parses on from
 // where the last one stopped and returns once a batch of handler calls has been made,
 // so that a caller can parse two documents in alternation, or consume a document's
-// events as they come, holding only a window of them.
+// events as they come, holding only a window of them. A step ends at the end of a read
+// (SetReadSize): it makes at least its batch, and at most what one more read brings.
 //
 // The handlers receive exactly the calls a whole Parse of the same source makes, in
 // the same order, with the same positions, the same runs of character data (a run
@@ -32,9 +33,8 @@ public:
     // now; no handler is called before the first Step. E_POINTER for a null source,
     // E_FAIL while a parse is under way.
     virtual HRESULT BeginSteps(const QELISAXInputSource_var& source) = 0;
-    // Parses on until at least callbacks more handler calls have been made (libexpat may
-    // add the few it owes: the end of an empty element, the rest of a run of text) or
-    // the document ends. S_OK with finished false: more to come; S_OK with finished true:
+    // Parses on until at least callbacks more handler calls have been made, at the end of
+    // the read that makes them, or until the document ends. S_OK with finished false: more to come; S_OK with finished true:
     // the parse is over and EndDocument made; a failure ends the parse and is what Parse
     // would have returned. E_INVALIDARG for callbacks 0, E_FAIL without a stepped parse.
     virtual HRESULT Step(std::uint32_t callbacks, bool& finished) = 0;

@@ -900,6 +900,8 @@ TEST(SAXReaderSteps, AnyPatternOfStopsGivesTheCallbacksOfAWholeParse)
         // The namespace fast path gives up half-way: the rest is parsed again in namespace mode.
         {"replayed", "<a xmlns:p='urn:p'><p:b>t</p:b><c xmlns:xml='http://www.w3.org/XML/1998/namespace'>u</c></a>"},
         {"doctype", "<!DOCTYPE a [<!ENTITY e 'ee'><!ENTITY x SYSTEM 'x.txt'>]><a>t&e;u&x;v</a>"},
+        // Positions inside an internal entity's markup depend on how expat was fed.
+        {"markup_in_entity", "<!DOCTYPE r [<!ENTITY e '<b>in<c/></b>'>]>\n<r>x&e;y&e;</r>"},
         {"not_well_formed_late", "<a>\n<b>text</b>\n<c></b></a>"},
         {"unbound_prefix_late", "<a><b/><p:c/></a>"},
         {"cut_off", "<a><b>text"},
@@ -967,6 +969,8 @@ TEST(SAXReaderSteps, OneParseAtATimeAndAnAbandonedOneLeavesNothingBehind)
     TempFile file("steps.xml", "<a><b/><c/></a>");
     QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
     QELISAXXMLReader_var reader = MakeReader(handler, {});
+    // A byte per read: a step ends as soon as its batch is made.
+    ASSERT_EQ(reader->SetReadSize(1), S_OK);
     QELISAXSteppedReader_var stepped(reader.Get());
     ASSERT_TRUE(stepped != nullptr);
     bool finished = true;
