@@ -14,10 +14,13 @@ install(TARGETS QelPlatform QelXmlTools
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The public headers, in one flat folder since they include each other by file name.
+# The public headers, in one flat folder since they include each other by file name; the
+# folder's parent is on the include path too, for <QelXmlTools/Compare.h>.
 # The reader's implementation headers and internal helpers (QELUtf.h,
 # QELComponentAllocator.h, ...) stay out.
 set(QEL_PUBLIC_HEADERS
+    include/QelXmlTools/Compare.h
+    include/QelXmlTools/gtest.h
     XMLDiff/QELXMLDiff.h
     XMLDiff/QELXMLDiffOptions.h
     XMLDiff/QELXMLToolsExport.h
@@ -33,6 +36,7 @@ set(QEL_PUBLIC_HEADERS
     platform/runtime/QELTie.h
     platform/runtime/QELVar.h
     platform/string/QELListValQELUnicodeString.h
+    platform/string/QELShortRuns.h
     platform/string/QELUnicodeString.h
     platform/sax/QELISAXAttributes.h
     platform/sax/QELISAXContentHandler.h
@@ -40,6 +44,7 @@ set(QEL_PUBLIC_HEADERS
     platform/sax/QELISAXInputSource.h
     platform/sax/QELISAXLexicalHandler.h
     platform/sax/QELISAXLocator.h
+    platform/sax/QELISAXSteppedReader.h
     platform/sax/QELISAXXMLReader.h
     platform/sax/QELIXMLSAX2Factory.h
     platform/sax/QELSAXDefaultHandler.h
@@ -80,5 +85,13 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
     set(QEL_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
     set(QEL_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}/QelXmlTools")
 endif()
+# Linked statically, a program needs libexpat as well (pkg-config --static --libs).
+if(QEL_BUILD_SHARED)
+    set(QEL_PC_LIBS_PRIVATE "")
+else()
+    set(QEL_PC_LIBS_PRIVATE "-lexpat")
+endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/qelxmltools.pc.in" "${PROJECT_BINARY_DIR}/qelxmltools.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/qelxmltools.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")

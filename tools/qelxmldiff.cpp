@@ -1,5 +1,6 @@
 // qelxmldiff: compares two XML documents with qelxml::Compare and prints the classic report, diff style.
 #include "CommandLine.h"
+#include "HelpText.h"
 #include "PairComparison.h"
 #include "ToolOutput.h"
 #include "directory/TreeComparison.h"
@@ -20,71 +21,6 @@ namespace
 
 constexpr const char* kUsage = "usage: qelxmldiff [OPTION]... FILE1 FILE2\n";
 
-constexpr const char* kHelp =
-    "Usage: qelxmldiff [OPTION]... FILE1 FILE2\n"
-    "  or:  qelxmldiff -r [OPTION]... DIR1 DIR2\n"
-    "Compare two XML documents and print the first place where they differ.\n"
-    "Attribute order never counts.\n"
-    "\n"
-    "  -w, --ignore-whitespace     skip text that is empty or white space only\n"
-    "  -p, --ignore-prefix         compare names by namespace URI and local name,\n"
-    "                              not by prefix\n"
-    "  -c, --ignore-comments       skip comments\n"
-    "  -n, --ignore-ns-attributes  leave namespace declarations out of the attributes\n"
-    "  -d, --ignore-cdata          skip the start and end marks of CDATA sections\n"
-    "  -a, --ignore-all            all five of the above\n"
-    "  -q, -s, --quiet, --silent   print no report; the exit status tells\n"
-    "  -r, --recursive             compare two directories file by file, through\n"
-    "                              their subdirectories\n"
-    "      --include=GLOB          with -r, compare the files whose name or relative\n"
-    "                              path matches GLOB (repeatable; default *.xml)\n"
-    "      --exclude=GLOB          with -r, leave out the files and directories whose\n"
-    "                              name or relative path matches GLOB (repeatable)\n"
-    "  -j, --jobs=N                with -r, compare N pairs at once (default: the\n"
-    "                              number of processors)\n"
-    "      --format=FORMAT         text (the default) or, with -r, junit: a JUnit\n"
-    "                              XML report on standard output\n"
-    "  -h, --help                  print this help and exit\n"
-    "  -V, --version               print the version and exit\n"
-    "\n"
-    "Short options combine (-wc); long options may be abbreviated; -- ends the\n"
-    "options. A FILE of - is standard input, named \"-\" in the report and in\n"
-    "messages. Standard input, a named pipe or a device is read only as far as\n"
-    "the comparison needs; what was read is kept in an unnamed file in $TMPDIR\n"
-    "(or /tmp), so that the same stream can be read again.\n"
-    "\n"
-    "The report on standard output is either\n"
-    "  Files are different:\n"
-    "  FILE1(LINE,COLUMN) : NODE1\n"
-    "  FILE2(LINE,COLUMN) : NODE2\n"
-    "or, when one document has nodes left after the other ended,\n"
-    "  FILE contains more XML nodes than OTHER\n"
-    "Problems go to standard error, one line each: qelxmldiff: FILE:LINE:COLUMN: ...\n"
-    "\n"
-    "With -r, a FILE and a DIRECTORY compare FILE with the file of the same name\n"
-    "in DIRECTORY, and two directories pair their files by the path below DIR1 and\n"
-    "DIR2, compared in sorted order (byte order of the names, directory by\n"
-    "directory); the output never depends on -j. Each differing pair's report\n"
-    "follows a line\n"
-    "  qelxmldiff DIR1/PATH DIR2/PATH\n"
-    "(with -q, that line alone); a file on one side only prints\n"
-    "  Only in DIR: PATH\n"
-    "and the last line is\n"
-    "  N pairs: E equivalent, D different, F failed, O only on one side\n"
-    "Symbolic links to files are followed, links to directories are not; pipes and\n"
-    "devices are left out. A file or a directory that cannot be read is a failed\n"
-    "pair, told on standard error, and the walk goes on.\n"
-    "\n"
-    "Exit status: 0 if the documents are equivalent, 1 if they differ, 2 if there\n"
-    "was trouble (a usage error, a file that cannot be read, a document that is\n"
-    "not well-formed, an unsupported encoding, any other failure). With -r: 0 if\n"
-    "every pair is equivalent and no file is on one side only, 1 if a pair differs\n"
-    "or a file is on one side only, 2 if any pair failed.\n"
-    "\n"
-    "Examples:\n"
-    "  qelxmldiff -a examples/order-v1.xml examples/order-v2.xml\n"
-    "  qelxmldiff -r -a --format=junit expected/ actual/ > report.xml\n";
-
 int UsageError(const std::string& problem)
 {
     PrintProblem(problem);
@@ -101,24 +37,13 @@ void KeepStandardDescriptorsOpen()
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
 }
 
-// The allocator's thresholds as glibc sets them by itself once the first large block is freed:
-// otherwise, with chunks reused rather than freed, every thread's heap stays at the first
-// threshold and gives a page back to the system after almost every comparison.
-void KeepFreedMemoryForReuse()
-{
-#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-#endif
-}
-
 int RunTool(const std::vector<std::string>& arguments)
 {
     const CommandLine line = ParseCommandLine(arguments);
     switch (line.action)
     {
     case CommandAction::UsageError: return UsageError(line.problem);
-    case CommandAction::Help: std::fputs(kHelp, stdout); return FinishOutput(kExitEqual);
+    case CommandAction::Help: std::fputs(kHelpText, stdout); return FinishOutput(kExitEqual);
     case CommandAction::Version: std::fputs("qelxmldiff " QEL_VERSION "\n", stdout); return FinishOutput(kExitEqual);
     case CommandAction::Compare: break;
     }
@@ -130,7 +55,9 @@ int RunTool(const std::vector<std::string>& arguments)
 int main(int argc, char** argv)
 {
     KeepStandardDescriptorsOpen();
-    KeepFreedMemoryForReuse();
+    // Each document's parse frees the buffers the next one takes again: handing the top of the
+    // heap back to the system in between costs a small pair more than its comparison.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -2,7 +2,7 @@
 
 #include "QELChunkHeap.h"
 #include "QELMemoryPoison.h"
-#include "QELUnitCopy.h"
+#include "QELShortRuns.h"
 #include "QELUtf.h"
 
 #include <atomic>
@@ -28,9 +28,14 @@ static_assert(kAlignment == 8, "BufferBytes rounds to eight bytes");
 
 // Gives the whole pages of a stretch that was prepared but never carved back to the
 // system: the strings of a closed chunk may live long, and nothing is carved there again.
+// A chunk's first stretch is never prepared: its pages fault in as they are written, and
+// none past the last carve was.
 void ReleasePages(char* begin, char* end) noexcept
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)
+    char* const firstStretchEnd = static_cast<char*>(QELChunkHeap::ChunkOf(begin)) + QELChunkHeap::kPreparedBytes;
+    if (begin < firstStretchEnd)
+        begin = firstStretchEnd;
     constexpr std::uintptr_t kPageBytes = 4096;
     const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + kPageBytes - 1) & ~(kPageBytes - 1);
     const std::uintptr_t stop = reinterpret_cast<std::uintptr_t>(end) & ~(kPageBytes - 1);
@@ -43,7 +48,7 @@ void ReleasePages(char* begin, char* end) noexcept
 }
 } // namespace
 
-QELUnicodeStringArena::QELUnicodeStringArena() noexcept : _Next(nullptr), _End(nullptr), _Carved(0), _Prepared(false) {}
+QELUnicodeStringArena::QELUnicodeStringArena() noexcept : _Next(nullptr), _End(nullptr), _Carved(0) {}
 
 QELUnicodeStringArena::~QELUnicodeStringArena() { CloseChunk(); }
 
@@ -53,9 +58,7 @@ void QELUnicodeStringArena::CloseChunk() noexcept
         return;
     auto* chunk = static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(_End - 1));
     const std::int64_t carved = static_cast<std::int64_t>(_Carved);
-    // Only a stretch prepared ahead holds pages that were never written.
-    if (_Prepared)
-        ReleasePages(_Next, _End);
+    ReleasePages(_Next, _End);
     _Next = _End = nullptr;
     _Carved = 0;
     const std::int64_t dropped = kCarvingReference - carved;
@@ -65,10 +68,8 @@ void QELUnicodeStringArena::CloseChunk() noexcept
 
 bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
 {
-    // An arena that has filled a stretch is filling memory fast.
-    if (Extend(bytes, true))
+    if (Extend(bytes))
         return true;
-    const bool filledChunk = _End != nullptr;
     CloseChunk();
     void* memory = QELChunkHeap::Allocate();
     if (memory == nullptr)
@@ -77,7 +78,7 @@ bool QELUnicodeStringArena::MakeRoom(std::size_t bytes) noexcept
     _Next = static_cast<char*>(memory) + kHeaderBytes;
     _End = _Next;
     QELPoisonMemory(_Next, QELChunkHeap::kChunkBytes - kHeaderBytes);
-    Extend(bytes, filledChunk);
+    Extend(bytes);
     return true;
 }
 
@@ -99,7 +100,7 @@ inline Buffer* QELUnicodeStringArena::Carve(std::size_t capacity) noexcept
     return buffer;
 }
 
-bool QELUnicodeStringArena::Extend(std::size_t bytes, bool prepare) noexcept
+bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
 {
     if (_End == nullptr)
         return false;
@@ -113,9 +114,7 @@ bool QELUnicodeStringArena::Extend(std::size_t bytes, bool prepare) noexcept
     char* end = std::size_t(chunkEnd - _End) < stretch ? chunkEnd : _End + stretch;
     if (end < _Next + bytes)
         end = _Next + bytes;
-    if (prepare)
-        QELChunkHeap::PreparePages(_End, std::size_t(end - _End));
-    _Prepared = prepare;
+    QELChunkHeap::PreparePages(_End, std::size_t(end - _End));
     _End = end;
     return true;
 }
@@ -138,7 +137,7 @@ QELUnicodeString QELUnicodeStringArena::AllocateElsewhere(std::size_t unitCount,
     {
         // From the heap: a string of the right length to overwrite.
         QELUnicodeString text;
-        text.Reserve(static_cast<int>(unitCount));
+        text.MakeUniqueWithRoom(unitCount);
         text._Buffer->length = static_cast<std::uint32_t>(unitCount);
         text._Buffer->units[unitCount] = 0;
         units = text._Buffer->units;
@@ -179,9 +178,14 @@ QELUnicodeString QELUnicodeStringArena::Make(const QELUCChar* units, std::size_t
 
 QELUnicodeString QELUnicodeStringArena::Concat(std::initializer_list<QELUnicodeStringPiece> pieces)
 {
+    // Pieces that would wrap the sum round go to the string's own refusal.
     std::size_t length = 0;
     for (const QELUnicodeStringPiece& piece : pieces)
+    {
+        if (piece.Count() > QELUnicodeString::kLongest)
+            return QELUnicodeString::Concat(pieces);
         length += piece.Count();
+    }
     if (length == 0)
         return QELUnicodeString();
     Buffer* buffer = length <= kLongestCarved ? Carve(length) : nullptr;
@@ -190,7 +194,7 @@ QELUnicodeString QELUnicodeStringArena::Concat(std::initializer_list<QELUnicodeS
     QELUCChar* out = buffer->units;
     for (const QELUnicodeStringPiece& piece : pieces)
     {
-        QELCopyUnits(out, piece.Units(), piece.Count());
+        QELShortRuns::CopyUnits(out, piece.Units(), piece.Count());
         out += piece.Count();
     }
     *out = 0;

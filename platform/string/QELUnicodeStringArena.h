@@ -74,8 +74,8 @@ private:
     // can be had.
     bool MakeRoom(std::size_t bytes) noexcept;
     // Moves the end of the carved stretch on within the current chunk, preparing its
-    // pages when asked, so that bytes more fit; false when the chunk has no such room.
-    bool Extend(std::size_t bytes, bool prepare) noexcept;
+    // pages, so that bytes more fit; false when the chunk has no such room.
+    bool Extend(std::size_t bytes) noexcept;
     // Stops carving from the current chunk.
     void CloseChunk() noexcept;
     // The start of every chunk: the strings carved and not yet dropped, plus a carving
@@ -99,6 +99,4 @@ private:
     char* _Next;
     char* _End;
     std::size_t _Carved;
-    // Whether the pages of the stretch in hand were prepared ahead (see QELChunkHeap).
-    bool _Prepared;
 };

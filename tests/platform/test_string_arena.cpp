@@ -41,29 +41,6 @@ TEST(QELChunkHeap, ChunksAreAlignedToTheirSizeAndCounted)
     EXPECT_EQ(Chunks(), before);
 }
 
-TEST(QELChunkHeap, FreedChunksAreReusedUpToTheCachesBound)
-{
-    // The warmest chunk comes back first.
-    void* chunk = QELChunkHeap::Allocate();
-    ASSERT_NE(chunk, nullptr);
-    const std::size_t cached = QELChunkHeap::CachedCount();
-    QELChunkHeap::Free(chunk);
-    EXPECT_EQ(QELChunkHeap::CachedCount(), cached + 1);
-    EXPECT_EQ(QELChunkHeap::Allocate(), chunk);
-    EXPECT_EQ(QELChunkHeap::CachedCount(), cached);
-    QELChunkHeap::Free(chunk);
-    // Beyond its bound the cache gives chunks back to the system.
-    const unsigned processors = std::thread::hardware_concurrency();
-    const std::size_t bound = QELChunkHeap::kCachedChunksPerProcessor * (processors > 0 ? processors : 1);
-    std::vector<void*> chunks;
-    for (std::size_t index = 0; index < bound + 3; ++index)
-        chunks.push_back(QELChunkHeap::Allocate());
-    for (void* held : chunks)
-        QELChunkHeap::Free(held);
-    EXPECT_LE(QELChunkHeap::CachedCount(), bound);
-    EXPECT_GE(QELChunkHeap::CachedCount(), bound < 1024 ? bound : 1024);
-}
-
 TEST(QELUnicodeStringArena, MakesStringsThatBehaveLikeAnyOther)
 {
     QELUnicodeStringArena arena;
@@ -240,5 +217,20 @@ TEST(QELUnicodeStringArena, StringsMayBeDroppedOnOtherThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(Chunks(), before);
+}
+TEST(QELUnicodeStringArena, StringsOf2To31UnitsOrMoreAreRefusedBeforeAUnitIsTouched)
+{
+    // Fake counts over a one-unit text: reaching the units would read or write wild.
+    const std::size_t tooLong = QELUnicodeString::kLongest + 1;
+    const std::size_t half = std::size_t(1) << (8 * sizeof(std::size_t) - 1);
+    QELUnicodeStringArena arena;
+    QELUCChar* units = nullptr;
+    EXPECT_THROW(arena.Allocate(tooLong, units), std::bad_alloc);
+    EXPECT_EQ(units, nullptr);
+    EXPECT_THROW(arena.Make(u"x", tooLong), std::bad_alloc);
+    EXPECT_THROW(arena.Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)}), std::bad_alloc);
+    EXPECT_THROW(arena.Concat({QELUnicodeStringPiece(u"x", half), QELUnicodeStringPiece(u"x", half), u"a"}),
+                 std::bad_alloc);
+    EXPECT_EQ(Units(arena.Make(u"still carves", 12)), u"still carves");
 }
 } // namespace

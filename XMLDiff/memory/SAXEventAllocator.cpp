@@ -82,9 +82,8 @@ struct LaneCloser
 };
 thread_local LaneCloser tLaneCloser;
 
-// Moves the lane's end on within its chunk by a stretch, its pages prepared when asked (a lane that
-// has filled a stretch already is filling memory fast); false at the chunk's last block.
-bool ExtendLane(Lane& lane, std::size_t blockBytes, bool prepare) noexcept
+// Moves the lane's end on within its chunk by a prepared stretch; false at the chunk's last block.
+bool ExtendLane(Lane& lane, std::size_t blockBytes) noexcept
 {
     if (lane.End == nullptr)
         return false;
@@ -94,15 +93,14 @@ bool ExtendLane(Lane& lane, std::size_t blockBytes, bool prepare) noexcept
         return false;
     const std::size_t stretch = QELChunkHeap::kPreparedBytes / blockBytes * blockBytes;
     char* end = std::size_t(last - lane.End) < stretch ? last : lane.End + stretch;
-    if (prepare)
-        QELChunkHeap::PreparePages(lane.End, std::size_t(end - lane.End));
+    QELChunkHeap::PreparePages(lane.End, std::size_t(end - lane.End));
     lane.End = end;
     return true;
 }
 
 // Carves the first block of a new chunk for the lane; null without memory. A lane of an
 // ending owner is left closed: its chunk then serves this one block.
-void* StartChunk(Lane& lane, std::size_t blockBytes, bool ending, bool prepare) noexcept
+void* StartChunk(Lane& lane, std::size_t blockBytes, bool ending) noexcept
 {
     ChunkHeader* chunk = NewChunk(blockBytes);
     if (chunk == nullptr)
@@ -116,23 +114,22 @@ void* StartChunk(Lane& lane, std::size_t blockBytes, bool ending, bool prepare) 
     }
     lane.Next = first + blockBytes;
     lane.End = lane.Next;
-    ExtendLane(lane, blockBytes, prepare);
+    ExtendLane(lane, blockBytes);
     return first;
 }
 
 // A block from the lane once it has room again: further on in its chunk or in a new one.
 void* RefillLane(Lane& lane, std::size_t blockBytes, bool ending) noexcept
 {
-    if (ExtendLane(lane, blockBytes, true))
+    if (ExtendLane(lane, blockBytes))
     {
         char* block = lane.Next;
         lane.Next += blockBytes;
         QELUnpoisonMemory(block, blockBytes);
         return block;
     }
-    const bool filledChunk = lane.End != nullptr;
     CloseLane(lane, blockBytes);
-    return StartChunk(lane, blockBytes, ending, filledChunk);
+    return StartChunk(lane, blockBytes, ending);
 }
 
 void* Refill(std::size_t laneIndex) noexcept
