@@ -56,8 +56,11 @@ int main(int argc, char** argv)
 {
     KeepStandardDescriptorsOpen();
     // Each document's parse frees the buffers the next one takes again: handing the top of the
-    // heap back to the system in between costs a small pair more than its comparison.
+    // heap back to the system in between, or mapping a large buffer afresh for each (setting
+    // one threshold stops glibc from raising the other as it goes), costs a small pair more
+    // than its comparison.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

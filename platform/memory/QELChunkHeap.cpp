@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -20,6 +21,16 @@ constexpr std::uintptr_t kPageBytes = 4096;
 class ChunkCache
 {
 public:
+    // Room for every processor's comparisons: each keeps a few documents' chunks in hand.
+    ChunkCache() noexcept
+    {
+        const std::size_t processors = std::thread::hardware_concurrency();
+        const std::size_t wanted = QELChunkHeap::kCachedChunksPerProcessor * (processors > 0 ? processors : 1);
+        _Capacity = wanted < QELChunkHeap::kCachedChunks     ? QELChunkHeap::kCachedChunks
+                    : wanted > QELChunkHeap::kMostCachedChunks ? QELChunkHeap::kMostCachedChunks
+                                                               : wanted;
+    }
+
     // A kept chunk, or null.
     void* Take() noexcept
     {
@@ -30,7 +41,7 @@ public:
     bool Keep(void* chunk) noexcept
     {
         std::lock_guard<std::mutex> guard(_Lock);
-        if (_Count == QELChunkHeap::kCachedChunks)
+        if (_Count == _Capacity)
             return false;
         _Chunks[_Count++] = chunk;
         return true;
@@ -38,7 +49,8 @@ public:
 
 private:
     std::mutex _Lock;
-    void* _Chunks[QELChunkHeap::kCachedChunks] = {};
+    void* _Chunks[QELChunkHeap::kMostCachedChunks] = {};
+    std::size_t _Capacity = 0;
     std::size_t _Count = 0;
 };
 

@@ -23,8 +23,11 @@ public:
     // The stretch a carver prepares at a time, in bytes.
     static constexpr std::size_t kPreparedBytes = std::size_t(256) << 10;
     // The freed chunks the process keeps for reuse, each holding at most its first stretch of
-    // pages: at most 16 MB of memory.
+    // pages: kCachedChunksPerProcessor for each processor (at most 4 MB of memory each), but no
+    // fewer than kCachedChunks (16 MB) and no more than kMostCachedChunks (256 MB).
+    static constexpr std::size_t kCachedChunksPerProcessor = 16;
     static constexpr std::size_t kCachedChunks = 64;
+    static constexpr std::size_t kMostCachedChunks = 1024;
 
     // A new chunk, or null when no memory is left.
     static void* Allocate() noexcept;
