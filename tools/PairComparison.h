@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Documents.h"
+#include "ToolOutput.h"
 
 #include <QelXmlTools/Compare.h>
 
@@ -16,7 +17,7 @@ struct PairOutcome
     qelxml::Verdict verdict = qelxml::Verdict::Failed;
     std::string out;
     std::vector<std::string> problems;
-    int exitCode = 2;
+    int exitCode = kExitTrouble;
 };
 
 // How standard output shows one comparison. Every output format is one of these.

@@ -56,11 +56,12 @@ int main(int argc, char** argv)
 {
     KeepStandardDescriptorsOpen();
     // Each document's parse frees the buffers the next one takes again: handing the top of the
-    // heap back to the system in between, or mapping a large buffer afresh for each (setting
-    // one threshold stops glibc from raising the other as it goes), costs a small pair more
-    // than its comparison.
+    // heap back to the system in between, or mapping a parse's buffers of a hundred kilobytes
+    // afresh for each (setting one threshold stops glibc from raising the other as it goes),
+    // costs a small pair more than its comparison. Blocks of a megabyte and more are still
+    // mapped on their own, so that a large document's memory goes back when it is freed.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
