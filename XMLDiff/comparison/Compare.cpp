@@ -9,6 +9,7 @@
 #include "QELSAXXMLReaderOptions.h"
 #include "QELUnicodeString.h"
 #include "RecordedPair.h"
+#include "TreeComparison.h"
 
 #include <new>
 
@@ -72,12 +73,31 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     comparison.complete = false;
 }
 
+// Every difference, up to limit (0: all). The classic walk goes first, so that an equivalent pair
+// aligns nothing.
+void FindDifferences(RecordedPair& pair, std::size_t limit, Comparison& comparison)
+{
+    WalkOutcome outcome;
+    HRESULT status = FastWalk(pair.List1(), pair.List2(), pair.Options()).Run(outcome);
+    if (QELSucceeded(status) && outcome.end != WalkOutcome::End::Same)
+        status = CompareTrees(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Options(), limit,
+                              comparison);
+    if (QELFailed(status))
+        comparison.failure = CommonFailure(status);
+}
+
 void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
 {
-    RecordedPair pair(ClassicOptions(options));
+    const bool classic = options.maxDifferences == 1;
+    // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
+    RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
-    if (!comparison.failure)
+    if (comparison.failure)
+        return;
+    if (classic)
         FindFirstDifference(pair, comparison);
+    else
+        FindDifferences(pair, options.maxDifferences, comparison);
 }
 
 // Runs body, turning any exception into a failure that is no document's.

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "SAXEvent.h"
+#include "SiblingCounter.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Follows a document's records in order and names the node of the last one taken with an
@@ -31,16 +30,8 @@ private:
     struct Frame
     {
         std::string step;
-        std::unordered_map<std::u16string_view, std::uint32_t> elements;
-        std::unordered_map<std::u16string_view, std::uint32_t> instructions;
-        std::uint32_t texts = 0;
-        std::uint32_t comments = 0;
-        bool inText = false;
+        SiblingCounter children;
     };
-
-    static std::u16string_view View(const class QELUnicodeString& text);
-    static std::string Step(std::string_view name, std::uint32_t position);
-    void TakeText(Frame& parent, bool startsText);
 
     std::vector<Frame> _Frames;
     // The last node's step below the innermost open element; empty when that node is the element.

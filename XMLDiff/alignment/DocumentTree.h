@@ -1,0 +1,61 @@
+#pragma once
+
+#include "EventCursor.h"
+#include "QELStatus.h"
+#include "QELXMLDiffOptions.h"
+#include "SAXEvent.h"
+#include "SAXEventList.h"
+
+#include <cstdint>
+#include <vector>
+
+// One node of a document as a comparison sees it: an element with its content, a text (the cursor's
+// joined run, named by its first piece), a comment, an instruction or a CDATA mark.
+struct TreeNode
+{
+    // The node's first record: the start tag, the first piece of text, ...
+    const SAXEvent* event = nullptr;
+    // The hash of the whole subtree under the options (SubtreeHasher fills it).
+    std::uint64_t hash = 0;
+    // The 1-based list position of event.
+    std::int32_t position = 0;
+    // The last list position the node covers: an element's end tag, a run's last entry, else position.
+    std::int32_t last = 0;
+    // The number of nodes of the subtree, this one included.
+    std::int32_t size = 1;
+    // The index of the parent element's node, or -1 at the top level.
+    std::int32_t parent = -1;
+
+    SAXEventType Type() const { return event->GetType(); }
+};
+
+// The nodes of one recorded document under the cursor's rules (skipped comments, blank text and CDATA
+// marks are no nodes), in document order, so that a subtree is a contiguous range. Reads the records
+// of a list that outlives it.
+class DocumentTree
+{
+public:
+    DocumentTree(const SAXEventList& list, const QELXMLDiffOptions& options) noexcept
+        : _List(list), _Cursor(list, options)
+    {
+    }
+
+    // Builds the nodes; E_FAIL for a list the cursor cannot read.
+    HRESULT Build();
+
+    const std::vector<TreeNode>& Nodes() const noexcept { return _Nodes; }
+    std::vector<TreeNode>& Nodes() noexcept { return _Nodes; }
+    const TreeNode& Node(std::int32_t index) const { return _Nodes[static_cast<std::size_t>(index)]; }
+    const SAXEventList& List() const noexcept { return _List; }
+    const EventCursor& Cursor() const noexcept { return _Cursor; }
+
+    // The children of a node, or of the document for -1, in order.
+    std::vector<std::int32_t> Children(std::int32_t parent) const;
+    // The run of a text node, as the cursor's Pieces take it.
+    EventCursor::Run RunOf(const TreeNode& node) const;
+
+private:
+    const SAXEventList& _List;
+    EventCursor _Cursor;
+    std::vector<TreeNode> _Nodes;
+};

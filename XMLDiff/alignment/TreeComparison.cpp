@@ -1,0 +1,26 @@
+#include "TreeComparison.h"
+
+#include "DifferenceEmitter.h"
+#include "DocumentTree.h"
+#include "NodeMatching.h"
+#include "NodePlaces.h"
+
+HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
+                     const AttributeNameBook& names2, QELXMLDiffOptions& options, std::size_t limit,
+                     qelxml::Comparison& comparison)
+{
+    DocumentTree tree1(list1, options);
+    DocumentTree tree2(list2, options);
+    HRESULT status = tree1.Build();
+    if (QELSucceeded(status))
+        status = tree2.Build();
+    if (QELFailed(status))
+        return status;
+    NodeMatching::HashSubtrees(tree1, options);
+    NodeMatching::HashSubtrees(tree2, options);
+    const NodeMatching matching(tree1, tree2, options);
+    NodePlaces places1(tree1, names1);
+    NodePlaces places2(tree2, names2);
+    DifferenceEmitter(matching, places1, places2, limit, comparison).Run();
+    return S_OK;
+}
