@@ -14,10 +14,13 @@ install(TARGETS QelPlatform QelXmlTools
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The public headers, in one flat folder since they include each other by file name.
+# The public headers, in one flat folder since they include each other by file name; the
+# folder's parent is on the include path too, for <QelXmlTools/Compare.h>.
 # The reader's implementation headers and internal helpers (QELUtf.h,
 # QELComponentAllocator.h, ...) stay out.
 set(QEL_PUBLIC_HEADERS
+    include/QelXmlTools/Compare.h
+    include/QelXmlTools/gtest.h
     XMLDiff/QELXMLDiff.h
     XMLDiff/QELXMLDiffOptions.h
     XMLDiff/QELXMLToolsExport.h

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -89,6 +90,9 @@ int RunTool(const std::vector<std::string>& arguments)
 int main(int argc, char** argv)
 {
     KeepStandardDescriptorsOpen();
+    // Each document's parse frees the buffers the next one takes again: handing the top of the
+    // heap back to the system in between costs a small pair more than its comparison.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -5,7 +5,7 @@
 #include "DocumentOrigin.h"
 #include "FastWalk.h"
 #include "ParseFailure.h"
-#include "PathTracker.h"
+#include "RecordPath.h"
 #include "QELSAXXMLReaderOptions.h"
 #include "QELUnicodeString.h"
 #include "RecordedPair.h"
@@ -24,23 +24,12 @@ QELXMLDiffOptions ClassicOptions(const Options& options)
                              options.ignoreNsAttributes, options.ignoreCData);
 }
 
-// The path of the node of the record at a 1-based position of list.
-std::string PathAt(const SAXEventList& list, int position)
-{
-    PathTracker tracker;
-    void* const* entries = list.Entries();
-    for (int at = 1; at <= position; ++at)
-        if (entries[at - 1] != nullptr)
-            tracker.Take(*static_cast<const SAXEvent*>(entries[at - 1]));
-    return tracker.Path();
-}
-
 Place PlaceOf(const SAXEventList& list, const SAXEvent& event, int position)
 {
     Place place;
     place.line = static_cast<std::uint32_t>(event.GetLine());
     place.column = static_cast<std::uint32_t>(event.GetColumn());
-    place.path = PathAt(list, position);
+    place.path = PathOfRecord(list, position);
     place.node = event.ToString().ToUTF8();
     return place;
 }

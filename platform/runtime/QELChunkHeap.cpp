@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -13,11 +14,95 @@ namespace
 std::atomic<std::size_t> gChunkCount{0};
 
 constexpr std::uintptr_t kPageBytes = 4096;
+
+// Freed chunks kept for the next allocations: every small document takes a few chunks, and
+// getting them from the system and giving them back cost it more than its whole parse.
+class ChunkCache
+{
+public:
+    // A kept chunk, or null.
+    void* Take() noexcept
+    {
+        std::lock_guard<std::mutex> guard(_Lock);
+        return _Count == 0 ? nullptr : _Chunks[--_Count];
+    }
+    // Keeps chunk unless the cache is full; false then.
+    bool Keep(void* chunk) noexcept
+    {
+        std::lock_guard<std::mutex> guard(_Lock);
+        if (_Count == QELChunkHeap::kCachedChunks)
+            return false;
+        _Chunks[_Count++] = chunk;
+        return true;
+    }
+
+private:
+    std::mutex _Lock;
+    void* _Chunks[QELChunkHeap::kCachedChunks] = {};
+    std::size_t _Count = 0;
+};
+
+ChunkCache& Cache() noexcept
+{
+    // Never destroyed: chunks may be freed while the process ends.
+    static ChunkCache* cache = new ChunkCache;
+    return *cache;
+}
+
+// Which chunks have had pages prepared past their first stretch, one bit per chunk address (two
+// chunks may share a bit: one then only gets its pages given back without need).
+class DeepChunks
+{
+public:
+    void Mark(const void* chunk) noexcept
+    {
+        const Slot slot = SlotOf(chunk);
+        if ((_Bits[slot.word].load(std::memory_order_relaxed) & slot.bit) == 0)
+            _Bits[slot.word].fetch_or(slot.bit, std::memory_order_relaxed);
+    }
+    // True when chunk was marked; clears its mark.
+    bool Take(const void* chunk) noexcept
+    {
+        const Slot slot = SlotOf(chunk);
+        return (_Bits[slot.word].fetch_and(~slot.bit, std::memory_order_relaxed) & slot.bit) != 0;
+    }
+
+private:
+    static constexpr std::size_t kWords = 1024;
+    struct Slot
+    {
+        std::size_t word;
+        std::uint64_t bit;
+    };
+    static Slot SlotOf(const void* chunk) noexcept
+    {
+        const std::uintptr_t index = reinterpret_cast<std::uintptr_t>(chunk) / QELChunkHeap::kChunkBytes;
+        return {(index / 64) % kWords, std::uint64_t(1) << (index % 64)};
+    }
+    std::atomic<std::uint64_t> _Bits[kWords] = {};
+};
+
+DeepChunks gDeepChunks;
+
+// Gives the pages past a chunk's first stretch back to the system when some were prepared, so
+// that a kept chunk holds at most that stretch.
+void ReleaseDeepPages(void* chunk) noexcept
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    if (gDeepChunks.Take(chunk))
+        madvise(static_cast<char*>(chunk) + QELChunkHeap::kPreparedBytes,
+                QELChunkHeap::kChunkBytes - QELChunkHeap::kPreparedBytes, MADV_DONTNEED);
+#else
+    (void)chunk;
+#endif
+}
 } // namespace
 
 void* QELChunkHeap::Allocate() noexcept
 {
-    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+    void* chunk = Cache().Take();
+    if (chunk == nullptr)
+        chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
     if (chunk == nullptr)
         return nullptr;
     gChunkCount.fetch_add(1, std::memory_order_relaxed);
@@ -28,22 +113,27 @@ void QELChunkHeap::Free(void* chunk) noexcept
 {
     if (chunk == nullptr)
         return;
-    std::free(chunk);
     gChunkCount.fetch_sub(1, std::memory_order_relaxed);
+    ReleaseDeepPages(chunk);
+    if (!Cache().Keep(chunk))
+        std::free(chunk);
 }
 
 void QELChunkHeap::PreparePages(void* begin, std::size_t bytes) noexcept
 {
+    // A chunk's first stretch faults in as it is written: a small document never gets further,
+    // and mapping it ahead would cost it far more than the faults.
+    if (bytes == 0 ||
+        static_cast<char*>(begin) - static_cast<char*>(ChunkOf(begin)) < static_cast<std::ptrdiff_t>(kPreparedBytes))
+        return;
+    gDeepChunks.Mark(ChunkOf(begin));
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (bytes == 0 || gChunkCount.load(std::memory_order_relaxed) <= kLazyChunks)
+    if (gChunkCount.load(std::memory_order_relaxed) <= kLazyChunks)
         return;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin) & ~(kPageBytes - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes + kPageBytes - 1) & ~(kPageBytes - 1);
     // A refusal only leaves the pages to fault in as they are written.
     madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-    (void)begin;
-    (void)bytes;
 #endif
 }
 

@@ -22,13 +22,17 @@ public:
     static constexpr std::size_t kLazyChunks = 4;
     // The stretch a carver prepares at a time, in bytes.
     static constexpr std::size_t kPreparedBytes = std::size_t(256) << 10;
+    // The freed chunks the process keeps for reuse, each holding at most its first stretch of
+    // pages: at most 16 MB of memory.
+    static constexpr std::size_t kCachedChunks = 64;
 
     // A new chunk, or null when no memory is left.
     static void* Allocate() noexcept;
-    // Gives back a chunk from Allocate; null is ignored.
+    // Gives back a chunk from Allocate, kept for reuse while the cache has room; null is ignored.
     static void Free(void* chunk) noexcept;
     // Maps the pages of [begin, begin + bytes) now when the process holds more than
-    // kLazyChunks chunks; otherwise they fault in as they are first written.
+    // kLazyChunks chunks and begin lies past its chunk's first stretch; otherwise they fault
+    // in as they are first written. Carvers call it for every stretch they carve from.
     static void PreparePages(void* begin, std::size_t bytes) noexcept;
     // The start of the chunk that address lies in.
     static void* ChunkOf(const void* address) noexcept

@@ -28,9 +28,14 @@ static_assert(kAlignment == 8, "BufferBytes rounds to eight bytes");
 
 // Gives the whole pages of a stretch that was prepared but never carved back to the
 // system: the strings of a closed chunk may live long, and nothing is carved there again.
+// A chunk's first stretch is never prepared: its pages fault in as they are written, and
+// none past the last carve was.
 void ReleasePages(char* begin, char* end) noexcept
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)
+    char* const firstStretchEnd = static_cast<char*>(QELChunkHeap::ChunkOf(begin)) + QELChunkHeap::kPreparedBytes;
+    if (begin < firstStretchEnd)
+        begin = firstStretchEnd;
     constexpr std::uintptr_t kPageBytes = 4096;
     const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(begin) + kPageBytes - 1) & ~(kPageBytes - 1);
     const std::uintptr_t stop = reinterpret_cast<std::uintptr_t>(end) & ~(kPageBytes - 1);

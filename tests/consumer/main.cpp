@@ -1,4 +1,6 @@
-// Compares two documents through the installed library and checks status, result and report.
+// Compares documents through the installed library, with qelxml::Compare and the classic entry point.
+#include <QelXmlTools/Compare.h>
+
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
 
@@ -18,25 +20,36 @@ int Check(bool condition, const char* what)
 
 int main()
 {
-    QELXMLDiff diff;
-    QELXMLDiffOptions ignoreAll(1, 1, 1, 1, 1);
-    QELXMLDiffOptions strict(0, 0, 0, 0, 0);
-    const QELUnicodeString first("<p:a xmlns:p='u' y='2' x='1'>\n  <!-- note --><b/>\n</p:a>");
-    const QELUnicodeString second("<q:a xmlns:q='u' x='1' y='2'><b/></q:a>");
+    const char* first = "<p:a xmlns:p='u' y='2' x='1'>\n  <!-- note --><b/>\n</p:a>";
+    const char* second = "<q:a xmlns:q='u' x='1' y='2'><b/></q:a>";
 
-    unsigned char equal = 0;
-    int failures = Check(diff.RunWithMemoryBuffers(first, second, ignoreAll, equal) == S_OK && equal == 1,
+    qelxml::Options ignoreAll;
+    ignoreAll.ignoreWhitespace = ignoreAll.ignorePrefix = ignoreAll.ignoreComments = true;
+    ignoreAll.ignoreNsAttributes = ignoreAll.ignoreCData = true;
+    int failures = Check(qelxml::Compare(qelxml::Document::Bytes(first, "first"),
+                                         qelxml::Document::Bytes(second, "second"), ignoreAll)
+                                 .verdict == qelxml::Verdict::Equivalent,
                          "documents equal under all five options were reported as different");
 
-    equal = 1;
-    std::printf("expected report: ");
-    std::fflush(stdout);
-    failures += Check(diff.RunWithMemoryBuffers(first, second, strict, equal) == S_OK && equal == 0,
+    const qelxml::Comparison strict =
+        qelxml::Compare(qelxml::Document::Bytes(first, "first"), qelxml::Document::Bytes(second, "second"));
+    failures += Check(strict.verdict == qelxml::Verdict::Different &&
+                          strict.ClassicReport() == "Files are different:\nfirst(1,1) : <p:a x=\"1\" "
+                                                    "xmlns:p=\"u\" y=\"2\">\nsecond(1,1) : <q:a x=\"1\" "
+                                                    "xmlns:q=\"u\" y=\"2\">\n",
                       "documents that differ in their prefix were reported as equal");
-    std::printf("\n");
 
-    failures += Check(QELFailed(diff.RunWithMemoryBuffers("<a>", second, ignoreAll, equal)),
-                      "a document that is not well-formed did not fail");
+    const qelxml::Comparison broken =
+        qelxml::Compare(qelxml::Document::Bytes("<a>", "broken"), qelxml::Document::Bytes(second, "second"));
+    failures += Check(broken.verdict == qelxml::Verdict::Failed && broken.failure->document == 1 &&
+                          broken.failure->line == 1 && broken.failure->column == 4,
+                      "a document that is not well-formed did not fail where it breaks");
+
+    QELXMLDiff diff;
+    QELXMLDiffOptions classicAll(1, 1, 1, 1, 1);
+    unsigned char equal = 0;
+    failures += Check(diff.RunWithMemoryBuffers(first, second, classicAll, equal) == S_OK && equal == 1,
+                      "the classic entry point reported equal documents as different");
     if (failures == 0)
         std::printf("consumer: the installed QelXmlTools works\n");
     return failures == 0 ? 0 : 1;

@@ -14,9 +14,13 @@
 // only ever relax (equivalent without options stays equivalent with them);
 // a NUL unit or an unpaired surrogate makes the call fail;
 // and for plain UTF-8 documents, Run on files reports exactly what
-// RunWithMemoryBuffers reports on strings, but for the names.
+// RunWithMemoryBuffers reports on strings, but for the names. qelxml::Compare
+// agrees with both classic calls: the same verdict, the failure's status, and
+// a ClassicReport byte for byte the classic report.
 
 #include "FuzzSupport.h"
+
+#include <QelXmlTools/Compare.h>
 
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
@@ -141,6 +145,40 @@ Outcome CompareFiles(const std::string& bytes1, const std::string& bytes2, const
     return outcome;
 }
 
+qelxml::Options CompareOptionsOf(std::uint8_t bits)
+{
+    qelxml::Options options;
+    options.ignoreWhitespace = (bits & 1) != 0;
+    options.ignorePrefix = (bits & 2) != 0;
+    options.ignoreComments = (bits & 4) != 0;
+    options.ignoreNsAttributes = (bits & 8) != 0;
+    options.ignoreCData = (bits & 16) != 0;
+    return options;
+}
+
+// Checks that Compare's outcome is the classic call's.
+void CheckAgreement(const Outcome& classic, const qelxml::Comparison& comparison, const char* what)
+{
+    if (QELFailed(classic.status))
+    {
+        QEL_FUZZ_CHECK(comparison.verdict == qelxml::Verdict::Failed && comparison.failure &&
+                           comparison.failure->status == classic.status,
+                       std::string(what) + ": Compare did not fail as the classic call did: " + Describe(classic));
+        return;
+    }
+    const qelxml::Verdict expected = classic.result == 1 ? qelxml::Verdict::Equivalent : qelxml::Verdict::Different;
+    QEL_FUZZ_CHECK(comparison.verdict == expected,
+                   std::string(what) + ": Compare's verdict is not the classic call's: " + Describe(classic));
+    QEL_FUZZ_CHECK(comparison.ClassicReport() == classic.report,
+                   std::string(what) + ": Compare's report is not the classic call's: " + Describe(classic) +
+                       "\nCompare: " + comparison.ClassicReport());
+}
+
+std::u16string UnitsOf(const QELUnicodeString& text)
+{
+    return std::u16string(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
 // True when named is the report "src1"/"src2" with those names replaced by name1 and name2.
 // The names are replaced where the report format puts them, not wherever the text holds them.
 bool IsRenamedReport(const std::string& report, const std::string& named, const std::string& name1,
@@ -216,6 +254,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QELUnicodeString text2 = TextOf(input.bytes2, input.rawUnits);
 
     const Outcome forward = CompareTexts(text1, text2, options);
+    CheckAgreement(forward,
+                   qelxml::Compare(qelxml::Document::Utf16(UnitsOf(text1), "src1"),
+                                   qelxml::Document::Utf16(UnitsOf(text2), "src2"), CompareOptionsOf(input.optionBits)),
+                   "strings");
     if (QelFuzzHoldsForbiddenUnit(text1) || QelFuzzHoldsForbiddenUnit(text2))
         QEL_FUZZ_CHECK(QELFailed(forward.status),
                        "a NUL unit or an unpaired surrogate was accepted: " + Describe(forward));
@@ -242,6 +284,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path1 = QelFuzzTempDir() + "/document1.xml";
     const std::string path2 = QelFuzzTempDir() + "/document2.xml";
     const Outcome files = CompareFiles(input.bytes1, input.bytes2, path1, path2, options);
+    const qelxml::Options compareOptions = CompareOptionsOf(input.optionBits);
+    CheckAgreement(files, qelxml::Compare(qelxml::Document::File(path1), qelxml::Document::File(path2), compareOptions),
+                   "files");
+    CheckAgreement(files,
+                   qelxml::Compare(qelxml::Document::Bytes(input.bytes1, path1),
+                                   qelxml::Document::Bytes(input.bytes2, path2), compareOptions),
+                   "bytes");
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
         QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),

@@ -1,0 +1,10 @@
+// The installed GoogleTest matcher, as a caller's test suite uses it.
+#include <QelXmlTools/gtest.h>
+
+#include <gtest/gtest.h>
+
+TEST(Consumer, MatcherComparesDocuments)
+{
+    EXPECT_THAT(std::string("<order id='7'><item/></order>"),
+                qelxml::testing::IsEquivalentXml("<order id='7'><item></item></order>"));
+}
