@@ -14,6 +14,11 @@ enum class OptionId
     IgnoreCData,
     IgnoreAll,
     Quiet,
+    All,
+    Max,
+    Width,
+    Format,
+    Color,
     Help,
     Version
 };
@@ -44,15 +49,67 @@ constexpr OptionSpec kOptions[] = {
     {'a', "ignore-all", OptionId::IgnoreAll},
     {'q', "quiet", OptionId::Quiet},
     {'s', "silent", OptionId::Quiet},
+    {'\0', "all", OptionId::All},
+    {'\0', "max", OptionId::Max, Argument::Required},
+    {'\0', "width", OptionId::Width, Argument::Required},
+    {'\0', "format", OptionId::Format, Argument::Required},
+    {'\0', "color", OptionId::Color, Argument::Optional},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
+
+// Ends the parse with a usage error; returns false so callers can return its result.
+bool Fail(CommandLine& line, const std::string& problem)
+{
+    line.action = CommandAction::UsageError;
+    line.problem = problem;
+    return false;
+}
+
+// A count given as decimal digits; false when it is not one.
+bool ParseCount(const std::string& text, std::size_t& count)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = static_cast<std::size_t>(std::stoull(text));
+    return true;
+}
+
+bool ApplyCount(const char* option, const std::string& value, std::size_t& count, CommandLine& line)
+{
+    if (!ParseCount(value, count))
+        return Fail(line, "invalid argument '" + value + "' for '--" + option + "'");
+    return true;
+}
+
+bool ApplyFormat(const std::string& value, CommandLine& line)
+{
+    if (value == "text")
+        line.format = OutputFormat::Text;
+    else if (value == "json")
+        line.format = OutputFormat::Json;
+    else
+        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json)");
+    return true;
+}
+
+bool ApplyColor(const std::string& value, CommandLine& line)
+{
+    if (value.empty() || value == "auto")
+        line.color = ColorWhen::Auto;
+    else if (value == "always")
+        line.color = ColorWhen::Always;
+    else if (value == "never")
+        line.color = ColorWhen::Never;
+    else
+        return Fail(line, "invalid argument '" + value + "' for '--color' (valid: auto, always, never)");
+    return true;
+}
 
 // Records the option with its argument (empty when it has none); false when it ends the parse
 // (help, version, a bad argument).
 bool Apply(OptionId id, const std::string& value, CommandLine& line)
 {
-    (void)value;
     switch (id)
     {
     case OptionId::IgnoreWhiteSpace: line.ignoreWhiteSpace = true; break;
@@ -65,18 +122,22 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
         line.ignoreNsAttributes = line.ignoreCData = true;
         break;
     case OptionId::Quiet: line.quiet = true; break;
+    case OptionId::All: line.maxDifferences = 0; break;
+    case OptionId::Max:
+    {
+        std::size_t count = 0;
+        if (!ApplyCount("max", value, count, line))
+            return false;
+        line.maxDifferences = count;
+        break;
+    }
+    case OptionId::Width: return ApplyCount("width", value, line.width, line);
+    case OptionId::Format: return ApplyFormat(value, line);
+    case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }
     return true;
-}
-
-// Ends the parse with a usage error; returns false so callers can return its result.
-bool Fail(CommandLine& line, const std::string& problem)
-{
-    line.action = CommandAction::UsageError;
-    line.problem = problem;
-    return false;
 }
 
 // The next argument, which an option takes as its own; next is then moved past it.

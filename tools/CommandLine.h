@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,21 @@ enum class CommandAction
     UsageError
 };
 
+// How differences are written: the classic report or one line each (text), or JSON Lines (json).
+enum class OutputFormat
+{
+    Text,
+    Json
+};
+
+// When the text form is coloured.
+enum class ColorWhen
+{
+    Never,
+    Auto,
+    Always
+};
+
 // The parsed command line of qelxmldiff.
 struct CommandLine
 {
@@ -22,6 +39,12 @@ struct CommandLine
     bool ignoreNsAttributes = false;
     bool ignoreCData = false;
     bool quiet = false;
+    // How many differences to list: --all (0, every one) or --max N; unset, the classic report.
+    std::optional<std::size_t> maxDifferences;
+    // Where the text form cuts a long node (--width N, 0: never).
+    std::size_t width = 200;
+    OutputFormat format = OutputFormat::Text;
+    ColorWhen color = ColorWhen::Never;
     // The operands in command-line order; exactly two when action is Compare.
     std::vector<std::string> files;
     // For UsageError: what is wrong, without the program name.

@@ -21,7 +21,8 @@ constexpr const char* kUsage = "usage: qelxmldiff [OPTION]... FILE1 FILE2\n";
 
 constexpr const char* kHelp =
     "Usage: qelxmldiff [OPTION]... FILE1 FILE2\n"
-    "Compare two XML documents and print the first place where they differ.\n"
+    "Compare two XML documents and print the first place where they differ, or\n"
+    "every difference with --all.\n"
     "Attribute order never counts.\n"
     "\n"
     "  -w, --ignore-whitespace     skip text that is empty or white space only\n"
@@ -32,6 +33,15 @@ constexpr const char* kHelp =
     "  -d, --ignore-cdata          skip the start and end marks of CDATA sections\n"
     "  -a, --ignore-all            all five of the above\n"
     "  -q, -s, --quiet, --silent   print no report; the exit status tells\n"
+    "      --all                   list every difference, one line each\n"
+    "      --max=N                 list at most N differences (0: all)\n"
+    "      --width=N               cut nodes longer than N characters in the list\n"
+    "                              (default 200; 0: never)\n"
+    "      --format=FORMAT         text (the default) or json: one JSON object per\n"
+    "                              comparison, on one line\n"
+    "      --color[=WHEN]          colour the list: auto (without WHEN), always or\n"
+    "                              never (the default); auto colours a terminal\n"
+    "                              unless NO_COLOR is set\n"
     "  -h, --help                  print this help and exit\n"
     "  -V, --version               print the version and exit\n"
     "\n"
@@ -47,6 +57,15 @@ constexpr const char* kHelp =
     "  FILE2(LINE,COLUMN) : NODE2\n"
     "or, when one document has nodes left after the other ended,\n"
     "  FILE contains more XML nodes than OTHER\n"
+    "With --all or --max, one line per difference instead, then a summary line\n"
+    "(N differences, or first N differences when --max cut the list):\n"
+    "  FILE1:LINE:COL: FILE2:LINE:COL: PATH: KIND: NODE1 | NODE2\n"
+    "where PATH is an XPath to the node (/order[1]/item[2]/@quantity) and KIND one\n"
+    "of only-in-first, only-in-second, text, attribute-value,\n"
+    "attribute-only-in-first, attribute-only-in-second, comment,\n"
+    "processing-instruction, node-kind, name. A node on one side only is one\n"
+    "difference with its whole subtree; the other side then shows where it would\n"
+    "stand. Backslashes, quotes and control characters in nodes are escaped.\n"
     "Problems go to standard error, one line each: qelxmldiff: FILE:LINE:COLUMN: ...\n"
     "\n"
     "Exit status: 0 if the documents are equivalent, 1 if they differ, 2 if there\n"
@@ -54,7 +73,8 @@ constexpr const char* kHelp =
     "not well-formed, an unsupported encoding, any other failure).\n"
     "\n"
     "Example:\n"
-    "  qelxmldiff -a examples/order-v1.xml examples/order-v2.xml\n";
+    "  qelxmldiff -a examples/order-v1.xml examples/order-v2.xml\n"
+    "  qelxmldiff --all --format=json examples/order-v1.xml examples/order-v2.xml\n";
 
 int UsageError(const std::string& problem)
 {
