@@ -54,7 +54,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ChildAligner::Anchors(const C
     const std::vector<std::uint64_t> keys1 = Keys(tree1, children1, front, count1 - back, false, _Matching.Options());
     const std::vector<std::uint64_t> keys2 = Keys(tree2, children2, front, count2 - back, false, _Matching.Options());
     for (const auto& [at1, at2] :
-         MatchSequences(keys1, keys2, [&](std::int32_t i, std::int32_t j) { return equalAt(front + i, front + j); }))
+         MatchSequences(keys1, keys2, Ties::LikeDiff,
+                        [&](std::int32_t i, std::int32_t j) { return equalAt(front + i, front + j); }))
         anchors.emplace_back(front + at1, front + at2);
     for (std::int32_t at = back; at > 0; --at)
         anchors.emplace_back(count1 - at, count2 - at);
@@ -70,7 +71,7 @@ void ChildAligner::AlignGap(const Children& children1, std::int32_t from1, std::
     const QELXMLDiffOptions& options = _Matching.Options();
     const std::vector<std::uint64_t> keys1 = Keys(_Matching.Tree1(), children1, from1, to1, true, options);
     const std::vector<std::uint64_t> keys2 = Keys(_Matching.Tree2(), children2, from2, to2, true, options);
-    MatchedPairs pairs = MatchSequences(keys1, keys2, [&](std::int32_t i, std::int32_t j) {
+    MatchedPairs pairs = MatchSequences(keys1, keys2, Ties::EarliestOfFirst, [&](std::int32_t i, std::int32_t j) {
         return _Matching.SameSignature(children1[static_cast<std::size_t>(from1 + i)],
                                        children2[static_cast<std::size_t>(from2 + j)]);
     });

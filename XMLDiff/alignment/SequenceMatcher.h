@@ -13,14 +13,22 @@ constexpr std::size_t kLongestCommonSubsequenceCells = 1u << 20;
 
 using MatchedPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
+// How a longest common subsequence chooses among equally long ones: by pairing the earliest items of
+// the first sequence (leaving out items of the second first), or as diff does (leaving out items of
+// the first first), which keeps pairs near the diagonal when many items are alike.
+enum class Ties
+{
+    EarliestOfFirst,
+    LikeDiff
+};
+
 // A common subsequence of two sequences whose items carry keys (equal items have equal keys; equal
 // keys are confirmed by equal(i, j)), as pairs of indices increasing in both. The longest one, ties
-// towards pairing the earliest items of the first sequence, when the table fits the bound; beyond it,
-// a linear greedy match: each item of the first sequence in turn takes the next equal item of the
-// second after the last one taken.
+// broken as asked, when the table fits the bound; beyond it, a linear greedy match: each item of the
+// first sequence in turn takes the next equal item of the second after the last one taken.
 template <class Equal>
 MatchedPairs MatchSequences(const std::vector<std::uint64_t>& keys1, const std::vector<std::uint64_t>& keys2,
-                            Equal equal)
+                            Ties ties, Equal equal)
 {
     const std::size_t count1 = keys1.size();
     const std::size_t count2 = keys2.size();
@@ -51,7 +59,9 @@ MatchedPairs MatchSequences(const std::vector<std::uint64_t>& keys1, const std::
                 pairs.emplace_back(static_cast<std::int32_t>(i++), static_cast<std::int32_t>(j++));
                 continue;
             }
-            if (lengths[i * width + j + 1] >= lengths[(i + 1) * width + j])
+            const std::uint32_t withoutSecond = lengths[i * width + j + 1];
+            const std::uint32_t withoutFirst = lengths[(i + 1) * width + j];
+            if (withoutSecond > withoutFirst || (withoutSecond == withoutFirst && ties == Ties::EarliestOfFirst))
                 ++j;
             else
                 ++i;
