@@ -1,4 +1,5 @@
 #include <QelXmlTools/Compare.h>
+#include "ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +126,64 @@ INSTANTIATE_TEST_SUITE_P(Pairs, EveryDifference, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ListCase>& parameter) {
                              return std::string(parameter.param.name);
                          });
+
+// xmllint from the search path, or empty.
+std::string FindXmllint()
+{
+    const char* path = std::getenv("PATH");
+    std::string directories = path == nullptr ? "/usr/bin" : path;
+    for (std::size_t from = 0; from <= directories.size();)
+    {
+        std::size_t to = directories.find(':', from);
+        if (to == std::string::npos)
+            to = directories.size();
+        const std::string candidate = directories.substr(from, to - from) + "/xmllint";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return std::string();
+}
+
+// How many nodes an XPath tool finds at path in document.
+std::string CountSelected(const std::string& xmllint, const std::string& document, const std::string& path)
+{
+    const std::string file = ::testing::TempDir() + "paths-" + std::to_string(getpid()) + ".xml";
+    std::ofstream(file, std::ios::binary) << document;
+    ProcessSpec spec;
+    spec.program = xmllint;
+    spec.arguments = {"--xpath", "count(" + path + ")", file};
+    const ProcessResult result = RunProcess(spec);
+    std::remove(file.c_str());
+    return result.out.substr(0, result.out.find_last_not_of('\n') + 1);
+}
+
+// Every path of the table selects exactly one node of its own document in another XPath tool. Paths
+// with prefixes and namespace declarations are left out: XPath names those by namespaces that the
+// tool would have to be given.
+TEST(EveryDifferencePaths, SelectTheirNodesInAnXPathTool)
+{
+    const std::string xmllint = FindXmllint();
+    if (xmllint.empty())
+        GTEST_SKIP() << "xmllint is not installed";
+    int checked = 0;
+    for (const ListCase& pair : kCases)
+    {
+        const Comparison comparison = Compare(Document::Bytes(pair.first, "1.xml"),
+                                              Document::Bytes(pair.second, "2.xml"), OptionsOf(pair.flags));
+        for (const qelxml::Difference& difference : comparison.differences)
+            for (const auto& [place, document] :
+                 {std::pair{&difference.first, pair.first}, std::pair{&difference.second, pair.second}})
+            {
+                if (!*place || (*place)->path.find(':') != std::string::npos ||
+                    std::string(document).find("xmlns") != std::string::npos)
+                    continue;
+                EXPECT_EQ(CountSelected(xmllint, document, (*place)->path), "1")
+                    << pair.name << ": " << (*place)->path << " in " << document;
+                ++checked;
+            }
+    }
+    EXPECT_GT(checked, 30);
+}
 
 } // namespace
