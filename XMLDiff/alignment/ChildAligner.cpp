@@ -1,6 +1,7 @@
 #include "ChildAligner.h"
 
 #include "SequenceMatcher.h"
+#include "SubtreeHashes.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& childr
     for (std::int32_t at = from; at < to; ++at)
     {
         const TreeNode& node = tree.Node(children[static_cast<std::size_t>(at)]);
-        keys.push_back(signatures ? NodeMatching::Signature(node, options) : node.hash);
+        keys.push_back(signatures ? SubtreeHashes::Signature(node, options) : node.hash);
     }
     return keys;
 }

@@ -15,11 +15,6 @@ public:
     {
     }
 
-    // Fills the subtree hashes of a tree: equal subtrees hash alike.
-    static void HashSubtrees(DocumentTree& tree, const QELXMLDiffOptions& options);
-    // What pairs nodes in a gap: the kind, an element's name by the name rule, an instruction's target.
-    static std::uint64_t Signature(const TreeNode& node, const QELXMLDiffOptions& options);
-
     // Whether two nodes have the same signature (checked beyond the hash).
     bool SameSignature(std::int32_t index1, std::int32_t index2) const;
     // Whether two nodes are equal as records (an element's name and attributes, not its content).

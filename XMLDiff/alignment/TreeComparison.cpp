@@ -4,6 +4,7 @@
 #include "DocumentTree.h"
 #include "NodeMatching.h"
 #include "NodePlaces.h"
+#include "SubtreeHashes.h"
 
 HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
                      const AttributeNameBook& names2, QELXMLDiffOptions& options, std::size_t limit,
@@ -16,8 +17,8 @@ HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1,
         status = tree2.Build();
     if (QELFailed(status))
         return status;
-    NodeMatching::HashSubtrees(tree1, options);
-    NodeMatching::HashSubtrees(tree2, options);
+    SubtreeHashes::Fill(tree1, options);
+    SubtreeHashes::Fill(tree2, options);
     const NodeMatching matching(tree1, tree2, options);
     NodePlaces places1(tree1, names1);
     NodePlaces places2(tree2, names2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -126,6 +127,62 @@ INSTANTIATE_TEST_SUITE_P(Pairs, EveryDifference, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ListCase>& parameter) {
                              return std::string(parameter.param.name);
                          });
+
+TEST(EveryDifferenceLimit, CutsTheListAndSaysSo)
+{
+    const std::string first = "<r a='1'><b>x</b><c/></r>";
+    const std::string second = "<r a='2'><b>y</b><d/></r>";
+    const Comparison all = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0));
+    ASSERT_EQ(all.differences.size(), 4u);
+    EXPECT_TRUE(all.complete);
+    for (std::size_t limit = 2; limit <= 5; ++limit)
+    {
+        const Comparison cut =
+            Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0, limit));
+        EXPECT_EQ(cut.verdict, Verdict::Different);
+        EXPECT_EQ(cut.complete, limit >= 4) << limit;
+        const std::vector<std::string> whole = Listed(all);
+        const std::vector<std::string> expected(whole.begin(), whole.begin() + std::min<std::size_t>(limit, 4));
+        EXPECT_EQ(Listed(cut), expected) << limit;
+    }
+    // An equivalent pair under the limit is complete and empty.
+    const Comparison same = Compare(Document::Bytes("<r/>", "1"), Document::Bytes("<r></r>", "2"), OptionsOf(0, 2));
+    EXPECT_EQ(same.verdict, Verdict::Equivalent);
+    EXPECT_TRUE(same.complete);
+    EXPECT_TRUE(same.differences.empty());
+}
+
+// count children <i>k</i>, k from 0, with extra after the child numbered at.
+std::string Siblings(int count, int at = -1, const std::string& extra = "", int changed = -1)
+{
+    std::string document = "<r>";
+    for (int k = 0; k < count; ++k)
+    {
+        document += "<i>" + std::to_string(k) + (k == changed ? "x" : "") + "</i>";
+        if (k == at)
+            document += extra;
+    }
+    return document + "</r>";
+}
+
+// Beyond the table's bound, children are paired greedily: still every difference, and an insertion is
+// still one difference.
+TEST(EveryDifferenceManySiblings, InsertionsAndChangesBeyondTheTable)
+{
+    const Comparison inserted = Compare(Document::Bytes(Siblings(3000), "1"),
+                                        Document::Bytes(Siblings(3000, 1499, "<i>new</i>"), "2"), OptionsOf(0));
+    EXPECT_EQ(Listed(inserted), (std::vector<std::string>{"only-in-second /r[1]/i[1501] 1:15394 | /r[1]/i[1501] 1:15394"}));
+
+    // Changes at both ends leave all 3,000 children to the middle, past the table.
+    std::string first = Siblings(3000, 1499, "<x/>", 0);
+    std::string second = Siblings(3000, -1, "", 2999);
+    const Comparison scattered = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0));
+    const std::vector<std::string> lines = Listed(scattered);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("text /r[1]/i[1]/text()[1] ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("only-in-first /r[1]/x[1] ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("text /r[1]/i[3000]/text()[1] ", 0), 0u) << lines[2];
+}
 
 // xmllint from the search path, or empty.
 std::string FindXmllint()
