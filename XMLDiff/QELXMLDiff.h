@@ -32,6 +32,8 @@ public:
     HRESULT RunWithMemoryBuffers(const QELUnicodeString& text1, const QELUnicodeString& text2,
                                  QELXMLDiffOptions& options, unsigned char& result);
     // Compares the documents of two input sources; the report names them by their system ids.
+    // A source serves one call at a time: one that a call on another thread holds fails
+    // this one with QEL_E_SAX_SOURCE_BUSY. One source may be given for both documents.
     HRESULT RunWithSources(const QELISAXInputSource_var& source1, const QELISAXInputSource_var& source2,
                            QELXMLDiffOptions& options, unsigned char& result);
 

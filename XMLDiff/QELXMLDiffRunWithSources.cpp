@@ -2,6 +2,7 @@
 #include "FastWalk.h"
 #include "GuardAllocations.h"
 #include "QELNamedInputSource.h"
+#include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
 #include "RecordingReader.h"
 #include "SAXEventList.h"
@@ -92,6 +93,15 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
         status = _CreateReader(options, factory, &list2, reader2);
         if (QELFailed(status) || reader2 == nullptr)
             return status;
+        // One reader handed out twice would record both documents into list 2. Its handler
+        // goes now, while list 2 lives: the factory may keep the reader beyond this call.
+        if (reader1.Get() == reader2.Get())
+        {
+            reader2->SetContentHandler(nullptr);
+            reader2->SetErrorHandler(nullptr);
+            reader2->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, nullptr);
+            return E_FAIL;
+        }
         status = reader1->Parse(source1);
         if (QELFailed(status))
             return status;

@@ -8,7 +8,8 @@
 namespace
 {
 // Pair the recorder's class with its two handler interfaces while the library
-// loads, the content handler first; the objects are never used afterwards.
+// loads, the content handler first; the objects take the pairs away again when the
+// library is unloaded.
 QELFillDictionary gContentHandlerRegistration(SAX2Handler::MetaObject(), QELISAXContentHandler::MetaObject(),
                                               &CreateTIEQELISAXContentHandlerSAX2Handler, nullptr, 1);
 QELFillDictionary gLexicalHandlerRegistration(SAX2Handler::MetaObject(), QELISAXLexicalHandler::MetaObject(),

@@ -7,6 +7,8 @@
 
 // An adapter class's meta-class, made once on first use. A failed allocation
 // leaves it unmade, so a later use tries again; concurrent first uses make one.
+// The meta-class goes with the cache, when the library is unloaded or the process
+// ends: no adapter of the library is used after that.
 class TieMetaClassCache
 {
 public:
@@ -15,6 +17,8 @@ public:
 
     // Constant-initialised, so usable from any load-time initialiser.
     explicit constexpr TieMetaClassCache(Factory make) noexcept : _Make(make) {}
+
+    ~TieMetaClassCache() { delete _Meta.exchange(nullptr, std::memory_order_acq_rel); }
 
     TieMetaClassCache(const TieMetaClassCache&) = delete;
     TieMetaClassCache& operator=(const TieMetaClassCache&) = delete;

@@ -9,6 +9,14 @@ namespace
 
 using Origin = qelxml::Document::Origin;
 
+std::shared_ptr<Origin> MakeOrigin(Origin::Kind kind, std::string name)
+{
+    auto origin = std::make_shared<Origin>();
+    origin->kind = kind;
+    origin->name = std::move(name);
+    return origin;
+}
+
 
 // True when the path survives the trip through the reader's UTF-16 paths unchanged.
 bool IsUtf8(const std::string& path) { return QELUnicodeString(path.c_str(), path.size()).ToUTF8() == path; }
@@ -24,45 +32,35 @@ Document::Document(std::shared_ptr<const Origin> origin) noexcept : _Origin(std:
 
 Document Document::File(std::string path)
 {
-    auto origin = std::make_shared<Origin>();
-    origin->kind = Origin::Kind::File;
-    origin->name = path;
+    auto origin = MakeOrigin(Origin::Kind::File, path);
     origin->bytes = std::move(path);
     return Document(std::move(origin));
 }
 
 Document Document::Bytes(std::string bytes, std::string name)
 {
-    auto origin = std::make_shared<Origin>();
-    origin->kind = Origin::Kind::Bytes;
-    origin->name = std::move(name);
+    auto origin = MakeOrigin(Origin::Kind::Bytes, std::move(name));
     origin->bytes = std::move(bytes);
     return Document(std::move(origin));
 }
 
 Document Document::Utf16(std::u16string text, std::string name)
 {
-    auto origin = std::make_shared<Origin>();
-    origin->kind = Origin::Kind::Utf16;
-    origin->name = std::move(name);
+    auto origin = MakeOrigin(Origin::Kind::Utf16, std::move(name));
     origin->text = std::move(text);
     return Document(std::move(origin));
 }
 
 Document Document::Stream(std::istream& stream, std::string name)
 {
-    auto origin = std::make_shared<Origin>();
-    origin->kind = Origin::Kind::Stream;
-    origin->name = std::move(name);
+    auto origin = MakeOrigin(Origin::Kind::Stream, std::move(name));
     origin->stream = &stream;
     return Document(std::move(origin));
 }
 
 Document Document::Descriptor(int descriptor, std::string name)
 {
-    auto origin = std::make_shared<Origin>();
-    origin->kind = Origin::Kind::Descriptor;
-    origin->name = std::move(name);
+    auto origin = MakeOrigin(Origin::Kind::Descriptor, std::move(name));
     origin->descriptor = descriptor;
     return Document(std::move(origin));
 }

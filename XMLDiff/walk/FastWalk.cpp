@@ -1,6 +1,5 @@
 #include "FastWalk.h"
 
-#include "MatchEvents.h"
 #include "WalkSide.h"
 
 HRESULT FastWalk::Run(WalkOutcome& outcome)
@@ -33,13 +32,8 @@ HRESULT FastWalk::Run(WalkOutcome& outcome)
         }
         if (QELFailed(status = side2.Make(_Cursor2)))
             continue;
-        if (side1.made != nullptr && side2.made != nullptr)
-        {
-            unsigned char equal = 0;
-            status = MatchEvents(*side1.made, *side2.made, _Options, equal);
-            if (equal)
-                continue;
-        }
+        if (MadeMatch(side1, side2, _Options, status))
+            continue;
         EndWalk(side1, position1, side2, position2, outcome);
         return status;
     }

@@ -1,7 +1,6 @@
 #include "SteppedWalk.h"
 
 #include "EventCursor.h"
-#include "MatchEvents.h"
 #include "WalkSide.h"
 
 void SteppedWalk::AskName(const QELISAXInputSource_var& source, QELUnicodeString& name)
@@ -34,13 +33,8 @@ HRESULT SteppedWalk::Run(WalkOutcome& outcome)
             return status;
         if (side1.found != nullptr && side2.found != nullptr && SameFound(side1, cursor1, side2, cursor2, _Options))
             continue;
-        if (side1.made != nullptr && side2.made != nullptr)
-        {
-            unsigned char equal = 0;
-            status = MatchEvents(*side1.made, *side2.made, _Options, equal);
-            if (equal)
-                continue;
-        }
+        if (MadeMatch(side1, side2, _Options, status))
+            continue;
         EndWalk(side1, position1, side2, position2, outcome);
         return status;
     }

@@ -90,6 +90,16 @@ QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& curso
                      EventCursor::Pieces(cursor2, static_cast<const SAXCharactersEvent&>(*side2.found), side2.run));
 }
 
+// True when both sides made events and they match; status is MatchEvents'.
+inline bool MadeMatch(const WalkSide& side1, const WalkSide& side2, QELXMLDiffOptions& options, HRESULT& status)
+{
+    if (side1.made == nullptr || side2.made == nullptr)
+        return false;
+    unsigned char equal = 0;
+    status = MatchEvents(*side1.made, *side2.made, options, equal);
+    return equal != 0;
+}
+
 // Ends outcome with the two sides of the last step, compared and unequal or one exhausted;
 // positionAfter1 and positionAfter2 are the cursors' positions after that step.
 inline void EndWalk(WalkSide& side1, int positionAfter1, WalkSide& side2, int positionAfter2, WalkOutcome& outcome)

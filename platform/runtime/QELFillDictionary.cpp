@@ -2,6 +2,7 @@
 
 #include "QELMetaClass.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace
 {
 struct Registration
 {
+    const QELFillDictionary* owner;
     QELMetaClass* implementation;
     IID interfaceId;
     QELCreateTieFunction create;
@@ -47,7 +49,17 @@ QELFillDictionary::QELFillDictionary(QELMetaClass* implementationMeta, QELMetaCl
         return;
     Dictionary& dictionary = TheDictionary();
     std::lock_guard<std::mutex> guard(dictionary.lock);
-    dictionary.registrations.push_back({implementationMeta, *interfaceMeta->GetInterfaceId(), create});
+    dictionary.registrations.push_back({this, implementationMeta, *interfaceMeta->GetInterfaceId(), create});
+}
+
+QELFillDictionary::~QELFillDictionary()
+{
+    Dictionary& dictionary = TheDictionary();
+    std::lock_guard<std::mutex> guard(dictionary.lock);
+    std::vector<Registration>& registrations = dictionary.registrations;
+    registrations.erase(std::remove_if(registrations.begin(), registrations.end(),
+                                       [this](const Registration& registration) { return registration.owner == this; }),
+                        registrations.end());
 }
 
 QELBaseUnknown* QELCreateRegisteredTie(QELBaseUnknown* component, const IID& iid)

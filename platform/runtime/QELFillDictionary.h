@@ -13,7 +13,9 @@ using QELCreateTieFunction = QELBaseUnknown* (*)(QELBaseUnknown* implementation,
 
 // Registers, while it is constructed, that components of one implementation class
 // (or of a class derived from it) offer one interface through adapters made by a
-// creation function. Registrations last until the process ends.
+// creation function. The registration lasts as long as the object: a library that
+// registers through a static object takes its registration away when it is unloaded,
+// so a lookup never reaches a creation function that is no longer mapped.
 class QEL_PLATFORM_API QELFillDictionary
 {
 public:
@@ -21,6 +23,12 @@ public:
     // function. `reserved` must be null; `mode` 1 means the adapter holds its implementation.
     QELFillDictionary(QELMetaClass* implementationMeta, QELMetaClass* interfaceMeta, QELCreateTieFunction create,
                       void* reserved, int mode);
+    // Removes the registration made by this object.
+    ~QELFillDictionary();
+
+    // A registration belongs to one object, found by its address.
+    QELFillDictionary(const QELFillDictionary&) = delete;
+    QELFillDictionary& operator=(const QELFillDictionary&) = delete;
 };
 
 // Makes an adapter for iid on behalf of component, from the registration found for the

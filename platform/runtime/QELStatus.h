@@ -48,3 +48,5 @@ constexpr HRESULT QEL_E_SAX_NOT_RECOGNIZED = QELFailure(0x80050004u);
 constexpr HRESULT QEL_E_SAX_NOT_SUPPORTED = QELFailure(0x80050005u);
 // The document exceeds a safety limit of the reader (entity expansion, nesting).
 constexpr HRESULT QEL_E_SAX_LIMIT_EXCEEDED = QELFailure(0x80050006u);
+// The input source is being read by another parse: a source serves one parse at a time.
+constexpr HRESULT QEL_E_SAX_SOURCE_BUSY = QELFailure(0x80050007u);

@@ -29,13 +29,13 @@ HRESULT QELBufferInputSource::Create(const QELUnicodeString& text, const QELUnic
     return S_OK;
 }
 
-HRESULT QELBufferInputSource::Open(QELUnicodeString&)
+HRESULT QELBufferInputSource::OpenBytes(QELUnicodeString&)
 {
     _Offset = 0;
     return S_OK;
 }
 
-HRESULT QELBufferInputSource::Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString&)
+HRESULT QELBufferInputSource::ReadBytes(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString&)
 {
     bytesRead = 0;
     if (buffer == nullptr || capacity <= 0)

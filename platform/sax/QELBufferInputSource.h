@@ -8,7 +8,8 @@
 
 // An input source over a string: its bytes are the string's UTF-16 code units,
 // little-endian, after a byte order mark (FF FE) unless the string starts with
-// U+FEFF already. Its encoding is "UTF-16" until set otherwise.
+// U+FEFF already. Its encoding is "UTF-16" until set otherwise. It serves one parse
+// at a time (see QELNamedInputSource).
 class QELBufferInputSource : public QELNamedInputSource
 {
 public:
@@ -16,8 +17,6 @@ public:
     static HRESULT Create(const QELUnicodeString& text, const QELUnicodeString& systemId,
                           QELISAXInputSource_var& source);
 
-    // Starts again from the byte order mark.
-    HRESULT Open(QELUnicodeString& reason) override;
     // Always: the string is held.
     bool Rewindable() const noexcept override { return true; }
     // Starts again from the byte order mark.
@@ -26,12 +25,15 @@ public:
         _Offset = 0;
         return true;
     }
-    // Copies the next bytes.
-    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
     // The meta-class of QELBufferInputSource.
     QELMetaClass* GetMetaObject() const override;
 
 private:
+    // Starts again from the byte order mark.
+    HRESULT OpenBytes(QELUnicodeString& reason) override;
+    // Copies the next bytes.
+    HRESULT ReadBytes(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override;
+
     QELBufferInputSource(const QELUnicodeString& text, const QELUnicodeString& systemId);
 
     QELUnicodeString _Text;

@@ -18,7 +18,7 @@ public:
     {
     }
 
-    HRESULT Open(QELUnicodeString&) override
+    HRESULT OpenBytes(QELUnicodeString&) override
     {
         _Offset = 0;
         return S_OK;
@@ -29,7 +29,7 @@ public:
         _Offset = 0;
         return true;
     }
-    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString&) override
+    HRESULT ReadBytes(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString&) override
     {
         bytesRead = 0;
         if (buffer == nullptr || capacity <= 0)

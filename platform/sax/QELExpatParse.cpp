@@ -126,16 +126,43 @@ QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInput
     _Text.Clear();
 }
 
+namespace
+{
+// Holds the claim of one of the platform's sources from its Open to the end of the
+// parse, however the parse ends, since the parse may read it again from its start.
+class SourceClaim
+{
+public:
+    explicit SourceClaim(QELNamedInputSource* source) noexcept : _Source(source)
+    {
+        if (_Source != nullptr)
+            _Source->KeepClaim();
+    }
+    ~SourceClaim()
+    {
+        if (_Source != nullptr)
+            _Source->EndParse();
+    }
+    SourceClaim(const SourceClaim&) = delete;
+    SourceClaim& operator=(const SourceClaim&) = delete;
+
+private:
+    QELNamedInputSource* _Source;
+};
+} // namespace
+
 HRESULT QELExpatParse::Run()
 {
     _Source->GetSystemId(_SystemId);
     HRESULT status = OpenSource();
     if (QELFailed(status))
         return status;
+    QELNamedInputSource* const named = dynamic_cast<QELNamedInputSource*>(_Source.Get());
+    const SourceClaim claim(named);
     // Only the reader's own sources are known to give the same bytes again.
     if (_Setup.Namespaces && _Setup.NamespaceFastPath)
     {
-        _Rewindable = dynamic_cast<QELNamedInputSource*>(_Source.Get());
+        _Rewindable = named;
         _Fast = _Rewindable != nullptr && _Rewindable->Rewindable();
         if (!_Fast)
             _Rewindable = nullptr;

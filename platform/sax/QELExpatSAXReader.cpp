@@ -123,7 +123,8 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
     setup.Attributes = _Attributes;
     _Parsing = true;
     HRESULT status = E_OUTOFMEMORY;
-    // Memory runs out as a status, like every other failure of a parse.
+    // Memory runs out as a status, like every other failure of a parse; so does an
+    // exception from the caller's source.
     try
     {
         status = QELExpatParse(setup, source, _Text).Run();
@@ -131,6 +132,10 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
     catch (const std::bad_alloc&)
     {
         status = E_OUTOFMEMORY;
+    }
+    catch (...)
+    {
+        status = E_FAIL;
     }
     ForgetParseData();
     _Parsing = false;

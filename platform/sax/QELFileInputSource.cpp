@@ -45,7 +45,7 @@ HRESULT QELFileInputSource::Create(const QELUnicodeString& path, const QELUnicod
     return S_OK;
 }
 
-HRESULT QELFileInputSource::Open(QELUnicodeString& reason)
+HRESULT QELFileInputSource::OpenBytes(QELUnicodeString& reason)
 {
     Close();
     std::string path = _Path.ToUTF8();
@@ -73,8 +73,8 @@ HRESULT QELFileInputSource::Open(QELUnicodeString& reason)
     return S_OK;
 }
 
-HRESULT QELFileInputSource::Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead,
-                                 QELUnicodeString& reason)
+HRESULT QELFileInputSource::ReadBytes(void* buffer, std::int32_t capacity, std::int32_t& bytesRead,
+                                      QELUnicodeString& reason)
 {
     bytesRead = 0;
     if (buffer == nullptr || capacity <= 0)

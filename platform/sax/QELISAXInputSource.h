@@ -11,7 +11,9 @@ extern QEL_PLATFORM_API const IID IID_QELISAXInputSource;
 
 // Where a document comes from: its system id, its encoding and its bytes.
 // The reader calls Open at the start of every parse, then Read until it
-// gives no more bytes, so one source can be parsed any number of times.
+// gives no more bytes, so one source can be parsed any number of times, one
+// parse at a time: the platform's sources refuse a second Open while a parse
+// holds them (QEL_E_SAX_SOURCE_BUSY).
 class QEL_PLATFORM_API QELISAXInputSource : public QELBaseUnknown
 {
 public:

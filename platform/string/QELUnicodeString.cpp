@@ -22,7 +22,16 @@ std::size_t BufferBytes(std::size_t capacity)
     return offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar);
 }
 
-Buffer* AllocateBuffer(std::size_t capacity)
+// Refuses a string longer than its int length can tell.
+void CheckLength(std::size_t unitCount)
+{
+    if (unitCount > QELUnicodeString::kLongest)
+        throw std::bad_array_new_length();
+}
+
+// A buffer with room for capacity units, of any size; its capacity is set by the caller
+// when it exceeds kLongest.
+Buffer* AllocateRoom(std::size_t capacity)
 {
     void* memory = std::malloc(BufferBytes(capacity));
     if (memory == nullptr)
@@ -34,6 +43,12 @@ Buffer* AllocateBuffer(std::size_t capacity)
     new (&buffer->flags) std::atomic<std::uint32_t>(0);
     buffer->units[0] = 0;
     return buffer;
+}
+
+Buffer* AllocateBuffer(std::size_t capacity)
+{
+    CheckLength(capacity);
+    return AllocateRoom(capacity);
 }
 
 // The narrow forms made so far, by buffer. Few strings ever need one (the texts of a
@@ -74,17 +89,30 @@ inline void DropNarrowForm(Buffer* buffer)
 }
 
 // Decodes UTF-8 into a fresh buffer; a buffer far larger than needed is shrunk.
+// UTF-8 never takes fewer bytes than UTF-16 takes units, so a unit a byte is room
+// enough; more bytes than a string may hold units may still decode to few enough.
 Buffer* DecodeUtf8(const char* utf8, std::size_t byteCount)
 {
     if (byteCount == 0)
         return nullptr;
-    Buffer* buffer = AllocateBuffer(byteCount);
+    Buffer* buffer = AllocateRoom(byteCount);
     std::size_t length = QELDecodeUtf8(utf8, byteCount, buffer->units);
+    if (length > QELUnicodeString::kLongest)
+    {
+        std::free(buffer);
+        CheckLength(length);
+    }
     buffer->length = static_cast<std::uint32_t>(length);
     buffer->units[length] = 0;
-    if (length * 4 < byteCount * 3)
+    const bool oversized = byteCount > QELUnicodeString::kLongest;
+    if (oversized || length * 4 < byteCount * 3)
     {
         void* smaller = std::realloc(buffer, BufferBytes(length));
+        if (smaller == nullptr && oversized)
+        {
+            std::free(buffer);
+            throw std::bad_alloc();
+        }
         if (smaller != nullptr)
         {
             buffer = static_cast<Buffer*>(smaller);
@@ -172,7 +200,11 @@ QELUnicodeString QELUnicodeString::Concat(std::initializer_list<QELUnicodeString
 {
     std::size_t length = 0;
     for (const QELUnicodeStringPiece& piece : pieces)
+    {
+        CheckLength(piece.Count());
         length += piece.Count();
+        CheckLength(length);
+    }
     QELUnicodeString text;
     if (length == 0)
         return text;
@@ -197,7 +229,9 @@ void QELUnicodeString::MakeUniqueWithRoom(std::size_t unitCount)
         DropNarrowForm(_Buffer);
         return;
     }
+    CheckLength(unitCount);
     std::size_t capacity = std::max(unitCount, unique ? std::size_t(_Buffer->capacity) * 2 : unitCount);
+    capacity = std::min(capacity, kLongest);
     Buffer* grown = AllocateBuffer(capacity);
     if (length > 0)
         std::memcpy(grown->units, _Buffer->units, length * sizeof(QELUCChar));
@@ -214,6 +248,8 @@ QELUnicodeString& QELUnicodeString::Append(const QELUCChar* units, std::size_t u
     if (_Buffer == nullptr)
         return *this = QELUnicodeString(units, unitCount);
     std::size_t length = _Buffer->length;
+    CheckLength(unitCount);
+    CheckLength(length + unitCount);
     // The source may live in this very buffer; keep it alive while growing.
     bool aliases = units >= _Buffer->units && units <= _Buffer->units + _Buffer->capacity;
     QELUnicodeString keepAlive;

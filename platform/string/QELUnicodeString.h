@@ -55,9 +55,16 @@ private:
 // Copies share one reference-counted buffer, so a copy costs one atomic
 // increment and the object itself is one pointer wide. A shared buffer is
 // copied only when one of its holders changes it.
+//
+// A string holds at most kLongest units, since its length is an int: making or
+// growing one beyond that throws std::bad_array_new_length (a std::bad_alloc, as
+// when memory runs out), before any unit is read or written.
 class QEL_PLATFORM_API QELUnicodeString
 {
 public:
+    // The most code units a string holds.
+    static constexpr std::size_t kLongest = 0x7FFFFFFF;
+
     // An empty string.
     QELUnicodeString() noexcept : _Buffer(nullptr) {}
     // Decodes NUL-terminated UTF-8 (ASCII literals included); invalid sequences become U+FFFD.

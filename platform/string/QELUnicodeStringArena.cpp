@@ -137,7 +137,7 @@ QELUnicodeString QELUnicodeStringArena::AllocateElsewhere(std::size_t unitCount,
     {
         // From the heap: a string of the right length to overwrite.
         QELUnicodeString text;
-        text.Reserve(static_cast<int>(unitCount));
+        text.MakeUniqueWithRoom(unitCount);
         text._Buffer->length = static_cast<std::uint32_t>(unitCount);
         text._Buffer->units[unitCount] = 0;
         units = text._Buffer->units;
@@ -178,9 +178,14 @@ QELUnicodeString QELUnicodeStringArena::Make(const QELUCChar* units, std::size_t
 
 QELUnicodeString QELUnicodeStringArena::Concat(std::initializer_list<QELUnicodeStringPiece> pieces)
 {
+    // Pieces that would wrap the sum round go to the string's own refusal.
     std::size_t length = 0;
     for (const QELUnicodeStringPiece& piece : pieces)
+    {
+        if (piece.Count() > QELUnicodeString::kLongest)
+            return QELUnicodeString::Concat(pieces);
         length += piece.Count();
+    }
     if (length == 0)
         return QELUnicodeString();
     Buffer* buffer = length <= kLongestCarved ? Carve(length) : nullptr;

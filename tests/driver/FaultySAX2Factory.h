@@ -1,9 +1,10 @@
 #pragma once
 
 // A parser factory for tests that wraps the real one and misbehaves on request:
-// it can fail or give a null handle, refuse a source or an encoding, and make
-// readers that refuse one feature or property. It also counts how often the
-// reader opens each source, so tests can tell which documents were parsed.
+// it can fail or give a null handle, refuse a source or an encoding, make
+// readers that refuse one feature or property or pass a null attributes handle,
+// and hand out one reader twice. It also counts how often the reader opens each
+// source, so tests can tell which documents were parsed.
 
 #include "QELIXMLSAX2Factory.h"
 #include "QELISAXInputSource.h"
@@ -33,6 +34,10 @@ struct Faults
     bool readerFails = false;
     // Feature or property name that the readers refuse; empty: none.
     std::string refusedName;
+    // The second CreateReader hands out the reader of the first.
+    bool sameReader = false;
+    // Parse starts the document's root element with a null attributes handle.
+    bool nullAttributes = false;
 };
 
 // How often the reader opened source 1 and source 2 (index 1 and 2).
@@ -77,6 +82,7 @@ public:
     ~Reader() override { --liveReaders; }
     HRESULT SetContentHandler(const QELISAXContentHandler_var& handler) override
     {
+        _Content = handler;
         return _Real->SetContentHandler(handler);
     }
     HRESULT SetErrorHandler(const QELISAXErrorHandler_var& handler) override { return _Real->SetErrorHandler(handler); }
@@ -93,7 +99,13 @@ public:
         return _Real->GetFeature(name, value);
     }
     HRESULT SetReadSize(std::int32_t bytes) override { return _Real->SetReadSize(bytes); }
-    HRESULT Parse(const QELISAXInputSource_var& source) override { return _Real->Parse(source); }
+    HRESULT Parse(const QELISAXInputSource_var& source) override
+    {
+        if (!faults.nullAttributes)
+            return _Real->Parse(source);
+        const HRESULT status = _Content->StartDocument();
+        return QELFailed(status) ? status : _Content->StartElement("", "a", "a", QELISAXAttributes_var());
+    }
 
 private:
     static bool IsRefused(const QELUnicodeString& name)
@@ -101,6 +113,7 @@ private:
         return !faults.refusedName.empty() && name == QELUnicodeString(faults.refusedName.c_str());
     }
     QELISAXXMLReader_var _Real;
+    QELISAXContentHandler_var _Content;
 };
 
 // Wraps a real factory; counts its own source requests.
@@ -126,11 +139,18 @@ public:
     {
         if (faults.readerFails)
             return E_OUTOFMEMORY;
+        if (faults.sameReader && _Handed != nullptr)
+        {
+            reader = _Handed;
+            return S_OK;
+        }
         QELISAXXMLReader_var real;
         const HRESULT status = _Real->CreateReader(real);
         if (QELFailed(status))
             return status;
         reader = QELISAXXMLReader_var::Adopt(new Reader(real));
+        if (faults.sameReader)
+            _Handed = reader;
         return status;
     }
 
@@ -146,6 +166,7 @@ private:
     }
     QELIXMLSAX2Factory_var _Real;
     int _Requests = 0;
+    QELISAXXMLReader_var _Handed;
 };
 
 // The creator that the platform registers for CLSID_XML4C_SAX.

@@ -1,24 +1,29 @@
 // The library against input it cannot compare: strings holding unpaired
-// surrogates or NUL units, and input sources that fail part-way. Every such
-// call returns a failure status with result 1, prints nothing, and leaves no
-// component alive.
+// surrogates or NUL units, input sources that fail part-way or throw, and sources
+// shared by calls on several threads. Every such call returns a failure status
+// with result 1, prints nothing, and leaves no component alive.
+#include "CapturedStdout.h"
 #include "QELBaseUnknown.h"
 #include "QELISAXInputSource.h"
+#include "QELIXMLSAX2Factory.h"
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "TestOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -64,60 +69,7 @@ public:
     long Live() const { return gLiveComponents; }
 };
 
-// Sends standard output into a temporary file while alive; Text() is what was printed.
-class CapturedStdout
-{
-public:
-    CapturedStdout()
-    {
-        std::fflush(stdout);
-        _File = std::tmpfile();
-        _Saved = dup(STDOUT_FILENO);
-        if (_File != nullptr && _Saved >= 0)
-            dup2(fileno(_File), STDOUT_FILENO);
-    }
-    ~CapturedStdout()
-    {
-        Restore();
-        if (_File != nullptr)
-            std::fclose(_File);
-    }
-    CapturedStdout(const CapturedStdout&) = delete;
-    CapturedStdout& operator=(const CapturedStdout&) = delete;
-
-    // Ends the capture and gives what was printed.
-    std::string Text()
-    {
-        Restore();
-        std::string text;
-        if (_File == nullptr)
-            return text;
-        std::rewind(_File);
-        char chunk[4096];
-        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, _File)) > 0;)
-            text.append(chunk, got);
-        return text;
-    }
-
-private:
-    void Restore()
-    {
-        std::fflush(stdout);
-        if (_Saved >= 0)
-        {
-            dup2(_Saved, STDOUT_FILENO);
-            close(_Saved);
-            _Saved = -1;
-        }
-    }
-
-    std::FILE* _File = nullptr;
-    int _Saved = -1;
-};
-
 QELUnicodeString Units(const std::u16string& units) { return QELUnicodeString(units.data(), units.size()); }
-
-QELXMLDiffOptions NoOptions() { return QELXMLDiffOptions(0, 0, 0, 0, 0); }
 
 // Makes what the library and its platform create on first use and keep for the life of
 // the process, so that the counting sees only what a call leaves behind.
@@ -213,7 +165,9 @@ enum class Fault
     // Read claims more bytes than were asked for.
     OversizedCount,
     // Read claims a negative count.
-    NegativeCount
+    NegativeCount,
+    // Read throws, as a caller's component may.
+    Throws
 };
 
 // A document's bytes that fail as told; counts how often it was opened.
@@ -265,6 +219,7 @@ private:
         {
         case Fault::OversizedCount: bytesRead = capacity + 1; return S_OK;
         case Fault::NegativeCount: bytesRead = -1; return S_OK;
+        case Fault::Throws: throw std::runtime_error("the caller's source gave up");
         case Fault::AtOpen:
         case Fault::AtOffset: break;
         }
@@ -308,6 +263,18 @@ void PrintTo(const SourceCase& test, std::ostream* stream) { *stream << test.nam
 class FailingSources : public ::testing::TestWithParam<SourceCase>
 {
 protected:
+    // A failure the source names passes through; an exception becomes E_FAIL.
+    void ExpectStatusOfTheFault(HRESULT status) const
+    {
+        if (GetParam().fault == Fault::AtOpen || GetParam().fault == Fault::AtOffset)
+        {
+            EXPECT_EQ(status, kSourceFailure);
+        }
+        if (GetParam().fault == Fault::Throws)
+        {
+            EXPECT_EQ(status, E_FAIL);
+        }
+    }
     QELISAXInputSource_var Failing(const std::string& bytes, int& opened) const
     {
         const std::size_t offset = bytes.size() * static_cast<std::size_t>(GetParam().percent) / 100;
@@ -331,10 +298,7 @@ TEST_P(FailingSources, InDocumentOneFailAndDocumentTwoIsNeverOpened)
     }
     EXPECT_EQ(output.Text(), "");
     EXPECT_TRUE(QELFailed(status)) << "status " << status;
-    if (GetParam().fault == Fault::AtOpen || GetParam().fault == Fault::AtOffset)
-    {
-        EXPECT_EQ(status, kSourceFailure);
-    }
+    ExpectStatusOfTheFault(status);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(opened1, 1);
     EXPECT_EQ(opened2, 0);
@@ -359,10 +323,7 @@ TEST_P(FailingSources, InDocumentTwoFailBeforeAnyReport)
     }
     EXPECT_EQ(output.Text(), "");
     EXPECT_TRUE(QELFailed(status)) << "status " << status;
-    if (GetParam().fault == Fault::AtOpen || GetParam().fault == Fault::AtOffset)
-    {
-        EXPECT_EQ(status, kSourceFailure);
-    }
+    ExpectStatusOfTheFault(status);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(opened1, 1);
     EXPECT_EQ(opened2, 1);
@@ -375,7 +336,59 @@ INSTANTIATE_TEST_SUITE_P(Sources, FailingSources,
                                            SourceCase{"HalfWay", Fault::AtOffset, 50},
                                            SourceCase{"AfterTheLastByte", Fault::AtOffset, 100},
                                            SourceCase{"OversizedCountHalfWay", Fault::OversizedCount, 50},
-                                           SourceCase{"NegativeCountHalfWay", Fault::NegativeCount, 50}),
+                                           SourceCase{"NegativeCountHalfWay", Fault::NegativeCount, 50},
+                                           SourceCase{"ThrowsAtFirstRead", Fault::Throws, 0},
+                                           SourceCase{"ThrowsHalfWay", Fault::Throws, 50}),
                          [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
+
+// Calls on several threads share one buffer source and one file source: each call
+// compares whole documents or is refused because another holds a source.
+TEST(SharedSourcesAcrossThreads, EachCallComparesWholeDocumentsOrIsRefusedAsBusy)
+{
+    const std::string document = LongDocument("item");
+    const std::string path = ::testing::TempDir() + "hostile_shared_" + std::to_string(::getpid()) + ".xml";
+    std::ofstream(path, std::ios::binary) << document;
+    CountedComponents components;
+    constexpr int kThreads = 8;
+    constexpr int kCalls = 6;
+    std::vector<HRESULT> statuses(kThreads * kCalls, S_OK);
+    std::vector<int> results(kThreads * kCalls, 0);
+    CapturedStdout output;
+    {
+        QELIXMLSAX2Factory_var factory;
+        ASSERT_EQ(CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX), S_OK);
+        QELISAXInputSource_var buffer;
+        QELISAXInputSource_var file;
+        ASSERT_EQ(factory->CreateInputSourceFromBuffer(QELUnicodeString(document.c_str()), "buffer", buffer), S_OK);
+        ASSERT_EQ(buffer->SetEncoding("UTF-16"), S_OK);
+        ASSERT_EQ(factory->CreateInputSource(path.c_str(), path.c_str(), file), S_OK);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                for (int call = 0; call < kCalls; ++call)
+                {
+                    QELXMLDiffOptions options = NoOptions();
+                    unsigned char result = 7;
+                    const int at = t * kCalls + call;
+                    statuses[at] = t % 2 == 0 ? QELXMLDiff().RunWithSources(buffer, file, options, result)
+                                              : QELXMLDiff().RunWithSources(file, buffer, options, result);
+                    results[at] = result;
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(output.Text(), "");
+    int compared = 0;
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+    {
+        EXPECT_TRUE(statuses[i] == S_OK || statuses[i] == QEL_E_SAX_SOURCE_BUSY) << "call " << i << ": " << statuses[i];
+        EXPECT_EQ(results[i], 1) << "call " << i;
+        compared += statuses[i] == S_OK ? 1 : 0;
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_EQ(components.Live(), 0);
+}
 
 } // namespace

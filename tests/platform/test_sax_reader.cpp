@@ -5,15 +5,21 @@
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "RecordingSAXHandler.h"
+#include "ReadSizes.h"
+#include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -21,9 +27,6 @@
 namespace
 {
 using Log = std::vector<std::string>;
-
-// Every read size a parse must give the same callbacks for.
-const std::int32_t kReadSizes[] = {65536, 1, 2, 3, 7};
 
 // How a test reader is wired.
 struct Wiring
@@ -92,22 +95,6 @@ QELISAXInputSource_var BufferSource(const std::u16string& text, const char* syst
     return source;
 }
 
-// A file under the test's temporary directory, removed when the object dies. The process
-// id keeps test runs that share the directory apart.
-class TempFile
-{
-public:
-    TempFile(const std::string& name, const std::string& bytes)
-        : _Path(::testing::TempDir() + "sax_reader_" + std::to_string(::getpid()) + "_" + name)
-    {
-        std::ofstream(_Path, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::remove(_Path.c_str()); }
-    const std::string& Path() const { return _Path; }
-
-private:
-    std::string _Path;
-};
 
 bool AnyLineContains(const Log& log, const char* text)
 {
@@ -256,7 +243,7 @@ TEST(SAXReaderOptions, LexicalHandlerPropertyNeedsALexicalHandler)
 
     // Cleared: comments are no longer reported.
     reader->SetContentHandler(QELISAXContentHandler_var(handler));
-    TempFile file("cleared.xml", "<a><!--c--></a>");
+    TemporaryFile file("cleared.xml", "<a><!--c--></a>");
     EXPECT_EQ(reader->Parse(FileSource(file.Path())), S_OK);
     EXPECT_FALSE(AnyLineContains(handler->Log(), "Comment"));
 }
@@ -386,7 +373,7 @@ TEST(SAXReaderDocuments, GiveTheSameCallbacksAtEveryReadSize)
 {
     for (const DocumentCase& c : DocumentCases())
     {
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         Log expected = WithSystemId(c.Callbacks, file.Path());
         for (std::int32_t readSize : kReadSizes)
         {
@@ -413,7 +400,7 @@ TEST(SAXReaderDocuments, TokensFarLongerThanAReadGiveTheSameCallbacksAtEveryRead
                                                          {broken + body, QEL_E_SAX_NOT_WELL_FORMED}};
     for (const auto& [xml, status] : documents)
     {
-        TempFile file("long_tokens.xml", xml);
+        TemporaryFile file("long_tokens.xml", xml);
         const Outcome reference = Parse(FileSource(file.Path()), {}, 65536);
         EXPECT_EQ(reference.Status, status);
         EXPECT_GE(reference.Callbacks.size(), status == S_OK ? 8u : 3u);
@@ -494,7 +481,7 @@ TEST(SAXReaderEncodings, UndecodableInputFailsNamingTheEncoding)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         Outcome outcome = Parse(FileSource(file.Path()));
         EXPECT_EQ(outcome.Status, c.Status);
         ASSERT_FALSE(outcome.Callbacks.empty());
@@ -588,7 +575,7 @@ TEST(SAXReaderEncodings, UnpairedSurrogatesInUtf16FilesFailInEitherByteOrder)
             char high = static_cast<char>(unit >> 8);
             bytes += little ? std::string{low, high} : std::string{high, low};
         }
-        TempFile file(std::string(order) + ".xml", bytes);
+        TemporaryFile file(std::string(order) + ".xml", bytes);
         for (std::int32_t readSize : kReadSizes)
         {
             Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
@@ -635,10 +622,31 @@ TEST(SAXReaderFailures, ASourceFailingHalfWayEndsTheParseWithItsReason)
                                       R"(0:0 FatalError 0x80050001 "Input/output error" "failing")"}));
 }
 
+// A caller's source that throws instead of failing with a status.
+class ThrowingSource : public FailingSource
+{
+public:
+    ThrowingSource() : FailingSource("<a>") {}
+    HRESULT Read(void*, std::int32_t, std::int32_t&, QELUnicodeString&) override
+    {
+        throw std::runtime_error("the caller's source gave up");
+    }
+};
+
+TEST(SAXReaderFailures, ASourceThatThrowsEndsTheParseWithEFailAndTheReaderParsesAgain)
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, {});
+    EXPECT_EQ(reader->Parse(QELISAXInputSource_var::Adopt(new ThrowingSource())), E_FAIL);
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(BufferSource(u"<a/>")), S_OK);
+    EXPECT_TRUE(AnyLineContains(handler->Log(), "EndDocument"));
+}
+
 TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
 {
     const std::string xml = "<a>t<!--c--><b x='1'/>u<?p?></a>";
-    TempFile file("stop.xml", xml);
+    TemporaryFile file("stop.xml", xml);
     Outcome full = Parse(FileSource(file.Path()));
     ASSERT_EQ(full.Status, S_OK);
     const HRESULT refusal = QELFailure(0x8000FFFFu);
@@ -661,7 +669,7 @@ TEST(SAXReaderFailures, RunningOutOfMemoryInACallbackStopsTheParseWithAStatus)
     for (const std::string xml : {"<a xmlns:p='u'>t<!--c--><p:b x='1'/>u<![CDATA[d]]><?p?></a>",
                                   "<!DOCTYPE a [<!ENTITY e SYSTEM 'x'>]><a xmlns:p='u'>t&e;<p:b x='1'/>u</a>"})
     {
-        TempFile file("memory.xml", xml);
+        TemporaryFile file("memory.xml", xml);
         Outcome full = Parse(FileSource(file.Path()));
         ASSERT_EQ(full.Status, S_OK);
         for (std::size_t index = 0; index < full.Callbacks.size(); ++index)
@@ -700,7 +708,7 @@ TEST(SAXReaderSafety, ExternalEntitiesAreSkippedAndNeverRead)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         Outcome outcome = Parse(FileSource(file.Path()));
         EXPECT_EQ(outcome.Status, S_OK);
         EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "SECRET"));
@@ -720,7 +728,7 @@ TEST(SAXReaderSafety, BillionLaughsIsRefused)
         xml += "\">";
     }
     xml += "]><r>&l9;</r>";
-    TempFile file("laughs.xml", xml);
+    TemporaryFile file("laughs.xml", xml);
     Outcome outcome = Parse(FileSource(file.Path()));
     EXPECT_EQ(outcome.Status, QEL_E_SAX_LIMIT_EXCEEDED);
     ASSERT_FALSE(outcome.Callbacks.empty());
@@ -755,7 +763,7 @@ TEST(SAXReaderSafety, HugeDocumentsParseWithoutRecursionOrSplitting)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
         handler->Mute(true);
         QELISAXXMLReader_var reader = MakeReader(handler, {});
@@ -796,5 +804,160 @@ TEST(SAXReaderLifetime, TheReaderLeavesNoReferenceOnItsHandlerOrSource)
     EXPECT_EQ(handler->Release(), 1u);
     source->AddRef();
     EXPECT_EQ(source->Release(), 1u);
+}
+// ---------------------------------------------------------------------------
+// One source, two parses at once
+
+// A content handler that counts elements and text and holds the parse inside its first
+// element until released, so another parse can be tried while this one holds its source.
+class PausingHandler : public QELISAXContentHandler
+{
+public:
+    // Waits until the parse stands inside its first element.
+    void WaitUntilInside()
+    {
+        std::unique_lock<std::mutex> lock(_Lock);
+        _Changed.wait(lock, [this] { return _Inside; });
+    }
+    // Lets the parse go on.
+    void LetGo()
+    {
+        std::lock_guard<std::mutex> lock(_Lock);
+        _Released = true;
+        _Changed.notify_all();
+    }
+    int Elements() const { return _Elements; }
+    std::size_t TextUnits() const { return _TextUnits; }
+
+    HRESULT StartElement(const QELUnicodeString&, const QELUnicodeString&, const QELUnicodeString&,
+                         const QELISAXAttributes_var&) override
+    {
+        if (_Elements++ == 0)
+        {
+            std::unique_lock<std::mutex> lock(_Lock);
+            _Inside = true;
+            _Changed.notify_all();
+            _Changed.wait(lock, [this] { return _Released; });
+        }
+        return S_OK;
+    }
+    HRESULT Characters(const QELUnicodeString& text) override
+    {
+        _TextUnits += static_cast<std::size_t>(text.GetLengthInChar());
+        return S_OK;
+    }
+    HRESULT StartDocument() override { return S_OK; }
+    HRESULT EndDocument() override { return S_OK; }
+    HRESULT EndElement(const QELUnicodeString&, const QELUnicodeString&, const QELUnicodeString&) override
+    {
+        return S_OK;
+    }
+    HRESULT IgnorableWhiteSpace(const QELUnicodeString&) override { return S_OK; }
+    HRESULT ProcessingInstruction(const QELUnicodeString&, const QELUnicodeString&) override { return S_OK; }
+    HRESULT SetDocumentLocator(const QELISAXLocator_var&) override { return S_OK; }
+    HRESULT StartPrefixMapping(const QELUnicodeString&, const QELUnicodeString&) override { return S_OK; }
+    HRESULT EndPrefixMapping(const QELUnicodeString&) override { return S_OK; }
+    HRESULT SkippedEntity(const QELUnicodeString&) override { return S_OK; }
+
+private:
+    std::mutex _Lock;
+    std::condition_variable _Changed;
+    bool _Inside = false;
+    bool _Released = false;
+    int _Elements = 0;
+    std::size_t _TextUnits = 0;
+};
+
+// Many elements, read in many pieces: the held parse has most of the source still to read.
+std::string ManyItems()
+{
+    std::string text = "<list>";
+    for (int i = 0; i < 2000; ++i)
+        text += "<item>" + std::to_string(i) + "</item>";
+    return text + "</list>";
+}
+
+std::size_t DigitsOfTheItems()
+{
+    std::size_t digits = 0;
+    for (int i = 0; i < 2000; ++i)
+        digits += std::to_string(i).size();
+    return digits;
+}
+
+struct SharedSourceCase
+{
+    const char* name;
+    bool file;
+    Wiring wiring;
+};
+
+void PrintTo(const SharedSourceCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceConcurrency : public testing::TestWithParam<SharedSourceCase>
+{
+};
+
+TEST_P(SourceConcurrency, ASecondParseWhileTheFirstHoldsTheSourceIsRefusedAndTheFirstReadsItWhole)
+{
+    const std::string document = ManyItems();
+    TemporaryFile file("shared.xml", document);
+    const std::u16string units(document.begin(), document.end());
+    QELISAXInputSource_var source = GetParam().file ? FileSource(file.Path()) : BufferSource(units);
+
+    QELVar<PausingHandler> pausing = QELVar<PausingHandler>::Adopt(new PausingHandler());
+    QELISAXXMLReader_var first;
+    ASSERT_EQ(MakeFactory()->CreateReader(first), S_OK);
+    first->SetContentHandler(QELISAXContentHandler_var(pausing));
+    first->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, GetParam().wiring.Namespaces ? 1 : 0);
+    ASSERT_EQ(first->SetReadSize(64), S_OK);
+    HRESULT firstStatus = E_FAIL;
+    std::thread holder([&] { firstStatus = first->Parse(source); });
+    pausing->WaitUntilInside();
+
+    const Outcome second = Parse(source, GetParam().wiring, 64);
+    pausing->LetGo();
+    holder.join();
+
+    EXPECT_EQ(second.Status, QEL_E_SAX_SOURCE_BUSY);
+    EXPECT_TRUE(AnyLineContains(second.Callbacks, "FatalError")) << testing::PrintToString(second.Callbacks);
+    EXPECT_EQ(firstStatus, S_OK);
+    EXPECT_EQ(pausing->Elements(), 2001);
+    EXPECT_EQ(pausing->TextUnits(), DigitsOfTheItems());
+    // The claim ended with the first parse: the source serves the next one.
+    EXPECT_EQ(Parse(source, GetParam().wiring).Status, S_OK);
+}
+
+const SharedSourceCase kSharedSourceCases[] = {
+    {"Buffer", false, {}},
+    {"File", true, {}},
+    {"BufferWithoutNamespaces", false, {false, false, true}},
+    {"FileWithoutNamespaces", true, {false, false, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceConcurrency, testing::ValuesIn(kSharedSourceCases),
+                         [](const testing::TestParamInfo<SharedSourceCase>& param) { return param.param.name; });
+
+// A reader other than the platform's ends its claim by reading the source to its end,
+// or by a read that fails.
+TEST(SourceClaims, EndWithTheLastByteForAReaderThatOpensAndReadsItself)
+{
+    QELISAXInputSource_var source = BufferSource(u"<a/>");
+    QELUnicodeString reason;
+    ASSERT_EQ(source->Open(reason), S_OK);
+    EXPECT_EQ(source->Open(reason), QEL_E_SAX_SOURCE_BUSY);
+    EXPECT_FALSE(reason.IsEmpty());
+    char bytes[64];
+    std::int32_t count = -1;
+    ASSERT_EQ(source->Read(bytes, sizeof bytes, count, reason), S_OK);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(source->Open(reason), QEL_E_SAX_SOURCE_BUSY);
+    ASSERT_EQ(source->Read(bytes, sizeof bytes, count, reason), S_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(source->Open(reason), S_OK);
+
+    QELISAXInputSource_var missing = FileSource(DataPath("no-such-file.xml"));
+    EXPECT_EQ(missing->Open(reason), QEL_E_SAX_CANNOT_READ);
+    EXPECT_EQ(missing->Open(reason), QEL_E_SAX_CANNOT_READ) << "a failed Open holds no claim";
 }
 } // namespace

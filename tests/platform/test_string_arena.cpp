@@ -218,4 +218,19 @@ TEST(QELUnicodeStringArena, StringsMayBeDroppedOnOtherThreads)
         thread.join();
     EXPECT_EQ(Chunks(), before);
 }
+TEST(QELUnicodeStringArena, StringsOf2To31UnitsOrMoreAreRefusedBeforeAUnitIsTouched)
+{
+    // Fake counts over a one-unit text: reaching the units would read or write wild.
+    const std::size_t tooLong = QELUnicodeString::kLongest + 1;
+    const std::size_t half = std::size_t(1) << (8 * sizeof(std::size_t) - 1);
+    QELUnicodeStringArena arena;
+    QELUCChar* units = nullptr;
+    EXPECT_THROW(arena.Allocate(tooLong, units), std::bad_alloc);
+    EXPECT_EQ(units, nullptr);
+    EXPECT_THROW(arena.Make(u"x", tooLong), std::bad_alloc);
+    EXPECT_THROW(arena.Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)}), std::bad_alloc);
+    EXPECT_THROW(arena.Concat({QELUnicodeStringPiece(u"x", half), QELUnicodeStringPiece(u"x", half), u"a"}),
+                 std::bad_alloc);
+    EXPECT_EQ(Units(arena.Make(u"still carves", 12)), u"still carves");
+}
 } // namespace

@@ -367,3 +367,51 @@ TEST(QELUnicodeString, ConvertToUCCharIsNulTerminated)
     QELUnicodeString text("ab");
     EXPECT_EQ(text.ConvertToUCChar()[2], u'\0');
 }
+
+// ------------------------------------------------------------ lengths beyond an int
+
+// A string of 2^31 units or more is refused before a unit is read: the counts below
+// are fakes over a one-unit text, so reaching the units would crash or read wild.
+struct TooLongCase
+{
+    const char* name;
+    void (*make)();
+};
+
+void PrintTo(const TooLongCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr std::size_t kFirstTooLong = QELUnicodeString::kLongest + 1;
+static_assert(kFirstTooLong == std::size_t(1) << 31, "the first length an int cannot hold");
+
+const TooLongCase kTooLongCases[] = {
+    {"Units", [] { QELUnicodeString text(u"x", kFirstTooLong); }},
+    {"AppendReachingTheBoundary",
+     [] {
+         QELUnicodeString text("a");
+         text.Append(u"x", QELUnicodeString::kLongest);
+     }},
+    {"AppendToAnEmptyString",
+     [] {
+         QELUnicodeString text;
+         text.Append(u"x", kFirstTooLong);
+     }},
+    {"ConcatReachingTheBoundary",
+     [] { QELUnicodeString::Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)}); }},
+    {"ConcatWrappingTheSumRound",
+     [] {
+         const std::size_t half = std::size_t(1) << (8 * sizeof(std::size_t) - 1);
+         QELUnicodeString::Concat({QELUnicodeStringPiece(u"x", half), QELUnicodeStringPiece(u"x", half), u"a"});
+     }},
+};
+
+class TooLongStrings : public testing::TestWithParam<TooLongCase>
+{
+};
+
+TEST_P(TooLongStrings, AreRefusedAsAnAllocationThatCannotBeMade)
+{
+    EXPECT_THROW(GetParam().make(), std::bad_alloc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TooLongStrings, testing::ValuesIn(kTooLongCases),
+                         [](const testing::TestParamInfo<TooLongCase>& param) { return param.param.name; });

@@ -1,0 +1,208 @@
+#include "Pattern.h"
+
+namespace
+{
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Characters that end a name: the pattern's own punctuation and white space.
+bool EndsName(char c) { return c == '/' || c == '[' || c == ']' || c == '@' || c == '=' || c == '\'' || c == '"' || c == '*' || IsSpace(c); }
+
+bool IsDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
+
+} // namespace
+
+// Reads a pattern from left to right; every method returns false with error set at the first fault.
+class Pattern::Parser
+{
+public:
+    Parser(std::string_view text, Pattern& pattern, std::string& error) : _Text(text), _Pattern(pattern), _Error(error) {}
+
+    bool Parse()
+    {
+        if (_Text.empty())
+            return Fail("the pattern is empty");
+        bool descendant = true;
+        if (Take("//"))
+            descendant = true;
+        else if (Take("/"))
+        {
+            descendant = false;
+            _Pattern._Anchored = true;
+        }
+        for (;;)
+        {
+            if (!ParseStep(descendant))
+                return false;
+            if (AtEnd())
+                return true;
+            if (_Pattern._AttributeStep)
+                return Fail("an attribute step must be the last step");
+            if (Take("//"))
+                descendant = true;
+            else if (Take("/"))
+                descendant = false;
+            else
+                return Fail("expected '/' or the end of the pattern");
+        }
+    }
+
+private:
+    bool AtEnd() const { return _At == _Text.size(); }
+    bool Take(std::string_view token)
+    {
+        if (_Text.substr(_At, token.size()) != token)
+            return false;
+        _At += token.size();
+        return true;
+    }
+    void SkipSpace()
+    {
+        while (!AtEnd() && IsSpace(_Text[_At]))
+            ++_At;
+    }
+    bool Fail(const std::string& what)
+    {
+        _Error = what + " at column " + std::to_string(_At + 1);
+        return false;
+    }
+
+    // A qualified name, or '*' (name then empty) when star is allowed.
+    bool ParseName(std::string& name, bool star)
+    {
+        if (star && Take("*"))
+        {
+            name.clear();
+            return true;
+        }
+        const std::size_t start = _At;
+        while (!AtEnd() && !EndsName(_Text[_At]))
+            ++_At;
+        if (_At == start)
+        {
+            _At = start;
+            return Fail(star ? "expected a name or '*'" : "expected a name");
+        }
+        name.assign(_Text.substr(start, _At - start));
+        const char first = name[0];
+        if ((first >= '0' && first <= '9') || first == '-' || first == '.' || name.front() == ':' || name.back() == ':')
+        {
+            _At = start;
+            return Fail("'" + name + "' is not a name");
+        }
+        return true;
+    }
+
+    bool ParseStep(bool descendant)
+    {
+        if (Take("@"))
+        {
+            if (!ParseName(_Pattern._AttributeName, true))
+                return false;
+            if (_Pattern._Steps.empty() && _Pattern._Anchored)
+                return Fail("an attribute step needs an element step before it");
+            _Pattern._AttributeStep = true;
+            _Pattern._AttributeDescendant = descendant;
+            return true;
+        }
+        if (_Pattern._Steps.size() == kMostSteps)
+            return Fail("too many steps");
+        Step step;
+        step.descendant = descendant;
+        if (!ParseName(step.name, true))
+            return false;
+        if (Take("[") && !ParsePredicate(step))
+            return false;
+        _Pattern._Steps.push_back(std::move(step));
+        return true;
+    }
+
+    // [@name='value'] after its opening bracket.
+    bool ParsePredicate(Step& step)
+    {
+        SkipSpace();
+        if (!Take("@"))
+            return Fail("expected '@' in the predicate");
+        if (!ParseName(step.predicateName, false))
+            return false;
+        SkipSpace();
+        if (!Take("="))
+            return Fail("expected '=' in the predicate");
+        SkipSpace();
+        if (AtEnd() || (_Text[_At] != '\'' && _Text[_At] != '"'))
+            return Fail("expected a quoted value");
+        const char quote = _Text[_At++];
+        const std::size_t close = _Text.find(quote, _At);
+        if (close == std::string_view::npos)
+            return Fail("the quoted value is not closed");
+        step.predicateValue.assign(_Text.substr(_At, close - _At));
+        _At = close + 1;
+        SkipSpace();
+        if (!Take("]"))
+            return Fail("expected ']'");
+        return true;
+    }
+
+    std::string_view _Text;
+    Pattern& _Pattern;
+    std::string& _Error;
+    std::size_t _At = 0;
+};
+
+bool Pattern::Parse(std::string_view text, Pattern& pattern, std::string& error)
+{
+    pattern = Pattern();
+    pattern._Text.assign(text);
+    return Parser(text, pattern, error).Parse();
+}
+
+bool Pattern::StepMatches(const Step& step, const PatternElement& element) const
+{
+    if (!step.name.empty() && step.name != element.Name())
+        return false;
+    return step.predicateName.empty() || element.HasAttribute(step.predicateName, step.predicateValue);
+}
+
+PatternState Pattern::Enter(const PatternState& parent, const PatternElement& element, bool isRoot) const
+{
+    PatternState state;
+    state.above = isRoot ? 0 : parent.here | parent.above;
+    for (std::size_t index = 0; index < _Steps.size(); ++index)
+    {
+        const Step& step = _Steps[index];
+        bool reached = false;
+        if (index == 0)
+            reached = step.descendant || isRoot;
+        else
+        {
+            const std::uint64_t before = step.descendant ? state.above : (isRoot ? 0 : parent.here);
+            reached = ((before >> (index - 1)) & 1) != 0;
+        }
+        if (reached && StepMatches(step, element))
+            state.here |= std::uint64_t(1) << index;
+    }
+    return state;
+}
+
+std::uint64_t Pattern::LastStepBit() const noexcept
+{
+    return _Steps.empty() ? 0 : std::uint64_t(1) << (_Steps.size() - 1);
+}
+
+bool Pattern::MatchesElement(const PatternState& state) const
+{
+    return !_AttributeStep && (state.here & LastStepBit()) != 0;
+}
+
+bool Pattern::MatchesAttribute(const PatternState& state, std::string_view name) const
+{
+    if (!_AttributeStep)
+        return false;
+    // '@*' selects attributes, as in XPath, not namespace declarations.
+    if (_AttributeName.empty() ? IsDeclaration(name) : _AttributeName != name)
+        return false;
+    if (_Steps.empty())
+        return true;
+    const std::uint64_t reached = _AttributeDescendant ? state.here | state.above : state.here;
+    return (reached & LastStepBit()) != 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How text and attribute values compare beyond their exact units: white space at the ends
+// (trim), runs of white space (normalise, which trims too) and decimal numbers within a tolerance.
+// White space is XML's: space, tab, line feed and carriage return.
+struct ValueRules
+{
+    bool trim = false;
+    bool normalizeSpace = false;
+    // Set: values that both read as decimal numbers are equal when they differ by at most this much.
+    std::optional<double> numericTolerance;
+
+    // True when a rule is set.
+    bool Any() const noexcept { return trim || normalizeSpace || numericTolerance.has_value(); }
+    // True when two values are equal under the rules; trim applies to text only, the others to
+    // attribute values as well.
+    bool Equal(std::u16string_view first, std::u16string_view second, bool isText) const;
+    // A hash that equal values share (numbers within a non-zero tolerance all share one).
+    std::uint64_t Hash(std::u16string_view value, bool isText) const;
+};
+
+// The value of text read as a decimal number (an optional sign, digits with an optional fraction,
+// an optional exponent, white space around), or nothing; a number too large for a double is none.
+std::optional<double> ReadDecimalNumber(std::u16string_view text);
