@@ -59,7 +59,9 @@ struct Options
     bool ignoreNsAttributes = false;
     // CDATA section marks do not count: their text joins the text around them.
     bool ignoreCData = false;
-    // How many differences to find: 1 is the first difference (the classic walk), 0 all of them.
+    // How many differences to find: 1 is the first difference (the classic walk), 0 all of them, any
+    // other number at most that many. With any value but 1 the two trees are aligned: a node on one
+    // side only is one difference covering its subtree, and attributes differ one by one.
     std::size_t maxDifferences = 1;
 };
 
@@ -101,7 +103,10 @@ struct Place
     std::string node;
 };
 
-// One difference: its kind and the place in each document (an only-in difference may lack one).
+// One difference: its kind and the place in each document (an only-in difference may lack one). When the
+// trees are aligned, an only-in difference's other place is the node it would stand before there (or its
+// parent's end tag), and an attribute difference's places are the attributes (path .../@name, the
+// line and column of their element) or, for an attribute on one side only, the other side's element.
 struct Difference
 {
     DifferenceKind kind = DifferenceKind::NodeKind;
@@ -139,8 +144,8 @@ struct QEL_XMLTOOLS_API Comparison
     // Set exactly when verdict is Failed.
     std::optional<Failure> failure;
 
-    // The first difference in the classic report's words, as QELXMLDiff::Run prints it; empty when
-    // there is no difference.
+    // The first difference in the classic report's words, as QELXMLDiff::Run prints it when
+    // maxDifferences is 1; empty when there is no difference.
     std::string ClassicReport() const;
 };
 
