@@ -1,10 +1,11 @@
 #pragma once
 
 #include "SAXEvent.h"
-#include "SiblingCounter.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Follows a document's records in order and names the node of the last one taken with an
@@ -30,8 +31,16 @@ private:
     struct Frame
     {
         std::string step;
-        SiblingCounter children;
+        std::unordered_map<std::u16string_view, std::uint32_t> elements;
+        std::unordered_map<std::u16string_view, std::uint32_t> instructions;
+        std::uint32_t texts = 0;
+        std::uint32_t comments = 0;
+        bool inText = false;
     };
+
+    static std::u16string_view View(const class QELUnicodeString& text);
+    static std::string Step(std::string_view name, std::uint32_t position);
+    void TakeText(Frame& parent, bool startsText);
 
     std::vector<Frame> _Frames;
     // The last node's step below the innermost open element; empty when that node is the element.
