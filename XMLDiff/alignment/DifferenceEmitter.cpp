@@ -45,26 +45,25 @@ void DifferenceEmitter::Run()
             _Frames.pop_back();
             continue;
         }
+        // Take may push a frame, which moves this one: it gets copies.
         const AlignStep step = frame.steps[frame.next++];
-        // Take may push a frame: it gets copies of what it needs.
-        const Frame parents{frame.parent1, frame.parent2, {}};
-        Take(parents, step);
+        Take(frame.parent1, frame.parent2, step);
     }
     _Frames.clear();
 }
 
-void DifferenceEmitter::Take(const Frame& frame, const AlignStep& step)
+void DifferenceEmitter::Take(std::int32_t parent1, std::int32_t parent2, AlignStep step)
 {
     if (step.equal)
         return;
     if (step.first < 0)
     {
-        Add(DifferenceKind::OnlyInSecond, OtherPlace(_Places1, step.other, frame.parent1), _Places2.Of(step.second));
+        Add(DifferenceKind::OnlyInSecond, OtherPlace(_Places1, step.other, parent1), _Places2.Of(step.second));
         return;
     }
     if (step.second < 0)
     {
-        Add(DifferenceKind::OnlyInFirst, _Places1.Of(step.first), OtherPlace(_Places2, step.other, frame.parent2));
+        Add(DifferenceKind::OnlyInFirst, _Places1.Of(step.first), OtherPlace(_Places2, step.other, parent2));
         return;
     }
     const SAXEventType type = _Matching.Tree1().Node(step.first).Type();

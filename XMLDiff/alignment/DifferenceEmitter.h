@@ -34,8 +34,9 @@ private:
         std::size_t next = 0;
     };
 
-    // Reports a step; pushes the frame of a matched pair of elements whose content differs.
-    void Take(const Frame& frame, const AlignStep& step);
+    // Reports a step of the children of parent1 and parent2; pushes the frame of a matched pair of
+    // elements whose content differs.
+    void Take(std::int32_t parent1, std::int32_t parent2, AlignStep step);
     void TakeElements(std::int32_t element1, std::int32_t element2);
     void TakeAttributes(std::int32_t element1, std::int32_t element2);
     // The place where a node of one side would stand in the other: before other, or at the parent's end.
