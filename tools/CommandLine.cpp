@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace
 {
@@ -19,6 +21,11 @@ enum class OptionId
     Width,
     Format,
     Color,
+    Ignore,
+    Unordered,
+    Trim,
+    NormalizeSpace,
+    Numeric,
     Help,
     Version
 };
@@ -54,6 +61,11 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "width", OptionId::Width, Argument::Required},
     {'\0', "format", OptionId::Format, Argument::Required},
     {'\0', "color", OptionId::Color, Argument::Optional},
+    {'\0', "ignore", OptionId::Ignore, Argument::Required},
+    {'\0', "unordered", OptionId::Unordered, Argument::Required},
+    {'\0', "trim", OptionId::Trim},
+    {'\0', "normalize-space", OptionId::NormalizeSpace},
+    {'\0', "numeric", OptionId::Numeric, Argument::Optional},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
@@ -106,6 +118,49 @@ bool ApplyColor(const std::string& value, CommandLine& line)
     return true;
 }
 
+// PATTERN[=@KEY]: the key follows the last "=@" outside the pattern's brackets and quotes.
+void ApplyUnordered(const std::string& value, CommandLine& line)
+{
+    std::size_t split = std::string::npos;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t at = 0; at < value.size(); ++at)
+    {
+        const char c = value[at];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '[')
+            ++depth;
+        else if (c == ']')
+            --depth;
+        else if (depth == 0 && c == '=' && at + 1 < value.size() && value[at + 1] == '@')
+            split = at;
+    }
+    if (split == std::string::npos)
+        line.unordered.emplace_back(value, std::string());
+    else
+        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 2));
+}
+
+// --numeric alone is 0; --numeric=EPS a decimal number of at least 0.
+bool ApplyNumeric(const std::string& value, CommandLine& line)
+{
+    if (value.empty())
+    {
+        line.numericTolerance = 0.0;
+        return true;
+    }
+    char* end = nullptr;
+    const double tolerance = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() + value.size() || !std::isfinite(tolerance) || tolerance < 0 ||
+        value.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return Fail(line, "invalid argument '" + value + "' for '--numeric' (a number of at least 0)");
+    line.numericTolerance = tolerance;
+    return true;
+}
+
 // Records the option with its argument (empty when it has none); false when it ends the parse
 // (help, version, a bad argument).
 bool Apply(OptionId id, const std::string& value, CommandLine& line)
@@ -134,6 +189,11 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
     case OptionId::Width: return ApplyCount("width", value, line.width, line);
     case OptionId::Format: return ApplyFormat(value, line);
     case OptionId::Color: return ApplyColor(value, line);
+    case OptionId::Ignore: line.ignore.push_back(value); break;
+    case OptionId::Unordered: ApplyUnordered(value, line); break;
+    case OptionId::Trim: line.trim = true; break;
+    case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
+    case OptionId::Numeric: return ApplyNumeric(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }

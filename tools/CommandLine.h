@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a command line asks the tool to do.
@@ -45,6 +46,13 @@ struct CommandLine
     std::size_t width = 200;
     OutputFormat format = OutputFormat::Text;
     ColorWhen color = ColorWhen::Never;
+    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
+    // --trim, --normalize-space, --numeric[=EPS].
+    std::vector<std::string> ignore;
+    std::vector<std::pair<std::string, std::string>> unordered;
+    bool trim = false;
+    bool normalizeSpace = false;
+    std::optional<double> numericTolerance;
     // The operands in command-line order; exactly two when action is Compare.
     std::vector<std::string> files;
     // For UsageError: what is wrong, without the program name.

@@ -109,6 +109,12 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignoreNsAttributes = line.ignoreNsAttributes;
     options.ignoreCData = line.ignoreCData;
     options.maxDifferences = line.maxDifferences.value_or(1);
+    options.ignore = line.ignore;
+    for (const auto& [pattern, key] : line.unordered)
+        options.unordered.push_back({pattern, key});
+    options.trim = line.trim;
+    options.normalizeSpace = line.normalizeSpace;
+    options.numericTolerance = line.numericTolerance;
     return options;
 }
 

@@ -1,6 +1,7 @@
 #include "ChildAligner.h"
 
 #include "SequenceMatcher.h"
+#include "UnorderedAligner.h"
 #include "SubtreeHashes.h"
 
 namespace
@@ -97,6 +98,8 @@ std::vector<AlignStep> ChildAligner::Align(std::int32_t parent1, std::int32_t pa
 {
     const Children children1 = _Matching.Tree1().Children(parent1);
     const Children children2 = _Matching.Tree2().Children(parent2);
+    if (parent1 >= 0 && _Matching.Unordered(parent1, parent2))
+        return UnorderedAligner(_Matching, parent1, parent2).Align(children1, children2);
     std::vector<AlignStep> steps;
     steps.reserve(std::max(children1.size(), children2.size()));
     std::int32_t at1 = 0;

@@ -1,6 +1,7 @@
 #include "DifferenceEmitter.h"
 
 #include "DifferenceKinds.h"
+#include "RuledValues.h"
 #include "SAXStartElementEvent.h"
 
 #include <algorithm>
@@ -19,6 +20,15 @@ std::vector<CanonicalAttribute> SortedByName(const QELListValQELUnicodeString& l
             list[position].ConvertToUCChar(), static_cast<std::size_t>(list[position].GetLengthInChar()))));
     std::stable_sort(attributes.begin(), attributes.end(),
                      [](const CanonicalAttribute& a, const CanonicalAttribute& b) { return a.name < b.name; });
+    return attributes;
+}
+
+// The attributes an element keeps under the rules, sorted by name.
+std::vector<CanonicalAttribute> KeptByName(const DocumentTree& tree, std::int32_t element)
+{
+    std::vector<CanonicalAttribute> attributes;
+    for (const KeptAttribute& kept : KeptAttributes(tree, element))
+        attributes.push_back(kept.attribute);
     return attributes;
 }
 
@@ -87,10 +97,17 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
 {
     const auto& start1 = static_cast<const SAXStartElementEvent&>(*_Matching.Tree1().Node(element1).event);
     const auto& start2 = static_cast<const SAXStartElementEvent&>(*_Matching.Tree2().Node(element2).event);
-    if (start1.GetAttributes() == start2.GetAttributes())
+    const bool ruled = _Matching.RuledAttributes(element1, element2);
+    if (!ruled && start1.GetAttributes() == start2.GetAttributes())
         return;
-    const std::vector<CanonicalAttribute> attributes1 = SortedByName(start1.GetAttributes());
-    const std::vector<CanonicalAttribute> attributes2 = SortedByName(start2.GetAttributes());
+    const std::vector<CanonicalAttribute> attributes1 =
+        ruled ? KeptByName(_Matching.Tree1(), element1) : SortedByName(start1.GetAttributes());
+    const std::vector<CanonicalAttribute> attributes2 =
+        ruled ? KeptByName(_Matching.Tree2(), element2) : SortedByName(start2.GetAttributes());
+    auto valuesDiffer = [&](const CanonicalAttribute& attribute1, const CanonicalAttribute& attribute2) {
+        return ruled ? !_Matching.Tree1().Rules()->Values().Equal(attribute1.value, attribute2.value, false)
+                     : attribute1.value != attribute2.value;
+    };
     std::size_t at1 = 0;
     std::size_t at2 = 0;
     while ((at1 < attributes1.size() || at2 < attributes2.size()) && !Full())
@@ -113,7 +130,7 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
         {
             const CanonicalAttribute& attribute1 = attributes1[at1++];
             const CanonicalAttribute& attribute2 = attributes2[at2++];
-            if (attribute1.value != attribute2.value)
+            if (valuesDiffer(attribute1, attribute2))
                 Add(DifferenceKind::AttributeValue, _Places1.AttributeOf(element1, attribute1.name, attribute1.value),
                     _Places2.AttributeOf(element2, attribute2.name, attribute2.value));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AttributeNameBook.h"
+#include "ComparisonRules.h"
 #include "EventCursor.h"
 #include "QELStatus.h"
 #include "QELXMLDiffOptions.h"
@@ -42,6 +44,18 @@ public:
 
     // Builds the nodes; E_FAIL for a list the cursor cannot read.
     HRESULT Build();
+    // Builds the nodes under rules that leave elements or attributes out or pair children regardless
+    // of order; names tells the attributes' names as written. Both must outlive the tree.
+    HRESULT Build(const ComparisonRules& rules, const AttributeNameBook& names);
+
+    // The rules the tree was built under, or null.
+    const ComparisonRules* Rules() const noexcept { return _Rules; }
+    // The index of the unordered rule that selects an element node, -1 for none.
+    std::int32_t UnorderedRuleOf(std::int32_t node) const;
+    // True when a rule leaves out the attribute at a 1-based position of an element node's list.
+    bool AttributeIgnored(std::int32_t node, int position) const;
+    // True when some attribute of the element node is left out.
+    bool HasIgnoredAttributes(std::int32_t node) const;
 
     const std::vector<TreeNode>& Nodes() const noexcept { return _Nodes; }
     std::vector<TreeNode>& Nodes() noexcept { return _Nodes; }
@@ -55,7 +69,17 @@ public:
     EventCursor::Run RunOf(const TreeNode& node) const;
 
 private:
+    // Adds the node of the record the cursor found; false for an end tag that closes nothing.
+    bool AddNode(SAXEvent* event, const EventCursor::Run& run, int position, std::vector<std::int32_t>& open);
+    // Moves position past the subtree of an element whose start tag the cursor just found.
+    HRESULT SkipSubtree(int& position);
+
     const SAXEventList& _List;
     EventCursor _Cursor;
     std::vector<TreeNode> _Nodes;
+    const ComparisonRules* _Rules = nullptr;
+    // Per node, its unordered rule (kept only when rules pair children regardless of order).
+    std::vector<std::int32_t> _Unordered;
+    // The left-out attributes, as (node, list position) in increasing order.
+    std::vector<std::pair<std::int32_t, int>> _IgnoredAttributes;
 };

@@ -24,11 +24,19 @@ public:
     // Whether two texts are equal, their runs joined.
     bool TextsEqual(const TreeNode& text1, const TreeNode& text2) const;
 
+    // True when the rules decide how two elements' attributes compare (values or left-out attributes).
+    bool RuledAttributes(std::int32_t element1, std::int32_t element2) const;
+    // True when an unordered rule selects either element.
+    bool Unordered(std::int32_t element1, std::int32_t element2) const;
+
     const DocumentTree& Tree1() const noexcept { return _Tree1; }
     const DocumentTree& Tree2() const noexcept { return _Tree2; }
     QELXMLDiffOptions& Options() const noexcept { return _Options; }
 
 private:
+    // SubtreesEqual where children of unordered elements pair by equal content in any order.
+    bool UnorderedSubtreesEqual(std::int32_t index1, std::int32_t index2) const;
+
     const DocumentTree& _Tree1;
     const DocumentTree& _Tree2;
     QELXMLDiffOptions& _Options;

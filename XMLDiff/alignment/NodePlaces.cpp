@@ -1,13 +1,11 @@
 #include "NodePlaces.h"
 
 #include "SiblingCounter.h"
+#include "WrittenAttributes.h"
 
 
 namespace
 {
-
-constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
-constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
 
 std::string Utf8(std::u16string_view units)
 {
@@ -103,19 +101,7 @@ qelxml::Place NodePlaces::EndTagOf(std::int32_t element)
 
 std::string NodePlaces::AttributeName(std::int32_t position, std::u16string_view name) const
 {
-    if (name.empty() || name[0] != u'{')
-        return Utf8(name);
-    const std::size_t close = name.find(u'}');
-    if (close == std::u16string_view::npos)
-        return Utf8(name);
-    const std::u16string_view uri = name.substr(1, close - 1);
-    const std::u16string_view local = name.substr(close + 1);
-    if (uri == kXmlnsNamespace)
-        return local.empty() ? "xmlns" : "xmlns:" + Utf8(local);
-    if (uri == kXmlNamespace)
-        return "xml:" + Utf8(local);
-    std::string written = _Names.QualifiedName(position, name);
-    return written.empty() ? Utf8(name) : written;
+    return Utf8(WrittenAttributeName(_Names, position, name));
 }
 
 qelxml::Place NodePlaces::AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value)

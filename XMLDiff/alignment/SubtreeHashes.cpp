@@ -1,5 +1,6 @@
 #include "SubtreeHashes.h"
 
+#include "RuledValues.h"
 #include "SAXCommentEvent.h"
 #include "SAXProcessingInstructionEvent.h"
 #include "SAXStartElementEvent.h"
@@ -65,20 +66,46 @@ std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const QELX
     }
 }
 
+// OwnHash under the tree's rules: values hash as the rules compare them, left-out attributes not at all.
+std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const QELXMLDiffOptions& options)
+{
+    const ComparisonRules& rules = *tree.Rules();
+    const TreeNode& node = tree.Node(index);
+    if (node.Type() == SAXCharactersEventType && rules.Values().Any())
+        return Mix(SubtreeHashes::Signature(node, options), rules.Values().Hash(JoinedText(tree, node), true));
+    if (node.Type() != SAXStartElementEventType)
+        return OwnHash(tree, node, options);
+    std::uint64_t hash = SubtreeHashes::Signature(node, options);
+    for (const KeptAttribute& kept : KeptAttributes(tree, index))
+        hash = Mix(Mix(hash, std::hash<std::u16string_view>()(kept.attribute.name)),
+                   rules.Values().Hash(kept.attribute.value, false));
+    return hash;
+}
+
 } // namespace
 
 void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
 {
     std::vector<TreeNode>& nodes = tree.Nodes();
+    const bool ruled = tree.Rules() != nullptr;
     // Children come after their parent: from the end, every child is hashed before its parent.
     for (std::size_t index = nodes.size(); index-- > 0;)
     {
+        const std::int32_t at = static_cast<std::int32_t>(index);
         TreeNode& node = nodes[index];
-        std::uint64_t hash = OwnHash(tree, node, options);
+        std::uint64_t hash = ruled ? RuledOwnHash(tree, at, options) : OwnHash(tree, node, options);
+        // Children of an unordered element count in any order: their hashes are added up.
+        const bool unordered = ruled && tree.UnorderedRuleOf(at) >= 0;
+        std::uint64_t children = 0;
         const std::size_t end = index + static_cast<std::size_t>(node.size);
         for (std::size_t child = index + 1; child < end; child += static_cast<std::size_t>(nodes[child].size))
-            hash = Mix(hash, nodes[child].hash);
-        node.hash = Mix(hash, static_cast<std::uint64_t>(node.size));
+        {
+            if (unordered)
+                children += Mix(0, nodes[child].hash);
+            else
+                hash = Mix(hash, nodes[child].hash);
+        }
+        node.hash = Mix(Mix(hash, children), static_cast<std::uint64_t>(node.size));
     }
 }
 

@@ -7,14 +7,14 @@
 #include "SubtreeHashes.h"
 
 HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
-                     const AttributeNameBook& names2, QELXMLDiffOptions& options, std::size_t limit,
-                     qelxml::Comparison& comparison)
+                     const AttributeNameBook& names2, QELXMLDiffOptions& options, const ComparisonRules* rules,
+                     std::size_t limit, qelxml::Comparison& comparison)
 {
     DocumentTree tree1(list1, options);
     DocumentTree tree2(list2, options);
-    HRESULT status = tree1.Build();
+    HRESULT status = rules != nullptr ? tree1.Build(*rules, names1) : tree1.Build();
     if (QELSucceeded(status))
-        status = tree2.Build();
+        status = rules != nullptr ? tree2.Build(*rules, names2) : tree2.Build();
     if (QELFailed(status))
         return status;
     SubtreeHashes::Fill(tree1, options);
