@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace
 {
@@ -14,11 +16,20 @@ enum class OptionId
     IgnoreCData,
     IgnoreAll,
     Quiet,
+    All,
+    Max,
+    Width,
+    Format,
+    Color,
+    Ignore,
+    Unordered,
+    Trim,
+    NormalizeSpace,
+    Numeric,
     Recursive,
     Include,
     Exclude,
     Jobs,
-    Format,
     Help,
     Version
 };
@@ -49,11 +60,20 @@ constexpr OptionSpec kOptions[] = {
     {'a', "ignore-all", OptionId::IgnoreAll},
     {'q', "quiet", OptionId::Quiet},
     {'s', "silent", OptionId::Quiet},
+    {'\0', "all", OptionId::All},
+    {'\0', "max", OptionId::Max, Argument::Required},
+    {'\0', "width", OptionId::Width, Argument::Required},
+    {'\0', "format", OptionId::Format, Argument::Required},
+    {'\0', "color", OptionId::Color, Argument::Optional},
+    {'\0', "ignore", OptionId::Ignore, Argument::Required},
+    {'\0', "unordered", OptionId::Unordered, Argument::Required},
+    {'\0', "trim", OptionId::Trim},
+    {'\0', "normalize-space", OptionId::NormalizeSpace},
+    {'\0', "numeric", OptionId::Numeric, Argument::Optional},
     {'r', "recursive", OptionId::Recursive},
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
     {'j', "jobs", OptionId::Jobs, Argument::Required},
-    {'\0', "format", OptionId::Format, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
@@ -77,14 +97,88 @@ bool ApplyJobs(const std::string& value, CommandLine& line)
     return true;
 }
 
+// A count given as decimal digits; false when it is not one.
+bool ParseCount(const std::string& text, std::size_t& count)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = static_cast<std::size_t>(std::stoull(text));
+    return true;
+}
+
+bool ApplyCount(const char* option, const std::string& value, std::size_t& count, CommandLine& line)
+{
+    if (!ParseCount(value, count))
+        return Fail(line, "invalid argument '" + value + "' for '--" + option + "'");
+    return true;
+}
+
 bool ApplyFormat(const std::string& value, CommandLine& line)
 {
     if (value == "text")
         line.format = OutputFormat::Text;
+    else if (value == "json")
+        line.format = OutputFormat::Json;
     else if (value == "junit")
         line.format = OutputFormat::JUnit;
     else
-        return Fail(line, "invalid argument '" + value + "' for '--format' (text or junit)");
+        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json, junit)");
+    return true;
+}
+
+bool ApplyColor(const std::string& value, CommandLine& line)
+{
+    if (value.empty() || value == "auto")
+        line.color = ColorWhen::Auto;
+    else if (value == "always")
+        line.color = ColorWhen::Always;
+    else if (value == "never")
+        line.color = ColorWhen::Never;
+    else
+        return Fail(line, "invalid argument '" + value + "' for '--color' (valid: auto, always, never)");
+    return true;
+}
+
+// PATTERN[=@KEY]: the key follows the last "=@" outside the pattern's brackets and quotes.
+void ApplyUnordered(const std::string& value, CommandLine& line)
+{
+    std::size_t split = std::string::npos;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t at = 0; at < value.size(); ++at)
+    {
+        const char c = value[at];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '[')
+            ++depth;
+        else if (c == ']')
+            --depth;
+        else if (depth == 0 && c == '=' && at + 1 < value.size() && value[at + 1] == '@')
+            split = at;
+    }
+    if (split == std::string::npos)
+        line.unordered.emplace_back(value, std::string());
+    else
+        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 2));
+}
+
+// --numeric alone is 0; --numeric=EPS a decimal number of at least 0.
+bool ApplyNumeric(const std::string& value, CommandLine& line)
+{
+    if (value.empty())
+    {
+        line.numericTolerance = 0.0;
+        return true;
+    }
+    char* end = nullptr;
+    const double tolerance = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() + value.size() || !std::isfinite(tolerance) || tolerance < 0 ||
+        value.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return Fail(line, "invalid argument '" + value + "' for '--numeric' (a number of at least 0)");
+    line.numericTolerance = tolerance;
     return true;
 }
 
@@ -104,11 +198,27 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
         line.ignoreNsAttributes = line.ignoreCData = true;
         break;
     case OptionId::Quiet: line.quiet = true; break;
+    case OptionId::All: line.maxDifferences = 0; break;
+    case OptionId::Max:
+    {
+        std::size_t count = 0;
+        if (!ApplyCount("max", value, count, line))
+            return false;
+        line.maxDifferences = count;
+        break;
+    }
+    case OptionId::Width: return ApplyCount("width", value, line.width, line);
+    case OptionId::Format: return ApplyFormat(value, line);
+    case OptionId::Color: return ApplyColor(value, line);
+    case OptionId::Ignore: line.ignore.push_back(value); break;
+    case OptionId::Unordered: ApplyUnordered(value, line); break;
+    case OptionId::Trim: line.trim = true; break;
+    case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
+    case OptionId::Numeric: return ApplyNumeric(value, line);
     case OptionId::Recursive: line.recursive = true; break;
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;
     case OptionId::Jobs: return ApplyJobs(value, line);
-    case OptionId::Format: return ApplyFormat(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }

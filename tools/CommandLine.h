@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a command line asks the tool to do.
@@ -12,11 +15,21 @@ enum class CommandAction
     UsageError
 };
 
-// How standard output shows the comparisons.
+// How standard output shows the comparisons: the classic report or one line per difference (text),
+// JSON Lines (json), or, for two trees, a JUnit XML report (junit).
 enum class OutputFormat
 {
     Text,
+    Json,
     JUnit
+};
+
+// When the text form is coloured.
+enum class ColorWhen
+{
+    Never,
+    Auto,
+    Always
 };
 
 // The parsed command line of qelxmldiff.
@@ -29,6 +42,19 @@ struct CommandLine
     bool ignoreNsAttributes = false;
     bool ignoreCData = false;
     bool quiet = false;
+    // How many differences to list: --all (0, every one) or --max N; unset, the classic report.
+    std::optional<std::size_t> maxDifferences;
+    // Where the text form cuts a long node (--width N, 0: never).
+    std::size_t width = 200;
+    OutputFormat format = OutputFormat::Text;
+    ColorWhen color = ColorWhen::Never;
+    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
+    // --trim, --normalize-space, --numeric[=EPS].
+    std::vector<std::string> ignore;
+    std::vector<std::pair<std::string, std::string>> unordered;
+    bool trim = false;
+    bool normalizeSpace = false;
+    std::optional<double> numericTolerance;
     // -r: two directories are compared file by file, through their subdirectories.
     bool recursive = false;
     // The patterns a file's name or relative path must match (none: *.xml), and those that leave a
@@ -37,7 +63,6 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    OutputFormat format = OutputFormat::Text;
     // The operands in command-line order; exactly two when action is Compare.
     std::vector<std::string> files;
     // For UsageError: what is wrong, without the program name.

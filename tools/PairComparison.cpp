@@ -1,15 +1,20 @@
 #include "PairComparison.h"
 
+#include "JsonReport.h"
 #include "OriginStream.h"
+#include "TextReport.h"
 #include "ToolOutput.h"
 
 #include "QELStatus.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -68,17 +73,6 @@ std::vector<std::string> FailureProblems(const Document& first, const Document& 
     return problems;
 }
 
-// The classic report of a differing pair, ending in a newline; nothing for other verdicts.
-std::string ClassicText(const qelxml::Comparison& comparison)
-{
-    if (comparison.verdict != qelxml::Verdict::Different)
-        return std::string();
-    std::string report = comparison.ClassicReport();
-    if (!report.empty() && report.back() != '\n')
-        report += '\n';
-    return report;
-}
-
 int ExitStatus(qelxml::Verdict verdict)
 {
     switch (verdict)
@@ -88,6 +82,25 @@ int ExitStatus(qelxml::Verdict verdict)
     case qelxml::Verdict::Failed: break;
     }
     return kExitTrouble;
+}
+
+bool UsesColor(ColorWhen when)
+{
+    if (when != ColorWhen::Auto)
+        return when == ColorWhen::Always;
+    const char* noColor = std::getenv("NO_COLOR");
+    return (noColor == nullptr || *noColor == '\0') && isatty(STDOUT_FILENO) == 1;
+}
+
+// The classic report of a differing pair, ending in a newline; nothing for other verdicts.
+std::string ClassicText(const qelxml::Comparison& comparison)
+{
+    if (comparison.verdict != qelxml::Verdict::Different)
+        return std::string();
+    std::string report = comparison.ClassicReport();
+    if (!report.empty() && report.back() != '\n')
+        report += '\n';
+    return report;
 }
 
 } // namespace
@@ -100,14 +113,32 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignoreComments = line.ignoreComments;
     options.ignoreNsAttributes = line.ignoreNsAttributes;
     options.ignoreCData = line.ignoreCData;
+    options.maxDifferences = line.maxDifferences.value_or(1);
+    options.ignore = line.ignore;
+    for (const auto& [pattern, key] : line.unordered)
+        options.unordered.push_back({pattern, key});
+    options.trim = line.trim;
+    options.normalizeSpace = line.normalizeSpace;
+    options.numericTolerance = line.numericTolerance;
     return options;
 }
 
 PairFormat SelectPairFormat(const CommandLine& line)
 {
     PairFormat format;
+    format.headed = line.format != OutputFormat::Json;
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
+    else if (line.format == OutputFormat::Json)
+        format.report = [](const qelxml::Comparison& comparison) {
+            return JsonReport(comparison, comparison.firstName, comparison.secondName);
+        };
+    else if (line.maxDifferences)
+        format.report = [style = TextStyle{line.width, UsesColor(line.color)}](const qelxml::Comparison& comparison) {
+            if (comparison.verdict == qelxml::Verdict::Failed)
+                return std::string();
+            return TextReport(comparison, comparison.firstName, comparison.secondName, style);
+        };
     else
         format.report = ClassicText;
     return format;
@@ -132,7 +163,7 @@ PairOutcome CompareDocuments(const Document& first, const Document& second, cons
 
 int PrintOutcome(const PairOutcome& outcome)
 {
-    std::fputs(outcome.out.c_str(), stdout);
+    std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
     if (!outcome.problems.empty())
         std::fflush(stdout);
     for (const std::string& problem : outcome.problems)

@@ -1,6 +1,7 @@
 #include <QelXmlTools/Compare.h>
 
 #include "ClassicReport.h"
+#include "ComparisonRules.h"
 #include "DifferenceKinds.h"
 #include "DocumentOrigin.h"
 #include "FastWalk.h"
@@ -9,6 +10,7 @@
 #include "QELSAXXMLReaderOptions.h"
 #include "QELUnicodeString.h"
 #include "RecordedPair.h"
+#include "TreeComparison.h"
 
 #include <new>
 
@@ -61,12 +63,48 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     comparison.complete = false;
 }
 
+// Every difference, up to limit (0: all). Without rules the classic walk goes first, so that an
+// equivalent pair aligns nothing; rules change what is equal, which only the trees know.
+void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size_t limit, Comparison& comparison)
+{
+    WalkOutcome outcome;
+    HRESULT status = S_OK;
+    if (rules == nullptr)
+        status = FastWalk(pair.List1(), pair.List2(), pair.Options()).Run(outcome);
+    if (QELSucceeded(status) && (rules != nullptr || outcome.end != WalkOutcome::End::Same))
+        status = CompareTrees(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Options(), rules, limit,
+                              comparison);
+    if (QELFailed(status))
+        comparison.failure = CommonFailure(status);
+}
+
+// A failure of the options themselves, before any document is read.
+Failure OptionsFailure(const std::string& message)
+{
+    Failure failure = CommonFailure(E_INVALIDARG);
+    failure.message = message;
+    return failure;
+}
+
 void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
 {
-    RecordedPair pair(ClassicOptions(options));
+    ComparisonRules rules;
+    std::string problem;
+    if (!rules.Build(options, problem))
+    {
+        comparison.failure = OptionsFailure(problem);
+        return;
+    }
+    const bool classic = options.maxDifferences == 1 && !rules.Any();
+    // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
+    RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
-    if (!comparison.failure)
+    if (comparison.failure)
+        return;
+    if (classic)
         FindFirstDifference(pair, comparison);
+    else
+        FindDifferences(pair, rules.Any() ? &rules : nullptr, options.maxDifferences, comparison);
 }
 
 // Runs body, turning any exception into a failure that is no document's.
@@ -163,6 +201,19 @@ Comparison Compare(const Document& first, const Document& second, const Options&
     else
         comparison.verdict = comparison.differences.empty() ? Verdict::Equivalent : Verdict::Different;
     return comparison;
+}
+
+std::optional<std::string> CheckOptions(const Options& options)
+{
+    std::optional<std::string> problem;
+    Guarded([&]() -> std::optional<Failure> {
+        ComparisonRules rules;
+        std::string why;
+        if (!rules.Build(options, why))
+            problem = why;
+        return std::nullopt;
+    });
+    return problem;
 }
 
 std::optional<Failure> Check(const Document& document)

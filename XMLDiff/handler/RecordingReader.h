@@ -7,9 +7,13 @@
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
 
+class AttributeNameBook;
+
 // Makes a reader of factory whose new SAX2Handler records into eventList under options:
 // content and lexical handler the recorder, error handler errors (or, when null, the
 // recorder itself), validation off, namespaces and their declarations reported. E_FAIL
-// when any step fails; reader is then left null.
+// when any step fails; reader is then left null. With a book, the recorder also notes there the
+// qualified names of prefixed attributes.
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
-                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader);
+                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
+                              AttributeNameBook* names = nullptr);

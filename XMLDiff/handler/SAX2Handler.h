@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class AttributeNameBook;
 class QELXMLDiffOptions;
 class SAXEventList;
 
@@ -51,6 +52,9 @@ public:
 
     // Deletes every event held in the list and empties it.
     void ClearEvents();
+    // From now on notes the qualified names of prefixed attributes in book (null: no more), which
+    // must outlive the recording.
+    void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }
     // Fills list with the canonical, sorted strings of the attributes under options.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,
                                       QELListValQELUnicodeString& list);
@@ -92,4 +96,5 @@ private:
     QELUnicodeStringArena _Strings;
     // The blocks of the records, which lie together.
     SAXEventAllocator::Carver _Records;
+    AttributeNameBook* _AttributeNames = nullptr;
 };

@@ -204,6 +204,37 @@ TEST_F(QelXmlDiffDirectories, QuietKeepsOneLinePerDifferingPair)
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCounts)
+{
+    WriteTrees();
+    const std::string out =
+        "{\"first\":\"a/broken.xml\",\"second\":\"b/broken.xml\",\"verdict\":\"failed\",\"failure\":{\"document\":1,"
+        "\"name\":\"a/broken.xml\",\"line\":1,\"column\":4,\"message\":\"no element found\"}}\n"
+        "{\"first\":\"a/differ.xml\",\"second\":\"b/differ.xml\",\"verdict\":\"different\",\"complete\":true,"
+        "\"differences\":[{\"kind\":\"text\",\"first\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/text()[1]\","
+        "\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
+        "{\"first\":\"a/nested/changed.xml\",\"second\":\"b/nested/changed.xml\",\"verdict\":\"different\","
+        "\"complete\":true,\"differences\":[{\"kind\":\"attribute-value\",\"first\":{\"line\":1,\"column\":1,"
+        "\"path\":\"/c[1]/@x\",\"node\":\"x=\\\"1\\\"\"},\"second\":{\"line\":1,\"column\":1,\"path\":\"/c[1]/@x\","
+        "\"node\":\"x=\\\"2\\\"\"}}]}\n"
+        "{\"first\":\"a/only-a.xml\",\"second\":\"b/only-a.xml\",\"verdict\":\"only-in-first\"}\n"
+        "{\"first\":\"a/only-b.xml\",\"second\":\"b/only-b.xml\",\"verdict\":\"only-in-second\"}\n"
+        "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2}\n";
+    for (const char* jobs : {"-j1", "-j8"})
+    {
+        const ProcessResult result = Tool({"-r", jobs, "--all", "--format=json", "--exclude=secret.xml", "a", "b"});
+        EXPECT_EQ(result.exitCode, 2) << jobs;
+        EXPECT_EQ(result.out, out) << jobs;
+        EXPECT_EQ(result.err, "qelxmldiff: a/broken.xml:1:4: no element found\n") << jobs;
+    }
+    // Under --all the text output lists a differing pair's differences under its header line.
+    const ProcessResult listed = Tool({"-r", "--all", "--include=differ.xml", "a", "b"});
+    EXPECT_EQ(listed.out, "qelxmldiff a/differ.xml b/differ.xml\n"
+                          "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
+                          "1 difference\n"
+                          "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side\n");
+}
+
 // Removes the time attributes, which differ from run to run.
 std::string WithoutTimes(const std::string& report)
 {
@@ -300,7 +331,7 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
         {{"-r", "-j", "0", "a", "b"}, "invalid number of jobs '0' (1 to 1024)"},
         {{"-r", "-jx", "a", "b"}, "invalid number of jobs 'x' (1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
-        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (text or junit)"},
+        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit)"},
     };
     for (const auto& usage : cases)
     {

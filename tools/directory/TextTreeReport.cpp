@@ -27,7 +27,9 @@ void TextTreeReport::Add(const EntryOutcome& outcome)
     if (_Headed && outcome.pair.verdict == qelxml::Verdict::Different && entry.kind == TreeEntry::Kind::Pair)
         std::printf("qelxmldiff %s %s\n", JoinPath(_FirstRoot, entry.relativePath).c_str(),
                     JoinPath(_SecondRoot, entry.relativePath).c_str());
-    std::fputs(outcome.pair.out.c_str(), stdout);
+    // A list of differences says "0 differences" for an equivalent pair: not worth a line here.
+    if (outcome.pair.verdict != qelxml::Verdict::Equivalent)
+        std::fwrite(outcome.pair.out.data(), 1, outcome.pair.out.size(), stdout);
     if (outcome.pair.problems.empty())
         return;
     // Keeps the problem lines beside the pair on a terminal that shows both streams.

@@ -2,6 +2,7 @@
 
 #include "../PairComparison.h"
 #include "JUnitReport.h"
+#include "JsonTreeReport.h"
 #include "OrderedWindow.h"
 #include "TextTreeReport.h"
 #include "TreeReport.h"
@@ -33,10 +34,12 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
 {
     if (line.format == OutputFormat::JUnit)
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
+    if (line.format == OutputFormat::Json)
+        return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
     return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed);
 }
 
-// The same relativePath below both roots.
+// Compares the file at an entry's relative path below each root.
 struct PairJob
 {
     const std::string& firstRoot;
