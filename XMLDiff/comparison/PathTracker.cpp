@@ -12,13 +12,62 @@ std::u16string_view PathTracker::View(const QELUnicodeString& text)
     return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
 }
 
-std::string PathTracker::Step(std::string_view name, std::uint32_t position)
+void PathTracker::AppendStep(std::string& path, std::u16string_view name, std::uint32_t position)
 {
-    std::string step(name);
-    step += '[';
-    step += std::to_string(position);
-    step += ']';
-    return step;
+    path += QELUnicodeString(name.data(), name.size()).ToUTF8();
+    path += '[';
+    path += std::to_string(position);
+    path += ']';
+}
+
+std::uint32_t PathTracker::CountOne(Counts& counts, std::u16string_view name)
+{
+    // The key's room is kept: a name already counted costs no allocation.
+    _Key.assign(name);
+    return ++counts[_Key];
+}
+
+std::uint32_t PathTracker::CountElement(Frame& parent, std::u16string_view name)
+{
+    if (parent.lastCount != nullptr && parent.lastName == name)
+        return ++*parent.lastCount;
+    _Key.assign(name);
+    std::uint32_t& count = parent.elements[_Key];
+    parent.lastName.assign(name);
+    parent.lastCount = &count;
+    return ++count;
+}
+
+void PathTracker::Open(std::u16string_view name, std::uint32_t position)
+{
+    if (++_Depth == _Frames.size())
+        _Frames.emplace_back();
+    Frame& frame = _Frames[_Depth];
+    frame.name.assign(name);
+    frame.position = position;
+    frame.elements.clear();
+    frame.instructions.clear();
+    frame.texts = 0;
+    frame.comments = 0;
+    frame.inText = false;
+    frame.lastCount = nullptr;
+    _Leaf = Leaf::None;
+}
+
+void PathTracker::Close()
+{
+    if (_Depth == 0)
+        return;
+    Frame& frame = _Frames[_Depth--];
+    SetLeaf(Leaf::Element, frame.name, frame.position);
+    _Frames[_Depth].inText = false;
+}
+
+void PathTracker::SetLeaf(Leaf leaf, std::u16string_view name, std::uint32_t position)
+{
+    _Leaf = leaf;
+    _LeafName.assign(name);
+    _LeafPosition = position;
 }
 
 void PathTracker::TakeText(Frame& parent, bool startsText)
@@ -29,46 +78,36 @@ void PathTracker::TakeText(Frame& parent, bool startsText)
         parent.inText = true;
     }
     // A CDATA mark before any text names the text that would follow it.
-    _Leaf = Step("text()", parent.inText ? parent.texts : parent.texts + 1);
+    _Leaf = Leaf::Text;
+    _LeafPosition = parent.inText ? parent.texts : parent.texts + 1;
 }
 
 void PathTracker::Take(const SAXEvent& event)
 {
-    Frame& parent = _Frames.back();
+    Frame& parent = _Frames[_Depth];
     switch (event.GetType())
     {
     case SAXStartElementEventType:
     {
-        const auto& start = static_cast<const SAXStartElementEvent&>(event);
+        const std::u16string_view name = View(static_cast<const SAXStartElementEvent&>(event).GetQName());
         parent.inText = false;
-        const std::uint32_t position = ++parent.elements[View(start.GetQName())];
-        Frame frame;
-        frame.step = Step(start.GetQName().ToUTF8(), position);
-        _Frames.push_back(std::move(frame));
-        _Leaf.clear();
+        Open(name, CountElement(parent, name));
         return;
     }
-    case SAXEndElementEventType:
-        if (_Frames.size() > 1)
-        {
-            _Leaf = std::move(_Frames.back().step);
-            _Frames.pop_back();
-            _Frames.back().inText = false;
-        }
-        return;
+    case SAXEndElementEventType: Close(); return;
     case SAXCharactersEventType: TakeText(parent, true); return;
     case SAXStartCDATAEventType:
     case SAXEndCDATAEventType: TakeText(parent, false); return;
     case SAXCommentEventType:
         parent.inText = false;
-        _Leaf = Step("comment()", ++parent.comments);
+        _Leaf = Leaf::Comment;
+        _LeafPosition = ++parent.comments;
         return;
     case SAXProcessingInstructionEventType:
     {
-        const auto& instruction = static_cast<const SAXProcessingInstructionEvent&>(event);
+        const std::u16string_view target = View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget());
         parent.inText = false;
-        const std::uint32_t position = ++parent.instructions[View(instruction.GetTarget())];
-        _Leaf = Step("processing-instruction('" + instruction.GetTarget().ToUTF8() + "')", position);
+        SetLeaf(Leaf::Instruction, target, CountOne(parent.instructions, target));
         return;
     }
     }
@@ -77,10 +116,10 @@ void PathTracker::Take(const SAXEvent& event)
 std::string PathTracker::ParentPath() const
 {
     std::string path;
-    for (std::size_t level = 1; level < _Frames.size(); ++level)
+    for (std::size_t level = 1; level <= _Depth; ++level)
     {
         path += '/';
-        path += _Frames[level].step;
+        AppendStep(path, _Frames[level].name, _Frames[level].position);
     }
     return path;
 }
@@ -88,10 +127,19 @@ std::string PathTracker::ParentPath() const
 std::string PathTracker::Path() const
 {
     std::string path = ParentPath();
-    if (!_Leaf.empty())
+    switch (_Leaf)
     {
+    case Leaf::None: break;
+    case Leaf::Element:
         path += '/';
-        path += _Leaf;
+        AppendStep(path, _LeafName, _LeafPosition);
+        break;
+    case Leaf::Text: path += "/text()[" + std::to_string(_LeafPosition) + "]"; break;
+    case Leaf::Comment: path += "/comment()[" + std::to_string(_LeafPosition) + "]"; break;
+    case Leaf::Instruction:
+        path += "/processing-instruction('" + QELUnicodeString(_LeafName.data(), _LeafName.size()).ToUTF8() + "')";
+        path += "[" + std::to_string(_LeafPosition) + "]";
+        break;
     }
     return path.empty() ? "/" : path;
 }

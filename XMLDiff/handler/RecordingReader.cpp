@@ -5,7 +5,8 @@
 #include "SAX2Handler.h"
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
-                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader)
+                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
+                              RecordSink* sink, int batchSize)
 {
     reader = nullptr;
     if (factory == nullptr)
@@ -24,6 +25,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     if (handler == nullptr)
         return E_FAIL;
     creationReference = QELBaseUnknown_var::Adopt(handler);
+    handler->SetSink(sink, batchSize);
 
     contentHandler = handler;
     if (contentHandler == nullptr || QELFailed(localReader->SetContentHandler(contentHandler)))

@@ -5,11 +5,14 @@
 #include "QELIXMLSAX2Factory.h"
 #include "QELStatus.h"
 #include "QELXMLDiffOptions.h"
+#include "RecordSink.h"
 #include "SAXEventList.h"
 
 // Makes a reader of factory whose new SAX2Handler records into eventList under options:
 // content and lexical handler the recorder, error handler errors (or, when null, the
 // recorder itself), validation off, namespaces and their declarations reported. E_FAIL
-// when any step fails; reader is then left null.
+// when any step fails; reader is then left null. With a sink, the recorder hands its records
+// over batchSize at a time (SAX2Handler::SetSink).
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
-                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader);
+                              SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
+                              RecordSink* sink = nullptr, int batchSize = 0);

@@ -6,6 +6,7 @@
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
 #include "QELUnicodeStringArena.h"
+#include "RecordSink.h"
 #include "SAXEventAllocator.h"
 
 #include <cstdint>
@@ -51,6 +52,15 @@ public:
 
     // Deletes every event held in the list and empties it.
     void ClearEvents();
+    // Hands the records to sink each time the list holds batchSize of them (the caller hands
+    // over the last ones after the parse); null records into the list alone.
+    void SetSink(RecordSink* sink, int batchSize) noexcept
+    {
+        _Sink = sink;
+        _BatchSize = batchSize;
+    }
+    // Destroys count records and gives their blocks back, those of one chunk together.
+    static void DeleteRecords(void* const* records, int count) noexcept;
     // Fills list with the canonical, sorted strings of the attributes under options.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,
                                       QELListValQELUnicodeString& list);
@@ -84,9 +94,15 @@ private:
     // Appends a new Event made from args and the locator's position, as every recording callback does.
     template <class Event, class... Args>
     HRESULT Record(const Args&... args);
+    // Appends a record, handing the batch over once it is full.
+    void Append(void* record);
+    // Gives the list's records to the sink; when it wants no more, deletes them and stops recording.
+    void HandOver();
 
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
+    RecordSink* _Sink = nullptr;
+    int _BatchSize = 0;
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;

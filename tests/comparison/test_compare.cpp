@@ -1,4 +1,5 @@
 #include <QelXmlTools/Compare.h>
+#include "ComparisonPath.h"
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "QELXMLDiff.h"
@@ -83,6 +84,40 @@ void ExpectAgrees(const ClassicOutcome& classic, const Comparison& comparison, c
     EXPECT_EQ(comparison.verdict, classic.result == 1 ? Verdict::Equivalent : Verdict::Different);
     EXPECT_EQ(comparison.ClassicReport(), classic.report);
     EXPECT_EQ(comparison.differences.size(), classic.result == 1 ? 0u : 1u);
+}
+
+std::string Described(const std::optional<qelxml::Place>& place)
+{
+    if (!place)
+        return "-";
+    return std::to_string(place->line) + ":" + std::to_string(place->column) + " " + place->path + " " + place->node;
+}
+
+// Everything a comparison tells, as one text.
+std::string Described(const Comparison& comparison)
+{
+    std::string text = std::to_string(int(comparison.verdict)) + (comparison.complete ? " complete\n" : " cut\n");
+    for (const qelxml::Difference& difference : comparison.differences)
+        text += std::string(qelxml::KindName(difference.kind)) + " | " + Described(difference.first) + " | " +
+                Described(difference.second) + "\n";
+    if (comparison.failure)
+    {
+        const qelxml::Failure& failure = *comparison.failure;
+        text += "failure " + std::to_string(failure.document) + " " + failure.name + " " +
+                std::to_string(failure.line) + ":" + std::to_string(failure.column) + " " + failure.message + " " +
+                std::to_string(failure.status) + "\n";
+    }
+    return text + comparison.ClassicReport();
+}
+
+// Both ways of holding the documents give the same comparison.
+void ExpectPathsAgree(const Document& first, const Document& second, const qelxml::Options& options,
+                      const std::string& label)
+{
+    const std::string whole =
+        Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
+    const std::string windows = Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows));
+    EXPECT_EQ(windows, whole) << label;
 }
 
 const std::vector<std::string>& Documents()
@@ -261,27 +296,7 @@ struct PlaceCase
     const char* path2;
 };
 
-class FirstDifference : public ::testing::TestWithParam<PlaceCase>
-{
-};
-
-TEST_P(FirstDifference, HasItsKindAndPaths)
-{
-    const PlaceCase& place = GetParam();
-    const Comparison comparison =
-        Compare(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"), OptionsOf(place.flags));
-    ASSERT_EQ(comparison.verdict, Verdict::Different);
-    ASSERT_EQ(comparison.differences.size(), 1u);
-    const qelxml::Difference& difference = comparison.differences[0];
-    EXPECT_EQ(difference.kind, place.kind);
-    EXPECT_EQ(difference.first ? difference.first->path : "-", place.path1);
-    EXPECT_EQ(difference.second ? difference.second->path : "-", place.path2);
-    EXPECT_FALSE(comparison.complete);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, FirstDifference,
-    ::testing::Values(
+const PlaceCase kPlaceCases[] = {
         PlaceCase{"AttributeValue", "<r><i q='2'/></r>", "<r><i q='3'/></r>", 0, DifferenceKind::AttributeValue,
                   "/r[1]/i[1]", "/r[1]/i[1]"},
         PlaceCase{"AttributeOnlyInFirst", "<r a='1' b='2'/>", "<r b='2'/>", 0, DifferenceKind::AttributeOnlyInFirst,
@@ -313,7 +328,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "/comment()[1]"},
         PlaceCase{"FirstLonger", "<r/><?t?>", "<r/>", 0, DifferenceKind::OnlyInFirst,
                   "/processing-instruction('t')[1]", "-"},
-        PlaceCase{"SecondLonger", "<r/>", "<r/><!--x-->", 0, DifferenceKind::OnlyInSecond, "-", "/comment()[1]"}),
+        PlaceCase{"SecondLonger", "<r/>", "<r/><!--x-->", 0, DifferenceKind::OnlyInSecond, "-", "/comment()[1]"}};
+
+class FirstDifference : public ::testing::TestWithParam<PlaceCase>
+{
+};
+
+TEST_P(FirstDifference, HasItsKindAndPaths)
+{
+    const PlaceCase& place = GetParam();
+    const Comparison comparison =
+        Compare(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"), OptionsOf(place.flags));
+    ASSERT_EQ(comparison.verdict, Verdict::Different);
+    ASSERT_EQ(comparison.differences.size(), 1u);
+    const qelxml::Difference& difference = comparison.differences[0];
+    EXPECT_EQ(difference.kind, place.kind);
+    EXPECT_EQ(difference.first ? difference.first->path : "-", place.path1);
+    EXPECT_EQ(difference.second ? difference.second->path : "-", place.path2);
+    EXPECT_FALSE(comparison.complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, FirstDifference,
+    ::testing::ValuesIn(kPlaceCases),
     [](const ::testing::TestParamInfo<PlaceCase>& parameter) { return std::string(parameter.param.name); });
 
 TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
@@ -330,6 +367,28 @@ TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
     EXPECT_EQ(second.line, 2u);
     EXPECT_EQ(second.column, 1u);
     EXPECT_EQ(comparison.ClassicReport(), "Files are different:\na(2,3) : <i q=\"2\">\nb(2,1) : <i q=\"3\">\n");
+}
+
+// The windows, each document parsed on its own thread, against the whole lists.
+TEST(CompareThreadsAgainstWholeLists, TablesUnderEveryOptionSet)
+{
+    for (const std::string& text1 : Documents())
+        for (const std::string& text2 : Documents())
+            for (unsigned flags = 0; flags < 32; ++flags)
+            {
+                const std::string label = text1 + " | " + text2 + " | options " + std::to_string(flags);
+                ExpectPathsAgree(Document::Bytes(text1, "src1"), Document::Bytes(text2, "src2"), OptionsOf(flags),
+                                 label);
+                if (HasFailure())
+                    return;
+            }
+}
+
+TEST(CompareThreadsAgainstWholeLists, PlaceCases)
+{
+    for (const PlaceCase& place : kPlaceCases)
+        ExpectPathsAgree(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"),
+                         OptionsOf(place.flags), place.name);
 }
 
 // Many comparisons at once, first calls included, each give what one alone gives.
