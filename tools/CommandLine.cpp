@@ -14,6 +14,7 @@ enum class OptionId
     IgnoreCData,
     IgnoreAll,
     Quiet,
+    Threads,
     Help,
     Version
 };
@@ -44,15 +45,26 @@ constexpr OptionSpec kOptions[] = {
     {'a', "ignore-all", OptionId::IgnoreAll},
     {'q', "quiet", OptionId::Quiet},
     {'s', "silent", OptionId::Quiet},
+    {'\0', "threads", OptionId::Threads, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
+
+bool Fail(CommandLine& line, const std::string& problem);
+
+// The thread count of --threads: a positive number; false for anything else.
+bool ParseThreads(const std::string& value, unsigned& threads)
+{
+    if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    threads = static_cast<unsigned>(std::stoul(value));
+    return threads > 0;
+}
 
 // Records the option with its argument (empty when it has none); false when it ends the parse
 // (help, version, a bad argument).
 bool Apply(OptionId id, const std::string& value, CommandLine& line)
 {
-    (void)value;
     switch (id)
     {
     case OptionId::IgnoreWhiteSpace: line.ignoreWhiteSpace = true; break;
@@ -65,6 +77,10 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
         line.ignoreNsAttributes = line.ignoreCData = true;
         break;
     case OptionId::Quiet: line.quiet = true; break;
+    case OptionId::Threads:
+        if (!ParseThreads(value, line.threads))
+            return Fail(line, "invalid thread count '" + value + "' for '--threads'");
+        break;
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }

@@ -78,6 +78,7 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignorePrefix = line.ignorePrefix;
     options.ignoreComments = line.ignoreComments;
     options.ignoreNsAttributes = line.ignoreNsAttributes;
+    options.threads = line.threads;
     options.ignoreCData = line.ignoreCData;
     return options;
 }
@@ -92,7 +93,11 @@ int ComparePair(const CommandLine& line)
     const qelxml::Comparison comparison = [&] {
         const OperandDocument first(operands[0]);
         const OperandDocument second(operands[1]);
-        return qelxml::Compare(*first.document, *second.document, MakeOptions(line));
+        qelxml::Options options = MakeOptions(line);
+        // One stream given twice is read through one spool, which serves one reader at a time.
+        if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
+            options.threads = 1;
+        return qelxml::Compare(*first.document, *second.document, options);
     }();
     if (comparison.verdict == qelxml::Verdict::Failed)
         return ReportFailure(operands, *comparison.failure);
