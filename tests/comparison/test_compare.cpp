@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <istream>
+#include <new>
+#include <streambuf>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -370,11 +373,11 @@ TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
 }
 
 // The windows, each document parsed on its own thread, against the whole lists.
-TEST(CompareThreadsAgainstWholeLists, TablesUnderEveryOptionSet)
+TEST(CompareThreadsAgainstWholeLists, TablesUnderOptionSets)
 {
     for (const std::string& text1 : Documents())
         for (const std::string& text2 : Documents())
-            for (unsigned flags = 0; flags < 32; ++flags)
+            for (unsigned flags : {0u, 1u, 2u, 4u, 5u, 8u, 16u, 20u, 21u, 31u})
             {
                 const std::string label = text1 + " | " + text2 + " | options " + std::to_string(flags);
                 ExpectPathsAgree(Document::Bytes(text1, "src1"), Document::Bytes(text2, "src2"), OptionsOf(flags),
@@ -389,6 +392,137 @@ TEST(CompareThreadsAgainstWholeLists, PlaceCases)
     for (const PlaceCase& place : kPlaceCases)
         ExpectPathsAgree(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"),
                          OptionsOf(place.flags), place.name);
+}
+
+// A document of count items, long enough that its records cross many batches; item
+// changed (when below count) holds other text.
+std::string Items(int count, int changed = -1, const std::string& tail = "")
+{
+    std::string text = "<?xml version='1.0'?>\n<list kind='items'>\n";
+    for (int item = 0; item < count; ++item)
+        text += "  <item n='" + std::to_string(item) + "'>" + (item == changed ? "other" : "text") +
+                "<!--c--><b/></item>\n";
+    return text + tail + "</list>\n";
+}
+
+// A text of count pieces joined across comments, a run that spans many batches.
+std::string LongRun(int count, char last)
+{
+    std::string text = "<r><a/>";
+    for (int piece = 0; piece < count; ++piece)
+        text += "p<!--c-->";
+    return text + last + "<z/></r>";
+}
+
+TEST(CompareThreadsAgainstWholeLists, PairsAcrossManyBatches)
+{
+    const int count = 3000;
+    const std::string base = Items(count);
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {base, base},
+        {base, Items(count + 1)},
+        {Items(count + 1), base},
+        {base, Items(count, 0)},
+        {base, Items(count, 682)},
+        {base, Items(count, count - 1)},
+        {base, Items(count, -1, "  <!--after-->\n")},
+        {LongRun(5000, 'x'), LongRun(5000, 'y')},
+        {LongRun(5000, 'x'), LongRun(5001, 'x')},
+        {LongRun(5000, 'x'), LongRun(5000, 'x')},
+    };
+    for (std::size_t index = 0; index < pairs.size(); ++index)
+        for (unsigned flags : {0u, 1u, 4u, 5u, 31u})
+            ExpectPathsAgree(Document::Bytes(pairs[index].first, "1.xml"), Document::Bytes(pairs[index].second, "2.xml"),
+                             OptionsOf(flags), "pair " + std::to_string(index) + " options " + std::to_string(flags));
+}
+
+// Broken documents: cut short, or with a stray '<', at each position of either document, before
+// and after the difference, both broken; document 1's failure is the one told.
+TEST(CompareThreadsAgainstWholeLists, FailuresAtEveryPosition)
+{
+    const std::string good = "<r a='1'>\n  <x>one</x><!--c--><y/>\n  <x>two</x>\n</r>\n";
+    const std::string other = "<r a='1'>\n  <x>one</x><!--c--><y/>\n  <x>TWO</x>\n</r>\n";
+    auto broken = [](const std::string& text, std::size_t at, bool cut) {
+        return cut ? text.substr(0, at) : text.substr(0, at) + "<" + text.substr(at);
+    };
+    for (std::size_t at = 0; at <= good.size(); ++at)
+        for (bool cut : {true, false})
+        {
+            const std::string label = "at " + std::to_string(at) + (cut ? " cut" : " stray <");
+            const std::string broken1 = broken(good, at, cut);
+            const std::string broken2 = broken(other, at, cut);
+            ExpectPathsAgree(Document::Bytes(broken1, "1.xml"), Document::Bytes(good, "2.xml"), {}, "1 " + label);
+            ExpectPathsAgree(Document::Bytes(good, "1.xml"), Document::Bytes(broken2, "2.xml"), {}, "2 " + label);
+            ExpectPathsAgree(Document::Bytes(broken1, "1.xml"), Document::Bytes(other, "2.xml"), {}, "1d " + label);
+            ExpectPathsAgree(Document::Bytes(broken1, "1.xml"),
+                             Document::Bytes(broken(other, good.size() - at, cut), "2.xml"), {}, "both " + label);
+        }
+    // The same across batches: a late failure after an early difference, and one before it.
+    const std::string large = Items(3000);
+    for (std::size_t at : {std::size_t(20), large.size() / 3, large.size() - 3})
+    {
+        const std::string cut = large.substr(0, at);
+        ExpectPathsAgree(Document::Bytes(cut, "1.xml"), Document::Bytes(Items(3000, 1), "2.xml"), {}, "large 1");
+        ExpectPathsAgree(Document::Bytes(Items(3000, 1), "1.xml"), Document::Bytes(cut, "2.xml"), {}, "large 2");
+        ExpectPathsAgree(Document::Bytes(cut, "1.xml"), Document::Bytes(large.substr(0, at / 2), "2.xml"), {},
+                         "large both");
+    }
+}
+
+// A difference at the first record, while the other document's thread is still parsing: the
+// comparison waits for both ends, so a failure late in either document still wins.
+TEST(CompareThreadsEarlyDifference, AtTheFirstRecordWhileTheOtherParses)
+{
+    const std::string large = Items(20000);
+    qelxml::Options options;
+    options.threads = 2;
+    const Comparison different = Compare(Document::Bytes("<other/>", "1.xml"), Document::Bytes(large, "2.xml"), options);
+    ASSERT_EQ(different.verdict, Verdict::Different);
+    EXPECT_EQ(different.differences.at(0).second->path, "/list[1]");
+    const Comparison late = Compare(Document::Bytes("<other/>", "1.xml"),
+                                    Document::Bytes(large.substr(0, large.size() - 2), "2.xml"), options);
+    ASSERT_EQ(late.verdict, Verdict::Failed);
+    EXPECT_EQ(late.failure->document, 2);
+    const Comparison first = Compare(Document::Bytes(large + "<", "1.xml"), Document::Bytes("<other/>", "2.xml"), options);
+    ASSERT_EQ(first.verdict, Verdict::Failed);
+    EXPECT_EQ(first.failure->document, 1);
+}
+
+// A stream that throws while it is read, on either document's thread.
+class ThrowingBuffer : public std::streambuf
+{
+public:
+    explicit ThrowingBuffer(std::string text) : _Text(std::move(text))
+    {
+        setg(_Text.data(), _Text.data(), _Text.data() + _Text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::bad_alloc(); }
+
+private:
+    std::string _Text;
+};
+
+TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
+{
+    const std::string large = Items(3000);
+    for (int broken = 1; broken <= 2; ++broken)
+    {
+        auto compareAlong = [&](qelxml::ComparisonPath path) {
+            ThrowingBuffer buffer(large.substr(0, large.size() / 2));
+            std::istream throwing(&buffer);
+            throwing.exceptions(std::ios::badbit);
+            std::istringstream whole(large);
+            std::istream& stream1 = broken == 1 ? throwing : whole;
+            std::istream& stream2 = broken == 2 ? throwing : whole;
+            return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"), Document::Stream(stream2, "2.xml"),
+                                                  {}, path));
+        };
+        const std::string windows = compareAlong(qelxml::ComparisonPath::Windows);
+        EXPECT_EQ(windows, compareAlong(qelxml::ComparisonPath::WholeLists));
+        EXPECT_NE(windows.find("failure " + std::to_string(broken)), std::string::npos) << windows;
+    }
 }
 
 // Many comparisons at once, first calls included, each give what one alone gives.

@@ -16,7 +16,9 @@
 // and for plain UTF-8 documents, Run on files reports exactly what
 // RunWithMemoryBuffers reports on strings, but for the names. qelxml::Compare
 // agrees with both classic calls: the same verdict, the failure's status, and
-// a ClassicReport byte for byte the classic report.
+// a ClassicReport byte for byte the classic report; with two threads (records
+// compared in windows as they are made) it gives exactly what one thread gives
+// (the whole lists): the same differences, places, paths and failure.
 
 #include "FuzzSupport.h"
 
@@ -28,6 +30,7 @@
 #include "QELXMLDiffOptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -232,6 +235,37 @@ bool IsSwappedReport(const std::string& forward, const std::string& swapped)
 // True when both files hold plain UTF-8 that the file reader decodes exactly as the
 // string reader: valid, without NUL bytes (which would look like UTF-16) and without
 // an encoding declaration (which files obey and strings ignore).
+std::string DescribePlace(const std::optional<qelxml::Place>& place)
+{
+    if (!place)
+        return "-";
+    return std::to_string(place->line) + ":" + std::to_string(place->column) + " " + place->path + " " + place->node;
+}
+
+// Everything a comparison tells, as one text.
+std::string DescribeComparison(const qelxml::Comparison& comparison)
+{
+    std::string text = std::to_string(int(comparison.verdict)) + (comparison.complete ? " complete\n" : " cut\n");
+    for (const qelxml::Difference& difference : comparison.differences)
+        text += std::string(qelxml::KindName(difference.kind)) + " | " + DescribePlace(difference.first) + " | " +
+                DescribePlace(difference.second) + "\n";
+    if (const std::optional<qelxml::Failure>& failure = comparison.failure)
+        text += "failure " + std::to_string(failure->document) + " " + failure->name + " " +
+                std::to_string(failure->line) + ":" + std::to_string(failure->column) + " " + failure->message + " " +
+                std::to_string(failure->status) + "\n";
+    return text + comparison.ClassicReport();
+}
+
+// One thread and two give the same comparison.
+void CheckThreadsAgree(const qelxml::Document& first, const qelxml::Document& second, qelxml::Options options)
+{
+    options.threads = 1;
+    const std::string one = DescribeComparison(qelxml::Compare(first, second, options));
+    options.threads = 2;
+    const std::string two = DescribeComparison(qelxml::Compare(first, second, options));
+    QEL_FUZZ_CHECK(one == two, "one thread and two disagree:\n" + one + "\n" + two);
+}
+
 bool ReadsAlikeFromFile(const std::string& bytes)
 {
     return bytes.find('\0') == std::string::npos && bytes.find("encoding") == std::string::npos &&
@@ -291,6 +325,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    qelxml::Compare(qelxml::Document::Bytes(input.bytes1, path1),
                                    qelxml::Document::Bytes(input.bytes2, path2), compareOptions),
                    "bytes");
+    CheckThreadsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
+                      compareOptions);
+    CheckThreadsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
+                      compareOptions);
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
         QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),
