@@ -532,8 +532,11 @@ TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
     std::vector<std::string> expected(documents.size());
     auto reportOf = [&](std::size_t index) {
         const std::string& other = documents[(index + 1) % documents.size()];
-        const Comparison comparison = Compare(Document::Bytes(documents[index], "one"),
-                                              Document::Utf16(Utf16Of(other), "two"), OptionsOf(unsigned(index)));
+        qelxml::Options options = OptionsOf(unsigned(index));
+        // Half the calls start two threads of their own.
+        options.threads = index % 2 == 0 ? 1 : 2;
+        const Comparison comparison =
+            Compare(Document::Bytes(documents[index], "one"), Document::Utf16(Utf16Of(other), "two"), options);
         return std::to_string(int(comparison.verdict)) + comparison.ClassicReport() +
                (comparison.failure ? comparison.failure->message : "");
     };
