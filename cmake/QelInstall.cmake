@@ -83,5 +83,13 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
     set(QEL_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
     set(QEL_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}/QelXmlTools")
 endif()
+# Linked statically, a program needs libexpat as well (pkg-config --static --libs).
+if(QEL_BUILD_SHARED)
+    set(QEL_PC_LIBS_PRIVATE "")
+else()
+    set(QEL_PC_LIBS_PRIVATE "-lexpat")
+endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/qelxmltools.pc.in" "${PROJECT_BINARY_DIR}/qelxmltools.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/qelxmltools.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${CMAKE_INSTALL_DOCDIR}")

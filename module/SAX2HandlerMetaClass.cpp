@@ -1,8 +1,14 @@
 #include "QELMetaClass.h"
+#include "QELXMLToolsModule.h"
 #include "SAX2Handler.h"
 
 QELMetaClass* SAX2Handler::MetaObject()
 {
+    // The module file pairs this class with its handler interfaces while it loads. Naming the
+    // module's marker here links that file into every program that makes a handler, so a
+    // program linked with the static library keeps the pairing too.
+    static const int module = BRONVIK_WUX2_INTERNAL_QelXmlTools();
+    (void)module;
     static QELMetaClass* meta = fct_RetrieveMetaObject("SAX2Handler", TypeOfClass_Implementation,
                                                        QELSAXDefaultHandler::MetaObject(), "QELnull", "Pelorine",
                                                        static_cast<long>(sizeof(SAX2Handler)));

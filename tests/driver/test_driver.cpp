@@ -1,8 +1,10 @@
+#include "CapturedStdout.h"
 #include "FaultySAX2Factory.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELISAXInputSource.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "TestOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +15,6 @@
 
 namespace
 {
-
-constexpr unsigned WS = 1;
-constexpr unsigned PREFIX = 2;
-constexpr unsigned COMMENTS = 4;
-constexpr unsigned NSATTR = 8;
-constexpr unsigned CDATA = 16;
-
-QELXMLDiffOptions Options(unsigned flags)
-{
-    return QELXMLDiffOptions((flags & WS) ? 1 : 0, (flags & PREFIX) ? 1 : 0, (flags & COMMENTS) ? 1 : 0,
-                             (flags & NSATTR) ? 1 : 0, (flags & CDATA) ? 1 : 0);
-}
 
 // Status, result and everything printed on standard output by one call.
 struct Outcome
@@ -48,12 +38,9 @@ template <class Call>
 Outcome Capture(Call call, unsigned char resultBefore)
 {
     unsigned char result = resultBefore;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
+    CapturedStdout output;
     const HRESULT status = call(result);
-    std::fflush(stdout);
-    const std::string output = testing::internal::GetCapturedStdout();
-    return {status, result, output};
+    return {status, result, output.Text()};
 }
 
 Outcome CompareBuffers(QELXMLDiff& diff, const char* text1, const char* text2, unsigned flags,

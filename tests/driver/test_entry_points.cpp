@@ -1,3 +1,4 @@
+#include "CapturedStdout.h"
 #include "FaultySAX2Factory.h"
 #include "QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
@@ -5,17 +6,17 @@
 #include "QELXMLDiffTestAccess.h"
 #include "SAXCommentEvent.h"
 #include "SAXEventList.h"
+#include "TestOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
-
-QELXMLDiffOptions NoOptions() { return QELXMLDiffOptions(0, 0, 0, 0, 0); }
 
 const char* const kDocument = "<a>t</a>";
 
@@ -76,8 +77,7 @@ Ending CallUnder(const faulty::Faults& faults, Entry entry, bool nullSource1 = f
     QELXMLDiff diff;
     QELXMLDiffOptions options = NoOptions();
     unsigned char result = 7;
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
+    CapturedStdout output;
     HRESULT status = S_OK;
     switch (entry)
     {
@@ -91,8 +91,7 @@ Ending CallUnder(const faulty::Faults& faults, Entry entry, bool nullSource1 = f
         status = diff.RunWithSources(sources.source1, sources.source2, options, result);
         break;
     }
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(output.Text(), "");
     return {status, result};
 }
 
@@ -182,42 +181,47 @@ faulty::Faults NullAttributes()
     return faults;
 }
 
-const EndingCase kEndingCases[] = {
-    {"RunMatches", {}, Entry::Run, {S_OK, 1}, true},
-    {"BuffersMatch", {}, Entry::Buffers, {S_OK, 1}, true},
-    {"SourcesMatch", {}, Entry::Sources, {S_OK, 1}, true},
-    {"RunFactoryCreationFails", CreationFails(), Entry::Run, {REGDB_E_CLASSNOTREG, 0}, false},
-    {"BuffersFactoryCreationFails", CreationFails(), Entry::Buffers, {REGDB_E_CLASSNOTREG, 0}, false},
-    {"SourcesFactoryCreationFails", CreationFails(), Entry::Sources, {REGDB_E_CLASSNOTREG, 1}, false},
-    {"RunNullFactory", NullFactory(), Entry::Run, {E_FAIL, 0}, false},
-    {"BuffersNullFactory", NullFactory(), Entry::Buffers, {E_FAIL, 0}, false},
-    {"SourcesNullFactory", NullFactory(), Entry::Sources, {E_FAIL, 1}, false},
-    {"RunSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
-    {"RunSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
-    {"RunSource1Null", SourceFault(1, S_FALSE), Entry::Run, {E_FAIL, 0}, false},
-    {"RunSource2Null", SourceFault(2, S_OK), Entry::Run, {E_FAIL, 0}, false},
-    {"BuffersSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersSource1Null", SourceFault(1, S_OK), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersSource2Null", SourceFault(2, S_FALSE), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersEncoding1Fails", EncodingFault(1), Entry::Buffers, {E_FAIL, 0}, false},
-    {"BuffersEncoding2Fails", EncodingFault(2), Entry::Buffers, {E_FAIL, 0}, false},
-    {"SourcesNullSource1", {}, Entry::Sources, {E_FAIL, 1}, false, true, false},
-    {"SourcesNullSource2", {}, Entry::Sources, {E_FAIL, 1}, false, false, true},
-    {"SourcesReaderNotMade", ReaderFails(), Entry::Sources, {E_FAIL, 1}, false},
-    {"BuffersReaderRefusesFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature), Entry::Buffers,
-     {E_FAIL, 1}, false},
-    // Refused before a parse: both documents would be recorded into the second list.
-    {"RunSameReaderTwice", SameReaderTwice(), Entry::Run, {E_FAIL, 1}, false},
-    {"BuffersSameReaderTwice", SameReaderTwice(), Entry::Buffers, {E_FAIL, 1}, false},
-    {"SourcesSameReaderTwice", SameReaderTwice(), Entry::Sources, {E_FAIL, 1}, false},
-    // The recorder reaches through the null handle: the platform's error becomes a status.
-    {"RunNullAttributes", NullAttributes(), Entry::Run, {E_FAIL, 1}, false},
-    {"BuffersNullAttributes", NullAttributes(), Entry::Buffers, {E_FAIL, 1}, false},
-    {"SourcesNullAttributes", NullAttributes(), Entry::Sources, {E_FAIL, 1}, false},
-};
+// The tables are built when the tests are registered, not while the program starts: they copy the
+// reader's option names, which a static link may not have initialised yet.
+std::vector<EndingCase> EndingCases()
+{
+    return {
+        {"RunMatches", {}, Entry::Run, {S_OK, 1}, true},
+        {"BuffersMatch", {}, Entry::Buffers, {S_OK, 1}, true},
+        {"SourcesMatch", {}, Entry::Sources, {S_OK, 1}, true},
+        {"RunFactoryCreationFails", CreationFails(), Entry::Run, {REGDB_E_CLASSNOTREG, 0}, false},
+        {"BuffersFactoryCreationFails", CreationFails(), Entry::Buffers, {REGDB_E_CLASSNOTREG, 0}, false},
+        {"SourcesFactoryCreationFails", CreationFails(), Entry::Sources, {REGDB_E_CLASSNOTREG, 1}, false},
+        {"RunNullFactory", NullFactory(), Entry::Run, {E_FAIL, 0}, false},
+        {"BuffersNullFactory", NullFactory(), Entry::Buffers, {E_FAIL, 0}, false},
+        {"SourcesNullFactory", NullFactory(), Entry::Sources, {E_FAIL, 1}, false},
+        {"RunSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
+        {"RunSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Run, {E_FAIL, 0}, false},
+        {"RunSource1Null", SourceFault(1, S_FALSE), Entry::Run, {E_FAIL, 0}, false},
+        {"RunSource2Null", SourceFault(2, S_OK), Entry::Run, {E_FAIL, 0}, false},
+        {"BuffersSource1Refused", SourceFault(1, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersSource2Refused", SourceFault(2, E_OUTOFMEMORY), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersSource1Null", SourceFault(1, S_OK), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersSource2Null", SourceFault(2, S_FALSE), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersEncoding1Fails", EncodingFault(1), Entry::Buffers, {E_FAIL, 0}, false},
+        {"BuffersEncoding2Fails", EncodingFault(2), Entry::Buffers, {E_FAIL, 0}, false},
+        {"SourcesNullSource1", {}, Entry::Sources, {E_FAIL, 1}, false, true, false},
+        {"SourcesNullSource2", {}, Entry::Sources, {E_FAIL, 1}, false, false, true},
+        {"SourcesReaderNotMade", ReaderFails(), Entry::Sources, {E_FAIL, 1}, false},
+        {"BuffersReaderRefusesFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature), Entry::Buffers,
+         {E_FAIL, 1}, false},
+        // Refused before a parse: both documents would be recorded into the second list.
+        {"RunSameReaderTwice", SameReaderTwice(), Entry::Run, {E_FAIL, 1}, false},
+        {"BuffersSameReaderTwice", SameReaderTwice(), Entry::Buffers, {E_FAIL, 1}, false},
+        {"SourcesSameReaderTwice", SameReaderTwice(), Entry::Sources, {E_FAIL, 1}, false},
+        // The recorder reaches through the null handle: the platform's error becomes a status.
+        {"RunNullAttributes", NullAttributes(), Entry::Run, {E_FAIL, 1}, false},
+        {"BuffersNullAttributes", NullAttributes(), Entry::Buffers, {E_FAIL, 1}, false},
+        {"SourcesNullAttributes", NullAttributes(), Entry::Sources, {E_FAIL, 1}, false},
+    };
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntryEnding, testing::ValuesIn(kEndingCases),
+INSTANTIATE_TEST_SUITE_P(Cases, EntryEnding, testing::ValuesIn(EndingCases()),
                          [](const testing::TestParamInfo<EndingCase>& param) { return param.param.name; });
 
 // ------------------------------------------------------------ reader set-up
@@ -253,14 +257,17 @@ TEST_P(ReaderRefusal, FailsAndReleasesReaderAndHandler)
     EXPECT_EQ(list.Size(), 0);
 }
 
-const ReaderCase kReaderCases[] = {
-    {"LexicalHandlerProperty", Refusing(QELSAXXMLReaderOptions::LexicalHandlerProperty)},
-    {"ValidationFeature", Refusing(QELSAXXMLReaderOptions::ValidationFeature)},
-    {"NamespacesFeature", Refusing(QELSAXXMLReaderOptions::NamespacesFeature)},
-    {"NamespacePrefixFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature)},
-};
+std::vector<ReaderCase> ReaderCases()
+{
+    return {
+        {"LexicalHandlerProperty", Refusing(QELSAXXMLReaderOptions::LexicalHandlerProperty)},
+        {"ValidationFeature", Refusing(QELSAXXMLReaderOptions::ValidationFeature)},
+        {"NamespacesFeature", Refusing(QELSAXXMLReaderOptions::NamespacesFeature)},
+        {"NamespacePrefixFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature)},
+    };
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReaderRefusal, testing::ValuesIn(kReaderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderRefusal, testing::ValuesIn(ReaderCases()),
                          [](const testing::TestParamInfo<ReaderCase>& param) { return param.param.name; });
 
 TEST(CreateReader, NullFactoryOrNoReaderFails)

@@ -33,7 +33,7 @@ fi
 echo "== fuzz targets (clang, libFuzzer, ASan + UBSan), ${seconds} s each"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_BUILD_FUZZ=ON \
     -DQEL_SANITIZE=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_TOOLS=OFF -DQEL_BUILD_BENCH=OFF
-cmake --build "$build" -j --target fuzz
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fuzz
 
 for target in fuzz_compare fuzz_reader; do
     cp -r "tests/fuzz/corpus/$target" "$work/$target"

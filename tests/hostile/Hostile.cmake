@@ -7,7 +7,7 @@ find_package(Threads REQUIRED)
 find_program(QEL_TIMEOUT_PROGRAM timeout)
 
 if(TARGET qelxmldiff AND QEL_TIMEOUT_PROGRAM)
-    qel_add_test(test_bad_input hostile/test_bad_input.cpp support/ProcessRunner.cpp LIBS Threads::Threads)
+    qel_add_test(test_bad_input hostile/test_bad_input.cpp LIBS Threads::Threads)
     target_compile_definitions(test_bad_input PRIVATE
         QELXMLDIFF_PATH="$<TARGET_FILE:qelxmldiff>"
         QEL_TIMEOUT_PROGRAM="${QEL_TIMEOUT_PROGRAM}")

@@ -4,6 +4,7 @@
 // prints one line naming the file and no report; on a difference one whole
 // report; it never crashes, hangs or leaks a file it was not asked to read.
 #include "ProcessRunner.h"
+#include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,6 @@ std::string ReadFixture(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream stream(path, std::ios::binary);
-    stream << content;
-    ASSERT_TRUE(stream.good()) << "cannot write " << path;
-}
-
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 bool IsDigits(const std::string& text)
@@ -104,21 +98,16 @@ class HostileInput : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qel-hostile.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _Directory = pattern;
+        ASSERT_FALSE(_Scratch.Path().empty());
+        _Directory = _Scratch.Path();
     }
 
-    void TearDown() override
+    fs::path PathOf(const std::string& name) const { return _Scratch.PathOf(name); }
+
+    void Write(const std::string& name, const std::string& content)
     {
-        std::error_code ignored;
-        fs::permissions(_Directory, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(_Directory, ignored);
+        ASSERT_TRUE(_Scratch.Write(name, content)) << "cannot write " << name;
     }
-
-    fs::path PathOf(const std::string& name) const { return fs::path(_Directory) / name; }
-
-    void Write(const std::string& name, const std::string& content) { WriteFile(PathOf(name), content); }
 
     // Runs the tool in the scratch directory under a watchdog.
     ProcessResult Tool(const std::vector<std::string>& arguments, const std::string& input = "") const
@@ -164,6 +153,7 @@ protected:
         }
     }
 
+    ScratchDirectory _Scratch{"qel-hostile"};
     std::string _Directory;
 };
 

@@ -2,6 +2,7 @@
 // surrogates or NUL units, input sources that fail part-way or throw, and sources
 // shared by calls on several threads. Every such call returns a failure status
 // with result 1, prints nothing, and leaves no component alive.
+#include "CapturedStdout.h"
 #include "QELBaseUnknown.h"
 #include "QELISAXInputSource.h"
 #include "QELIXMLSAX2Factory.h"
@@ -9,13 +10,13 @@
 #include "QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "TestOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -68,60 +69,7 @@ public:
     long Live() const { return gLiveComponents; }
 };
 
-// Sends standard output into a temporary file while alive; Text() is what was printed.
-class CapturedStdout
-{
-public:
-    CapturedStdout()
-    {
-        std::fflush(stdout);
-        _File = std::tmpfile();
-        _Saved = dup(STDOUT_FILENO);
-        if (_File != nullptr && _Saved >= 0)
-            dup2(fileno(_File), STDOUT_FILENO);
-    }
-    ~CapturedStdout()
-    {
-        Restore();
-        if (_File != nullptr)
-            std::fclose(_File);
-    }
-    CapturedStdout(const CapturedStdout&) = delete;
-    CapturedStdout& operator=(const CapturedStdout&) = delete;
-
-    // Ends the capture and gives what was printed.
-    std::string Text()
-    {
-        Restore();
-        std::string text;
-        if (_File == nullptr)
-            return text;
-        std::rewind(_File);
-        char chunk[4096];
-        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, _File)) > 0;)
-            text.append(chunk, got);
-        return text;
-    }
-
-private:
-    void Restore()
-    {
-        std::fflush(stdout);
-        if (_Saved >= 0)
-        {
-            dup2(_Saved, STDOUT_FILENO);
-            close(_Saved);
-            _Saved = -1;
-        }
-    }
-
-    std::FILE* _File = nullptr;
-    int _Saved = -1;
-};
-
 QELUnicodeString Units(const std::u16string& units) { return QELUnicodeString(units.data(), units.size()); }
-
-QELXMLDiffOptions NoOptions() { return QELXMLDiffOptions(0, 0, 0, 0, 0); }
 
 // Makes what the library and its platform create on first use and keep for the life of
 // the process, so that the counting sees only what a call leaves behind.

@@ -9,6 +9,8 @@
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "RecordingSAXHandler.h"
+#include "ReadSizes.h"
+#include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,6 @@ using Log = std::vector<std::string>;
 
 // The reader's internal feature that turns the fast path off.
 const char* const kFastPathFeature = "urn:qelxmltools:reader:namespace-fast-path";
-const std::int32_t kReadSizes[] = {65536, 1, 2, 3, 7};
 const std::string kXmlUri = "http://www.w3.org/XML/1998/namespace";
 const std::string kXmlnsUri = "http://www.w3.org/2000/xmlns/";
 
@@ -53,24 +54,7 @@ QELIXMLSAX2Factory_var Factory()
     return factory;
 }
 
-// A file under the test's temporary directory, removed when the object dies.
-class TempFile
-{
-public:
-    // Tests run side by side: each names its own file.
-    TempFile(const std::string& name, const std::string& bytes)
-        : _Path(::testing::TempDir() + "sax_fast_path_" + name + ".xml")
-    {
-        std::ofstream(_Path, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::remove(_Path.c_str()); }
-    const std::string& Path() const { return _Path; }
-
-private:
-    std::string _Path;
-};
-
-QELISAXInputSource_var Source(const std::string& xml, const TempFile& file, bool fromFile)
+QELISAXInputSource_var Source(const std::string& xml, const TemporaryFile& file, bool fromFile)
 {
     QELISAXInputSource_var source;
     if (fromFile)
@@ -81,7 +65,7 @@ QELISAXInputSource_var Source(const std::string& xml, const TempFile& file, bool
     return source;
 }
 
-Outcome Parse(const std::string& xml, const TempFile& file, const Way& way)
+Outcome Parse(const std::string& xml, const TemporaryFile& file, const Way& way)
 {
     QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
     if (way.FailAt != SIZE_MAX)
@@ -233,7 +217,7 @@ std::vector<Document> Documents()
 // Every way of parsing one document, with fast path on, against namespace mode.
 void ExpectSameBothWays(const Document& document)
 {
-    TempFile file(std::string("same_") + document.Name, document.Xml);
+    TemporaryFile file(std::string("same_") + document.Name, document.Xml);
     for (bool prefixes : {false, true})
         for (bool fromFile : {true, false})
             for (std::int32_t readSize : kReadSizes)
@@ -263,7 +247,7 @@ TEST(SAXReaderNamespaceFastPath, AFailingCallbackStopsBothWaysAlike)
         {
             if (document.Name != std::string(name))
                 continue;
-            TempFile file(std::string("failing_") + document.Name, document.Xml);
+            TemporaryFile file(std::string("failing_") + document.Name, document.Xml);
             const std::size_t calls = Parse(document.Xml, file, {false, true, true, 65536, SIZE_MAX}).Callbacks.size();
             for (std::size_t failAt = 0; failAt < calls; ++failAt)
             {
@@ -293,7 +277,7 @@ TEST(SAXReaderNamespaceFastPath, AFileKeptForReplayIsClosedWhenTheParseEnds)
     for (const char* xml : {"<a xmlns=\"u\"/>", "<!DOCTYPE a><a/>", "<a:\xC3\xA9 xmlns:a=\"u\"/>", "<a>"})
     {
         SCOPED_TRACE(xml);
-        TempFile file("descriptors", xml);
+        TemporaryFile file("descriptors", xml);
         QELISAXInputSource_var source = Source(xml, file, true);
         QELISAXXMLReader_var reader;
         ASSERT_EQ(Factory()->CreateReader(reader), S_OK);

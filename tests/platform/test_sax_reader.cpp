@@ -5,6 +5,8 @@
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "RecordingSAXHandler.h"
+#include "ReadSizes.h"
+#include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +27,6 @@
 namespace
 {
 using Log = std::vector<std::string>;
-
-// Every read size a parse must give the same callbacks for.
-const std::int32_t kReadSizes[] = {65536, 1, 2, 3, 7};
 
 // How a test reader is wired.
 struct Wiring
@@ -96,22 +95,6 @@ QELISAXInputSource_var BufferSource(const std::u16string& text, const char* syst
     return source;
 }
 
-// A file under the test's temporary directory, removed when the object dies. The process
-// id keeps test runs that share the directory apart.
-class TempFile
-{
-public:
-    TempFile(const std::string& name, const std::string& bytes)
-        : _Path(::testing::TempDir() + "sax_reader_" + std::to_string(::getpid()) + "_" + name)
-    {
-        std::ofstream(_Path, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::remove(_Path.c_str()); }
-    const std::string& Path() const { return _Path; }
-
-private:
-    std::string _Path;
-};
 
 bool AnyLineContains(const Log& log, const char* text)
 {
@@ -260,7 +243,7 @@ TEST(SAXReaderOptions, LexicalHandlerPropertyNeedsALexicalHandler)
 
     // Cleared: comments are no longer reported.
     reader->SetContentHandler(QELISAXContentHandler_var(handler));
-    TempFile file("cleared.xml", "<a><!--c--></a>");
+    TemporaryFile file("cleared.xml", "<a><!--c--></a>");
     EXPECT_EQ(reader->Parse(FileSource(file.Path())), S_OK);
     EXPECT_FALSE(AnyLineContains(handler->Log(), "Comment"));
 }
@@ -390,7 +373,7 @@ TEST(SAXReaderDocuments, GiveTheSameCallbacksAtEveryReadSize)
 {
     for (const DocumentCase& c : DocumentCases())
     {
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         Log expected = WithSystemId(c.Callbacks, file.Path());
         for (std::int32_t readSize : kReadSizes)
         {
@@ -417,7 +400,7 @@ TEST(SAXReaderDocuments, TokensFarLongerThanAReadGiveTheSameCallbacksAtEveryRead
                                                          {broken + body, QEL_E_SAX_NOT_WELL_FORMED}};
     for (const auto& [xml, status] : documents)
     {
-        TempFile file("long_tokens.xml", xml);
+        TemporaryFile file("long_tokens.xml", xml);
         const Outcome reference = Parse(FileSource(file.Path()), {}, 65536);
         EXPECT_EQ(reference.Status, status);
         EXPECT_GE(reference.Callbacks.size(), status == S_OK ? 8u : 3u);
@@ -498,7 +481,7 @@ TEST(SAXReaderEncodings, UndecodableInputFailsNamingTheEncoding)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         Outcome outcome = Parse(FileSource(file.Path()));
         EXPECT_EQ(outcome.Status, c.Status);
         ASSERT_FALSE(outcome.Callbacks.empty());
@@ -592,7 +575,7 @@ TEST(SAXReaderEncodings, UnpairedSurrogatesInUtf16FilesFailInEitherByteOrder)
             char high = static_cast<char>(unit >> 8);
             bytes += little ? std::string{low, high} : std::string{high, low};
         }
-        TempFile file(std::string(order) + ".xml", bytes);
+        TemporaryFile file(std::string(order) + ".xml", bytes);
         for (std::int32_t readSize : kReadSizes)
         {
             Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
@@ -663,7 +646,7 @@ TEST(SAXReaderFailures, ASourceThatThrowsEndsTheParseWithEFailAndTheReaderParses
 TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
 {
     const std::string xml = "<a>t<!--c--><b x='1'/>u<?p?></a>";
-    TempFile file("stop.xml", xml);
+    TemporaryFile file("stop.xml", xml);
     Outcome full = Parse(FileSource(file.Path()));
     ASSERT_EQ(full.Status, S_OK);
     const HRESULT refusal = QELFailure(0x8000FFFFu);
@@ -686,7 +669,7 @@ TEST(SAXReaderFailures, RunningOutOfMemoryInACallbackStopsTheParseWithAStatus)
     for (const std::string xml : {"<a xmlns:p='u'>t<!--c--><p:b x='1'/>u<![CDATA[d]]><?p?></a>",
                                   "<!DOCTYPE a [<!ENTITY e SYSTEM 'x'>]><a xmlns:p='u'>t&e;<p:b x='1'/>u</a>"})
     {
-        TempFile file("memory.xml", xml);
+        TemporaryFile file("memory.xml", xml);
         Outcome full = Parse(FileSource(file.Path()));
         ASSERT_EQ(full.Status, S_OK);
         for (std::size_t index = 0; index < full.Callbacks.size(); ++index)
@@ -725,7 +708,7 @@ TEST(SAXReaderSafety, ExternalEntitiesAreSkippedAndNeverRead)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         Outcome outcome = Parse(FileSource(file.Path()));
         EXPECT_EQ(outcome.Status, S_OK);
         EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "SECRET"));
@@ -745,7 +728,7 @@ TEST(SAXReaderSafety, BillionLaughsIsRefused)
         xml += "\">";
     }
     xml += "]><r>&l9;</r>";
-    TempFile file("laughs.xml", xml);
+    TemporaryFile file("laughs.xml", xml);
     Outcome outcome = Parse(FileSource(file.Path()));
     EXPECT_EQ(outcome.Status, QEL_E_SAX_LIMIT_EXCEEDED);
     ASSERT_FALSE(outcome.Callbacks.empty());
@@ -780,7 +763,7 @@ TEST(SAXReaderSafety, HugeDocumentsParseWithoutRecursionOrSplitting)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
-        TempFile file(std::string(c.Name) + ".xml", c.Xml);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
         QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
         handler->Mute(true);
         QELISAXXMLReader_var reader = MakeReader(handler, {});
@@ -918,7 +901,7 @@ class SourceConcurrency : public testing::TestWithParam<SharedSourceCase>
 TEST_P(SourceConcurrency, ASecondParseWhileTheFirstHoldsTheSourceIsRefusedAndTheFirstReadsItWhole)
 {
     const std::string document = ManyItems();
-    TempFile file("shared.xml", document);
+    TemporaryFile file("shared.xml", document);
     const std::u16string units(document.begin(), document.end());
     QELISAXInputSource_var source = GetParam().file ? FileSource(file.Path()) : BufferSource(units);
 

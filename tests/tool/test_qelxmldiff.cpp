@@ -1,5 +1,6 @@
 // qelxmldiff end to end: run as a process, with its standard output, standard error and exit status.
 #include "ProcessRunner.h"
+#include "TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
@@ -32,21 +32,13 @@ class QelXmlDiffTool : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qelxmldiff-test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _Directory = pattern;
-    }
-
-    void TearDown() override
-    {
-        for (const std::string& name : Entries())
-            std::remove((_Directory + "/" + name).c_str());
-        rmdir(_Directory.c_str());
+        ASSERT_FALSE(_Scratch.Path().empty());
+        _Directory = _Scratch.Path();
     }
 
     void Write(const std::string& name, const std::string& content)
     {
-        std::ofstream(_Directory + "/" + name, std::ios::binary) << content;
+        ASSERT_TRUE(_Scratch.Write(name, content)) << "cannot write " << name;
     }
 
     // Writes a.xml and b.xml.
@@ -80,19 +72,9 @@ protected:
     }
 
     // The names in the scratch directory.
-    std::set<std::string> Entries() const
-    {
-        std::set<std::string> names;
-        if (DIR* directory = opendir(_Directory.c_str()))
-        {
-            while (dirent* entry = readdir(directory))
-                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                    names.insert(entry->d_name);
-            closedir(directory);
-        }
-        return names;
-    }
+    std::set<std::string> Entries() const { return _Scratch.Entries(); }
 
+    ScratchDirectory _Scratch{"qelxmldiff-test"};
     std::string _Directory;
 };
 
