@@ -10,6 +10,9 @@ public:
     // Takes the records of batch, leaving it empty. False when no more records are wanted:
     // batch then still holds its records, and the recorder deletes them and records no more.
     virtual bool Take(SAXEventList& batch) = 0;
+    // True once the document is no longer wanted at all, records or end: a recorder that
+    // records no more then fails its callbacks, which ends the parse.
+    virtual bool Abandoned() const noexcept = 0;
 
 protected:
     ~RecordSink() = default;

@@ -179,7 +179,7 @@ HRESULT SAX2Handler::Record(const Args&... args)
     std::int32_t column = 0;
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
-        return status;
+        return Unrecorded(status);
     Append(new (_Records) Event(args..., line, column));
     return status;
 }
@@ -200,7 +200,7 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
     std::int32_t column = 0;
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
-        return status;
+        return Unrecorded(status);
     // The strings move from the stack into the record's own block.
     alignas(QELUnicodeString) unsigned char room[kStackAttributes * sizeof(QELUnicodeString)];
     QELListValQELUnicodeString attributeList(room, kStackAttributes);
@@ -231,7 +231,7 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
     std::int32_t column = 0;
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
-        return status;
+        return Unrecorded(status);
     Append(new (_Records) SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
     return status;
 }
@@ -308,6 +308,11 @@ void SAX2Handler::ClearEvents()
         return;
     DeleteRecords(_EventList->Entries(), _EventList->Size());
     _EventList->RemoveAll(QELCollec::FreeMemory);
+}
+
+HRESULT SAX2Handler::Unrecorded(HRESULT status) const noexcept
+{
+    return QELSucceeded(status) && _Sink != nullptr && _Sink->Abandoned() ? E_FAIL : status;
 }
 
 void SAX2Handler::HandOver()

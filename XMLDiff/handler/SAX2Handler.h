@@ -98,6 +98,8 @@ private:
     void Append(void* record);
     // Gives the list's records to the sink; when it wants no more, deletes them and stops recording.
     void HandOver();
+    // The status of a callback that records nothing: a failure once the sink has abandoned the document.
+    HRESULT Unrecorded(HRESULT status) const noexcept;
 
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;

@@ -86,6 +86,8 @@ void DocumentFeed::Join() noexcept
 std::optional<qelxml::Failure> DocumentFeed::Finish()
 {
     Join();
+    if (Abandoned())
+        return std::nullopt;
     if (QELFailed(_Thrown))
         return CommonFailure(_Thrown);
     return _Failure;

@@ -11,6 +11,7 @@
 #include "RecordSink.h"
 #include "SAXEventList.h"
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -40,11 +41,19 @@ public:
     bool Next(RecordBatch& batch) noexcept { return _Queue.Pop(batch); }
     // No more records wanted: those queued are deleted, the parse goes on unrecorded.
     void StopRecording() noexcept { _Queue.Stop(); }
-    // Stops recording, waits for the parse's end and gives the document's failure, if any.
+    // Not even the document's end is wanted: the parse stops at its next callback, unrecorded.
+    void Abandon() noexcept
+    {
+        _Abandoned.store(true, std::memory_order_relaxed);
+        _Queue.Stop();
+    }
+    // Stops recording, waits for the parse's end and gives the document's failure, if any (none
+    // once abandoned).
     std::optional<qelxml::Failure> Finish();
 
 private:
     bool Take(SAXEventList& batch) override;
+    bool Abandoned() const noexcept override { return _Abandoned.load(std::memory_order_relaxed); }
     // Sets up the source and the reader; the failure that prevents the parse, if any.
     std::optional<qelxml::Failure> Prepare(const QELIXMLSAX2Factory_var& factory);
     // The thread's work: the parse, the last records, the end of the queue.
@@ -57,6 +66,7 @@ private:
     const qelxml::Document& _Document;
     QELXMLDiffOptions _Options;
     RecordQueue _Queue;
+    std::atomic<bool> _Abandoned{false};
     RecordBatch _Outgoing;
     // Written by the parse's thread, read once it is joined: the document's failure, or the
     // status of an exception that ended the parse.

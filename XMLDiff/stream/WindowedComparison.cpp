@@ -49,8 +49,14 @@ void CompareInWindows(const qelxml::Document& first, const qelxml::Document& sec
     const HRESULT status = WalkWindows(feed1, feed2, options, difference);
     feed1.StopRecording();
     feed2.StopRecording();
-    // Document 1's failure comes first, as when it is parsed whole before document 2.
-    if ((comparison.failure = feed1.Finish()) || (comparison.failure = feed2.Finish()))
+    // Document 1's failure comes first, as when it is parsed whole before document 2, which is
+    // then not wanted any more.
+    if ((comparison.failure = feed1.Finish()))
+    {
+        feed2.Abandon();
+        return;
+    }
+    if ((comparison.failure = feed2.Finish()))
         return;
     if (QELFailed(status))
         comparison.failure = CommonFailure(status);

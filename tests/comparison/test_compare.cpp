@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <istream>
@@ -486,6 +487,44 @@ TEST(CompareThreadsEarlyDifference, AtTheFirstRecordWhileTheOtherParses)
     const Comparison first = Compare(Document::Bytes(large + "<", "1.xml"), Document::Bytes("<other/>", "2.xml"), options);
     ASSERT_EQ(first.verdict, Verdict::Failed);
     EXPECT_EQ(first.failure->document, 1);
+}
+
+// A stream that hands its text out a piece at a time and counts what it handed out.
+class CountingBuffer : public std::streambuf
+{
+public:
+    explicit CountingBuffer(std::string text) : _Text(std::move(text)) {}
+    std::size_t Served() const { return _Served; }
+
+protected:
+    int_type underflow() override
+    {
+        if (_Served == _Text.size())
+            return traits_type::eof();
+        const std::size_t piece = std::min<std::size_t>(4096, _Text.size() - _Served);
+        char* begin = _Text.data() + _Served;
+        setg(begin, begin, begin + piece);
+        _Served += piece;
+        return traits_type::to_int_type(*begin);
+    }
+
+private:
+    std::string _Text;
+    std::size_t _Served = 0;
+};
+
+// Once document 1 has failed, document 2 is not wanted: its parse stops, unread to its end.
+TEST(CompareThreadsEarlyDifference, DocumentTwoIsLeftOnceDocumentOneFails)
+{
+    const std::string large = Items(400000);
+    CountingBuffer buffer(large);
+    std::istream stream(&buffer);
+    qelxml::Options options;
+    options.threads = 2;
+    const Comparison comparison = Compare(Document::Bytes("<a><", "1.xml"), Document::Stream(stream, "2.xml"), options);
+    ASSERT_EQ(comparison.verdict, Verdict::Failed);
+    EXPECT_EQ(comparison.failure->document, 1);
+    EXPECT_LT(buffer.Served(), large.size());
 }
 
 // A stream that throws while it is read, on either document's thread.
