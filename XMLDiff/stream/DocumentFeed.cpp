@@ -11,7 +11,13 @@ DocumentFeed::DocumentFeed(int number, const qelxml::Document& document, const Q
 {
 }
 
-DocumentFeed::~DocumentFeed() { Join(); }
+DocumentFeed::~DocumentFeed()
+{
+    // Reached without Finish only when the comparison ended early (an exception): nothing of the
+    // document is wanted any more.
+    _Abandoned.store(true, std::memory_order_relaxed);
+    Join();
+}
 
 std::optional<qelxml::Failure> DocumentFeed::Prepare(const QELIXMLSAX2Factory_var& factory)
 {

@@ -28,7 +28,7 @@ public:
 
     // Document number (1 or 2) recorded under options; both must outlive the feed.
     DocumentFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options);
-    // Stops recording and waits for the parse's end.
+    // Abandons the document and waits for the parse's end.
     ~DocumentFeed();
     DocumentFeed(const DocumentFeed&) = delete;
     DocumentFeed& operator=(const DocumentFeed&) = delete;
