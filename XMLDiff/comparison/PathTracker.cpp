@@ -20,37 +20,44 @@ void PathTracker::AppendStep(std::string& path, std::u16string_view name, std::u
     path += ']';
 }
 
-std::uint32_t PathTracker::CountOne(Counts& counts, std::u16string_view name)
-{
-    // The key's room is kept: a name already counted costs no allocation.
-    _Key.assign(name);
-    return ++counts[_Key];
-}
-
 std::uint32_t PathTracker::CountElement(Frame& parent, std::u16string_view name)
 {
-    if (parent.lastCount != nullptr && parent.lastName == name)
-        return ++*parent.lastCount;
-    _Key.assign(name);
-    std::uint32_t& count = parent.elements[_Key];
+    if (parent.lastCount != 0 && parent.lastName == name)
+        return ++parent.lastCount;
+    if (parent.lastCount == 0 && parent.elements == nullptr)
+    {
+        parent.lastName.assign(name);
+        return parent.lastCount = 1;
+    }
+    if (parent.elements == nullptr)
+        parent.elements = std::make_unique<Counts>();
+    Counts& counts = *parent.elements;
+    if (parent.lastCount != 0)
+        counts[parent.lastName] = parent.lastCount;
     parent.lastName.assign(name);
-    parent.lastCount = &count;
-    return ++count;
+    parent.lastCount = ++counts[parent.lastName];
+    return parent.lastCount;
 }
 
-void PathTracker::Open(std::u16string_view name, std::uint32_t position)
+std::uint32_t PathTracker::CountInstruction(Frame& parent, std::u16string_view target)
+{
+    if (parent.instructions == nullptr)
+        parent.instructions = std::make_unique<Counts>();
+    return ++(*parent.instructions)[std::u16string(target)];
+}
+
+void PathTracker::Open()
 {
     if (++_Depth == _Frames.size())
         _Frames.emplace_back();
     Frame& frame = _Frames[_Depth];
-    frame.name.assign(name);
-    frame.position = position;
-    frame.elements.clear();
-    frame.instructions.clear();
+    frame.lastName.clear();
+    frame.lastCount = 0;
+    frame.elements.reset();
+    frame.instructions.reset();
     frame.texts = 0;
     frame.comments = 0;
     frame.inText = false;
-    frame.lastCount = nullptr;
     _Leaf = Leaf::None;
 }
 
@@ -58,16 +65,9 @@ void PathTracker::Close()
 {
     if (_Depth == 0)
         return;
-    Frame& frame = _Frames[_Depth--];
-    SetLeaf(Leaf::Element, frame.name, frame.position);
+    --_Depth;
+    _Leaf = Leaf::Element;
     _Frames[_Depth].inText = false;
-}
-
-void PathTracker::SetLeaf(Leaf leaf, std::u16string_view name, std::uint32_t position)
-{
-    _Leaf = leaf;
-    _LeafName.assign(name);
-    _LeafPosition = position;
 }
 
 void PathTracker::TakeText(Frame& parent, bool startsText)
@@ -88,12 +88,10 @@ void PathTracker::Take(const SAXEvent& event)
     switch (event.GetType())
     {
     case SAXStartElementEventType:
-    {
-        const std::u16string_view name = View(static_cast<const SAXStartElementEvent&>(event).GetQName());
         parent.inText = false;
-        Open(name, CountElement(parent, name));
+        CountElement(parent, View(static_cast<const SAXStartElementEvent&>(event).GetQName()));
+        Open();
         return;
-    }
     case SAXEndElementEventType: Close(); return;
     case SAXCharactersEventType: TakeText(parent, true); return;
     case SAXStartCDATAEventType:
@@ -107,7 +105,9 @@ void PathTracker::Take(const SAXEvent& event)
     {
         const std::u16string_view target = View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget());
         parent.inText = false;
-        SetLeaf(Leaf::Instruction, target, CountOne(parent.instructions, target));
+        _Leaf = Leaf::Instruction;
+        _LeafPosition = CountInstruction(parent, target);
+        _LeafTarget.assign(target);
         return;
     }
     }
@@ -116,10 +116,10 @@ void PathTracker::Take(const SAXEvent& event)
 std::string PathTracker::ParentPath() const
 {
     std::string path;
-    for (std::size_t level = 1; level <= _Depth; ++level)
+    for (std::size_t level = 0; level < _Depth; ++level)
     {
         path += '/';
-        AppendStep(path, _Frames[level].name, _Frames[level].position);
+        AppendStep(path, _Frames[level].lastName, _Frames[level].lastCount);
     }
     return path;
 }
@@ -132,12 +132,12 @@ std::string PathTracker::Path() const
     case Leaf::None: break;
     case Leaf::Element:
         path += '/';
-        AppendStep(path, _LeafName, _LeafPosition);
+        AppendStep(path, _Frames[_Depth].lastName, _Frames[_Depth].lastCount);
         break;
     case Leaf::Text: path += "/text()[" + std::to_string(_LeafPosition) + "]"; break;
     case Leaf::Comment: path += "/comment()[" + std::to_string(_LeafPosition) + "]"; break;
     case Leaf::Instruction:
-        path += "/processing-instruction('" + QELUnicodeString(_LeafName.data(), _LeafName.size()).ToUTF8() + "')";
+        path += "/processing-instruction('" + QELUnicodeString(_LeafTarget.data(), _LeafTarget.size()).ToUTF8() + "')";
         path += "[" + std::to_string(_LeafPosition) + "]";
         break;
     }

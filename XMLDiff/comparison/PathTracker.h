@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,25 +31,26 @@ public:
 
 private:
     using Counts = std::unordered_map<std::u16string, std::uint32_t>;
-    // One open element (or the document): its name, position and the counts of its children so far.
+    // One open element (or the document) and the counts of its children so far. Its last
+    // child element is counted apart: a run of siblings of one name, and the one child of each
+    // level of deep nesting, need no lookup and no allocation. The last child is also what
+    // names an open element, so an element's own name lies in its parent's frame.
     struct Frame
     {
-        std::u16string name;
-        std::uint32_t position = 0;
-        Counts elements;
-        Counts instructions;
+        std::u16string lastName;
+        std::uint32_t lastCount = 0;
+        // The other child names, with their counts up to when they were last left.
+        std::unique_ptr<Counts> elements;
+        std::unique_ptr<Counts> instructions;
         std::uint32_t texts = 0;
         std::uint32_t comments = 0;
         bool inText = false;
-        // The name of the last child element and its count: a run of siblings of one name
-        // is counted without a lookup.
-        std::u16string lastName;
-        std::uint32_t* lastCount = nullptr;
     };
     // What the last node below the innermost open element is.
     enum class Leaf
     {
         None,
+        // The element just closed: its parent's last child.
         Element,
         Text,
         Comment,
@@ -57,19 +59,17 @@ private:
 
     static std::u16string_view View(const class QELUnicodeString& text);
     static void AppendStep(std::string& path, std::u16string_view name, std::uint32_t position);
-    // The count of name in counts, one more.
-    std::uint32_t CountOne(Counts& counts, std::u16string_view name);
-    std::uint32_t CountElement(Frame& parent, std::u16string_view name);
-    void Open(std::u16string_view name, std::uint32_t position);
+    // The count of name among the children of parent, one more.
+    static std::uint32_t CountElement(Frame& parent, std::u16string_view name);
+    static std::uint32_t CountInstruction(Frame& parent, std::u16string_view target);
+    void Open();
     void Close();
     void TakeText(Frame& parent, bool startsText);
-    void SetLeaf(Leaf leaf, std::u16string_view name, std::uint32_t position);
 
     // _Frames[0] is the document; frames above _Depth are kept for reuse.
     std::vector<Frame> _Frames;
     std::size_t _Depth = 0;
     Leaf _Leaf = Leaf::None;
-    std::u16string _LeafName;
     std::uint32_t _LeafPosition = 0;
-    std::u16string _Key;
+    std::u16string _LeafTarget;
 };
