@@ -58,6 +58,9 @@ public:
     {
         _Sink = sink;
         _BatchSize = batchSize;
+        // Handed-over records go soon after they are made: one stretch keeps few chunks alive.
+        if (sink != nullptr)
+            _Records.ShareOneStretch();
     }
     // Destroys count records and gives their blocks back, those of one chunk together.
     static void DeleteRecords(void* const* records, int count) noexcept;
