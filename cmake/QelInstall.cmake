@@ -36,6 +36,7 @@ set(QEL_PUBLIC_HEADERS
     platform/runtime/QELTie.h
     platform/runtime/QELVar.h
     platform/string/QELListValQELUnicodeString.h
+    platform/string/QELShortRuns.h
     platform/string/QELUnicodeString.h
     platform/sax/QELISAXAttributes.h
     platform/sax/QELISAXContentHandler.h
@@ -43,6 +44,7 @@ set(QEL_PUBLIC_HEADERS
     platform/sax/QELISAXInputSource.h
     platform/sax/QELISAXLexicalHandler.h
     platform/sax/QELISAXLocator.h
+    platform/sax/QELISAXSteppedReader.h
     platform/sax/QELISAXXMLReader.h
     platform/sax/QELIXMLSAX2Factory.h
     platform/sax/QELSAXDefaultHandler.h

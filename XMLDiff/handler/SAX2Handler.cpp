@@ -1,7 +1,7 @@
 #include "SAX2Handler.h"
 
 #include "QELInlining.h"
-#include "QELUnitCopy.h"
+#include "QELShortRuns.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXCharactersEvent.h"
 #include "SAXCommentEvent.h"
@@ -49,22 +49,11 @@ QELUnicodeStringPiece DeclaredPrefix(const QELUnicodeStringPiece& qName)
     return QELUnicodeStringPiece(prefix, qName.Count() - static_cast<std::size_t>(prefix - qName.Units()));
 }
 
-// Copies a piece and returns where the next one goes. Names, URIs and values are short:
-// eight units at a time, the last eight overlapping, beat a call to memcpy.
+// Copies a piece and returns where the next one goes.
 inline QELUCChar* Put(QELUCChar* out, const QELUnicodeStringPiece& piece)
 {
-    const QELUCChar* in = piece.Units();
-    const std::size_t count = piece.Count();
-    if (count < 8 || count > 64)
-        QELCopyUnits(out, in, count);
-    else
-    {
-        constexpr std::size_t kStep = 16 / sizeof(QELUCChar);
-        for (std::size_t at = 0; at + kStep < count; at += kStep)
-            std::memcpy(out + at, in + at, 16);
-        std::memcpy(out + count - kStep, in + count - kStep, 16);
-    }
-    return out + count;
+    QELShortRuns::CopyUnits(out, piece.Units(), piece.Count());
+    return out + piece.Count();
 }
 
 // How the options shape every canonical string of a start tag, read once per tag.
@@ -81,39 +70,50 @@ CanonicalRule RuleOf(const QELXMLDiffOptions& options)
 
 // Inlined where attributes are recorded: a call per attribute costs as much as the carving.
 
-// name="value", or {uri}local="value" when expanded ({uri} only for a non-empty URI),
-// written straight into one string carved from the arena.
-QEL_ALWAYS_INLINE QELUnicodeString CarveCanonicalForm(QELUnicodeStringArena& arena, const AttributeParts& parts,
-                                                        bool expanded)
+// The number of units of an attribute's canonical string.
+QEL_ALWAYS_INLINE std::size_t CanonicalLength(const AttributeParts& parts, bool expanded)
 {
     const bool withURI = expanded && parts.URI.Count() > 0;
     const QELUnicodeStringPiece& name = expanded ? parts.LocalName : parts.QName;
-    const std::size_t length = (withURI ? parts.URI.Count() + 2 : 0) + name.Count() + parts.Value.Count() + 3;
-    QELUCChar* out = nullptr;
-    QELUnicodeString text = arena.Allocate(length, out);
-    if (withURI)
+    return (withURI ? parts.URI.Count() + 2 : 0) + name.Count() + parts.Value.Count() + 3;
+}
+
+// Writes an attribute's canonical string, CanonicalLength units, at out: name="value",
+// or {uri}local="value" when expanded ({uri} only for a non-empty URI).
+QEL_ALWAYS_INLINE void WriteCanonicalForm(QELUCChar* out, const AttributeParts& parts, bool expanded)
+{
+    if (expanded && parts.URI.Count() > 0)
     {
         *out++ = u'{';
         out = Put(out, parts.URI);
         *out++ = u'}';
     }
-    out = Put(out, name);
+    out = Put(out, expanded ? parts.LocalName : parts.QName);
     out[0] = u'=';
     out[1] = u'"';
     out = Put(out + 2, parts.Value);
     *out = u'"';
-    return text;
 }
 
 // The canonical string made on the heap, for callers without an arena.
-void AppendConcatenated(const AttributeParts& parts, CanonicalRule rule, QELListValQELUnicodeString& list)
+QEL_NOINLINE QELUnicodeString HeapCanonicalForm(const AttributeParts& parts, bool expanded)
 {
-    if (!rule.Expanded)
-        list.Append(QELUnicodeString::Concat({parts.QName, u"=\"", parts.Value, u"\""}));
-    else if (parts.URI.Count() > 0)
-        list.Append(QELUnicodeString::Concat({u"{", parts.URI, u"}", parts.LocalName, u"=\"", parts.Value, u"\""}));
-    else
-        list.Append(QELUnicodeString::Concat({parts.LocalName, u"=\"", parts.Value, u"\""}));
+    std::u16string units(CanonicalLength(parts, expanded), u'\0');
+    WriteCanonicalForm(units.data(), parts, expanded);
+    return QELUnicodeString(units.data(), units.size());
+}
+
+// The canonical string carved from an arena, or made on the heap without one.
+QEL_ALWAYS_INLINE QELUnicodeString MakeCanonicalForm(QELUnicodeStringArena* arena, const AttributeParts& parts,
+                                                     bool expanded)
+{
+    if (arena == nullptr)
+        return HeapCanonicalForm(parts, expanded);
+    const std::size_t length = CanonicalLength(parts, expanded);
+    QELUCChar* out = nullptr;
+    QELUnicodeString text = arena->Allocate(length, out);
+    WriteCanonicalForm(out, parts, expanded);
+    return text;
 }
 
 // Appends the canonical string of one attribute unless the rule drops it: name="value",
@@ -129,10 +129,7 @@ QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule 
         parts.URI = kXmlnsNamespace;
         parts.LocalName = DeclaredPrefix(parts.QName);
     }
-    if (arena != nullptr)
-        list.Append(CarveCanonicalForm(*arena, parts, rule.Expanded));
-    else
-        AppendConcatenated(parts, rule, list);
+    list.Append(MakeCanonicalForm(arena, parts, rule.Expanded));
 }
 
 // Start tags with at most this many attributes build their list on the stack.

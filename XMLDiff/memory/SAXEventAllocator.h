@@ -2,6 +2,7 @@
 
 #include "QELChunkHeap.h"
 #include "QELMemoryPoison.h"
+#include "QELShortRuns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,7 +111,7 @@ public:
             void* chunk = QELChunkHeap::ChunkOf(block);
             // Chunks are aligned to their size: the bits above, mixed, decide the slot.
             const std::uint64_t number = reinterpret_cast<std::uintptr_t>(chunk) / kChunkBytes;
-            Pending& pending = _Pending[(number * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+            Pending& pending = _Pending[QELShortRuns::Scramble(number, kSlotBits)];
             if (block == nullptr || pending.Chunk != chunk)
             {
                 Switch(pending, block);

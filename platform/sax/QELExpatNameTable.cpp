@@ -1,6 +1,7 @@
 #include "QELExpatNameTable.h"
 
 #include "QELInlining.h"
+#include "QELShortRuns.h"
 
 #include <chrono>
 #include <cstring>
@@ -16,88 +17,28 @@ constexpr std::size_t kShortValue = 16;
 constexpr std::size_t kLongestIndentation = 64;
 constexpr std::size_t kMostValues = 8192;
 
-QEL_ALWAYS_INLINE std::uint64_t Word(const char* bytes) noexcept
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
+using QELShortRuns::Load;
+using QELShortRuns::SameBytes;
 
-QEL_ALWAYS_INLINE std::uint32_t HalfWord(const char* bytes) noexcept
-{
-    std::uint32_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The bytes of a key shorter than a word, as one word that tells any two keys of that
-// length apart: two overlapping four-byte reads, or three single bytes.
-QEL_ALWAYS_INLINE std::uint64_t ShortWord(const char* bytes, std::size_t count) noexcept
-{
-    if (count >= 4)
-        return HalfWord(bytes) | (std::uint64_t(HalfWord(bytes + count - 4)) << 32);
-    if (count == 0)
-        return 0;
-    const auto byte = [bytes](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(bytes[i])); };
-    return byte(0) | (byte(count / 2) << 8) | (byte(count - 1) << 16);
-}
-
-// True when two keys of the same length have the same bytes; keys are short names.
-QEL_ALWAYS_INLINE bool SameKey(const char* a, const char* b, std::size_t length) noexcept
-{
-    if (length < 8)
-        return ShortWord(a, length) == ShortWord(b, length);
-    for (std::size_t i = 0; i + 8 < length; i += 8)
-    {
-        if (Word(a + i) != Word(b + i))
-            return false;
-    }
-    // The last word ends at the last byte, overlapping the one before it.
-    return Word(a + length - 8) == Word(b + length - 8);
-}
-
-// True when count bytes are all spaces, read a word at a time.
-bool AllSpaces(const char* bytes, std::size_t count) noexcept
-{
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    constexpr std::uint32_t kFourSpaces = 0x20202020u;
-    if (count < 8)
-    {
-        // Two half words that overlap, or the bytes one by one under four.
-        if (count >= 4)
-            return HalfWord(bytes) == kFourSpaces && HalfWord(bytes + count - 4) == kFourSpaces;
-        for (std::size_t i = 0; i < count; ++i)
-            if (bytes[i] != ' ')
-                return false;
-        return true;
-    }
-    for (std::size_t i = 0; i + 8 < count; i += 8)
-        if (Word(bytes + i) != kSpaces)
-            return false;
-    // The last word ends at the last byte, overlapping the one before it.
-    return Word(bytes + count - 8) == kSpaces;
-}
+// True when count bytes are all spaces.
+bool AllSpaces(const char* bytes, std::size_t count) noexcept { return QELShortRuns::AllBytes(bytes, count, ' '); }
 
 // The hash of a key, inlined where names and values are looked up.
 QEL_ALWAYS_INLINE std::uint64_t HashKey(std::string_view key, std::uint64_t seed) noexcept
 {
     // Eight bytes per step: names are short and looked up once per tag or attribute.
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    const auto mix = [](std::uint64_t hash, std::uint64_t word) {
-        hash = (hash ^ word) * kMultiplier;
-        return hash ^ (hash >> 29);
-    };
+    using QELShortRuns::MixHash;
     const char* bytes = key.data();
     const std::size_t length = key.size();
-    std::uint64_t hash = (length * kMultiplier) ^ seed;
+    std::uint64_t hash = (length * QELShortRuns::kHashMultiplier) ^ seed;
     if (length < 8)
-        hash = mix(hash, ShortWord(bytes, length));
+        hash = MixHash(hash, QELShortRuns::ShortWord(bytes, length));
     else
     {
         for (std::size_t i = 0; i + 8 < length; i += 8)
-            hash = mix(hash, Word(bytes + i));
+            hash = MixHash(hash, Load<std::uint64_t>(bytes + i));
         // The last word ends at the last byte, overlapping the one before it.
-        hash = mix(hash, Word(bytes + length - 8));
+        hash = MixHash(hash, Load<std::uint64_t>(bytes + length - 8));
     }
     return hash ^ (hash >> 32);
 }
@@ -110,7 +51,7 @@ std::uint64_t NewHashSeed() noexcept
     if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed))
         return seed;
     const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return (ticks * 0x9E3779B97F4A7C15ull) ^ reinterpret_cast<std::uintptr_t>(&seed);
+    return (ticks * QELShortRuns::kHashMultiplier) ^ reinterpret_cast<std::uintptr_t>(&seed);
 }
 
 bool IsWhiteSpace(std::string_view text)
@@ -133,7 +74,7 @@ QEL_ALWAYS_INLINE T* QELExpatNameTable::Index<T>::Find(std::string_view key, std
         const Slot& slot = _Slots[i];
         if (slot.Entry == nullptr)
             return nullptr;
-        if (slot.Hash == hash && slot.Key.size() == key.size() && SameKey(slot.Key.data(), key.data(), key.size()))
+        if (slot.Hash == hash && slot.Key.size() == key.size() && SameBytes(slot.Key.data(), key.data(), key.size()))
             return slot.Entry;
     }
 }

@@ -4,6 +4,7 @@
 #include "QELMetaClass.h"
 #include "QELSAXXMLReaderOptions.h"
 
+#include <memory>
 #include <new>
 
 namespace
@@ -15,6 +16,10 @@ constexpr std::int32_t kLargestReadSize = 1 << 30;
 } // namespace
 
 const char* const QELExpatSAXReader::NamespaceFastPathFeature = "urn:qelxmltools:reader:namespace-fast-path";
+
+QELExpatSAXReader::QELExpatSAXReader() noexcept = default;
+
+QELExpatSAXReader::~QELExpatSAXReader() = default;
 
 HRESULT QELExpatSAXReader::Create(QELISAXXMLReader_var& reader)
 {
@@ -111,16 +116,7 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
         return E_FAIL;
     // A handler may drop the last outside reference to the reader during the parse.
     QELISAXXMLReader_var keepAlive(this);
-    QELExpatParseSetup setup;
-    setup.Namespaces = _Namespaces;
-    setup.NamespacePrefixes = _NamespacePrefixes;
-    setup.NamespaceFastPath = _NamespaceFastPath;
-    setup.ReadSize = _ReadSize;
-    setup.ContentHandler = _ContentHandler;
-    setup.LexicalHandler = _LexicalHandler;
-    setup.ErrorHandler = _ErrorHandler;
-    setup.Locator = _Locator;
-    setup.Attributes = _Attributes;
+    const QELExpatParseSetup setup = MakeSetup();
     _Parsing = true;
     HRESULT status = E_OUTOFMEMORY;
     // Memory runs out as a status, like every other failure of a parse; so does an
@@ -140,6 +136,78 @@ HRESULT QELExpatSAXReader::Parse(const QELISAXInputSource_var& source)
     ForgetParseData();
     _Parsing = false;
     return status;
+}
+
+QELExpatParseSetup QELExpatSAXReader::MakeSetup() const
+{
+    QELExpatParseSetup setup;
+    setup.Namespaces = _Namespaces;
+    setup.NamespacePrefixes = _NamespacePrefixes;
+    setup.NamespaceFastPath = _NamespaceFastPath;
+    setup.ReadSize = _ReadSize;
+    setup.ContentHandler = _ContentHandler;
+    setup.LexicalHandler = _LexicalHandler;
+    setup.ErrorHandler = _ErrorHandler;
+    setup.Locator = _Locator;
+    setup.Attributes = _Attributes;
+    return setup;
+}
+
+HRESULT QELExpatSAXReader::BeginSteps(const QELISAXInputSource_var& source)
+{
+    if (source == nullptr)
+        return E_POINTER;
+    if (_Parsing)
+        return E_FAIL;
+    try
+    {
+        _SteppedSetup = MakeSetup();
+        _Stepped = std::make_unique<QELExpatParse>(_SteppedSetup, source, _Text);
+    }
+    catch (const std::bad_alloc&)
+    {
+        _SteppedSetup = QELExpatParseSetup();
+        return E_OUTOFMEMORY;
+    }
+    _Parsing = true;
+    return S_OK;
+}
+
+HRESULT QELExpatSAXReader::Step(std::uint32_t callbacks, bool& finished)
+{
+    finished = false;
+    if (callbacks == 0)
+        return E_INVALIDARG;
+    if (_Stepped == nullptr || _Stepping)
+        return E_FAIL;
+    // A handler may drop the last outside reference to the reader during the step.
+    QELISAXXMLReader_var keepAlive(this);
+    _Stepping = true;
+    HRESULT status = E_OUTOFMEMORY;
+    try
+    {
+        status = _Stepped->Step(callbacks, finished);
+    }
+    catch (const std::bad_alloc&)
+    {
+        status = E_OUTOFMEMORY;
+    }
+    _Stepping = false;
+    // Out of memory ends the parse too.
+    finished = finished || QELFailed(status);
+    if (finished)
+        EndSteps();
+    return status;
+}
+
+void QELExpatSAXReader::EndSteps() noexcept
+{
+    if (_Stepped == nullptr || _Stepping)
+        return;
+    _Stepped.reset();
+    _SteppedSetup = QELExpatParseSetup();
+    ForgetParseData();
+    _Parsing = false;
 }
 
 void QELExpatSAXReader::ForgetParseData() noexcept

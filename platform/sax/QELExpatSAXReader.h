@@ -3,15 +3,19 @@
 #include "QELExpatAttributes.h"
 #include "QELExpatLocator.h"
 #include "QELISAXLexicalHandler.h"
-#include "QELISAXXMLReader.h"
+#include "QELExpatParseSetup.h"
+#include "QELISAXSteppedReader.h"
 #include "QELTextBuffer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class QELExpatParse;
+
 // The SAX2 reader built on libexpat. It keeps its handlers and features between
-// parses; each Parse runs a fresh expat parser (QELExpatParse).
-class QELExpatSAXReader : public QELISAXXMLReader
+// parses; each Parse, or each stepped parse, runs a fresh expat parser (QELExpatParse).
+class QELExpatSAXReader : public QELISAXSteppedReader
 {
 public:
     // Fills reader with a new reader: namespaces on, prefixes off, validation off.
@@ -34,12 +38,18 @@ public:
     HRESULT SetReadSize(std::int32_t bytes) override;
     // Parses source with a fresh expat parser; E_FAIL when called from inside a parse.
     HRESULT Parse(const QELISAXInputSource_var& source) override;
+    // A parse in steps, as QELISAXSteppedReader tells.
+    HRESULT BeginSteps(const QELISAXInputSource_var& source) override;
+    HRESULT Step(std::uint32_t callbacks, bool& finished) override;
+    void EndSteps() noexcept override;
     // The meta-class of QELExpatSAXReader.
     QELMetaClass* GetMetaObject() const override;
 
 private:
-    QELExpatSAXReader() noexcept = default;
+    QELExpatSAXReader() noexcept;
+    ~QELExpatSAXReader() override;
     bool MakeHelpers();
+    QELExpatParseSetup MakeSetup() const;
     void ForgetParseData() noexcept;
 
     QELISAXContentHandler_var _ContentHandler;
@@ -53,4 +63,8 @@ private:
     bool _NamespacePrefixes = false;
     bool _NamespaceFastPath = true;
     bool _Parsing = false;
+    // The stepped parse under way, with the setup it reads, and whether a step runs.
+    QELExpatParseSetup _SteppedSetup;
+    std::unique_ptr<QELExpatParse> _Stepped;
+    bool _Stepping = false;
 };

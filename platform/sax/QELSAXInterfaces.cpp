@@ -4,6 +4,7 @@
 #include "QELISAXInputSource.h"
 #include "QELISAXLexicalHandler.h"
 #include "QELISAXLocator.h"
+#include "QELISAXSteppedReader.h"
 #include "QELISAXXMLReader.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELMetaClass.h"
@@ -17,6 +18,7 @@ const IID IID_QELISAXAttributes = {0x5a1e0105, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00
 const IID IID_QELISAXInputSource = {0x5a1e0106, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x06}};
 const IID IID_QELISAXXMLReader = {0x5a1e0107, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x07}};
 const IID IID_QELIXMLSAX2Factory = {0x5a1e0108, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x08}};
+const IID IID_QELISAXSteppedReader = {0x5a1e0109, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x09}};
 const CLSID CLSID_XML4C_SAX = {0x5a1e0201, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01}};
 
 const QELUnicodeString QELSAXXMLReaderOptions::ValidationFeature("http://xml.org/sax/features/validation");
@@ -44,4 +46,5 @@ QELMetaClass* QELISAXLocator::MetaObject() { return InterfaceMeta<QELISAXLocator
 QELMetaClass* QELISAXAttributes::MetaObject() { return InterfaceMeta<QELISAXAttributes>(); }
 QELMetaClass* QELISAXInputSource::MetaObject() { return InterfaceMeta<QELISAXInputSource>(); }
 QELMetaClass* QELISAXXMLReader::MetaObject() { return InterfaceMeta<QELISAXXMLReader>(); }
+QELMetaClass* QELISAXSteppedReader::MetaObject() { return InterfaceMeta<QELISAXSteppedReader>(); }
 QELMetaClass* QELIXMLSAX2Factory::MetaObject() { return InterfaceMeta<QELIXMLSAX2Factory>(); }

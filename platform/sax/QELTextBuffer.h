@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QELInlining.h"
+#include "QELShortRuns.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
         // that a caller's common path needs no call frame.
         if (count <= kShortPiece && count <= _Capacity - _Size)
         {
-            CopyShort(_Bytes.get() + _Size, bytes, count);
+            QELShortRuns::CopyShortBytes(_Bytes.get() + _Size, bytes, count);
             _Size += count;
             return;
         }
@@ -46,34 +47,7 @@ public:
 
 private:
     static constexpr std::size_t kShortPiece = 16;
-    // Copies count bytes, at most kShortPiece. expat hands text over in short pieces (each
-    // line break alone): whole words and an overlapping last word beat a call to memcpy.
-    static void CopyShort(char* out, const char* in, std::size_t count) noexcept
-    {
-        if (count >= 8)
-        {
-            Move<std::uint64_t>(out, in);
-            Move<std::uint64_t>(out + count - 8, in + count - 8);
-        }
-        else if (count >= 4)
-        {
-            Move<std::uint32_t>(out, in);
-            Move<std::uint32_t>(out + count - 4, in + count - 4);
-        }
-        else if (count > 0)
-        {
-            out[0] = in[0];
-            out[count / 2] = in[count / 2];
-            out[count - 1] = in[count - 1];
-        }
-    }
-    template <class Word>
-    static void Move(char* out, const char* in) noexcept
-    {
-        Word word;
-        std::memcpy(&word, in, sizeof word);
-        std::memcpy(out, &word, sizeof word);
-    }
+    // expat hands text over in short pieces (each line break alone).
     QEL_NOINLINE void AppendLong(const char* bytes, std::size_t count)
     {
         if (count > _Capacity - _Size)

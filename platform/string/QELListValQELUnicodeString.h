@@ -2,6 +2,7 @@
 
 #include "QELCollec.h"
 #include "QELPlatformExport.h"
+#include "QELShortRuns.h"
 #include "QELUnicodeString.h"
 
 #include <cstddef>
@@ -119,28 +120,8 @@ private:
     // Code unit order (operator<), a proper prefix first.
     static bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
     {
-        const QELUCChar* units = a.ConvertToUCChar();
-        const QELUCChar* otherUnits = b.ConvertToUCChar();
-        const std::size_t length = static_cast<std::size_t>(a.GetLengthInChar());
-        const std::size_t otherLength = static_cast<std::size_t>(b.GetLengthInChar());
-        const std::size_t common = length < otherLength ? length : otherLength;
-        // Strings of one list often begin alike (a namespace, a prefix): four units at a time first.
-        std::size_t at = 0;
-        while (at + 4 <= common && Word(units + at) == Word(otherUnits + at))
-            at += 4;
-        for (; at < common; ++at)
-        {
-            if (units[at] != otherUnits[at])
-                return units[at] < otherUnits[at];
-        }
-        return length < otherLength;
-    }
-    // Four units as one word.
-    static std::uint64_t Word(const QELUCChar* units) noexcept
-    {
-        std::uint64_t word;
-        std::memcpy(&word, units, sizeof word);
-        return word;
+        return QELShortRuns::CompareUnits(a.ConvertToUCChar(), static_cast<std::size_t>(a.GetLengthInChar()),
+                                          b.ConvertToUCChar(), static_cast<std::size_t>(b.GetLengthInChar())) < 0;
     }
     // Sorts the strings by insertion so that before(successor, string) is never true:
     // for lists of at most kShortList strings, where it beats the general sort.

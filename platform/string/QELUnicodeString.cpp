@@ -1,7 +1,7 @@
 #include "QELUnicodeString.h"
 
 #include "QELUnicodeStringArena.h"
-#include "QELUnitCopy.h"
+#include "QELShortRuns.h"
 #include "QELUtf.h"
 
 #include <algorithm>
@@ -174,24 +174,7 @@ int QELUnicodeString::Compare(const QELUnicodeString& a, const QELUnicodeString&
     const QELUCChar* right = b.ConvertToUCChar();
     const std::size_t leftLength = static_cast<std::size_t>(a.GetLengthInChar());
     const std::size_t rightLength = static_cast<std::size_t>(b.GetLengthInChar());
-    const std::size_t common = std::min(leftLength, rightLength);
-    std::size_t i = 0;
-    // Four units at a time over the shared beginning (names often share a namespace).
-    for (; i + 4 <= common; i += 4)
-    {
-        std::uint64_t leftWord;
-        std::uint64_t rightWord;
-        std::memcpy(&leftWord, left + i, sizeof leftWord);
-        std::memcpy(&rightWord, right + i, sizeof rightWord);
-        if (leftWord != rightWord)
-            break;
-    }
-    for (; i < common; ++i)
-    {
-        if (left[i] != right[i])
-            return left[i] < right[i] ? -1 : 1;
-    }
-    return leftLength == rightLength ? 0 : (leftLength < rightLength ? -1 : 1);
+    return QELShortRuns::CompareUnits(left, leftLength, right, rightLength);
 }
 
 bool QELUnicodeString::operator<(const QELUnicodeString& other) const noexcept { return Compare(*this, other) < 0; }
@@ -212,7 +195,7 @@ QELUnicodeString QELUnicodeString::Concat(std::initializer_list<QELUnicodeString
     QELUCChar* out = text._Buffer->units;
     for (const QELUnicodeStringPiece& piece : pieces)
     {
-        QELCopyUnits(out, piece.Units(), piece.Count());
+        QELShortRuns::CopyUnits(out, piece.Units(), piece.Count());
         out += piece.Count();
     }
     *out = 0;

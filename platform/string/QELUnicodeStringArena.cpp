@@ -2,7 +2,7 @@
 
 #include "QELChunkHeap.h"
 #include "QELMemoryPoison.h"
-#include "QELUnitCopy.h"
+#include "QELShortRuns.h"
 #include "QELUtf.h"
 
 #include <atomic>
@@ -194,7 +194,7 @@ QELUnicodeString QELUnicodeStringArena::Concat(std::initializer_list<QELUnicodeS
     QELUCChar* out = buffer->units;
     for (const QELUnicodeStringPiece& piece : pieces)
     {
-        QELCopyUnits(out, piece.Units(), piece.Count());
+        QELShortRuns::CopyUnits(out, piece.Units(), piece.Count());
         out += piece.Count();
     }
     *out = 0;

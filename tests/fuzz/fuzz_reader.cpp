@@ -28,6 +28,7 @@
 #include "QELISAXErrorHandler.h"
 #include "QELISAXInputSource.h"
 #include "QELISAXLexicalHandler.h"
+#include "QELISAXSteppedReader.h"
 #include "QELISAXXMLReader.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELSAXXMLReaderOptions.h"
@@ -654,8 +655,9 @@ bool SameParse(const ParseOutcome& one, const ParseOutcome& other)
 }
 
 // Parses the input once and checks the callbacks; the variant parse is the one with
-// the input's faults and short reads, the other is the plain reference parse.
-ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool variant)
+// the input's faults and short reads, the other is the plain reference parse. With
+// stepBatch set, the parse is made in steps of stepBatch callbacks and then one more.
+ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool variant, std::uint32_t stepBatch = 0)
 {
     ParseLog log;
     log.lexical = input.lexical;
@@ -696,7 +698,17 @@ ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool var
         QEL_FUZZ_CHECK(QELSucceeded(reader->SetFeature(kFastPathFeature, input.fastPath ? 1 : 0)),
                        "namespace-fast-path feature refused");
 
-        outcome.status = reader->Parse(source);
+        if (stepBatch == 0)
+            outcome.status = reader->Parse(source);
+        else
+        {
+            QELISAXSteppedReader_var stepped(reader.Get());
+            QEL_FUZZ_CHECK(stepped != nullptr, "the reader makes no parse in steps");
+            outcome.status = stepped->BeginSteps(source);
+            bool finished = false;
+            for (std::uint32_t batch = stepBatch; QELSucceeded(outcome.status) && !finished; batch = batch % 7 + 1)
+                outcome.status = stepped->Step(batch, finished);
+        }
         log.locator = nullptr;
     }
     // The reader, its handlers and the source are gone; only the log is left.
@@ -783,6 +795,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReaderInput input = DecodeInput(data, size);
     CompareNamespaceResolution(input);
     const ParseOutcome chosen = ParseOnce(input, input.readSize, true);
+    // Any pattern of stops gives the very same parse.
+    const ParseOutcome stepped = ParseOnce(input, input.readSize, true, 1 + input.selector % 7);
+    QEL_FUZZ_CHECK(stepped.status == chosen.status && stepped.log == chosen.log && stepped.errors == chosen.errors,
+                   "a parse in steps parsed otherwise:\n" + Describe("in steps", stepped) + Describe("whole", chosen));
     if (input.kind == SourceKind::FactoryBuffer && QelFuzzHoldsForbiddenUnit(UnitsOf(input.document)))
         QEL_FUZZ_CHECK(QELFailed(chosen.status), "a NUL unit or an unpaired surrogate was accepted:\n" + chosen.log);
     if (input.failCallback || input.failRead)

@@ -1,4 +1,5 @@
 #include "QELISAXInputSource.h"
+#include "QELISAXSteppedReader.h"
 #include "QELISAXXMLReader.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELSAXXMLReaderOptions.h"
@@ -20,8 +21,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <iconv.h>
 #include <unistd.h>
 
 namespace
@@ -34,6 +37,7 @@ struct Wiring
     bool Namespaces = true;
     bool Prefixes = false;
     bool Lexical = true;
+    bool FastPath = true;
 };
 
 // What one parse gave.
@@ -63,6 +67,8 @@ QELISAXXMLReader_var MakeReader(const QELVar<RecordingSAXHandler>& handler, cons
     }
     EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, wiring.Namespaces ? 1 : 0), S_OK);
     EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, wiring.Prefixes ? 1 : 0), S_OK);
+    EXPECT_EQ(reader->SetFeature(QELUnicodeString("urn:qelxmltools:reader:namespace-fast-path"), wiring.FastPath ? 1 : 0),
+              S_OK);
     return reader;
 }
 
@@ -99,6 +105,35 @@ QELISAXInputSource_var BufferSource(const std::u16string& text, const char* syst
 bool AnyLineContains(const Log& log, const char* text)
 {
     return std::any_of(log.begin(), log.end(), [text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// The bytes of utf8 converted by iconv to encoding.
+std::string Encode(const std::string& utf8, const char* encoding, const char* from = "UTF-8")
+{
+    iconv_t converter = iconv_open(encoding, from);
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(utf8.size() * 8 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* at = &out[0];
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
+    iconv(converter, nullptr, nullptr, &at, &outLeft);
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The UTF-8 of bytes in encoding, as iconv reads them.
+std::string Decode(const std::string& bytes, const char* encoding) { return Encode(bytes, "UTF-8", encoding); }
+
+std::string Utf32BigEndian(const std::string& ascii) { return Encode(ascii, "UTF-32BE"); }
+
+Outcome ParseWithFastPath(const QELISAXInputSource_var& source, bool fast, std::int32_t readSize)
+{
+    Wiring wiring;
+    wiring.FastPath = fast;
+    return Parse(source, wiring, readSize);
 }
 
 // A source that serves some bytes and then fails like a broken disk.
@@ -467,16 +502,22 @@ TEST(SAXReaderEncodings, UndecodableInputFailsNamingTheEncoding)
         std::string Message;
     };
     const Case cases[] = {
-        {"multi_byte", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
-         "unknown encoding: \\\"EUC-JP\\\""},
         {"unknown_name", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
          "unknown encoding: \\\"x-no-such\\\""},
+        {"web_replacement", "<?xml version=\"1.0\" encoding=\"replacement\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
+         "unknown encoding: \\\"replacement\\\""},
+        {"web_user_defined", "<?xml version=\"1.0\" encoding=\"x-user-defined\"?><a/>",
+         QEL_E_SAX_UNSUPPORTED_ENCODING, "unknown encoding: \\\"x-user-defined\\\""},
         {"not_ascii_compatible", "<?xml version=\"1.0\" encoding=\"IBM037\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
          "unknown encoding: \\\"IBM037\\\""},
+        {"four_byte_units_declared_in_bytes", "<?xml version=\"1.0\" encoding=\"UTF-32\"?><a/>",
+         QEL_E_SAX_UNSUPPORTED_ENCODING, "unknown encoding: \\\"UTF-32\\\""},
         {"declaration_contradicts_bytes", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>",
          QEL_E_SAX_UNSUPPORTED_ENCODING, "encoding specified in XML declaration is incorrect: \\\"UTF-16\\\""},
+        {"four_byte_units_declaring_bytes", Utf32BigEndian("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"),
+         QEL_E_SAX_UNSUPPORTED_ENCODING, "encoding specified in XML declaration is incorrect: \\\"UTF-8\\\""},
         {"byte_without_character", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x81</a>",
-         QEL_E_SAX_NOT_WELL_FORMED, "not well-formed (invalid token)"},
+         QEL_E_SAX_NOT_WELL_FORMED, "not well-formed (invalid byte sequence for the encoding \\\"windows-1252\\\")"},
     };
     for (const Case& c : cases)
     {
@@ -489,7 +530,141 @@ TEST(SAXReaderEncodings, UndecodableInputFailsNamingTheEncoding)
         EXPECT_NE(last.find(" FatalError "), std::string::npos) << last;
         EXPECT_NE(last.find("\"" + c.Message + "\""), std::string::npos) << last;
     }
-    EXPECT_EQ(Parse(FileSource(DataPath("euc-jp.xml"))).Status, QEL_E_SAX_UNSUPPORTED_ENCODING);
+}
+
+// The same document in an encoding libexpat does not know and in UTF-8: one declaration
+// line, then text with characters outside ASCII in an attribute and in content.
+struct Twin
+{
+    const char* Converter;
+    const char* Label;
+    const char* Text;
+    bool ByteOrderMark;
+};
+
+std::string TwinDocument(const char* label, const char* text)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"") + label + "\"?>\n<doc a=\"" + text + "\">\n  <p>" + text +
+           "</p>\r\n  <p>x" + text + "x</p><!--" + text + "-->\n</doc>\n";
+}
+
+const Twin kTwins[] = {
+    {"SHIFT_JIS", "Shift_JIS", "日本語のテキスト", false},
+    {"CP932", "windows-31j", "日本語のテキスト", false},
+    {"EUC-JP", "EUC-JP", "日本語のテキスト", false},
+    {"ISO-2022-JP", "ISO-2022-JP", "日本語のテキスト", false},
+    {"CP949", "EUC-KR", "한국어 텍스트", false},
+    {"BIG5", "Big5", "繁體中文", false},
+    {"GBK", "GBK", "简体中文", false},
+    {"GBK", "gb2312", "简体中文", false},
+    {"GB18030", "GB18030", "简体中文 𠀀", false},
+    {"UTF-32BE", "UTF-32", "Ünïcödé 𝄞", true},
+    {"UTF-32LE", "UTF-32", "Ünïcödé 𝄞", true},
+    {"UTF-32LE", "UTF-32LE", "Ünïcödé 𝄞", false},
+    {"UTF-32BE", "UTF-32BE", "Ünïcödé 𝄞", false},
+    {"CP1255", "windows-1255", "שלום עולם", false},
+    {"CP1258", "windows-1258", "Tiếng Việt có dấu", false},
+    {"MACINTOSH", "MacRoman", "café ∂ƒ", false},
+    {"IBM037", "IBM037", "EBCDIC ¢¬", false},
+    {"CP1252", "cp1252", "€ café", false},
+};
+
+TEST(SAXReaderEncodings, ConvertedEncodingsReadLikeTheirUtf8TwinAtEveryReadSize)
+{
+    for (const Twin& twin : kTwins)
+    {
+        SCOPED_TRACE(std::string(twin.Converter) + " as " + twin.Label);
+        std::string bytes = Encode(TwinDocument(twin.Label, twin.Text), twin.Converter);
+        if (twin.ByteOrderMark)
+            bytes = Encode("\xEF\xBB\xBF", twin.Converter) + bytes;
+        TemporaryFile converted("converted.xml", bytes);
+        TemporaryFile utf8("twin.xml", TwinDocument("UTF-8", twin.Text));
+        const Outcome expected = Parse(FileSource(utf8.Path()));
+        ASSERT_EQ(expected.Status, S_OK);
+        for (std::int32_t readSize : kReadSizes)
+        {
+            SCOPED_TRACE("read size " + std::to_string(readSize));
+            const Outcome outcome = Parse(FileSource(converted.Path()), {}, readSize);
+            EXPECT_EQ(outcome.Status, S_OK);
+            EXPECT_EQ(outcome.Callbacks, expected.Callbacks);
+        }
+    }
+}
+
+TEST(SAXReaderEncodings, ACombiningSequenceTheConverterComposesIsOneCharacter)
+{
+    // Bet and dagesh in windows-1255, a and a combining acute accent in windows-1258.
+    const std::pair<const char*, const char*> cases[] = {{"windows-1255", "\xE1\xCC"}, {"windows-1258", "a\xEC"}};
+    for (const auto& [label, letter] : cases)
+    {
+        SCOPED_TRACE(label);
+        TemporaryFile file("combining.xml", std::string("<?xml version=\"1.0\" encoding=\"") + label + "\"?>\n<a>" +
+                                           letter + "<b/>" + letter + "</a>");
+        for (std::int32_t readSize : kReadSizes)
+        {
+            const Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
+            EXPECT_EQ(outcome.Status, S_OK);
+            const std::string composed = Decode(letter, label);
+            EXPECT_EQ(outcome.Callbacks[3], "2:4 Characters \"" + composed + "\"");
+            EXPECT_EQ(outcome.Callbacks[4], "2:5 StartElement {}b b []");
+            EXPECT_EQ(outcome.Callbacks[6], "2:9 Characters \"" + composed + "\"");
+            EXPECT_EQ(outcome.Callbacks[7], "2:10 EndElement {}a a");
+        }
+    }
+}
+
+TEST(SAXReaderEncodings, InvalidSequencesFailWhereTheyStandNamingTheEncoding)
+{
+    struct Case
+    {
+        const char* Label;
+        std::string Body;
+        const char* Position;
+    };
+    const Case cases[] = {
+        // A lead byte with a trail byte out of range, in text after two characters.
+        {"Shift_JIS", "<a>\x93\xfa\x96\x7b\x82\x20</a>", "2:6"},
+        // The same in an attribute value, on a later line.
+        {"EUC-JP", "<a>\n\n <b c='\xa4\xa2\xa4'/></a>", "4:9"},
+        // A lead byte cut off by the end of the document.
+        {"Big5", "<a/>\xa4", "2:5"},
+        {"GBK", "<a>\xd6\xd0\xff\xff</a>", "2:5"},
+        // Half a two-byte character before the shift back to ASCII.
+        {"ISO-2022-JP", "<a>x\x1b$B\x30\x1b(B</a>", "2:5"},
+        {"windows-1252", "<a>\r\n\r\x81</a>", "4:1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Label);
+        TemporaryFile file("invalid.xml",
+                      std::string("<?xml version=\"1.0\" encoding=\"") + c.Label + "\"?>\n" + c.Body);
+        const std::string error = std::string(c.Position) +
+                                  " FatalError 0x80050002 \"not well-formed (invalid byte sequence for the encoding "
+                                  "\\\"" +
+                                  c.Label + "\\\")\" \"" + file.Path() + "\"";
+        for (bool fast : {true, false})
+            for (std::int32_t readSize : kReadSizes)
+            {
+                SCOPED_TRACE("read size " + std::to_string(readSize) + (fast ? " fast" : ""));
+                Outcome outcome = ParseWithFastPath(FileSource(file.Path()), fast, readSize);
+                EXPECT_EQ(outcome.Status, QEL_E_SAX_NOT_WELL_FORMED);
+                ASSERT_FALSE(outcome.Callbacks.empty());
+                EXPECT_EQ(outcome.Callbacks.back(), error);
+            }
+    }
+}
+
+TEST(SAXReaderEncodings, ASourcesEncodingIsConvertedToo)
+{
+    TemporaryFile file("undeclared.xml", Encode("<a>日本</a>", "EUC-JP"));
+    QELISAXInputSource_var source = FileSource(file.Path());
+    ASSERT_EQ(source->SetEncoding(QELUnicodeString("euc-jp")), S_OK);
+    const Outcome outcome = Parse(source);
+    EXPECT_EQ(outcome.Status, S_OK);
+    EXPECT_TRUE(AnyLineContains(outcome.Callbacks, "1:4 Characters \"日本\""));
+    // iconv would read what follows "//" as options.
+    ASSERT_EQ(source->SetEncoding(QELUnicodeString("EUC-JP//IGNORE")), S_OK);
+    EXPECT_EQ(Parse(source).Status, QEL_E_SAX_UNSUPPORTED_ENCODING);
 }
 
 // ---------------------------------------------------------------------------
@@ -685,6 +860,150 @@ TEST(SAXReaderFailures, RunningOutOfMemoryInACallbackStopsTheParseWithAStatus)
                           Log(full.Callbacks.begin(), full.Callbacks.begin() + static_cast<long>(index) + 1));
             }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Steps: any pattern of stops gives the callbacks of a whole parse.
+
+// Parses source in steps of the batches of pattern, taken in turn. Each step that does
+// not end the parse makes at least its batch of callbacks.
+Outcome ParseInSteps(const QELISAXInputSource_var& source, std::int32_t readSize,
+                     const std::vector<std::uint32_t>& pattern, const Wiring& wiring = {},
+                     std::size_t failAt = static_cast<std::size_t>(-1))
+{
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    handler->FailAt(failAt, QELFailure(0x8000FFFFu));
+    QELISAXXMLReader_var reader = MakeReader(handler, wiring);
+    EXPECT_EQ(reader->SetReadSize(readSize), S_OK);
+    QELISAXSteppedReader_var stepped(reader.Get());
+    EXPECT_TRUE(stepped != nullptr);
+    HRESULT status = stepped->BeginSteps(source);
+    bool finished = false;
+    for (std::size_t step = 0; QELSucceeded(status) && !finished; ++step)
+    {
+        const std::size_t before = handler->Log().size();
+        const std::uint32_t batch = pattern[step % pattern.size()];
+        status = stepped->Step(batch, finished);
+        if (QELSucceeded(status) && !finished)
+        {
+            EXPECT_GE(handler->Log().size() - before, batch);
+        }
+    }
+    return {status, handler->Log()};
+}
+
+const std::vector<std::vector<std::uint32_t>> kStopPatterns = {{1}, {2}, {3}, {1, 5, 2}, {7}, {1000}};
+
+TEST(SAXReaderSteps, AnyPatternOfStopsGivesTheCallbacksOfAWholeParse)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"namespaces", "<a xmlns='urn:d' xmlns:p='urn:p'><p:b p:x='1' y='2'>t</p:b><c xmlns:p='urn:q'><p:d/></c></a>"},
+        {"text_in_pieces", "<a>one &amp; two &#x263A; <![CDATA[three]]>\r\nfour<b/>five\n\n\n</a>"},
+        {"lexical", "<?xml version='1.0'?><!--c--><a><?p d?><!--e--><![CDATA[]]></a><!--f-->"},
+        // The namespace fast path gives up half-way: the rest is parsed again in namespace mode.
+        {"replayed", "<a xmlns:p='urn:p'><p:b>t</p:b><c xmlns:xml='http://www.w3.org/XML/1998/namespace'>u</c></a>"},
+        {"doctype", "<!DOCTYPE a [<!ENTITY e 'ee'><!ENTITY x SYSTEM 'x.txt'>]><a>t&e;u&x;v</a>"},
+        // Positions inside an internal entity's markup depend on how expat was fed.
+        {"markup_in_entity", "<!DOCTYPE r [<!ENTITY e '<b>in<c/></b>'>]>\n<r>x&e;y&e;</r>"},
+        {"not_well_formed_late", "<a>\n<b>text</b>\n<c></b></a>"},
+        {"unbound_prefix_late", "<a><b/><p:c/></a>"},
+        {"cut_off", "<a><b>text"},
+        {"converted", Encode("<?xml version='1.0' encoding='Shift_JIS'?>\n<a x='日本'>日本語<b/>テキスト</a>", "SHIFT_JIS")},
+        {"invalid_sequence_late",
+         "<?xml version='1.0' encoding='Shift_JIS'?>\n<a>" + Encode("日本語", "SHIFT_JIS") + "<b/>\x82\x20</a>"},
+    };
+    for (const Case& c : cases)
+    {
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Bytes);
+        for (std::int32_t readSize : {65536, 1, 3, 7})
+        {
+            const Outcome whole = Parse(FileSource(file.Path()), {}, readSize);
+            for (const std::vector<std::uint32_t>& pattern : kStopPatterns)
+            {
+                SCOPED_TRACE(std::string(c.Name) + " read size " + std::to_string(readSize) + " first batch " +
+                             std::to_string(pattern[0]));
+                const Outcome stepped = ParseInSteps(FileSource(file.Path()), readSize, pattern);
+                EXPECT_EQ(stepped.Status, whole.Status);
+                EXPECT_EQ(stepped.Callbacks, whole.Callbacks);
+            }
+        }
+    }
+}
+
+TEST(SAXReaderSteps, BufferSourcesAndEveryWiringStepAlike)
+{
+    const std::u16string text = u"<a xmlns:p='urn:p' p:x='\u00e9'>\U0001D11E<p:b/><!--c--></a>";
+    for (bool namespaces : {true, false})
+        for (bool prefixes : {true, false})
+            for (std::int32_t readSize : {65536, 2, 3})
+            {
+                Wiring wiring;
+                wiring.Namespaces = namespaces;
+                wiring.Prefixes = prefixes;
+                const Outcome whole = Parse(BufferSource(text), wiring, readSize);
+                ASSERT_EQ(whole.Status, S_OK);
+                for (const std::vector<std::uint32_t>& pattern : kStopPatterns)
+                {
+                    const Outcome stepped = ParseInSteps(BufferSource(text), readSize, pattern, wiring);
+                    EXPECT_EQ(stepped.Status, S_OK);
+                    EXPECT_EQ(stepped.Callbacks, whole.Callbacks);
+                }
+            }
+}
+
+TEST(SAXReaderSteps, AFailingCallbackEndsTheSteppedParseWithItsStatus)
+{
+    TemporaryFile file("stepped-stop.xml", "<a xmlns:p='u'>t<!--c--><p:b x='1'/>u<?p?></a>");
+    const Outcome whole = Parse(FileSource(file.Path()));
+    ASSERT_EQ(whole.Status, S_OK);
+    for (std::size_t index = 0; index < whole.Callbacks.size(); ++index)
+        for (const std::vector<std::uint32_t>& pattern : kStopPatterns)
+        {
+            SCOPED_TRACE(whole.Callbacks[index]);
+            const Outcome stepped = ParseInSteps(FileSource(file.Path()), 1, pattern, {}, index);
+            EXPECT_EQ(stepped.Status, QELFailure(0x8000FFFFu));
+            EXPECT_EQ(stepped.Callbacks,
+                      Log(whole.Callbacks.begin(), whole.Callbacks.begin() + static_cast<long>(index) + 1));
+        }
+}
+
+TEST(SAXReaderSteps, OneParseAtATimeAndAnAbandonedOneLeavesNothingBehind)
+{
+    TemporaryFile file("steps.xml", "<a><b/><c/></a>");
+    QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+    QELISAXXMLReader_var reader = MakeReader(handler, {});
+    // A byte per read: a step ends as soon as its batch is made.
+    ASSERT_EQ(reader->SetReadSize(1), S_OK);
+    QELISAXSteppedReader_var stepped(reader.Get());
+    ASSERT_TRUE(stepped != nullptr);
+    bool finished = true;
+    EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(stepped->BeginSteps(QELISAXInputSource_var()), E_POINTER);
+    ASSERT_EQ(stepped->BeginSteps(FileSource(file.Path())), S_OK);
+    EXPECT_TRUE(handler->Log().empty());
+    EXPECT_EQ(stepped->Step(0, finished), E_INVALIDARG);
+    EXPECT_EQ(stepped->BeginSteps(FileSource(file.Path())), E_FAIL);
+    EXPECT_EQ(reader->Parse(FileSource(file.Path())), E_FAIL);
+    EXPECT_EQ(stepped->Step(3, finished), S_OK);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(handler->Log().size(), 3u) << ::testing::PrintToString(handler->Log());
+    stepped->EndSteps();
+    EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
+    handler->ClearLog();
+    EXPECT_EQ(reader->Parse(FileSource(file.Path())), S_OK);
+    const Log whole = handler->Log();
+    handler->ClearLog();
+    ASSERT_EQ(stepped->BeginSteps(FileSource(file.Path())), S_OK);
+    EXPECT_EQ(stepped->Step(1000, finished), S_OK);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(handler->Log(), whole);
+    EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iconv.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -295,6 +296,84 @@ INSTANTIATE_TEST_SUITE_P(
                       TroubleCase{"UnknownEncoding", "<?xml version='1.0' encoding='KOI-9'?><a/>",
                                   "bad.xml: unsupported encoding (unknown encoding: \"KOI-9\")"}),
     [](const ::testing::TestParamInfo<TroubleCase>& parameter) { return std::string(parameter.param.name); });
+
+// The same document in an encoding libexpat does not decode itself, converted by iconv.
+struct EncodedCase
+{
+    const char* name;
+    const char* converter;
+    const char* label;
+    const char* text;
+};
+
+std::string Convert(const std::string& utf8, const char* encoding)
+{
+    iconv_t converter = iconv_open(encoding, "UTF-8");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
+    std::string out(utf8.size() * 8 + 16, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* at = &out[0];
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
+    iconv(converter, nullptr, nullptr, &at, &outLeft);
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string TwinText(const char* label, const std::string& text, const std::string& last)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"") + label + "\"?>\n<doc a=\"" + text + "\">\n  <p>" + text +
+           "</p>\n  <p>" + text + " " + text + last + "</p>\n</doc>\n";
+}
+
+class EncodedDocument : public QelXmlDiffTool, public ::testing::WithParamInterface<EncodedCase>
+{
+};
+
+TEST_P(EncodedDocument, ComparesLikeItsUtf8TwinWithTheSameColumns)
+{
+    const EncodedCase& c = GetParam();
+    Write("doc.xml", Convert(TwinText(c.label, c.text, "z"), c.converter));
+    Write("utf.xml", TwinText("UTF-8", c.text, "z"));
+    Write("other.xml", TwinText("UTF-8", c.text, "y"));
+    ExpectReport(Tool({"doc.xml", "utf.xml"}), 0, "");
+    const ProcessResult twin = Tool({"utf.xml", "other.xml"});
+    ASSERT_EQ(twin.exitCode, 1);
+    std::string expected = twin.out;
+    for (std::size_t at = expected.find("utf.xml"); at != std::string::npos; at = expected.find("utf.xml", at))
+        expected.replace(at, 7, "doc.xml");
+    ExpectReport(Tool({"doc.xml", "other.xml"}), 1, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EncodedDocument,
+    ::testing::Values(EncodedCase{"ShiftJis", "SHIFT_JIS", "Shift_JIS", "日本語のテキスト"},
+                      EncodedCase{"EucJp", "EUC-JP", "euc-jp", "日本語のテキスト"},
+                      EncodedCase{"Iso2022Jp", "ISO-2022-JP", "ISO-2022-JP", "日本語のテキスト"},
+                      EncodedCase{"EucKr", "CP949", "ks_c_5601-1987", "한국어 텍스트"},
+                      EncodedCase{"Big5", "BIG5", "Big5", "繁體中文"},
+                      EncodedCase{"Big5Hkscs", "BIG5-HKSCS", "big5-hkscs", "繁體中文"},
+                      EncodedCase{"Gbk", "GBK", "GBK", "简体中文"},
+                      EncodedCase{"Gb2312", "GBK", "gb2312", "简体中文"},
+                      EncodedCase{"Gb18030", "GB18030", "GB18030", "简体中文"},
+                      EncodedCase{"Utf32WithByteOrderMark", "UTF-32", "UTF-32", "Ünïcödé 𝄞"},
+                      EncodedCase{"Utf32LittleEndian", "UTF-32LE", "UTF-32LE", "Ünïcödé 𝄞"},
+                      EncodedCase{"Windows1255", "CP1255", "windows-1255", "שלום עולם"},
+                      EncodedCase{"Windows1258", "CP1258", "windows-1258", "Tiếng Việt có dấu"},
+                      EncodedCase{"MacRoman", "MACINTOSH", "MacRoman", "café ∂ƒ"},
+                      EncodedCase{"MacRomanWithDash", "MACINTOSH", "mac-roman", "café ∂ƒ"},
+                      EncodedCase{"Sjis", "SHIFT_JIS", "x-sjis", "日本語"}),
+    [](const ::testing::TestParamInfo<EncodedCase>& parameter) { return std::string(parameter.param.name); });
+
+TEST_F(QelXmlDiffTool, AnInvalidSequenceIsNamedWithItsPositionAndEncoding)
+{
+    Write("ok.xml", "<doc/>");
+    Write("bad.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<doc>\n  <p>\x82\xa0\x82\x20</p>\n</doc>\n");
+    ExpectTrouble(Tool({"bad.xml", "ok.xml"}),
+                  "qelxmldiff: bad.xml:3:7: not well-formed (invalid byte sequence for the encoding \"Shift_JIS\")\n");
+}
 
 TEST_F(QelXmlDiffTool, MissingFileIsNamedWithTheSystemsReason)
 {

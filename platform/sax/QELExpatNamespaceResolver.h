@@ -1,0 +1,141 @@
+#pragma once
+
+#include "QELExpatNameTable.h"
+#include "QELUnicodeString.h"
+
+#include <expat.h>
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Resolves namespaces for a plain expat parser, giving each start tag and attribute the
+// name that expat's namespace mode would give it. Where namespace mode might read a tag
+// otherwise (an irregular name or declaration, an unbound prefix, two attributes with
+// one expanded name), it gives up: the caller then parses again in namespace mode.
+class QELExpatNamespaceResolver
+{
+public:
+    // What a prefix (empty: the default namespace) is bound to now: the interned URI
+    // (empty: none), null when unbound.
+    struct PrefixState
+    {
+        std::string Prefix;
+        const QELUnicodeString* PrefixText;
+        const QELUnicodeString* URI;
+        // The name of the attribute that declares the prefix, once asked for.
+        const QELExpatName* DeclarationName = nullptr;
+    };
+
+    // A resolver whose names come from names, which must outlive it.
+    explicit QELExpatNamespaceResolver(QELExpatNameTable& names);
+
+    QELExpatNamespaceResolver(const QELExpatNamespaceResolver&) = delete;
+    QELExpatNamespaceResolver& operator=(const QELExpatNamespaceResolver&) = delete;
+
+    // The expanded name of a start tag as expat hands it over, with its attributes, its
+    // own declarations bound at depth (the number of elements open, this one included);
+    // null when namespace mode might read the tag otherwise.
+    const QELExpatName* StartTag(const XML_Char* name, const XML_Char** attributes, std::size_t depth);
+    // The prefixes that the last start tag declared, in their order.
+    const std::vector<PrefixState*>& Declared() const noexcept { return _Declared; }
+    // The name of the attribute that declares state's prefix.
+    const QELExpatName& DeclarationName(PrefixState& state);
+    // Calls visit(name, value) for each attribute of the last start tag that is not a
+    // declaration, in their order; attributes are the ones handed to StartTag.
+    template <class Visit>
+    void VisitAttributes(const XML_Char** attributes, Visit&& visit) const
+    {
+        std::size_t next = 0;
+        for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+        {
+            if (!_AttributeShapes[k].Declaration)
+                visit(*_AttributeNames[next++], attributes[i + 1]);
+        }
+    }
+    // Undoes the innermost binding made at depth: the prefix it bound, or null when
+    // no binding at depth is left. Bindings end in the reverse order of their declarations.
+    const QELUnicodeString* EndBinding(std::size_t depth) noexcept
+    {
+        if (_Bindings.empty() || _Bindings.back().Depth != depth)
+            return nullptr;
+        const Binding& binding = _Bindings.back();
+        binding.State->URI = binding.Previous;
+        const QELUnicodeString* prefix = binding.State->PrefixText;
+        _Bindings.pop_back();
+        return prefix;
+    }
+    // True for a processing instruction target that namespace mode refuses.
+    static bool IsIrregularTarget(const XML_Char* target) noexcept;
+
+private:
+    // A binding made by a start tag: the prefix's state and what it held before.
+    struct Binding
+    {
+        PrefixState* State;
+        const QELUnicodeString* Previous;
+        std::size_t Depth;
+    };
+    // What is learnt of one attribute of a start tag, with what it resolves through: the
+    // one name of an unprefixed attribute, the resolution of a prefixed one.
+    struct AttributeShape
+    {
+        std::size_t Length = 0;
+        std::size_t Colon = 0;
+        bool Declaration = false;
+        const QELExpatName* Plain = nullptr;
+        QELExpatResolution* Resolution = nullptr;
+    };
+    // An attribute name met before, found again by the address expat hands it over at:
+    // expat keeps one copy of each attribute name for the whole parse. The bytes are
+    // compared all the same, so an address used again for another name is no harm.
+    struct KnownAttribute
+    {
+        const char* Written = nullptr;
+        std::string Bytes;
+        AttributeShape Shape;
+    };
+    // The prefix states by prefix, once there are too many to look through.
+    struct PrefixHash
+    {
+        const QELExpatNameTable* Table;
+        std::size_t operator()(std::string_view prefix) const noexcept
+        {
+            return static_cast<std::size_t>(Table->Hash(prefix));
+        }
+    };
+
+    bool ReadAttributes(const XML_Char** attributes);
+    KnownAttribute& KnownSlot(const char* written);
+    bool LearnAttribute(KnownAttribute& known, const char* written);
+    void Bind(const XML_Char** attributes, std::size_t depth);
+    PrefixState& StateOf(const char* prefix, std::size_t length);
+    const QELExpatName* Resolve(const char* written, std::size_t length, std::size_t colon);
+    const QELExpatName* Resolve(QELExpatResolution& resolution, const char* written, std::size_t length,
+                                std::size_t colon);
+    const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
+                                     std::size_t colon);
+    bool ResolveAttributes(const XML_Char** attributes);
+    bool SameExpandedNames() const;
+    bool SameExpandedNamesSorted() const;
+
+    QELExpatNameTable& _Names;
+    std::deque<PrefixState> _Prefixes;
+    std::unordered_map<std::string_view, PrefixState*, PrefixHash> _PrefixIndex;
+    std::vector<Binding> _Bindings;
+    // The name being resolved, as namespace mode writes it.
+    std::string _Triplet;
+    // The last start tag's attributes: their shapes, the names of those that are not
+    // declarations, where the declarations stand, and the prefixes they bind.
+    std::vector<AttributeShape> _AttributeShapes;
+    std::vector<const QELExpatName*> _AttributeNames;
+    std::vector<std::size_t> _DeclarationIndexes;
+    std::vector<PrefixState*> _Declared;
+    std::size_t _PrefixedAttributes = 0;
+    // Whether every attribute of the tag read last resolved before its declarations were bound.
+    bool _AttributesResolved = false;
+    std::vector<KnownAttribute> _KnownAttributes;
+};
