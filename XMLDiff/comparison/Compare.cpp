@@ -64,12 +64,10 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
-// Windows serve the first difference alone, with a thread to parse each document.
+// Windows serve the first difference alone.
 bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
-    if (options.maxDifferences != 1 || path == ComparisonPath::WholeLists || ShareAStream(first, second))
-        return false;
-    return path == ComparisonPath::Windows || options.threads >= 2;
+    return options.maxDifferences == 1 && path != ComparisonPath::WholeLists && !ShareAStream(first, second);
 }
 
 // Runs body, turning any exception into a failure that is no document's.
@@ -159,7 +157,7 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
         comparison.firstName = first.Name();
         comparison.secondName = second.Name();
         if (InWindows(first, second, options, path))
-            CompareInWindows(first, second, ClassicOptions(options), comparison);
+            CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
         else
             CompareRecorded(first, second, options, comparison);
         return comparison.failure;

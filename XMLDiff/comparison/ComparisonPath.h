@@ -9,7 +9,7 @@ namespace qelxml
 // hold both ways against each other.
 enum class ComparisonPath
 {
-    // Windows for the first difference with two threads, whole lists otherwise.
+    // Windows for the first difference, whole lists otherwise.
     Chosen,
     // Both documents recorded whole, then walked.
     WholeLists,

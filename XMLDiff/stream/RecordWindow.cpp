@@ -2,7 +2,7 @@
 
 #include "SAX2Handler.h"
 
-RecordWindow::RecordWindow(DocumentFeed& feed, const QELXMLDiffOptions& options)
+RecordWindow::RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options)
     : _Feed(feed), _Options(options), _Cursor(nullptr, 0, options)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentFeed.h"
+#include "RecordFeed.h"
 #include "EventCursor.h"
 #include "PathTracker.h"
 #include "QELStatus.h"
@@ -19,7 +19,7 @@
 class RecordWindow
 {
 public:
-    RecordWindow(DocumentFeed& feed, const QELXMLDiffOptions& options);
+    RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options);
     // Deletes the records still held.
     ~RecordWindow();
     RecordWindow(const RecordWindow&) = delete;
@@ -46,7 +46,7 @@ private:
     // Makes the cursor see the window up to the last record that no growing run can follow.
     void Widen() noexcept;
 
-    DocumentFeed& _Feed;
+    RecordFeed& _Feed;
     const QELXMLDiffOptions& _Options;
     std::vector<void*> _Records;
     RecordBatch _Batch;

@@ -1,18 +1,21 @@
 #include "WindowedComparison.h"
 
-#include "DocumentFeed.h"
+#include "RecordFeed.h"
 #include "OutcomeDifference.h"
 #include "RecordWindow.h"
 #include "RecordedPair.h"
+#include "SteppedFeed.h"
+#include "ThreadFeed.h"
 #include "WindowedWalk.h"
 
+#include <memory>
 #include <utility>
 
 namespace
 {
 
 // The walk over both windows: its status, and the difference it found, if any.
-HRESULT WalkWindows(DocumentFeed& feed1, DocumentFeed& feed2, const QELXMLDiffOptions& options,
+HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const QELXMLDiffOptions& options,
                     std::optional<qelxml::Difference>& difference)
 {
     QELXMLDiffOptions walkOptions(options);
@@ -29,10 +32,19 @@ HRESULT WalkWindows(DocumentFeed& feed1, DocumentFeed& feed2, const QELXMLDiffOp
     return status;
 }
 
+// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with one.
+std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options,
+                                     unsigned threads)
+{
+    if (threads >= 2)
+        return std::make_unique<ThreadFeed>(number, document, options);
+    return std::make_unique<SteppedFeed>(number, document, options);
+}
+
 } // namespace
 
 void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second,
-                      const QELXMLDiffOptions& options, qelxml::Comparison& comparison)
+                      const QELXMLDiffOptions& options, unsigned threads, qelxml::Comparison& comparison)
 {
     QELIXMLSAX2Factory_var factory;
     const HRESULT created = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
@@ -41,22 +53,22 @@ void CompareInWindows(const qelxml::Document& first, const qelxml::Document& sec
         comparison.failure = CommonFailure(QELFailed(created) ? created : E_FAIL);
         return;
     }
-    DocumentFeed feed1(1, first, options);
-    DocumentFeed feed2(2, second, options);
-    feed1.Start(factory);
-    feed2.Start(factory);
+    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, options, threads);
+    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, options, threads);
+    feed1->Start(factory);
+    feed2->Start(factory);
     std::optional<qelxml::Difference> difference;
-    const HRESULT status = WalkWindows(feed1, feed2, options, difference);
-    feed1.StopRecording();
-    feed2.StopRecording();
+    const HRESULT status = WalkWindows(*feed1, *feed2, options, difference);
+    feed1->StopRecording();
+    feed2->StopRecording();
     // Document 1's failure comes first, as when it is parsed whole before document 2, which is
     // then not wanted any more.
-    if ((comparison.failure = feed1.Finish()))
+    if ((comparison.failure = feed1->Finish()))
     {
-        feed2.Abandon();
+        feed2->Abandon();
         return;
     }
-    if ((comparison.failure = feed2.Finish()))
+    if ((comparison.failure = feed2->Finish()))
         return;
     if (QELFailed(status))
         comparison.failure = CommonFailure(status);

@@ -114,14 +114,19 @@ std::string Described(const Comparison& comparison)
     return text + comparison.ClassicReport();
 }
 
-// Both ways of holding the documents give the same comparison.
-void ExpectPathsAgree(const Document& first, const Document& second, const qelxml::Options& options,
+// Both ways of holding the documents give the same comparison, windows parsed in steps on one
+// thread and on a thread each.
+void ExpectPathsAgree(const Document& first, const Document& second, qelxml::Options options,
                       const std::string& label)
 {
     const std::string whole =
         Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
-    const std::string windows = Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows));
-    EXPECT_EQ(windows, whole) << label;
+    for (unsigned threads : {1u, 2u})
+    {
+        options.threads = threads;
+        EXPECT_EQ(Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows)), whole)
+            << label << " | threads " << threads;
+    }
 }
 
 const std::vector<std::string>& Documents()
@@ -517,14 +522,18 @@ private:
 TEST(CompareThreadsEarlyDifference, DocumentTwoIsLeftOnceDocumentOneFails)
 {
     const std::string large = Items(400000);
-    CountingBuffer buffer(large);
-    std::istream stream(&buffer);
-    qelxml::Options options;
-    options.threads = 2;
-    const Comparison comparison = Compare(Document::Bytes("<a><", "1.xml"), Document::Stream(stream, "2.xml"), options);
-    ASSERT_EQ(comparison.verdict, Verdict::Failed);
-    EXPECT_EQ(comparison.failure->document, 1);
-    EXPECT_LT(buffer.Served(), large.size());
+    for (unsigned threads : {1u, 2u})
+    {
+        CountingBuffer buffer(large);
+        std::istream stream(&buffer);
+        qelxml::Options options;
+        options.threads = threads;
+        const Comparison comparison =
+            Compare(Document::Bytes("<a><", "1.xml"), Document::Stream(stream, "2.xml"), options);
+        ASSERT_EQ(comparison.verdict, Verdict::Failed);
+        EXPECT_EQ(comparison.failure->document, 1);
+        EXPECT_LT(buffer.Served(), large.size()) << "threads " << threads;
+    }
 }
 
 // A stream that throws while it is read, on either document's thread.
@@ -548,6 +557,7 @@ TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
     const std::string large = Items(3000);
     for (int broken = 1; broken <= 2; ++broken)
     {
+        unsigned threads = 1;
         auto compareAlong = [&](qelxml::ComparisonPath path) {
             ThrowingBuffer buffer(large.substr(0, large.size() / 2));
             std::istream throwing(&buffer);
@@ -555,12 +565,17 @@ TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
             std::istringstream whole(large);
             std::istream& stream1 = broken == 1 ? throwing : whole;
             std::istream& stream2 = broken == 2 ? throwing : whole;
+            qelxml::Options options;
+            options.threads = threads;
             return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"), Document::Stream(stream2, "2.xml"),
-                                                  {}, path));
+                                                  options, path));
         };
-        const std::string windows = compareAlong(qelxml::ComparisonPath::Windows);
-        EXPECT_EQ(windows, compareAlong(qelxml::ComparisonPath::WholeLists));
-        EXPECT_NE(windows.find("failure " + std::to_string(broken)), std::string::npos) << windows;
+        for (threads = 1; threads <= 2; ++threads)
+        {
+            const std::string windows = compareAlong(qelxml::ComparisonPath::Windows);
+            EXPECT_EQ(windows, compareAlong(qelxml::ComparisonPath::WholeLists));
+            EXPECT_NE(windows.find("failure " + std::to_string(broken)), std::string::npos) << windows;
+        }
     }
 }
 
