@@ -22,8 +22,8 @@ struct CommandLine
     bool ignoreNsAttributes = false;
     bool ignoreCData = false;
     bool quiet = false;
-    // Threads for one comparison (--threads N): 2 parses each document on its own thread, 1 keeps
-    // everything on one.
+    // Threads for one comparison (--threads N): 2 parses each document on its own thread, 1 parses
+    // both in alternation on one.
     unsigned threads = 2;
     // The operands in command-line order; exactly two when action is Compare.
     std::vector<std::string> files;

@@ -94,7 +94,7 @@ int ComparePair(const CommandLine& line)
         const OperandDocument first(operands[0]);
         const OperandDocument second(operands[1]);
         qelxml::Options options = MakeOptions(line);
-        // One stream given twice is read through one spool, which serves one reader at a time.
+        // One stream given twice is read through one spool, which serves one thread at a time.
         if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
             options.threads = 1;
         return qelxml::Compare(*first.document, *second.document, options);

@@ -62,9 +62,9 @@ struct Options
     // How many differences to find: 1 is the first difference (the classic walk), 0 all of them.
     std::size_t maxDifferences = 1;
     // Threads a comparison may use: 1 keeps it on the caller's thread; 2 parses each document
-    // on a thread of its own while the caller's thread compares, and when only the first
-    // difference is asked for, neither document is then held whole. The result is the same
-    // either way, and no thread outlives the call.
+    // on a thread of its own while the caller's thread compares. When only the first difference
+    // is asked for, neither document is held whole either way (with 1, both are parsed in
+    // alternation). The result is the same, and no thread outlives the call.
     unsigned threads = 1;
 };
 
