@@ -16,13 +16,15 @@
 // and for plain UTF-8 documents, Run on files reports exactly what
 // RunWithMemoryBuffers reports on strings, but for the names. qelxml::Compare
 // agrees with both classic calls: the same verdict, the failure's status, and
-// a ClassicReport byte for byte the classic report; with two threads (records
-// compared in windows as they are made) it gives exactly what one thread gives
-// (the whole lists): the same differences, places, paths and failure.
+// a ClassicReport byte for byte the classic report; comparing in windows (records
+// compared as they are made, the documents parsed in steps on one thread or on a
+// thread each) gives exactly what the whole lists give: the same differences,
+// places, paths and failure.
 
 #include "FuzzSupport.h"
 
 #include <QelXmlTools/Compare.h>
+#include "ComparisonPath.h"
 
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
@@ -256,14 +258,19 @@ std::string DescribeComparison(const qelxml::Comparison& comparison)
     return text + comparison.ClassicReport();
 }
 
-// One thread and two give the same comparison.
-void CheckThreadsAgree(const qelxml::Document& first, const qelxml::Document& second, qelxml::Options options)
+// Windows, on one thread and on two, give what the whole lists give.
+void CheckPathsAgree(const qelxml::Document& first, const qelxml::Document& second, qelxml::Options options)
 {
-    options.threads = 1;
-    const std::string one = DescribeComparison(qelxml::Compare(first, second, options));
-    options.threads = 2;
-    const std::string two = DescribeComparison(qelxml::Compare(first, second, options));
-    QEL_FUZZ_CHECK(one == two, "one thread and two disagree:\n" + one + "\n" + two);
+    const std::string whole =
+        DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
+    for (unsigned threads : {1u, 2u})
+    {
+        options.threads = threads;
+        const std::string windows =
+            DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows));
+        QEL_FUZZ_CHECK(windows == whole, "windows on " + std::to_string(threads) +
+                                             " threads and the whole lists disagree:\n" + windows + "\n" + whole);
+    }
 }
 
 bool ReadsAlikeFromFile(const std::string& bytes)
@@ -325,9 +332,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    qelxml::Compare(qelxml::Document::Bytes(input.bytes1, path1),
                                    qelxml::Document::Bytes(input.bytes2, path2), compareOptions),
                    "bytes");
-    CheckThreadsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
+    CheckPathsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
                       compareOptions);
-    CheckThreadsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
+    CheckPathsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
                       compareOptions);
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
