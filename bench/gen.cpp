@@ -2,7 +2,9 @@
 //
 // Writes a.xml, b.xml (equivalent to a.xml when whitespace-only text,
 // namespace prefixes, comments, namespace declarations and CDATA marks are
-// ignored) and c.xml (a.xml with one text character changed near the end).
+// ignored) and c.xml (a.xml with one text character changed near the end);
+// with --changes N also d.xml (a.xml with N text characters changed, spread
+// evenly over the document).
 //
 // Equivalence is kept by construction: both documents are rendered from the
 // same stream of logical events, and only renderings that the relaxations
@@ -343,6 +345,7 @@ class Gen {
   Rng rng_;
   Doc a_, b_;
   uint64_t letterPos_ = 0;  // in a.xml, last ASCII letter in character data
+  std::vector<uint64_t> letters_;  // one such letter per text segment, in order
   uint64_t counter_ = 0;
 
   void both(std::string_view s) {
@@ -457,10 +460,12 @@ class Gen {
   // Renders one segment into both documents; CDATA marks vary freely.
   void emitSegment(const std::string& s, uint32_t cdataPctA,
                    uint32_t cdataPctB) {
+    const uint64_t before = letterPos_;
     if (rng_.chance(cdataPctA))
       cdata(a_.out, s, &letterPos_);
     else
       putEscaped(a_.out, s, flavorA(), 0, &letterPos_);
+    if (letterPos_ != before) letters_.push_back(letterPos_);
 
     uint32_t r = rng_.below(100);
     if (r < cdataPctB) {
@@ -926,41 +931,57 @@ void shapeDeep(Out& a, Out& b, uint64_t levels, uint64_t& letterPos) {
   b.put("</n>\n");
 }
 
-// c.xml is a.xml with the byte at `pos` (an ASCII letter in text) changed.
-void writeC(const std::string& dir, uint64_t pos) {
+// Writes `name`: a.xml with the bytes at `positions` (ascending, each an
+// ASCII letter in text) changed.
+void writeChanged(const std::string& dir, const char* name,
+                  const std::vector<uint64_t>& positions) {
   std::FILE* in = std::fopen((dir + "/a.xml").c_str(), "rb");
   if (!in) die("cannot reopen a.xml");
-  Out c(dir + "/c.xml");
+  Out c(dir + "/" + name);
   std::vector<char> buf(1u << 20);
   uint64_t off = 0;
-  bool changed = false;
+  size_t next = 0;
   for (;;) {
     size_t n = std::fread(buf.data(), 1, buf.size(), in);
     if (n == 0) break;
-    if (pos >= off && pos < off + n) {
-      char& ch = buf[pos - off];
+    for (; next < positions.size() && positions[next] < off + n; ++next) {
+      char& ch = buf[positions[next] - off];
       if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')))
         die("internal: change position is not a letter");
       ch = (ch == 'z') ? 'a' : (ch == 'Z') ? 'A' : static_cast<char>(ch + 1);
-      changed = true;
     }
     c.put(std::string_view(buf.data(), n));
     off += n;
   }
   std::fclose(in);
   c.close();
-  if (!changed) die("internal: change position beyond a.xml");
+  if (next != positions.size()) die("internal: change position beyond a.xml");
+}
+
+// c.xml is a.xml with the byte at `pos` (an ASCII letter in text) changed.
+void writeC(const std::string& dir, uint64_t pos) { writeChanged(dir, "c.xml", {pos}); }
+
+// d.xml is a.xml with `count` letters changed, spread evenly over `letters`.
+void writeD(const std::string& dir, const std::vector<uint64_t>& letters,
+            uint64_t count) {
+  if (count > letters.size()) die("--changes is more than the text segments");
+  std::vector<uint64_t> positions;
+  for (uint64_t i = 0; i < count; ++i)
+    positions.push_back(letters[(2 * i + 1) * letters.size() / (2 * count)]);
+  writeChanged(dir, "d.xml", positions);
 }
 
 void usage(std::FILE* to) {
   std::fprintf(to,
                "usage: qel_bench_gen --size BYTES --seed N --out DIR\n"
                "                     [--shape doc|attrs|text|deep] [--count N]\n"
+               "                     [--changes N]\n"
                "Writes DIR/a.xml (about BYTES bytes), DIR/b.xml (equivalent\n"
                "under all relaxations) and DIR/c.xml (one text character\n"
                "changed near the end). --count sets the number of attributes\n"
                "(attrs) or nesting levels (deep) instead of deriving it from\n"
-               "--size.\n");
+               "--size. --changes N (shape doc) also writes DIR/d.xml: a.xml\n"
+               "with N text characters changed, spread evenly.\n");
 }
 
 uint64_t parseNum(const char* s, const char* what) {
@@ -977,6 +998,7 @@ int main(int argc, char** argv) {
   uint64_t size = 0;
   uint64_t seed = 1;
   uint64_t count = 0;
+  uint64_t changes = 0;
   std::string out;
   std::string shape = "doc";
   for (int i = 1; i < argc; ++i) {
@@ -993,6 +1015,7 @@ int main(int argc, char** argv) {
     if (arg == "--size") size = parseNum(v, "size");
     else if (arg == "--seed") seed = parseNum(v, "seed");
     else if (arg == "--count") count = parseNum(v, "count");
+    else if (arg == "--changes") changes = parseNum(v, "changes");
     else if (arg == "--out") out = v;
     else if (arg == "--shape") shape = v;
     else {
@@ -1015,6 +1038,7 @@ int main(int argc, char** argv) {
     g.a_.out.close();
     g.b_.out.close();
     letterPos = g.letterPos_;
+    if (changes) writeD(out, g.letters_, changes);
   } else {
     Out a(out + "/a.xml");
     Out b(out + "/b.xml");

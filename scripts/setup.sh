@@ -54,6 +54,8 @@ if [ "$with_ci" = 1 ]; then
     need pkg-config have_command pkg-config
     need clang-format have_command clang-format
     need groff-base have_command groff
+    # The paths of the difference lists are checked against another XPath tool.
+    need libxml2-utils have_command xmllint
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace
 {
@@ -14,6 +16,16 @@ enum class OptionId
     IgnoreCData,
     IgnoreAll,
     Quiet,
+    All,
+    Max,
+    Width,
+    Format,
+    Color,
+    Ignore,
+    Unordered,
+    Trim,
+    NormalizeSpace,
+    Numeric,
     Threads,
     Help,
     Version
@@ -45,20 +57,120 @@ constexpr OptionSpec kOptions[] = {
     {'a', "ignore-all", OptionId::IgnoreAll},
     {'q', "quiet", OptionId::Quiet},
     {'s', "silent", OptionId::Quiet},
+    {'\0', "all", OptionId::All},
+    {'\0', "max", OptionId::Max, Argument::Required},
+    {'\0', "width", OptionId::Width, Argument::Required},
+    {'\0', "format", OptionId::Format, Argument::Required},
+    {'\0', "color", OptionId::Color, Argument::Optional},
+    {'\0', "ignore", OptionId::Ignore, Argument::Required},
+    {'\0', "unordered", OptionId::Unordered, Argument::Required},
+    {'\0', "trim", OptionId::Trim},
+    {'\0', "normalize-space", OptionId::NormalizeSpace},
+    {'\0', "numeric", OptionId::Numeric, Argument::Optional},
     {'\0', "threads", OptionId::Threads, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
 
-bool Fail(CommandLine& line, const std::string& problem);
-
-// The thread count of --threads: a positive number; false for anything else.
-bool ParseThreads(const std::string& value, unsigned& threads)
+// Ends the parse with a usage error; returns false so callers can return its result.
+bool Fail(CommandLine& line, const std::string& problem)
 {
-    if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+    line.action = CommandAction::UsageError;
+    line.problem = problem;
+    return false;
+}
+
+// A count given as decimal digits; false when it is not one.
+bool ParseCount(const std::string& text, std::size_t& count)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    threads = static_cast<unsigned>(std::stoul(value));
-    return threads > 0;
+    count = static_cast<std::size_t>(std::stoull(text));
+    return true;
+}
+
+bool ApplyCount(const char* option, const std::string& value, std::size_t& count, CommandLine& line)
+{
+    if (!ParseCount(value, count))
+        return Fail(line, "invalid argument '" + value + "' for '--" + option + "'");
+    return true;
+}
+
+bool ApplyFormat(const std::string& value, CommandLine& line)
+{
+    if (value == "text")
+        line.format = OutputFormat::Text;
+    else if (value == "json")
+        line.format = OutputFormat::Json;
+    else
+        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json)");
+    return true;
+}
+
+bool ApplyColor(const std::string& value, CommandLine& line)
+{
+    if (value.empty() || value == "auto")
+        line.color = ColorWhen::Auto;
+    else if (value == "always")
+        line.color = ColorWhen::Always;
+    else if (value == "never")
+        line.color = ColorWhen::Never;
+    else
+        return Fail(line, "invalid argument '" + value + "' for '--color' (valid: auto, always, never)");
+    return true;
+}
+
+// PATTERN[=@KEY]: the key follows the last "=@" outside the pattern's brackets and quotes.
+void ApplyUnordered(const std::string& value, CommandLine& line)
+{
+    std::size_t split = std::string::npos;
+    int depth = 0;
+    char quote = 0;
+    for (std::size_t at = 0; at < value.size(); ++at)
+    {
+        const char c = value[at];
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '[')
+            ++depth;
+        else if (c == ']')
+            --depth;
+        else if (depth == 0 && c == '=' && at + 1 < value.size() && value[at + 1] == '@')
+            split = at;
+    }
+    if (split == std::string::npos)
+        line.unordered.emplace_back(value, std::string());
+    else
+        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 2));
+}
+
+// --numeric alone is 0; --numeric=EPS a decimal number of at least 0.
+bool ApplyNumeric(const std::string& value, CommandLine& line)
+{
+    if (value.empty())
+    {
+        line.numericTolerance = 0.0;
+        return true;
+    }
+    char* end = nullptr;
+    const double tolerance = std::strtod(value.c_str(), &end);
+    if (end != value.c_str() + value.size() || !std::isfinite(tolerance) || tolerance < 0 ||
+        value.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return Fail(line, "invalid argument '" + value + "' for '--numeric' (a number of at least 0)");
+    line.numericTolerance = tolerance;
+    return true;
+}
+
+// --threads N: a positive count.
+bool ApplyThreads(const std::string& value, CommandLine& line)
+{
+    std::size_t threads = 0;
+    if (!ParseCount(value, threads) || threads == 0)
+        return Fail(line, "invalid argument '" + value + "' for '--threads' (a count of at least 1)");
+    line.threads = threads > 2 ? 2u : static_cast<unsigned>(threads);
+    return true;
 }
 
 // Records the option with its argument (empty when it has none); false when it ends the parse
@@ -77,22 +189,28 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
         line.ignoreNsAttributes = line.ignoreCData = true;
         break;
     case OptionId::Quiet: line.quiet = true; break;
-    case OptionId::Threads:
-        if (!ParseThreads(value, line.threads))
-            return Fail(line, "invalid thread count '" + value + "' for '--threads'");
+    case OptionId::All: line.maxDifferences = 0; break;
+    case OptionId::Max:
+    {
+        std::size_t count = 0;
+        if (!ApplyCount("max", value, count, line))
+            return false;
+        line.maxDifferences = count;
         break;
+    }
+    case OptionId::Width: return ApplyCount("width", value, line.width, line);
+    case OptionId::Format: return ApplyFormat(value, line);
+    case OptionId::Color: return ApplyColor(value, line);
+    case OptionId::Ignore: line.ignore.push_back(value); break;
+    case OptionId::Unordered: ApplyUnordered(value, line); break;
+    case OptionId::Trim: line.trim = true; break;
+    case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
+    case OptionId::Numeric: return ApplyNumeric(value, line);
+    case OptionId::Threads: return ApplyThreads(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }
     return true;
-}
-
-// Ends the parse with a usage error; returns false so callers can return its result.
-bool Fail(CommandLine& line, const std::string& problem)
-{
-    line.action = CommandAction::UsageError;
-    line.problem = problem;
-    return false;
 }
 
 // The next argument, which an option takes as its own; next is then moved past it.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a command line asks the tool to do.
@@ -10,6 +13,21 @@ enum class CommandAction
     Help,
     Version,
     UsageError
+};
+
+// How differences are written: the classic report or one line each (text), or JSON Lines (json).
+enum class OutputFormat
+{
+    Text,
+    Json
+};
+
+// When the text form is coloured.
+enum class ColorWhen
+{
+    Never,
+    Auto,
+    Always
 };
 
 // The parsed command line of qelxmldiff.
@@ -25,6 +43,19 @@ struct CommandLine
     // Threads for one comparison (--threads N): 2 parses each document on its own thread, 1 parses
     // both in alternation on one.
     unsigned threads = 2;
+    // How many differences to list: --all (0, every one) or --max N; unset, the classic report.
+    std::optional<std::size_t> maxDifferences;
+    // Where the text form cuts a long node (--width N, 0: never).
+    std::size_t width = 200;
+    OutputFormat format = OutputFormat::Text;
+    ColorWhen color = ColorWhen::Never;
+    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
+    // --trim, --normalize-space, --numeric[=EPS].
+    std::vector<std::string> ignore;
+    std::vector<std::pair<std::string, std::string>> unordered;
+    bool trim = false;
+    bool normalizeSpace = false;
+    std::optional<double> numericTolerance;
     // The operands in command-line order; exactly two when action is Compare.
     std::vector<std::string> files;
     // For UsageError: what is wrong, without the program name.

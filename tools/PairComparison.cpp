@@ -1,16 +1,21 @@
 #include "PairComparison.h"
 
 #include "Documents.h"
+#include "JsonReport.h"
 #include "OriginStream.h"
+#include "TextReport.h"
 #include "ToolOutput.h"
 
 #include "QELStatus.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -69,6 +74,30 @@ int ReportFailure(const std::vector<Document>& operands, const qelxml::Failure& 
     return kExitTrouble;
 }
 
+bool UsesColor(ColorWhen when)
+{
+    if (when != ColorWhen::Auto)
+        return when == ColorWhen::Always;
+    const char* noColor = std::getenv("NO_COLOR");
+    return (noColor == nullptr || *noColor == '\0') && isatty(STDOUT_FILENO) == 1;
+}
+
+// The report of a comparison that did not fail, as the command line asks for it.
+std::string ReportOf(const qelxml::Comparison& comparison, const CommandLine& line)
+{
+    if (line.format == OutputFormat::Json)
+        return JsonReport(comparison, comparison.firstName, comparison.secondName);
+    if (line.maxDifferences)
+        return TextReport(comparison, comparison.firstName, comparison.secondName,
+                          TextStyle{line.width, UsesColor(line.color)});
+    if (comparison.verdict != qelxml::Verdict::Different)
+        return std::string();
+    std::string report = comparison.ClassicReport();
+    if (!report.empty() && report.back() != '\n')
+        report += '\n';
+    return report;
+}
+
 } // namespace
 
 qelxml::Options MakeOptions(const CommandLine& line)
@@ -78,8 +107,15 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignorePrefix = line.ignorePrefix;
     options.ignoreComments = line.ignoreComments;
     options.ignoreNsAttributes = line.ignoreNsAttributes;
-    options.threads = line.threads;
     options.ignoreCData = line.ignoreCData;
+    options.threads = line.threads;
+    options.maxDifferences = line.maxDifferences.value_or(1);
+    options.ignore = line.ignore;
+    for (const auto& [pattern, key] : line.unordered)
+        options.unordered.push_back({pattern, key});
+    options.trim = line.trim;
+    options.normalizeSpace = line.normalizeSpace;
+    options.numericTolerance = line.numericTolerance;
     return options;
 }
 
@@ -100,13 +136,15 @@ int ComparePair(const CommandLine& line)
         return qelxml::Compare(*first.document, *second.document, options);
     }();
     if (comparison.verdict == qelxml::Verdict::Failed)
-        return ReportFailure(operands, *comparison.failure);
-    if (!line.quiet && comparison.verdict == qelxml::Verdict::Different)
     {
-        const std::string report = comparison.ClassicReport();
-        std::fputs(report.c_str(), stdout);
-        if (!report.empty() && report.back() != '\n')
-            std::fputc('\n', stdout);
+        if (!line.quiet && line.format == OutputFormat::Json)
+            std::fputs(JsonReport(comparison, comparison.firstName, comparison.secondName).c_str(), stdout);
+        return FinishOutput(ReportFailure(operands, *comparison.failure));
+    }
+    if (!line.quiet)
+    {
+        const std::string report = ReportOf(comparison, line);
+        std::fwrite(report.data(), 1, report.size(), stdout);
     }
     return FinishOutput(comparison.verdict == qelxml::Verdict::Equivalent ? kExitEqual : kExitDifferent);
 }

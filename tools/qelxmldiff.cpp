@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ int RunTool(const std::vector<std::string>& arguments)
     case CommandAction::Version: std::fputs("qelxmldiff " QEL_VERSION "\n", stdout); return FinishOutput(kExitEqual);
     case CommandAction::Compare: break;
     }
+    // A malformed pattern is a usage error, told before any document is read.
+    if (const std::optional<std::string> problem = qelxml::CheckOptions(MakeOptions(line)))
+        return UsageError(*problem);
     return ComparePair(line);
 }
 

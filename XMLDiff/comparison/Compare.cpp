@@ -2,6 +2,7 @@
 
 #include "ClassicReport.h"
 #include "ComparisonPath.h"
+#include "ComparisonRules.h"
 #include "DifferenceKinds.h"
 #include "DocumentOrigin.h"
 #include "FastWalk.h"
@@ -12,6 +13,7 @@
 #include "QELUnicodeString.h"
 #include "RecordedPair.h"
 #include "WindowedComparison.h"
+#include "TreeComparison.h"
 
 #include <new>
 
@@ -45,12 +47,48 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     comparison.complete = false;
 }
 
+// Every difference, up to limit (0: all). Without rules the classic walk goes first, so that an
+// equivalent pair aligns nothing; rules change what is equal, which only the trees know.
+void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size_t limit, Comparison& comparison)
+{
+    WalkOutcome outcome;
+    HRESULT status = S_OK;
+    if (rules == nullptr)
+        status = FastWalk(pair.List1(), pair.List2(), pair.Options()).Run(outcome);
+    if (QELSucceeded(status) && (rules != nullptr || outcome.end != WalkOutcome::End::Same))
+        status = CompareTrees(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Options(), rules, limit,
+                              comparison);
+    if (QELFailed(status))
+        comparison.failure = CommonFailure(status);
+}
+
+// A failure of the options themselves, before any document is read.
+Failure OptionsFailure(const std::string& message)
+{
+    Failure failure = CommonFailure(E_INVALIDARG);
+    failure.message = message;
+    return failure;
+}
+
 void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
 {
-    RecordedPair pair(ClassicOptions(options));
+    ComparisonRules rules;
+    std::string problem;
+    if (!rules.Build(options, problem))
+    {
+        comparison.failure = OptionsFailure(problem);
+        return;
+    }
+    const bool classic = options.maxDifferences == 1 && !rules.Any();
+    // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
+    RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
-    if (!comparison.failure)
+    if (comparison.failure)
+        return;
+    if (classic)
         FindFirstDifference(pair, comparison);
+    else
+        FindDifferences(pair, rules.Any() ? &rules : nullptr, options.maxDifferences, comparison);
 }
 
 // True when both documents read one stream or descriptor: they are then read one after the other.
@@ -64,10 +102,18 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
-// Windows serve the first difference alone.
+// True when a rule for generated documents is set: the trees are then aligned.
+bool HasRules(const Options& options)
+{
+    return !options.ignore.empty() || !options.unordered.empty() || options.trim || options.normalizeSpace ||
+           options.numericTolerance.has_value();
+}
+
+// Windows serve the first difference alone, as the classic walk finds it.
 bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
-    return options.maxDifferences == 1 && path != ComparisonPath::WholeLists && !ShareAStream(first, second);
+    return options.maxDifferences == 1 && !HasRules(options) && path != ComparisonPath::WholeLists &&
+           !ShareAStream(first, second);
 }
 
 // Runs body, turning any exception into a failure that is no document's.
@@ -172,6 +218,19 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
     else
         comparison.verdict = comparison.differences.empty() ? Verdict::Equivalent : Verdict::Different;
     return comparison;
+}
+
+std::optional<std::string> CheckOptions(const Options& options)
+{
+    std::optional<std::string> problem;
+    Guarded([&]() -> std::optional<Failure> {
+        ComparisonRules rules;
+        std::string why;
+        if (!rules.Build(options, why))
+            problem = why;
+        return std::nullopt;
+    });
+    return problem;
 }
 
 std::optional<Failure> Check(const Document& document)

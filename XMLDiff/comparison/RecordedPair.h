@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QelXmlTools/Compare.h>
+#include "AttributeNameBook.h"
 #include "ParseFailure.h"
 #include "QELIXMLSAX2Factory.h"
 #include "QELISAXErrorHandler.h"
@@ -17,7 +18,11 @@
 class RecordedPair
 {
 public:
-    explicit RecordedPair(const QELXMLDiffOptions& options) : _Options(options) {}
+    // With keepAttributeNames, the qualified names of prefixed attributes are noted too.
+    explicit RecordedPair(const QELXMLDiffOptions& options, bool keepAttributeNames = false)
+        : _Options(options), _KeepAttributeNames(keepAttributeNames)
+    {
+    }
     RecordedPair(const RecordedPair&) = delete;
     RecordedPair& operator=(const RecordedPair&) = delete;
 
@@ -26,15 +31,21 @@ public:
 
     const SAXEventList& List1() const noexcept { return _List1; }
     const SAXEventList& List2() const noexcept { return _List2; }
+    // The qualified names of prefixed attributes, when they were asked for.
+    const AttributeNameBook& Names1() const noexcept { return _Names1; }
+    const AttributeNameBook& Names2() const noexcept { return _Names2; }
     // The options the records were made under, as the walk reads them.
     QELXMLDiffOptions& Options() noexcept { return _Options; }
 
 private:
     // Parses one document into list through reader.
     std::optional<qelxml::Failure> RecordOne(int number, const qelxml::Document& document, SAXEventList& list,
-                                             QELISAXXMLReader_var& reader);
+                                             QELISAXXMLReader_var& reader, AttributeNameBook& names);
 
     QELXMLDiffOptions _Options;
+    bool _KeepAttributeNames;
+    AttributeNameBook _Names1;
+    AttributeNameBook _Names2;
     // Declared in creation order, so they are released in reverse: each reader goes before
     // its list, since releasing a reader destroys its recorder, which deletes the records.
     QELIXMLSAX2Factory_var _Factory;

@@ -10,6 +10,7 @@ public:
     // "<!--text-->"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    const QELUnicodeString& GetText() const noexcept { return _Text; }
 
 private:
     QELUnicodeString _Text;

@@ -6,7 +6,7 @@
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
-                              RecordSink* sink, int batchSize)
+                              AttributeNameBook* names, RecordSink* sink, int batchSize)
 {
     reader = nullptr;
     if (factory == nullptr)
@@ -25,6 +25,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     if (handler == nullptr)
         return E_FAIL;
     creationReference = QELBaseUnknown_var::Adopt(handler);
+    handler->KeepAttributeNames(names);
     handler->SetSink(sink, batchSize);
 
     contentHandler = handler;

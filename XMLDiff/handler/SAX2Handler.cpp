@@ -1,5 +1,6 @@
 #include "SAX2Handler.h"
 
+#include "AttributeNameBook.h"
 #include "QELInlining.h"
 #include "QELShortRuns.h"
 #include "QELXMLDiffOptions.h"
@@ -206,6 +207,8 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
         return status;
     Append(
         SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
+    if (_AttributeNames != nullptr)
+        _AttributeNames->Note(_EventList->Size(), *attributes);
     return status;
 }
 

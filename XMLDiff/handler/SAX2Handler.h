@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class AttributeNameBook;
 class QELXMLDiffOptions;
 class SAXEventList;
 
@@ -64,6 +65,9 @@ public:
     }
     // Destroys count records and gives their blocks back, those of one chunk together.
     static void DeleteRecords(void* const* records, int count) noexcept;
+    // From now on notes the qualified names of prefixed attributes in book (null: no more), which
+    // must outlive the recording.
+    void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }
     // Fills list with the canonical, sorted strings of the attributes under options.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,
                                       QELListValQELUnicodeString& list);
@@ -113,4 +117,5 @@ private:
     QELUnicodeStringArena _Strings;
     // The blocks of the records, which lie together.
     SAXEventAllocator::Carver _Records;
+    AttributeNameBook* _AttributeNames = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "Pattern.h"
 
+#include "QELUnicodeString.h"
+
 namespace
 {
 
@@ -8,7 +10,14 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // Characters that end a name: the pattern's own punctuation and white space.
 bool EndsName(char c) { return c == '/' || c == '[' || c == ']' || c == '@' || c == '=' || c == '\'' || c == '"' || c == '*' || IsSpace(c); }
 
-bool IsDeclaration(std::string_view name) { return name == "xmlns" || name.rfind("xmlns:", 0) == 0; }
+bool IsDeclaration(std::u16string_view name) { return name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0; }
+
+// The pattern's UTF-8 text as the UTF-16 units that names are compared in.
+std::u16string Utf16Of(std::string_view utf8)
+{
+    const QELUnicodeString text(utf8.data(), utf8.size());
+    return std::u16string(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
 
 } // namespace
 
@@ -68,7 +77,7 @@ private:
     }
 
     // A qualified name, or '*' (name then empty) when star is allowed.
-    bool ParseName(std::string& name, bool star)
+    bool ParseName(std::u16string& name, bool star)
     {
         if (star && Take("*"))
         {
@@ -83,13 +92,14 @@ private:
             _At = start;
             return Fail(star ? "expected a name or '*'" : "expected a name");
         }
-        name.assign(_Text.substr(start, _At - start));
-        const char first = name[0];
-        if ((first >= '0' && first <= '9') || first == '-' || first == '.' || name.front() == ':' || name.back() == ':')
+        const std::string_view written = _Text.substr(start, _At - start);
+        const char first = written.front();
+        if ((first >= '0' && first <= '9') || first == '-' || first == '.' || first == ':' || written.back() == ':')
         {
             _At = start;
-            return Fail("'" + name + "' is not a name");
+            return Fail("'" + std::string(written) + "' is not a name");
         }
+        name = Utf16Of(written);
         return true;
     }
 
@@ -135,7 +145,7 @@ private:
         const std::size_t close = _Text.find(quote, _At);
         if (close == std::string_view::npos)
             return Fail("the quoted value is not closed");
-        step.predicateValue.assign(_Text.substr(_At, close - _At));
+        step.predicateValue = Utf16Of(_Text.substr(_At, close - _At));
         _At = close + 1;
         SkipSpace();
         if (!Take("]"))
@@ -194,7 +204,7 @@ bool Pattern::MatchesElement(const PatternState& state) const
     return !_AttributeStep && (state.here & LastStepBit()) != 0;
 }
 
-bool Pattern::MatchesAttribute(const PatternState& state, std::string_view name) const
+bool Pattern::MatchesAttribute(const PatternState& state, std::u16string_view name) const
 {
     if (!_AttributeStep)
         return false;

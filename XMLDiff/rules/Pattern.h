@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-// An element as a pattern sees it: its qualified name and its attributes.
+// An element as a pattern sees it: its qualified name and its attributes, as UTF-16 units.
 class PatternElement
 {
 public:
     virtual ~PatternElement() = default;
-    virtual std::string_view Name() const = 0;
+    virtual std::u16string_view Name() const = 0;
     // True when the element has the attribute name (qualified) with exactly value.
-    virtual bool HasAttribute(std::string_view name, std::string_view value) const = 0;
+    virtual bool HasAttribute(std::u16string_view name, std::u16string_view value) const = 0;
 };
 
 // Where a pattern stands at one element of a walk: which of its steps match a path ending at the
@@ -42,7 +42,7 @@ public:
     // True when the pattern selects the element whose state is state.
     bool MatchesElement(const PatternState& state) const;
     // True when the pattern selects the attribute name of the element whose state is state.
-    bool MatchesAttribute(const PatternState& state, std::string_view name) const;
+    bool MatchesAttribute(const PatternState& state, std::u16string_view name) const;
 
     // True when the pattern ends in an attribute step.
     bool SelectsAttributes() const noexcept { return _AttributeStep; }
@@ -55,10 +55,10 @@ private:
         // True when any number of elements may stand between this step and the one before.
         bool descendant = false;
         // A name, or empty for '*'.
-        std::string name;
+        std::u16string name;
         // The predicate's attribute name (empty: no predicate) and value.
-        std::string predicateName;
-        std::string predicateValue;
+        std::u16string predicateName;
+        std::u16string predicateValue;
     };
 
     class Parser;
@@ -72,5 +72,5 @@ private:
     bool _AttributeStep = false;
     bool _AttributeDescendant = false;
     // The attribute step's name, or empty for '@*'.
-    std::string _AttributeName;
+    std::u16string _AttributeName;
 };

@@ -59,13 +59,42 @@ struct Options
     bool ignoreNsAttributes = false;
     // CDATA section marks do not count: their text joins the text around them.
     bool ignoreCData = false;
-    // How many differences to find: 1 is the first difference (the classic walk), 0 all of them.
+    // How many differences to find: 1 is the first difference (the classic walk), 0 all of them, any
+    // other number at most that many. With any value but 1 the two trees are aligned: a node on one
+    // side only is one difference covering its subtree, and attributes differ one by one.
     std::size_t maxDifferences = 1;
     // Threads a comparison may use: 1 keeps it on the caller's thread; 2 parses each document
     // on a thread of its own while the caller's thread compares. When only the first difference
     // is asked for, neither document is held whole either way (with 1, both are parsed in
     // alternation). The result is the same, and no thread outlives the call.
     unsigned threads = 1;
+
+    // Rules for generated documents. They apply to what the comparison sees after the relaxations
+    // above, and any of them makes the comparison align the two trees (as maxDifferences other than 1
+    // does), so that ClassicReport() gives the first difference found that way. Paths still count
+    // every node as written. A pattern has steps separated by '/' (child) or '//' (descendant), is
+    // anchored at the root when it starts with '/', and otherwise matches at any depth; a step is a
+    // qualified name or '*', or, as the last step, '@name' or '@*'; an element step may carry one
+    // predicate [@name='value']. A malformed pattern makes the comparison fail, naming the pattern.
+
+    // Elements matching one of these patterns are left out of both documents with their subtrees; an
+    // attribute pattern (//@timestamp) leaves those attributes out.
+    std::vector<std::string> ignore;
+    // The children of elements matching pattern pair regardless of their order: by name and the value
+    // of the attribute key when key is set, else by name and equal content; the rest by name in order.
+    struct Unordered
+    {
+        std::string pattern;
+        std::string key;
+    };
+    std::vector<Unordered> unordered;
+    // White space at the start and end of text does not count.
+    bool trim = false;
+    // As trim, and each run of white space inside counts as one space, in text and attribute values.
+    bool normalizeSpace = false;
+    // When set, text and attribute values that both read as decimal numbers are equal when they differ
+    // by at most this much (0: 1.0 = 1.00 = 1e0).
+    std::optional<double> numericTolerance;
 };
 
 // The outcome of a comparison.
@@ -106,7 +135,10 @@ struct Place
     std::string node;
 };
 
-// One difference: its kind and the place in each document (an only-in difference may lack one).
+// One difference: its kind and the place in each document (an only-in difference may lack one). When the
+// trees are aligned, an only-in difference's other place is the node it would stand before there (or its
+// parent's end tag), and an attribute difference's places are the attributes (path .../@name, the
+// line and column of their element) or, for an attribute on one side only, the other side's element.
 struct Difference
 {
     DifferenceKind kind = DifferenceKind::NodeKind;
@@ -144,13 +176,16 @@ struct QEL_XMLTOOLS_API Comparison
     // Set exactly when verdict is Failed.
     std::optional<Failure> failure;
 
-    // The first difference in the classic report's words, as QELXMLDiff::Run prints it; empty when
-    // there is no difference.
+    // The first difference in the classic report's words, as QELXMLDiff::Run prints it when
+    // maxDifferences is 1; empty when there is no difference.
     std::string ClassicReport() const;
 };
 
 // Compares two documents under options.
 QEL_XMLTOOLS_API Comparison Compare(const Document& first, const Document& second, const Options& options = {});
+
+// What is wrong with options (a malformed pattern, a negative tolerance), or nothing when they are sound.
+QEL_XMLTOOLS_API std::optional<std::string> CheckOptions(const Options& options);
 
 // Reads one document alone: its failure, or nothing when it is well-formed and readable.
 QEL_XMLTOOLS_API std::optional<Failure> Check(const Document& document);

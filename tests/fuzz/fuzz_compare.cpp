@@ -19,7 +19,10 @@
 // a ClassicReport byte for byte the classic report; comparing in windows (records
 // compared as they are made, the documents parsed in steps on one thread or on a
 // thread each) gives exactly what the whole lists give: the same differences,
-// places, paths and failure.
+// places, paths and failure. Every difference
+// (maxDifferences 0) agrees with the classic call on the verdict, lists
+// at least one difference exactly when the documents differ, each with a
+// place and absolute paths; maxDifferences N >= 2 lists the first N of them.
 
 #include "FuzzSupport.h"
 
@@ -31,6 +34,7 @@
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -179,6 +183,58 @@ void CheckAgreement(const Outcome& classic, const qelxml::Comparison& comparison
                        "\nCompare: " + comparison.ClassicReport());
 }
 
+bool SamePlace(const std::optional<qelxml::Place>& a, const std::optional<qelxml::Place>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->line == b->line && a->column == b->column && a->path == b->path && a->node == b->node;
+}
+
+bool SameDifference(const qelxml::Difference& a, const qelxml::Difference& b)
+{
+    return a.kind == b.kind && SamePlace(a.first, b.first) && SamePlace(a.second, b.second);
+}
+
+// Checks the list of every difference, and lists cut at a few lengths, against the classic outcome.
+template <class MakeDocument>
+void CheckEveryDifference(const Outcome& classic, std::uint8_t bits, MakeDocument makeDocument)
+{
+    qelxml::Options options = CompareOptionsOf(bits);
+    options.maxDifferences = 0;
+    const qelxml::Comparison all = qelxml::Compare(makeDocument(1), makeDocument(2), options);
+    if (QELFailed(classic.status))
+    {
+        QEL_FUZZ_CHECK(all.verdict == qelxml::Verdict::Failed && all.failure && all.failure->status == classic.status,
+                       "every difference: Compare did not fail as the classic call did: " + Describe(classic));
+        return;
+    }
+    QEL_FUZZ_CHECK(all.verdict == (classic.result == 1 ? qelxml::Verdict::Equivalent : qelxml::Verdict::Different),
+                   "every difference: the verdict is not the classic call's: " + Describe(classic));
+    QEL_FUZZ_CHECK(all.differences.empty() == (classic.result == 1) && all.complete,
+                   "every difference: the list does not match the verdict: " + Describe(classic));
+    for (const qelxml::Difference& difference : all.differences)
+    {
+        QEL_FUZZ_CHECK(difference.first || difference.second, "a difference without a place");
+        for (const auto* place : {&difference.first, &difference.second})
+            QEL_FUZZ_CHECK(!*place || ((*place)->path.size() > 1 && (*place)->path[0] == '/' &&
+                                       (*place)->path.back() == ']') ||
+                               (*place)->path.find("/@") != std::string::npos,
+                           "a path without a position: " + (*place)->path);
+    }
+    for (std::size_t limit : {std::size_t(2), std::size_t(3)})
+    {
+        options.maxDifferences = limit;
+        const qelxml::Comparison cut = qelxml::Compare(makeDocument(1), makeDocument(2), options);
+        const std::size_t expected = std::min(limit, all.differences.size());
+        QEL_FUZZ_CHECK(cut.verdict == all.verdict && cut.differences.size() == expected &&
+                           cut.complete == (all.differences.size() <= limit),
+                       "a cut list is not the start of every difference: " + std::to_string(limit));
+        for (std::size_t index = 0; index < expected; ++index)
+            QEL_FUZZ_CHECK(SameDifference(cut.differences[index], all.differences[index]),
+                           "a cut list differs from every difference at " + std::to_string(index));
+    }
+}
+
 std::u16string UnitsOf(const QELUnicodeString& text)
 {
     return std::u16string(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
@@ -299,6 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    qelxml::Compare(qelxml::Document::Utf16(UnitsOf(text1), "src1"),
                                    qelxml::Document::Utf16(UnitsOf(text2), "src2"), CompareOptionsOf(input.optionBits)),
                    "strings");
+    CheckEveryDifference(forward, input.optionBits, [&](int document) {
+        return qelxml::Document::Utf16(UnitsOf(document == 1 ? text1 : text2), document == 1 ? "src1" : "src2");
+    });
     if (QelFuzzHoldsForbiddenUnit(text1) || QelFuzzHoldsForbiddenUnit(text2))
         QEL_FUZZ_CHECK(QELFailed(forward.status),
                        "a NUL unit or an unpaired surrogate was accepted: " + Describe(forward));

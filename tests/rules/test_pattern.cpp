@@ -9,29 +9,31 @@
 namespace
 {
 
-// An element of a test path: "name" or "name@attr=value".
+std::u16string Units(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// An element of a test path: "name" or "name@attr=value", ASCII.
 class TestElement : public PatternElement
 {
 public:
     explicit TestElement(const std::string& spec)
     {
         const std::size_t at = spec.find('@');
-        _Name = spec.substr(0, at);
+        _Name = Units(spec.substr(0, at));
         if (at == std::string::npos)
             return;
         const std::size_t equals = spec.find('=', at);
-        _Attributes[spec.substr(at + 1, equals - at - 1)] = spec.substr(equals + 1);
+        _Attributes[Units(spec.substr(at + 1, equals - at - 1))] = Units(spec.substr(equals + 1));
     }
-    std::string_view Name() const override { return _Name; }
-    bool HasAttribute(std::string_view name, std::string_view value) const override
+    std::u16string_view Name() const override { return _Name; }
+    bool HasAttribute(std::u16string_view name, std::u16string_view value) const override
     {
-        const auto found = _Attributes.find(std::string(name));
+        const auto found = _Attributes.find(std::u16string(name));
         return found != _Attributes.end() && found->second == value;
     }
 
 private:
-    std::string _Name;
-    std::map<std::string, std::string> _Attributes;
+    std::u16string _Name;
+    std::map<std::u16string, std::u16string> _Attributes;
 };
 
 // The state of the last element of path, entered from the root down.
@@ -84,6 +86,15 @@ TEST(Pattern, MatchesElementsByTheirAncestry)
         {"p:item", {"p:item"}, true},
         {"p:item", {"q:item"}, false},
     };
+    // Names outside ASCII compare as the same characters.
+    Pattern accented = Parsed("caf\xC3\xA9");
+    class Accented : public PatternElement
+    {
+    public:
+        std::u16string_view Name() const override { return u"caf\u00E9"; }
+        bool HasAttribute(std::u16string_view, std::u16string_view) const override { return false; }
+    };
+    EXPECT_TRUE(accented.MatchesElement(accented.Enter(PatternState(), Accented(), true)));
     for (const ElementCase& test : cases)
     {
         const Pattern pattern = Parsed(test.pattern);
@@ -120,7 +131,7 @@ TEST(Pattern, MatchesAttributesOfTheDeepestElement)
         const Pattern pattern = Parsed(test.pattern);
         EXPECT_TRUE(pattern.SelectsAttributes());
         EXPECT_FALSE(pattern.MatchesElement(StateAt(pattern, test.path)));
-        EXPECT_EQ(pattern.MatchesAttribute(StateAt(pattern, test.path), test.attribute), test.matches)
+        EXPECT_EQ(pattern.MatchesAttribute(StateAt(pattern, test.path), Units(test.attribute)), test.matches)
             << test.pattern << " on " << ::testing::PrintToString(test.path) << " @" << test.attribute;
     }
 }

@@ -660,4 +660,55 @@ TEST(QelXmlDiffExamples, BehaveAsDocumented)
                  "examples/order-v2.xml(12,5) : <o:item quantity=\"3\" sku=\"YST-01\" unit=\"pack\">\n");
 }
 
+// The generated report of examples/ equals its golden file under all four rules, and each rule is needed.
+TEST(QelXmlDiffExamples, GeneratedReportNeedsEachRule)
+{
+    auto run = [](std::vector<std::string> arguments) {
+        ProcessSpec spec;
+        spec.program = QELXMLDIFF_PATH;
+        arguments.push_back("examples/report-golden.xml");
+        arguments.push_back("examples/report-generated.xml");
+        spec.arguments = arguments;
+        spec.workingDirectory = QEL_EXAMPLES_DIR "/..";
+        return RunProcess(spec);
+    };
+    const std::vector<std::string> rules = {"--ignore=//@generated", "--unordered=/report/items=@sku",
+                                            "--normalize-space", "--numeric"};
+    std::vector<std::string> all = rules;
+    all.insert(all.begin(), "-w");
+    ExpectReport(run(all), 0, "");
+    for (const std::string& left : rules)
+    {
+        std::vector<std::string> fewer = {"-w", "--all"};
+        for (const std::string& rule : rules)
+            if (rule != left)
+                fewer.push_back(rule);
+        const ProcessResult result = run(fewer);
+        EXPECT_EQ(result.exitCode, 1) << left;
+        EXPECT_NE(result.out.find(" difference"), std::string::npos) << left << ": " << result.out;
+    }
+}
+
+TEST_F(QelXmlDiffTool, MalformedRulesAreUsageErrors)
+{
+    Write("a.xml", "<a/>");
+    ExpectTrouble(Tool({"--ignore", "item[@type=volatile]", "a.xml", "a.xml"}),
+                  "qelxmldiff: invalid ignore pattern 'item[@type=volatile]': expected a quoted value at column 12\n" +
+                      std::string(kUsageTail));
+    ExpectTrouble(Tool({"--unordered=list/@id", "a.xml", "a.xml"}),
+                  "qelxmldiff: invalid unordered pattern 'list/@id': it must select elements, not attributes\n" +
+                      std::string(kUsageTail));
+    ExpectTrouble(Tool({"--numeric=much", "a.xml", "a.xml"}),
+                  "qelxmldiff: invalid argument 'much' for '--numeric' (a number of at least 0)\n" +
+                      std::string(kUsageTail));
+}
+
+TEST_F(QelXmlDiffTool, UnorderedKeyFollowsThePatternsPredicate)
+{
+    WritePair("<l kind='a=@b'><i n='1'/><i n='2'/></l>", "<l kind='a=@b'><i n='2'/><i n='1'/></l>");
+    EXPECT_EQ(Tool({"--unordered", "l[@kind='a=@b']=@n", "a.xml", "b.xml"}).exitCode, 0);
+    EXPECT_EQ(Tool({"--unordered", "l[@kind='a=@b']", "a.xml", "b.xml"}).exitCode, 0);
+    EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+}
+
 } // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QelXmlTools/Compare.h>
+#include "AttributeNameBook.h"
+#include "DocumentTree.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The places of one document's nodes as differences show them: line and column, the XPath location
+// path (positions counted among the siblings as written, skipped nodes included), and the text form.
+// The positions of a parent's children are counted the first time one of them is named.
+class NodePlaces
+{
+public:
+    NodePlaces(const DocumentTree& tree, const AttributeNameBook& names) : _Tree(tree), _Names(names) {}
+
+    // The place of a node.
+    qelxml::Place Of(std::int32_t index);
+    // The place of an element's end tag, named by the element's path.
+    qelxml::Place EndTagOf(std::int32_t element);
+    // The place of an attribute of an element, given by its canonical name and value.
+    qelxml::Place AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value);
+
+private:
+    std::string PathOf(std::int32_t index);
+    // Counts the children of parent (-1: the document) as written and keeps their positions.
+    void CountChildren(std::int32_t parent);
+    // The qualified name as written of an attribute of the start tag at a list position.
+    std::string AttributeName(std::int32_t position, std::u16string_view name) const;
+    // The text form of a node, a run's pieces joined.
+    std::string TextForm(const TreeNode& node) const;
+
+    const DocumentTree& _Tree;
+    const AttributeNameBook& _Names;
+    // Per node, its position among its siblings (0 until its parent's children are counted).
+    std::vector<std::uint32_t> _Positions;
+};

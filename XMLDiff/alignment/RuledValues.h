@@ -1,0 +1,27 @@
+#pragma once
+
+#include "DifferenceKinds.h"
+#include "DocumentTree.h"
+#include "ValueRules.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the rules of a tree leave of its nodes' values: the joined text of a text node, and the
+// attributes an element keeps, by name.
+
+// A kept attribute: its canonical name and value, and its 1-based position in the start tag's list.
+struct KeptAttribute
+{
+    CanonicalAttribute attribute;
+    int position = 0;
+};
+
+// The text of a text node, its run's pieces joined.
+std::u16string JoinedText(const DocumentTree& tree, const TreeNode& node);
+// The attributes of an element node that no rule leaves out, sorted by canonical name.
+std::vector<KeptAttribute> KeptAttributes(const DocumentTree& tree, std::int32_t element);
+// True when two elements keep attributes of the same names with values equal under values.
+bool KeptAttributesEqual(const DocumentTree& tree1, std::int32_t element1, const DocumentTree& tree2,
+                         std::int32_t element2, const ValueRules& values);

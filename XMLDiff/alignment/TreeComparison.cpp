@@ -1,0 +1,27 @@
+#include "TreeComparison.h"
+
+#include "DifferenceEmitter.h"
+#include "DocumentTree.h"
+#include "NodeMatching.h"
+#include "NodePlaces.h"
+#include "SubtreeHashes.h"
+
+HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
+                     const AttributeNameBook& names2, QELXMLDiffOptions& options, const ComparisonRules* rules,
+                     std::size_t limit, qelxml::Comparison& comparison)
+{
+    DocumentTree tree1(list1, options);
+    DocumentTree tree2(list2, options);
+    HRESULT status = rules != nullptr ? tree1.Build(*rules, names1) : tree1.Build();
+    if (QELSucceeded(status))
+        status = rules != nullptr ? tree2.Build(*rules, names2) : tree2.Build();
+    if (QELFailed(status))
+        return status;
+    SubtreeHashes::Fill(tree1, options);
+    SubtreeHashes::Fill(tree2, options);
+    const NodeMatching matching(tree1, tree2, options);
+    NodePlaces places1(tree1, names1);
+    NodePlaces places2(tree2, names2);
+    DifferenceEmitter(matching, places1, places2, limit, comparison).Run();
+    return S_OK;
+}

@@ -1,0 +1,143 @@
+#include "UnorderedAligner.h"
+
+#include "RuledValues.h"
+#include "SAXStartElementEvent.h"
+#include "SubtreeHashes.h"
+
+#include <deque>
+#include <unordered_map>
+
+namespace
+{
+
+using Children = std::vector<std::int32_t>;
+
+std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
+{
+    return (signature ^ std::hash<std::u16string_view>()(value)) * 0x100000001B3ull;
+}
+
+} // namespace
+
+UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t parent1, std::int32_t parent2) noexcept
+    : _Matching(matching)
+{
+    const ComparisonRules& rules = *matching.Tree1().Rules();
+    std::int32_t rule = matching.Tree1().UnorderedRuleOf(parent1);
+    if (rule < 0)
+        rule = matching.Tree2().UnorderedRuleOf(parent2);
+    _Key = rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
+}
+
+bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string_view& value) const
+{
+    if (tree.Node(child).Type() != SAXStartElementEventType)
+        return false;
+    for (const KeptAttribute& kept : KeptAttributes(tree, child))
+        if (kept.attribute.name == _Key)
+        {
+            value = kept.attribute.value;
+            return true;
+        }
+    return false;
+}
+
+void UnorderedAligner::PairByIdentity(const Children& children1, const Children& children2,
+                                      std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
+{
+    const DocumentTree& tree1 = _Matching.Tree1();
+    const DocumentTree& tree2 = _Matching.Tree2();
+    const QELXMLDiffOptions& options = _Matching.Options();
+    // The identity of a child: its signature with its key's value, or its whole content's hash.
+    auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key) {
+        if (_Key.empty())
+        {
+            key = tree.Node(child).hash;
+            return true;
+        }
+        std::u16string_view value;
+        if (!KeyOf(tree, child, value))
+            return false;
+        key = MixKey(SubtreeHashes::Signature(tree.Node(child), options), value);
+        return true;
+    };
+    std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
+    for (std::size_t at = 0; at < children2.size(); ++at)
+        if (std::uint64_t key = 0; identity(tree2, children2[at], key))
+            waiting[key].push_back(at);
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        std::uint64_t key = 0;
+        if (!identity(tree1, children1[at], key))
+            continue;
+        const auto found = waiting.find(key);
+        if (found == waiting.end())
+            continue;
+        std::deque<std::size_t>& candidates = found->second;
+        for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate)
+        {
+            const std::int32_t child2 = children2[*candidate];
+            const bool same = _Key.empty() ? _Matching.SubtreesEqual(children1[at], child2)
+                                           : _Matching.SameSignature(children1[at], child2);
+            if (!same)
+                continue;
+            partner1[at] = static_cast<std::int32_t>(*candidate);
+            taken2[*candidate] = true;
+            candidates.erase(candidate);
+            break;
+        }
+    }
+}
+
+void UnorderedAligner::PairByName(const Children& children1, const Children& children2,
+                                  std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
+{
+    const QELXMLDiffOptions& options = _Matching.Options();
+    std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
+    for (std::size_t at = 0; at < children2.size(); ++at)
+        if (!taken2[at])
+            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), options)].push_back(at);
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        if (partner1[at] >= 0)
+            continue;
+        const auto found = waiting.find(SubtreeHashes::Signature(_Matching.Tree1().Node(children1[at]), options));
+        if (found == waiting.end())
+            continue;
+        for (auto candidate = found->second.begin(); candidate != found->second.end(); ++candidate)
+            if (_Matching.SameSignature(children1[at], children2[*candidate]))
+            {
+                partner1[at] = static_cast<std::int32_t>(*candidate);
+                taken2[*candidate] = true;
+                found->second.erase(candidate);
+                break;
+            }
+    }
+}
+
+std::vector<AlignStep> UnorderedAligner::Align(const Children& children1, const Children& children2) const
+{
+    std::vector<std::int32_t> partner1(children1.size(), -1);
+    std::vector<bool> taken2(children2.size(), false);
+    PairByIdentity(children1, children2, partner1, taken2);
+    PairByName(children1, children2, partner1, taken2);
+    std::vector<AlignStep> steps;
+    steps.reserve(children1.size() + children2.size());
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        if (partner1[at] < 0)
+        {
+            steps.push_back(AlignStep{children1[at], -1, -1, false});
+            continue;
+        }
+        const std::int32_t child1 = children1[at];
+        const std::int32_t child2 = children2[static_cast<std::size_t>(partner1[at])];
+        const bool equal = _Matching.Tree1().Node(child1).hash == _Matching.Tree2().Node(child2).hash &&
+                           _Matching.SubtreesEqual(child1, child2);
+        steps.push_back(AlignStep{child1, child2, -1, equal});
+    }
+    for (std::size_t at = 0; at < children2.size(); ++at)
+        if (!taken2[at])
+            steps.push_back(AlignStep{-1, children2[at], -1, false});
+    return steps;
+}

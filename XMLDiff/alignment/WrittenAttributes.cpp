@@ -1,0 +1,61 @@
+#include "WrittenAttributes.h"
+
+#include "QELUnicodeString.h"
+
+namespace
+{
+
+constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
+constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+
+std::u16string_view View(const QELUnicodeString& text)
+{
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+} // namespace
+
+std::u16string WrittenAttributeName(const AttributeNameBook& names, std::int32_t position,
+                                    std::u16string_view canonicalName)
+{
+    if (canonicalName.empty() || canonicalName[0] != u'{')
+        return std::u16string(canonicalName);
+    const std::size_t close = canonicalName.find(u'}');
+    if (close == std::u16string_view::npos)
+        return std::u16string(canonicalName);
+    const std::u16string_view uri = canonicalName.substr(1, close - 1);
+    const std::u16string_view local = canonicalName.substr(close + 1);
+    if (uri == kXmlnsNamespace)
+        return local.empty() ? std::u16string(u"xmlns") : u"xmlns:" + std::u16string(local);
+    if (uri == kXmlNamespace)
+        return u"xml:" + std::u16string(local);
+    const std::string written = names.QualifiedName(position, canonicalName);
+    if (written.empty())
+        return std::u16string(canonicalName);
+    const QELUnicodeString units(written.c_str(), written.size());
+    return std::u16string(View(units));
+}
+
+std::u16string_view RecordedElement::Name() const { return View(_Start.GetQName()); }
+
+CanonicalAttribute RecordedElement::Attribute(int position) const
+{
+    return SplitCanonicalAttribute(View(_Start.GetAttributes()[position]));
+}
+
+std::u16string RecordedElement::WrittenName(const CanonicalAttribute& attribute) const
+{
+    return WrittenAttributeName(_Names, _Position, attribute.name);
+}
+
+bool RecordedElement::HasAttribute(std::u16string_view name, std::u16string_view value) const
+{
+    const QELListValQELUnicodeString& attributes = _Start.GetAttributes();
+    for (int position = 1; position <= attributes.Size(); ++position)
+    {
+        const CanonicalAttribute attribute = Attribute(position);
+        if (attribute.value == value && WrittenName(attribute) == name)
+            return true;
+    }
+    return false;
+}

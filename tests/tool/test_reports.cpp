@@ -1,0 +1,414 @@
+// The tool's list of differences: the text form and JSON Lines, as functions and as the tool prints them.
+#include "JsonReport.h"
+#include "ProcessRunner.h"
+#include "TextReport.h"
+
+#include <QelXmlTools/Compare.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A parsed JSON value, enough to read the reports back.
+struct Json
+{
+    enum class Type
+    {
+        Null,
+        Boolean,
+        Number,
+        String,
+        Array,
+        Object
+    } type = Type::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::map<std::string, Json> members;
+
+    const Json& operator[](const std::string& name) const
+    {
+        const auto found = members.find(name);
+        if (found == members.end())
+            throw std::runtime_error("no member " + name);
+        return found->second;
+    }
+};
+
+// A strict reader of one JSON value that fills the whole text.
+class JsonReader
+{
+public:
+    explicit JsonReader(std::string text) : _Text(std::move(text)) {}
+
+    Json ReadDocument()
+    {
+        Json value = ReadValue();
+        SkipSpace();
+        if (_At != _Text.size())
+            Fail("text after the value");
+        return value;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& why) const
+    {
+        throw std::runtime_error(why + " at offset " + std::to_string(_At));
+    }
+    void SkipSpace()
+    {
+        while (_At < _Text.size() && (_Text[_At] == ' ' || _Text[_At] == '\n' || _Text[_At] == '\t'))
+            ++_At;
+    }
+    bool Take(const std::string& word)
+    {
+        if (_Text.compare(_At, word.size(), word) != 0)
+            return false;
+        _At += word.size();
+        return true;
+    }
+    void Expect(char character)
+    {
+        SkipSpace();
+        if (_At >= _Text.size() || _Text[_At] != character)
+            Fail(std::string("expected ") + character);
+        ++_At;
+    }
+    Json ReadValue()
+    {
+        SkipSpace();
+        Json value;
+        if (_At >= _Text.size())
+            Fail("no value");
+        const char first = _Text[_At];
+        if (first == '{')
+            ReadObject(value);
+        else if (first == '[')
+            ReadArray(value);
+        else if (first == '"')
+        {
+            value.type = Json::Type::String;
+            value.text = ReadString();
+        }
+        else if (Take("true") || Take("false"))
+        {
+            value.type = Json::Type::Boolean;
+            value.boolean = _Text[_At - 1] == 'e' && _Text[_At - 2] == 'u';
+        }
+        else if (Take("null"))
+            value.type = Json::Type::Null;
+        else
+        {
+            std::size_t used = 0;
+            value.number = std::stod(_Text.substr(_At), &used);
+            value.type = Json::Type::Number;
+            _At += used;
+        }
+        return value;
+    }
+    void ReadObject(Json& value)
+    {
+        value.type = Json::Type::Object;
+        Expect('{');
+        SkipSpace();
+        if (Take("}"))
+            return;
+        do
+        {
+            SkipSpace();
+            const std::string name = ReadString();
+            Expect(':');
+            value.members[name] = ReadValue();
+            SkipSpace();
+        } while (Take(","));
+        Expect('}');
+    }
+    void ReadArray(Json& value)
+    {
+        value.type = Json::Type::Array;
+        Expect('[');
+        SkipSpace();
+        if (Take("]"))
+            return;
+        do
+            value.items.push_back(ReadValue());
+        while ((SkipSpace(), Take(",")));
+        Expect(']');
+    }
+    unsigned ReadHex()
+    {
+        if (_At + 4 > _Text.size())
+            Fail("short \\u escape");
+        const unsigned unit = static_cast<unsigned>(std::stoul(_Text.substr(_At, 4), nullptr, 16));
+        _At += 4;
+        return unit;
+    }
+    static void AppendUtf8(std::string& out, std::uint32_t code)
+    {
+        if (code < 0x80)
+            out += static_cast<char>(code);
+        else if (code < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    std::string ReadString()
+    {
+        if (!Take("\""))
+            Fail("expected a string");
+        std::string out;
+        for (;;)
+        {
+            if (_At >= _Text.size())
+                Fail("unterminated string");
+            const char character = _Text[_At++];
+            if (character == '"')
+                return out;
+            if (static_cast<unsigned char>(character) < 0x20)
+                Fail("raw control character in a string");
+            if (character != '\\')
+            {
+                out += character;
+                continue;
+            }
+            const char escape = _Text[_At++];
+            const std::string simple = "\"\\/bfnrt";
+            const std::string meant = "\"\\/\b\f\n\r\t";
+            if (simple.find(escape) != std::string::npos)
+                out += meant[simple.find(escape)];
+            else if (escape == 'u')
+            {
+                std::uint32_t code = ReadHex();
+                if (code >= 0xD800 && code < 0xDC00 && Take("\\u"))
+                    code = 0x10000 + ((code - 0xD800) << 10) + (ReadHex() - 0xDC00);
+                AppendUtf8(out, code);
+            }
+            else
+                Fail("bad escape");
+        }
+    }
+
+    std::string _Text;
+    std::size_t _At = 0;
+};
+
+Json ParseJson(const std::string& text) { return JsonReader(text).ReadDocument(); }
+
+qelxml::Comparison AllDifferences(const std::string& first, const std::string& second)
+{
+    qelxml::Options options;
+    options.maxDifferences = 0;
+    return qelxml::Compare(qelxml::Document::Bytes(first, "1.xml"), qelxml::Document::Bytes(second, "2.xml"),
+                           options);
+}
+
+TEST(JsonString, EveryStringReadsBackAsItWas)
+{
+    std::string controls;
+    for (char character = 1; character < 0x20; ++character)
+        controls += character;
+    const std::vector<std::string> texts = {"",
+                                            "plain",
+                                            "say \"hi\"",
+                                            "back\\slash \\\" \\\\",
+                                            controls,
+                                            "del \x7F",
+                                            "caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x93\xA6",
+                                            "</script> & <![CDATA[x]]>"};
+    for (const std::string& text : texts)
+    {
+        const std::string json = JsonString(text);
+        for (char character : json)
+            EXPECT_GE(static_cast<unsigned char>(character), 0x20u) << json;
+        EXPECT_EQ(ParseJson(json).text, text) << json;
+    }
+    // Non-ASCII stays as it is written, not as escapes.
+    EXPECT_EQ(JsonString("\xC3\xA9"), "\"\xC3\xA9\"");
+    // Bytes that are not UTF-8 (a stray continuation, an overlong form, a surrogate) become U+FFFD.
+    EXPECT_EQ(ParseJson(JsonString("a\x80" "b\xC0\xAF" "c\xED\xA0\x80")).text,
+              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(JsonReport, ReadsBackAsTheComparison)
+{
+    const qelxml::Comparison comparison =
+        AllDifferences("<r a='x\"\\'><t>line\nnext\ttab \xC3\xA9</t><!--c--></r>", "<r a='y'><t>other</t></r>");
+    ASSERT_EQ(comparison.differences.size(), 3u);
+    const std::string line = JsonReport(comparison, "dir/a \"1\".xml", "b\\2.xml");
+    ASSERT_EQ(line.back(), '\n');
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    const Json report = ParseJson(line);
+    EXPECT_EQ(report["first"].text, "dir/a \"1\".xml");
+    EXPECT_EQ(report["second"].text, "b\\2.xml");
+    EXPECT_EQ(report["verdict"].text, "different");
+    EXPECT_TRUE(report["complete"].boolean);
+    const std::vector<Json>& differences = report["differences"].items;
+    ASSERT_EQ(differences.size(), comparison.differences.size());
+    for (std::size_t index = 0; index < differences.size(); ++index)
+    {
+        const qelxml::Difference& difference = comparison.differences[index];
+        const Json& read = differences[index];
+        EXPECT_EQ(read["kind"].text, qelxml::KindName(difference.kind));
+        for (const auto& [side, place] : {std::pair{"first", &difference.first}, std::pair{"second", &difference.second}})
+        {
+            if (!*place)
+            {
+                EXPECT_EQ(read[side].type, Json::Type::Null);
+                continue;
+            }
+            EXPECT_EQ(read[side]["line"].number, (*place)->line);
+            EXPECT_EQ(read[side]["column"].number, (*place)->column);
+            EXPECT_EQ(read[side]["path"].text, (*place)->path);
+            EXPECT_EQ(read[side]["node"].text, (*place)->node);
+        }
+    }
+    EXPECT_EQ(differences[1]["first"]["node"].text, "\"line\nnext\ttab \xC3\xA9\"");
+    EXPECT_EQ(differences[2]["second"].type, Json::Type::Object);
+}
+
+TEST(JsonReport, FailureAndEquivalence)
+{
+    const qelxml::Comparison failed = AllDifferences("<a/>", "<a>\n  <b></a>\n");
+    const Json report = ParseJson(JsonReport(failed, "a.xml", "b.xml"));
+    EXPECT_EQ(report["verdict"].text, "failed");
+    EXPECT_EQ(report["failure"]["document"].number, 2);
+    EXPECT_EQ(report["failure"]["name"].text, "2.xml");
+    EXPECT_EQ(report["failure"]["line"].number, 2);
+    EXPECT_EQ(report["failure"]["column"].number, 8);
+    EXPECT_EQ(report["failure"]["message"].text, "mismatched tag");
+    EXPECT_EQ(report.members.count("differences"), 0u);
+
+    EXPECT_EQ(JsonReport(AllDifferences("<a/>", "<a></a>"), "a", "b"),
+              "{\"first\":\"a\",\"second\":\"b\",\"verdict\":\"equivalent\",\"complete\":true,\"differences\":[]}\n");
+}
+
+TEST(TextReport, OneLinePerDifferenceThenTheCount)
+{
+    const qelxml::Comparison comparison =
+        AllDifferences("<r>\n<i q='1'/>\n<t>a\tb</t>\n</r>", "<r>\n<i q='2'/>\n<t>c</t>\n<n/>\n</r>");
+    EXPECT_EQ(TextReport(comparison, "a.xml", "b.xml", TextStyle{}),
+              "a.xml:2:1: b.xml:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
+              "a.xml:3:4: b.xml:3:4: /r[1]/t[1]/text()[1]: text: \\\"a\\tb\\\" | \\\"c\\\"\n"
+              "a.xml:3:11: b.xml:3:9: /r[1]/text()[3]: only-in-second: \\\"\\n\\\" | \\\"\\n\\\"\n"
+              "a.xml:3:11: b.xml:4:1: /r[1]/n[1]: only-in-second: \\\"\\n\\\" | <n>\n"
+              "4 differences\n");
+    qelxml::Comparison cut = comparison;
+    cut.differences.resize(1);
+    cut.complete = false;
+    EXPECT_EQ(TextReport(cut, "a", "b", TextStyle{}), "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
+                                                      "first 1 difference\n");
+    qelxml::Comparison none;
+    none.verdict = qelxml::Verdict::Equivalent;
+    EXPECT_EQ(TextReport(none, "a", "b", TextStyle{}), "0 differences\n");
+}
+
+TEST(TextReport, ValuesAreEscapedAndCutByCharacters)
+{
+    EXPECT_EQ(EscapedValue("a\\b\"c\n\x01", 0), "a\\\\b\\\"c\\n\\x01");
+    EXPECT_EQ(EscapedValue("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9...");
+    EXPECT_EQ(EscapedValue("abc", 3), "abc");
+    EXPECT_EQ(EscapedValue("abcd", 3), "abc...");
+}
+
+// The tool as users run it.
+ProcessResult RunTool(std::vector<std::string> arguments, std::map<std::string, std::string> environment = {})
+{
+    ProcessSpec spec;
+    spec.program = QELXMLDIFF_PATH;
+    spec.arguments = std::move(arguments);
+    spec.workingDirectory = QEL_EXAMPLES_DIR;
+    spec.environment = std::move(environment);
+    return RunProcess(spec);
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ToolList, AllMaxAndJsonOnTheExamples)
+{
+    const ProcessResult all = RunTool({"--all", "order-v1.xml", "order-v2.xml"});
+    EXPECT_EQ(all.exitCode, 1);
+    const std::vector<std::string> lines = LinesOf(all.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " differences");
+    EXPECT_EQ(lines[0].rfind("order-v1.xml:2:1: order-v2.xml:2:1: /comment()[1]: comment: ", 0), 0u) << lines[0];
+
+    const ProcessResult two = RunTool({"--max", "2", "order-v1.xml", "order-v2.xml"});
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_EQ(LinesOf(two.out), (std::vector<std::string>{lines[0], lines[1], "first 2 differences"}));
+
+    const ProcessResult json = RunTool({"--all", "--format=json", "-a", "order-v1.xml", "order-v2.xml"});
+    EXPECT_EQ(json.exitCode, 1);
+    const Json report = ParseJson(json.out);
+    EXPECT_EQ(report["verdict"].text, "different");
+    ASSERT_EQ(report["differences"].items.size(), 1u);
+    EXPECT_EQ(report["differences"].items[0]["first"]["path"].text,
+              "/ord:order[1]/ord:items[1]/ord:item[2]/@quantity");
+
+    const ProcessResult same = RunTool({"--all", "-a", "feed-a.xml", "feed-a.xml"});
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(same.out, "0 differences\n");
+    EXPECT_EQ(RunTool({"--all", "-q", "order-v1.xml", "order-v2.xml"}).out, "");
+}
+
+TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
+{
+    const std::vector<std::string> pair = {"--all", "-a", "order-v1.xml", "order-v2.xml"};
+    auto with = [&](std::string flag) {
+        std::vector<std::string> arguments = pair;
+        arguments.insert(arguments.begin(), std::move(flag));
+        return arguments;
+    };
+    EXPECT_NE(RunTool(with("--color=always")).out.find("\x1b["), std::string::npos);
+    // Standard output is a pipe here: auto leaves the colour off.
+    EXPECT_EQ(RunTool(with("--color")).out.find("\x1b["), std::string::npos);
+    EXPECT_EQ(RunTool(with("--color=never")).out, RunTool(pair).out);
+}
+
+TEST(ToolList, BadArgumentsAreUsageErrors)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--max", "x", "a", "b"}, {"--max=-1", "a", "b"}, {"--width", "", "a", "b"},
+          {"--format=xml", "a", "b"}, {"--color=sometimes", "a", "b"}, {"--all=1", "a", "b"}})
+    {
+        const ProcessResult result = RunTool(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments[0];
+        EXPECT_NE(result.err.find("Try 'qelxmldiff --help'"), std::string::npos) << result.err;
+    }
+    const ProcessResult failed = RunTool({"--format=json", "order-v1.xml", "no-such-file.xml"});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_EQ(ParseJson(failed.out)["failure"]["document"].number, 2);
+    EXPECT_NE(failed.err.find("no-such-file.xml"), std::string::npos);
+}
+
+} // namespace
