@@ -30,6 +30,7 @@ enum class OptionId
     Include,
     Exclude,
     Jobs,
+    Threads,
     Help,
     Version
 };
@@ -74,6 +75,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
     {'j', "jobs", OptionId::Jobs, Argument::Required},
+    {'\0', "threads", OptionId::Threads, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
@@ -182,6 +184,16 @@ bool ApplyNumeric(const std::string& value, CommandLine& line)
     return true;
 }
 
+// --threads N: a positive count.
+bool ApplyThreads(const std::string& value, CommandLine& line)
+{
+    std::size_t threads = 0;
+    if (!ParseCount(value, threads) || threads == 0)
+        return Fail(line, "invalid argument '" + value + "' for '--threads' (a count of at least 1)");
+    line.threads = threads > 2 ? 2u : static_cast<unsigned>(threads);
+    return true;
+}
+
 // Records the option with its argument (empty when it has none); false when it ends the parse
 // (help, version, a bad argument).
 bool Apply(OptionId id, const std::string& value, CommandLine& line)
@@ -219,6 +231,7 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;
     case OptionId::Jobs: return ApplyJobs(value, line);
+    case OptionId::Threads: return ApplyThreads(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }

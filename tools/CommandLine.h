@@ -42,6 +42,9 @@ struct CommandLine
     bool ignoreNsAttributes = false;
     bool ignoreCData = false;
     bool quiet = false;
+    // Threads for one comparison (--threads N): 2 parses each document on its own thread, 1 parses
+    // both in alternation on one.
+    unsigned threads = 2;
     // How many differences to list: --all (0, every one) or --max N; unset, the classic report.
     std::optional<std::size_t> maxDifferences;
     // Where the text form cuts a long node (--width N, 0: never).

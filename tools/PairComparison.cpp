@@ -113,6 +113,7 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignoreComments = line.ignoreComments;
     options.ignoreNsAttributes = line.ignoreNsAttributes;
     options.ignoreCData = line.ignoreCData;
+    options.threads = line.threads;
     options.maxDifferences = line.maxDifferences.value_or(1);
     options.ignore = line.ignore;
     for (const auto& [pattern, key] : line.unordered)
@@ -178,5 +179,9 @@ int ComparePair(const CommandLine& line)
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
     const std::vector<Document>& operands = documents.Documents();
-    return PrintOutcome(CompareDocuments(operands[0], operands[1], MakeOptions(line), SelectPairFormat(line)));
+    qelxml::Options options = MakeOptions(line);
+    // One stream given twice is read through one spool, which serves one thread at a time.
+    if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
+        options.threads = 1;
+    return PrintOutcome(CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line)));
 }

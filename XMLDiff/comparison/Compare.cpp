@@ -1,15 +1,18 @@
 #include <QelXmlTools/Compare.h>
 
 #include "ClassicReport.h"
+#include "ComparisonPath.h"
 #include "ComparisonRules.h"
 #include "DifferenceKinds.h"
 #include "DocumentOrigin.h"
 #include "FastWalk.h"
+#include "OutcomeDifference.h"
 #include "ParseFailure.h"
 #include "RecordPath.h"
 #include "QELSAXXMLReaderOptions.h"
 #include "QELUnicodeString.h"
 #include "RecordedPair.h"
+#include "WindowedComparison.h"
 #include "TreeComparison.h"
 
 #include <new>
@@ -25,16 +28,6 @@ QELXMLDiffOptions ClassicOptions(const Options& options)
                              options.ignoreNsAttributes, options.ignoreCData);
 }
 
-Place PlaceOf(const SAXEventList& list, const SAXEvent& event, int position)
-{
-    Place place;
-    place.line = static_cast<std::uint32_t>(event.GetLine());
-    place.column = static_cast<std::uint32_t>(event.GetColumn());
-    place.path = PathOfRecord(list, position);
-    place.node = event.ToString().ToUTF8();
-    return place;
-}
-
 // The first difference of two recorded documents, as the classic walk finds it.
 void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
 {
@@ -47,18 +40,9 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     }
     if (outcome.end == WalkOutcome::End::Same)
         return;
-    Difference difference;
-    if (outcome.event1 != nullptr)
-        difference.first = PlaceOf(pair.List1(), *outcome.event1, outcome.position1);
-    if (outcome.event2 != nullptr)
-        difference.second = PlaceOf(pair.List2(), *outcome.event2, outcome.position2);
-    switch (outcome.end)
-    {
-    case WalkOutcome::End::FirstLonger: difference.kind = DifferenceKind::OnlyInFirst; break;
-    case WalkOutcome::End::SecondLonger: difference.kind = DifferenceKind::OnlyInSecond; break;
-    default: difference.kind = KindOfDifference(*outcome.event1, *outcome.event2, pair.Options()); break;
-    }
-    comparison.differences.push_back(std::move(difference));
+    std::string path1 = outcome.event1 != nullptr ? PathOfRecord(pair.List1(), outcome.position1) : std::string();
+    std::string path2 = outcome.event2 != nullptr ? PathOfRecord(pair.List2(), outcome.position2) : std::string();
+    comparison.differences.push_back(DifferenceOf(outcome, std::move(path1), std::move(path2), pair.Options()));
     // The walk stops at the first difference: more may follow.
     comparison.complete = false;
 }
@@ -105,6 +89,31 @@ void CompareRecorded(const Document& first, const Document& second, const Option
         FindFirstDifference(pair, comparison);
     else
         FindDifferences(pair, rules.Any() ? &rules : nullptr, options.maxDifferences, comparison);
+}
+
+// True when both documents read one stream or descriptor: they are then read one after the other.
+bool ShareAStream(const Document& first, const Document& second)
+{
+    const Document::Origin& origin1 = DocumentAccess::OriginOf(first);
+    const Document::Origin& origin2 = DocumentAccess::OriginOf(second);
+    if (origin1.kind != origin2.kind)
+        return false;
+    return (origin1.kind == Document::Origin::Kind::Stream && origin1.stream == origin2.stream) ||
+           (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
+}
+
+// True when a rule for generated documents is set: the trees are then aligned.
+bool HasRules(const Options& options)
+{
+    return !options.ignore.empty() || !options.unordered.empty() || options.trim || options.normalizeSpace ||
+           options.numericTolerance.has_value();
+}
+
+// Windows serve the first difference alone, as the classic walk finds it.
+bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonPath path)
+{
+    return options.maxDifferences == 1 && !HasRules(options) && path != ComparisonPath::WholeLists &&
+           !ShareAStream(first, second);
 }
 
 // Runs body, turning any exception into a failure that is no document's.
@@ -184,11 +193,19 @@ const char* KindName(DifferenceKind kind) noexcept
 
 Comparison Compare(const Document& first, const Document& second, const Options& options)
 {
+    return CompareAlong(first, second, options, ComparisonPath::Chosen);
+}
+
+Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path)
+{
     Comparison comparison;
     std::optional<Failure> failure = Guarded([&]() -> std::optional<Failure> {
         comparison.firstName = first.Name();
         comparison.secondName = second.Name();
-        CompareRecorded(first, second, options, comparison);
+        if (InWindows(first, second, options, path))
+            CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
+        else
+            CompareRecorded(first, second, options, comparison);
         return comparison.failure;
     });
     if (failure)

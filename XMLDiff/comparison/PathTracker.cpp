@@ -12,13 +12,62 @@ std::u16string_view PathTracker::View(const QELUnicodeString& text)
     return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
 }
 
-std::string PathTracker::Step(std::string_view name, std::uint32_t position)
+void PathTracker::AppendStep(std::string& path, std::u16string_view name, std::uint32_t position)
 {
-    std::string step(name);
-    step += '[';
-    step += std::to_string(position);
-    step += ']';
-    return step;
+    path += QELUnicodeString(name.data(), name.size()).ToUTF8();
+    path += '[';
+    path += std::to_string(position);
+    path += ']';
+}
+
+std::uint32_t PathTracker::CountElement(Frame& parent, std::u16string_view name)
+{
+    if (parent.lastCount != 0 && parent.lastName == name)
+        return ++parent.lastCount;
+    if (parent.lastCount == 0 && parent.elements == nullptr)
+    {
+        parent.lastName.assign(name);
+        return parent.lastCount = 1;
+    }
+    if (parent.elements == nullptr)
+        parent.elements = std::make_unique<Counts>();
+    Counts& counts = *parent.elements;
+    if (parent.lastCount != 0)
+        counts[parent.lastName] = parent.lastCount;
+    parent.lastName.assign(name);
+    parent.lastCount = ++counts[parent.lastName];
+    return parent.lastCount;
+}
+
+std::uint32_t PathTracker::CountInstruction(Frame& parent, std::u16string_view target)
+{
+    if (parent.instructions == nullptr)
+        parent.instructions = std::make_unique<Counts>();
+    return ++(*parent.instructions)[std::u16string(target)];
+}
+
+void PathTracker::Open()
+{
+    if (++_Depth == _Frames.size())
+        _Frames.emplace_back();
+    Frame& frame = _Frames[_Depth];
+    frame.lastName.clear();
+    frame.lastCount = 0;
+    frame.elements.reset();
+    frame.instructions.reset();
+    frame.texts = 0;
+    frame.comments = 0;
+    frame.inText = false;
+    _Leaf = Leaf::None;
+}
+
+void PathTracker::Close()
+{
+    if (_Depth == 0)
+        return;
+    --_Depth;
+    _Leaf = Leaf::Element;
+    _Frames[_Depth].inText = false;
 }
 
 void PathTracker::TakeText(Frame& parent, bool startsText)
@@ -29,46 +78,36 @@ void PathTracker::TakeText(Frame& parent, bool startsText)
         parent.inText = true;
     }
     // A CDATA mark before any text names the text that would follow it.
-    _Leaf = Step("text()", parent.inText ? parent.texts : parent.texts + 1);
+    _Leaf = Leaf::Text;
+    _LeafPosition = parent.inText ? parent.texts : parent.texts + 1;
 }
 
 void PathTracker::Take(const SAXEvent& event)
 {
-    Frame& parent = _Frames.back();
+    Frame& parent = _Frames[_Depth];
     switch (event.GetType())
     {
     case SAXStartElementEventType:
-    {
-        const auto& start = static_cast<const SAXStartElementEvent&>(event);
         parent.inText = false;
-        const std::uint32_t position = ++parent.elements[View(start.GetQName())];
-        Frame frame;
-        frame.step = Step(start.GetQName().ToUTF8(), position);
-        _Frames.push_back(std::move(frame));
-        _Leaf.clear();
+        CountElement(parent, View(static_cast<const SAXStartElementEvent&>(event).GetQName()));
+        Open();
         return;
-    }
-    case SAXEndElementEventType:
-        if (_Frames.size() > 1)
-        {
-            _Leaf = std::move(_Frames.back().step);
-            _Frames.pop_back();
-            _Frames.back().inText = false;
-        }
-        return;
+    case SAXEndElementEventType: Close(); return;
     case SAXCharactersEventType: TakeText(parent, true); return;
     case SAXStartCDATAEventType:
     case SAXEndCDATAEventType: TakeText(parent, false); return;
     case SAXCommentEventType:
         parent.inText = false;
-        _Leaf = Step("comment()", ++parent.comments);
+        _Leaf = Leaf::Comment;
+        _LeafPosition = ++parent.comments;
         return;
     case SAXProcessingInstructionEventType:
     {
-        const auto& instruction = static_cast<const SAXProcessingInstructionEvent&>(event);
+        const std::u16string_view target = View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget());
         parent.inText = false;
-        const std::uint32_t position = ++parent.instructions[View(instruction.GetTarget())];
-        _Leaf = Step("processing-instruction('" + instruction.GetTarget().ToUTF8() + "')", position);
+        _Leaf = Leaf::Instruction;
+        _LeafPosition = CountInstruction(parent, target);
+        _LeafTarget.assign(target);
         return;
     }
     }
@@ -77,10 +116,10 @@ void PathTracker::Take(const SAXEvent& event)
 std::string PathTracker::ParentPath() const
 {
     std::string path;
-    for (std::size_t level = 1; level < _Frames.size(); ++level)
+    for (std::size_t level = 0; level < _Depth; ++level)
     {
         path += '/';
-        path += _Frames[level].step;
+        AppendStep(path, _Frames[level].lastName, _Frames[level].lastCount);
     }
     return path;
 }
@@ -88,10 +127,19 @@ std::string PathTracker::ParentPath() const
 std::string PathTracker::Path() const
 {
     std::string path = ParentPath();
-    if (!_Leaf.empty())
+    switch (_Leaf)
     {
+    case Leaf::None: break;
+    case Leaf::Element:
         path += '/';
-        path += _Leaf;
+        AppendStep(path, _Frames[_Depth].lastName, _Frames[_Depth].lastCount);
+        break;
+    case Leaf::Text: path += "/text()[" + std::to_string(_LeafPosition) + "]"; break;
+    case Leaf::Comment: path += "/comment()[" + std::to_string(_LeafPosition) + "]"; break;
+    case Leaf::Instruction:
+        path += "/processing-instruction('" + QELUnicodeString(_LeafTarget.data(), _LeafTarget.size()).ToUTF8() + "')";
+        path += "[" + std::to_string(_LeafPosition) + "]";
+        break;
     }
     return path.empty() ? "/" : path;
 }

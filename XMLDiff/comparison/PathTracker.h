@@ -2,7 +2,9 @@
 
 #include "SAXEvent.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +14,8 @@
 // XPath location path, a position on every step: /order[1]/item[2], /order[1]/text()[1],
 // /comment()[1], /a[1]/processing-instruction('t')[1]. Positions count the siblings as
 // written, whatever a comparison skips; text()[n] counts maximal runs of character data and
-// CDATA sections. The records must stay alive while the tracker is used.
+// CDATA sections. It keeps its own copies of the names it needs, so records may go once
+// taken; the path's text is made only when asked for.
 class PathTracker
 {
 public:
@@ -27,22 +30,46 @@ public:
     std::string ParentPath() const;
 
 private:
-    // One open element (or the document): its step and the counts of its children so far.
+    using Counts = std::unordered_map<std::u16string, std::uint32_t>;
+    // One open element (or the document) and the counts of its children so far. Its last
+    // child element is counted apart: a run of siblings of one name, and the one child of each
+    // level of deep nesting, need no lookup and no allocation. The last child is also what
+    // names an open element, so an element's own name lies in its parent's frame.
     struct Frame
     {
-        std::string step;
-        std::unordered_map<std::u16string_view, std::uint32_t> elements;
-        std::unordered_map<std::u16string_view, std::uint32_t> instructions;
+        std::u16string lastName;
+        std::uint32_t lastCount = 0;
+        // The other child names, with their counts up to when they were last left.
+        std::unique_ptr<Counts> elements;
+        std::unique_ptr<Counts> instructions;
         std::uint32_t texts = 0;
         std::uint32_t comments = 0;
         bool inText = false;
     };
+    // What the last node below the innermost open element is.
+    enum class Leaf
+    {
+        None,
+        // The element just closed: its parent's last child.
+        Element,
+        Text,
+        Comment,
+        Instruction
+    };
 
     static std::u16string_view View(const class QELUnicodeString& text);
-    static std::string Step(std::string_view name, std::uint32_t position);
+    static void AppendStep(std::string& path, std::u16string_view name, std::uint32_t position);
+    // The count of name among the children of parent, one more.
+    static std::uint32_t CountElement(Frame& parent, std::u16string_view name);
+    static std::uint32_t CountInstruction(Frame& parent, std::u16string_view target);
+    void Open();
+    void Close();
     void TakeText(Frame& parent, bool startsText);
 
+    // _Frames[0] is the document; frames above _Depth are kept for reuse.
     std::vector<Frame> _Frames;
-    // The last node's step below the innermost open element; empty when that node is the element.
-    std::string _Leaf;
+    std::size_t _Depth = 0;
+    Leaf _Leaf = Leaf::None;
+    std::uint32_t _LeafPosition = 0;
+    std::u16string _LeafTarget;
 };

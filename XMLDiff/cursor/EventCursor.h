@@ -16,7 +16,13 @@ class EventCursor
 {
 public:
     EventCursor(const SAXEventList& list, const QELXMLDiffOptions& options) noexcept
-        : _Entries(list.Entries()), _Size(list.Size()),
+        : EventCursor(list.Entries(), list.Size(), options)
+    {
+    }
+    // A cursor over the first size entries of an array of records, which stay as they are
+    // while the cursor reads them.
+    EventCursor(void* const* entries, int size, const QELXMLDiffOptions& options) noexcept
+        : _Entries(entries), _Size(size),
           _Skipped((options.IgnoreComments() ? Bit(SAXCommentEventType) : 0u) |
                    (options.IgnoreCData() ? Bit(SAXStartCDATAEventType) | Bit(SAXEndCDATAEventType) : 0u)),
           _SkipBlank(options.IgnoreWhiteSpace() != 0)
@@ -123,6 +129,14 @@ public:
         return static_cast<const SAXCharactersEvent*>(entry);
     }
 
+    // Empty entries, text of any content and skipped marks belong to a run: a run that ends
+    // with such an entry may go on in entries not yet recorded.
+    bool BelongsToRun(const SAXEvent* entry) const
+    {
+        return entry == nullptr || entry->GetType() == SAXCharactersEventType ||
+               (_Skipped & Bit(entry->GetType())) != 0;
+    }
+
 private:
     static std::uint32_t Bit(SAXEventType type) { return std::uint32_t(1) << (std::uint32_t(type) & 31u); }
 
@@ -139,12 +153,6 @@ private:
 #else
         (void)position;
 #endif
-    }
-    // Empty entries, text of any content and skipped marks belong to a run.
-    bool BelongsToRun(const SAXEvent* entry) const
-    {
-        return entry == nullptr || entry->GetType() == SAXCharactersEventType ||
-               (_Skipped & Bit(entry->GetType())) != 0;
     }
     // Fills run for first, followed by more of the run at position, and moves position
     // past the run.

@@ -6,7 +6,7 @@
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
-                              AttributeNameBook* names)
+                              AttributeNameBook* names, RecordSink* sink, int batchSize)
 {
     reader = nullptr;
     if (factory == nullptr)
@@ -26,6 +26,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
         return E_FAIL;
     creationReference = QELBaseUnknown_var::Adopt(handler);
     handler->KeepAttributeNames(names);
+    handler->SetSink(sink, batchSize);
 
     contentHandler = handler;
     if (contentHandler == nullptr || QELFailed(localReader->SetContentHandler(contentHandler)))

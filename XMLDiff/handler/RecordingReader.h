@@ -5,6 +5,7 @@
 #include "QELIXMLSAX2Factory.h"
 #include "QELStatus.h"
 #include "QELXMLDiffOptions.h"
+#include "RecordSink.h"
 #include "SAXEventList.h"
 
 class AttributeNameBook;
@@ -13,7 +14,8 @@ class AttributeNameBook;
 // content and lexical handler the recorder, error handler errors (or, when null, the
 // recorder itself), validation off, namespaces and their declarations reported. E_FAIL
 // when any step fails; reader is then left null. With a book, the recorder also notes there the
-// qualified names of prefixed attributes.
+// qualified names of prefixed attributes. With a sink, the recorder hands its records over
+// batchSize at a time (SAX2Handler::SetSink).
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
-                              AttributeNameBook* names = nullptr);
+                              AttributeNameBook* names = nullptr, RecordSink* sink = nullptr, int batchSize = 0);

@@ -163,6 +163,13 @@ inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& colu
     return locator->GetColumnNumber(column);
 }
 
+inline void SAX2Handler::Append(void* record)
+{
+    _EventList->Append(record);
+    if (_Sink != nullptr && _EventList->Size() >= _BatchSize)
+        HandOver();
+}
+
 template <class Event, class... Args>
 HRESULT SAX2Handler::Record(const Args&... args)
 {
@@ -170,8 +177,8 @@ HRESULT SAX2Handler::Record(const Args&... args)
     std::int32_t column = 0;
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
-        return status;
-    _EventList->Append(new (_Records) Event(args..., line, column));
+        return Unrecorded(status);
+    Append(new (_Records) Event(args..., line, column));
     return status;
 }
 
@@ -191,14 +198,14 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
     std::int32_t column = 0;
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
-        return status;
+        return Unrecorded(status);
     // The strings move from the stack into the record's own block.
     alignas(QELUnicodeString) unsigned char room[kStackAttributes * sizeof(QELUnicodeString)];
     QELListValQELUnicodeString attributeList(room, kStackAttributes);
     status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
     if (QELFailed(status))
         return status;
-    _EventList->Append(
+    Append(
         SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
     if (_AttributeNames != nullptr)
         _AttributeNames->Note(_EventList->Size(), *attributes);
@@ -224,8 +231,8 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
     std::int32_t column = 0;
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
-        return status;
-    _EventList->Append(new (_Records) SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
+        return Unrecorded(status);
+    Append(new (_Records) SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
     return status;
 }
 
@@ -281,23 +288,39 @@ inline void DestroyRecord(SAXEvent* event) noexcept
 }
 } // namespace
 
-void SAX2Handler::ClearEvents()
+void SAX2Handler::DeleteRecords(void* const* records, int count) noexcept
 {
-    if (_EventList == nullptr)
-        return;
     // Each record is deleted: destroyed, then its block given back, those of one chunk together.
     SAXEventAllocator::Releaser blocks;
-    void* const* entries = _EventList->Entries();
-    const int size = _EventList->Size();
-    for (int index = 0; index < size; ++index)
+    for (int index = 0; index < count; ++index)
     {
-        SAXEvent* event = static_cast<SAXEvent*>(entries[index]);
+        SAXEvent* event = static_cast<SAXEvent*>(records[index]);
         if (event == nullptr)
             continue;
         DestroyRecord(event);
         blocks.Free(event);
     }
+}
+
+void SAX2Handler::ClearEvents()
+{
+    if (_EventList == nullptr)
+        return;
+    DeleteRecords(_EventList->Entries(), _EventList->Size());
     _EventList->RemoveAll(QELCollec::FreeMemory);
+}
+
+HRESULT SAX2Handler::Unrecorded(HRESULT status) const noexcept
+{
+    return QELSucceeded(status) && _Sink != nullptr && _Sink->Abandoned() ? E_FAIL : status;
+}
+
+void SAX2Handler::HandOver()
+{
+    if (_Sink->Take(*_EventList))
+        return;
+    ClearEvents();
+    _EventList = nullptr;
 }
 
 HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,

@@ -6,6 +6,7 @@
 #include "QELSAXDefaultHandler.h"
 #include "QELUnicodeString.h"
 #include "QELUnicodeStringArena.h"
+#include "RecordSink.h"
 #include "SAXEventAllocator.h"
 
 #include <cstdint>
@@ -52,6 +53,18 @@ public:
 
     // Deletes every event held in the list and empties it.
     void ClearEvents();
+    // Hands the records to sink each time the list holds batchSize of them (the caller hands
+    // over the last ones after the parse); null records into the list alone.
+    void SetSink(RecordSink* sink, int batchSize) noexcept
+    {
+        _Sink = sink;
+        _BatchSize = batchSize;
+        // Handed-over records go soon after they are made: one stretch keeps few chunks alive.
+        if (sink != nullptr)
+            _Records.ShareOneStretch();
+    }
+    // Destroys count records and gives their blocks back, those of one chunk together.
+    static void DeleteRecords(void* const* records, int count) noexcept;
     // From now on notes the qualified names of prefixed attributes in book (null: no more), which
     // must outlive the recording.
     void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }
@@ -88,9 +101,17 @@ private:
     // Appends a new Event made from args and the locator's position, as every recording callback does.
     template <class Event, class... Args>
     HRESULT Record(const Args&... args);
+    // Appends a record, handing the batch over once it is full.
+    void Append(void* record);
+    // Gives the list's records to the sink; when it wants no more, deletes them and stops recording.
+    void HandOver();
+    // The status of a callback that records nothing: a failure once the sink has abandoned the document.
+    HRESULT Unrecorded(HRESULT status) const noexcept;
 
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
+    RecordSink* _Sink = nullptr;
+    int _BatchSize = 0;
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;

@@ -173,11 +173,50 @@ SAXEventAllocator::Carver::~Carver()
 {
     for (std::size_t lane = 0; lane < kLanes; ++lane)
         CloseLane(_Lanes[lane], BlockBytesOfLane(lane));
+    CloseShared();
 }
 
 void* SAXEventAllocator::Carver::Refill(std::size_t laneIndex) noexcept
 {
+    if (_Shared)
+        return CarveShared(BlockBytesOfLane(laneIndex));
     return RefillLane(_Lanes[laneIndex], BlockBytesOfLane(laneIndex), false);
+}
+
+void* SAXEventAllocator::Carver::CarveShared(std::size_t blockBytes) noexcept
+{
+    Lane& lane = _Stretch;
+    while (std::size_t(lane.End - lane.Next) < blockBytes)
+    {
+        // Blocks of any size lie at multiples of the granule: the stretch extends as the lane of
+        // the smallest blocks would, up to the chunk's end.
+        char* const end = lane.End;
+        if (ExtendLane(lane, kGranule) && lane.End != end)
+            continue;
+        CloseShared();
+        // Freed blocks are poisoned a granule each: their first bytes, a record's class.
+        ChunkHeader* chunk = NewChunk(kGranule);
+        if (chunk == nullptr)
+            return nullptr;
+        lane.Next = lane.End = FirstBlock(chunk);
+        _StretchBlocks = 0;
+        if (!ExtendLane(lane, kGranule))
+            return nullptr;
+    }
+    char* block = lane.Next;
+    lane.Next += blockBytes;
+    ++_StretchBlocks;
+    QELUnpoisonMemory(block, blockBytes);
+    return block;
+}
+
+void SAXEventAllocator::Carver::CloseShared() noexcept
+{
+    if (_Stretch.End == nullptr)
+        return;
+    ChunkHeader* chunk = ChunkOf(_Stretch.End - 1);
+    _Stretch = Lane{nullptr, nullptr};
+    DropReferences(chunk, kCarvingReference - _StretchBlocks);
 }
 
 void SAXEventAllocator::Carver::HandOut(void* block, std::size_t bytes) noexcept { QELUnpoisonMemory(block, bytes); }

@@ -69,13 +69,28 @@ public:
             return block;
         }
 
+        // Carves blocks of every size from one stretch from now on, for an owner whose blocks
+        // go soon after they are carved (a document compared while it is read): it then keeps
+        // one chunk alive, not one per size. Every block then takes a call; call it before the
+        // first block is carved.
+        void ShareOneStretch() noexcept { _Shared = true; }
+
     private:
         // A block of the lane's size once the lane has room again; null without memory.
         void* Refill(std::size_t laneIndex) noexcept;
+        // A block of blockBytes from the shared stretch; null without memory.
+        void* CarveShared(std::size_t blockBytes) noexcept;
+        // Stops carving from the shared stretch's chunk.
+        void CloseShared() noexcept;
         // Makes a carved block usable under AddressSanitizer.
         static void HandOut(void* block, std::size_t bytes) noexcept;
 
+        // Empty while blocks come from the shared stretch, so that every block takes Refill.
         Lane _Lanes[kLargestBlock / kGranule];
+        bool _Shared = false;
+        Lane _Stretch{nullptr, nullptr};
+        // The blocks carved from the shared stretch's chunk.
+        std::int64_t _StretchBlocks = 0;
     };
 
     // Gives blocks back many at a time: the blocks of one chunk freed while it holds

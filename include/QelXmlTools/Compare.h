@@ -63,6 +63,11 @@ struct Options
     // other number at most that many. With any value but 1 the two trees are aligned: a node on one
     // side only is one difference covering its subtree, and attributes differ one by one.
     std::size_t maxDifferences = 1;
+    // Threads a comparison may use: 1 keeps it on the caller's thread; 2 parses each document
+    // on a thread of its own while the caller's thread compares. When only the first difference
+    // is asked for, neither document is held whole either way (with 1, both are parsed in
+    // alternation). The result is the same, and no thread outlives the call.
+    unsigned threads = 1;
 
     // Rules for generated documents. They apply to what the comparison sees after the relaxations
     // above, and any of them makes the comparison align the two trees (as maxDifferences other than 1

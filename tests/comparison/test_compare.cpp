@@ -1,4 +1,5 @@
 #include <QelXmlTools/Compare.h>
+#include "ComparisonPath.h"
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "QELXMLDiff.h"
@@ -6,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <istream>
+#include <new>
+#include <streambuf>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -83,6 +88,45 @@ void ExpectAgrees(const ClassicOutcome& classic, const Comparison& comparison, c
     EXPECT_EQ(comparison.verdict, classic.result == 1 ? Verdict::Equivalent : Verdict::Different);
     EXPECT_EQ(comparison.ClassicReport(), classic.report);
     EXPECT_EQ(comparison.differences.size(), classic.result == 1 ? 0u : 1u);
+}
+
+std::string Described(const std::optional<qelxml::Place>& place)
+{
+    if (!place)
+        return "-";
+    return std::to_string(place->line) + ":" + std::to_string(place->column) + " " + place->path + " " + place->node;
+}
+
+// Everything a comparison tells, as one text.
+std::string Described(const Comparison& comparison)
+{
+    std::string text = std::to_string(int(comparison.verdict)) + (comparison.complete ? " complete\n" : " cut\n");
+    for (const qelxml::Difference& difference : comparison.differences)
+        text += std::string(qelxml::KindName(difference.kind)) + " | " + Described(difference.first) + " | " +
+                Described(difference.second) + "\n";
+    if (comparison.failure)
+    {
+        const qelxml::Failure& failure = *comparison.failure;
+        text += "failure " + std::to_string(failure.document) + " " + failure.name + " " +
+                std::to_string(failure.line) + ":" + std::to_string(failure.column) + " " + failure.message + " " +
+                std::to_string(failure.status) + "\n";
+    }
+    return text + comparison.ClassicReport();
+}
+
+// Both ways of holding the documents give the same comparison, windows parsed in steps on one
+// thread and on a thread each.
+void ExpectPathsAgree(const Document& first, const Document& second, qelxml::Options options,
+                      const std::string& label)
+{
+    const std::string whole =
+        Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
+    for (unsigned threads : {1u, 2u})
+    {
+        options.threads = threads;
+        EXPECT_EQ(Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows)), whole)
+            << label << " | threads " << threads;
+    }
 }
 
 const std::vector<std::string>& Documents()
@@ -261,6 +305,40 @@ struct PlaceCase
     const char* path2;
 };
 
+const PlaceCase kPlaceCases[] = {
+    PlaceCase{"AttributeValue", "<r><i q='2'/></r>", "<r><i q='3'/></r>", 0, DifferenceKind::AttributeValue,
+              "/r[1]/i[1]", "/r[1]/i[1]"},
+    PlaceCase{"AttributeOnlyInFirst", "<r a='1' b='2'/>", "<r b='2'/>", 0, DifferenceKind::AttributeOnlyInFirst,
+              "/r[1]", "/r[1]"},
+    PlaceCase{"AttributeOnlyInSecond", "<r a-b='1'/>", "<r a-b='1' a='1'/>", 0,
+              DifferenceKind::AttributeOnlyInSecond, "/r[1]", "/r[1]"},
+    PlaceCase{"Renamed", "<r><a/><b/></r>", "<r><a/><c/></r>", 0, DifferenceKind::Name, "/r[1]/b[1]",
+              "/r[1]/c[1]"},
+    PlaceCase{"SiblingPositions", "<r><b/><a/><b>x</b></r>", "<r><b/><a/><b>y</b></r>", 0,
+              DifferenceKind::Text, "/r[1]/b[2]/text()[1]", "/r[1]/b[2]/text()[1]"},
+    PlaceCase{"TextAgainstElement", "<r>x<a/></r>", "<r><a/>x</r>", 0, DifferenceKind::NodeKind,
+              "/r[1]/text()[1]", "/r[1]/a[1]"},
+    PlaceCase{"TextCountsSkippedComments", "<r>a<!--c-->b<!--c-->x</r>", "<r>a<!--c-->b<!--c-->y</r>", 0,
+              DifferenceKind::Text, "/r[1]/text()[3]", "/r[1]/text()[3]"},
+    PlaceCase{"JoinedTextNamedByFirstPiece", "<r><x/>a<!--c-->b</r>", "<r><x/>a<!--c-->c</r>", 4,
+              DifferenceKind::Text, "/r[1]/text()[1]", "/r[1]/text()[1]"},
+    PlaceCase{"CDataJoinsText", "<r>a<![CDATA[b]]>c<x/>d</r>", "<r>a<![CDATA[b]]>c<x/>e</r>", 16,
+              DifferenceKind::Text, "/r[1]/text()[2]", "/r[1]/text()[2]"},
+    PlaceCase{"Comment", "<r><!--a--></r>", "<r><!--b--></r>", 0, DifferenceKind::Comment, "/r[1]/comment()[1]",
+              "/r[1]/comment()[1]"},
+    PlaceCase{"Instruction", "<r><?t a?><?u?><?t b?></r>", "<r><?t a?><?u?><?t c?></r>", 0,
+              DifferenceKind::ProcessingInstruction, "/r[1]/processing-instruction('t')[2]",
+              "/r[1]/processing-instruction('t')[2]"},
+    PlaceCase{"EndTag", "<r><a></a></r>", "<r><a><b/></a></r>", 0, DifferenceKind::NodeKind, "/r[1]/a[1]",
+              "/r[1]/a[1]/b[1]"},
+    PlaceCase{"PrefixedNames", "<p:r xmlns:p='u'><p:a/></p:r>", "<q:r xmlns:q='u'><q:b/></q:r>", 10,
+              DifferenceKind::Name, "/p:r[1]/p:a[1]", "/q:r[1]/q:b[1]"},
+    PlaceCase{"AfterTheRoot", "<r/><!--a-->", "<r/><!--b-->", 0, DifferenceKind::Comment, "/comment()[1]",
+              "/comment()[1]"},
+    PlaceCase{"FirstLonger", "<r/><?t?>", "<r/>", 0, DifferenceKind::OnlyInFirst,
+              "/processing-instruction('t')[1]", "-"},
+    PlaceCase{"SecondLonger", "<r/>", "<r/><!--x-->", 0, DifferenceKind::OnlyInSecond, "-", "/comment()[1]"}};
+
 class FirstDifference : public ::testing::TestWithParam<PlaceCase>
 {
 };
@@ -281,39 +359,7 @@ TEST_P(FirstDifference, HasItsKindAndPaths)
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, FirstDifference,
-    ::testing::Values(
-        PlaceCase{"AttributeValue", "<r><i q='2'/></r>", "<r><i q='3'/></r>", 0, DifferenceKind::AttributeValue,
-                  "/r[1]/i[1]", "/r[1]/i[1]"},
-        PlaceCase{"AttributeOnlyInFirst", "<r a='1' b='2'/>", "<r b='2'/>", 0, DifferenceKind::AttributeOnlyInFirst,
-                  "/r[1]", "/r[1]"},
-        PlaceCase{"AttributeOnlyInSecond", "<r a-b='1'/>", "<r a-b='1' a='1'/>", 0,
-                  DifferenceKind::AttributeOnlyInSecond, "/r[1]", "/r[1]"},
-        PlaceCase{"Renamed", "<r><a/><b/></r>", "<r><a/><c/></r>", 0, DifferenceKind::Name, "/r[1]/b[1]",
-                  "/r[1]/c[1]"},
-        PlaceCase{"SiblingPositions", "<r><b/><a/><b>x</b></r>", "<r><b/><a/><b>y</b></r>", 0,
-                  DifferenceKind::Text, "/r[1]/b[2]/text()[1]", "/r[1]/b[2]/text()[1]"},
-        PlaceCase{"TextAgainstElement", "<r>x<a/></r>", "<r><a/>x</r>", 0, DifferenceKind::NodeKind,
-                  "/r[1]/text()[1]", "/r[1]/a[1]"},
-        PlaceCase{"TextCountsSkippedComments", "<r>a<!--c-->b<!--c-->x</r>", "<r>a<!--c-->b<!--c-->y</r>", 0,
-                  DifferenceKind::Text, "/r[1]/text()[3]", "/r[1]/text()[3]"},
-        PlaceCase{"JoinedTextNamedByFirstPiece", "<r><x/>a<!--c-->b</r>", "<r><x/>a<!--c-->c</r>", 4,
-                  DifferenceKind::Text, "/r[1]/text()[1]", "/r[1]/text()[1]"},
-        PlaceCase{"CDataJoinsText", "<r>a<![CDATA[b]]>c<x/>d</r>", "<r>a<![CDATA[b]]>c<x/>e</r>", 16,
-                  DifferenceKind::Text, "/r[1]/text()[2]", "/r[1]/text()[2]"},
-        PlaceCase{"Comment", "<r><!--a--></r>", "<r><!--b--></r>", 0, DifferenceKind::Comment, "/r[1]/comment()[1]",
-                  "/r[1]/comment()[1]"},
-        PlaceCase{"Instruction", "<r><?t a?><?u?><?t b?></r>", "<r><?t a?><?u?><?t c?></r>", 0,
-                  DifferenceKind::ProcessingInstruction, "/r[1]/processing-instruction('t')[2]",
-                  "/r[1]/processing-instruction('t')[2]"},
-        PlaceCase{"EndTag", "<r><a></a></r>", "<r><a><b/></a></r>", 0, DifferenceKind::NodeKind, "/r[1]/a[1]",
-                  "/r[1]/a[1]/b[1]"},
-        PlaceCase{"PrefixedNames", "<p:r xmlns:p='u'><p:a/></p:r>", "<q:r xmlns:q='u'><q:b/></q:r>", 10,
-                  DifferenceKind::Name, "/p:r[1]/p:a[1]", "/q:r[1]/q:b[1]"},
-        PlaceCase{"AfterTheRoot", "<r/><!--a-->", "<r/><!--b-->", 0, DifferenceKind::Comment, "/comment()[1]",
-                  "/comment()[1]"},
-        PlaceCase{"FirstLonger", "<r/><?t?>", "<r/>", 0, DifferenceKind::OnlyInFirst,
-                  "/processing-instruction('t')[1]", "-"},
-        PlaceCase{"SecondLonger", "<r/>", "<r/><!--x-->", 0, DifferenceKind::OnlyInSecond, "-", "/comment()[1]"}),
+    ::testing::ValuesIn(kPlaceCases),
     [](const ::testing::TestParamInfo<PlaceCase>& parameter) { return std::string(parameter.param.name); });
 
 TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
@@ -332,6 +378,207 @@ TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
     EXPECT_EQ(comparison.ClassicReport(), "Files are different:\na(2,3) : <i q=\"2\">\nb(2,1) : <i q=\"3\">\n");
 }
 
+// The windows, each document parsed on its own thread, against the whole lists.
+TEST(CompareThreadsAgainstWholeLists, TablesUnderOptionSets)
+{
+    for (const std::string& text1 : Documents())
+        for (const std::string& text2 : Documents())
+            for (unsigned flags : {0u, 1u, 2u, 4u, 5u, 8u, 16u, 20u, 21u, 31u})
+            {
+                const std::string label = text1 + " | " + text2 + " | options " + std::to_string(flags);
+                ExpectPathsAgree(Document::Bytes(text1, "src1"), Document::Bytes(text2, "src2"), OptionsOf(flags),
+                                 label);
+                if (HasFailure())
+                    return;
+            }
+}
+
+TEST(CompareThreadsAgainstWholeLists, PlaceCases)
+{
+    for (const PlaceCase& place : kPlaceCases)
+        ExpectPathsAgree(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"),
+                         OptionsOf(place.flags), place.name);
+}
+
+// A document of count items, long enough that its records cross many batches; item
+// changed (when below count) holds other text.
+std::string Items(int count, int changed = -1, const std::string& tail = "")
+{
+    std::string text = "<?xml version='1.0'?>\n<list kind='items'>\n";
+    for (int item = 0; item < count; ++item)
+        text += "  <item n='" + std::to_string(item) + "'>" + (item == changed ? "other" : "text") +
+                "<!--c--><b/></item>\n";
+    return text + tail + "</list>\n";
+}
+
+// A text of count pieces joined across comments, a run that spans many batches.
+std::string LongRun(int count, char last)
+{
+    std::string text = "<r><a/>";
+    for (int piece = 0; piece < count; ++piece)
+        text += "p<!--c-->";
+    return text + last + "<z/></r>";
+}
+
+TEST(CompareThreadsAgainstWholeLists, PairsAcrossManyBatches)
+{
+    const int count = 3000;
+    const std::string base = Items(count);
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {base, base},
+        {base, Items(count + 1)},
+        {Items(count + 1), base},
+        {base, Items(count, 0)},
+        {base, Items(count, 682)},
+        {base, Items(count, count - 1)},
+        {base, Items(count, -1, "  <!--after-->\n")},
+        {LongRun(5000, 'x'), LongRun(5000, 'y')},
+        {LongRun(5000, 'x'), LongRun(5001, 'x')},
+        {LongRun(5000, 'x'), LongRun(5000, 'x')},
+    };
+    for (std::size_t index = 0; index < pairs.size(); ++index)
+        for (unsigned flags : {0u, 1u, 4u, 5u, 31u})
+            ExpectPathsAgree(Document::Bytes(pairs[index].first, "1.xml"), Document::Bytes(pairs[index].second, "2.xml"),
+                             OptionsOf(flags), "pair " + std::to_string(index) + " options " + std::to_string(flags));
+}
+
+// Broken documents: cut short, or with a stray '<', at each position of either document, before
+// and after the difference, both broken; document 1's failure is the one told.
+TEST(CompareThreadsAgainstWholeLists, FailuresAtEveryPosition)
+{
+    const std::string good = "<r a='1'>\n  <x>one</x><!--c--><y/>\n  <x>two</x>\n</r>\n";
+    const std::string other = "<r a='1'>\n  <x>one</x><!--c--><y/>\n  <x>TWO</x>\n</r>\n";
+    auto broken = [](const std::string& text, std::size_t at, bool cut) {
+        return cut ? text.substr(0, at) : text.substr(0, at) + "<" + text.substr(at);
+    };
+    for (std::size_t at = 0; at <= good.size(); ++at)
+        for (bool cut : {true, false})
+        {
+            const std::string label = "at " + std::to_string(at) + (cut ? " cut" : " stray <");
+            const std::string broken1 = broken(good, at, cut);
+            const std::string broken2 = broken(other, at, cut);
+            ExpectPathsAgree(Document::Bytes(broken1, "1.xml"), Document::Bytes(good, "2.xml"), {}, "1 " + label);
+            ExpectPathsAgree(Document::Bytes(good, "1.xml"), Document::Bytes(broken2, "2.xml"), {}, "2 " + label);
+            ExpectPathsAgree(Document::Bytes(broken1, "1.xml"), Document::Bytes(other, "2.xml"), {}, "1d " + label);
+            ExpectPathsAgree(Document::Bytes(broken1, "1.xml"),
+                             Document::Bytes(broken(other, good.size() - at, cut), "2.xml"), {}, "both " + label);
+        }
+    // The same across batches: a late failure after an early difference, and one before it.
+    const std::string large = Items(3000);
+    for (std::size_t at : {std::size_t(20), large.size() / 3, large.size() - 3})
+    {
+        const std::string cut = large.substr(0, at);
+        ExpectPathsAgree(Document::Bytes(cut, "1.xml"), Document::Bytes(Items(3000, 1), "2.xml"), {}, "large 1");
+        ExpectPathsAgree(Document::Bytes(Items(3000, 1), "1.xml"), Document::Bytes(cut, "2.xml"), {}, "large 2");
+        ExpectPathsAgree(Document::Bytes(cut, "1.xml"), Document::Bytes(large.substr(0, at / 2), "2.xml"), {},
+                         "large both");
+    }
+}
+
+// A difference at the first record, while the other document's thread is still parsing: the
+// comparison waits for both ends, so a failure late in either document still wins.
+TEST(CompareThreadsEarlyDifference, AtTheFirstRecordWhileTheOtherParses)
+{
+    const std::string large = Items(20000);
+    qelxml::Options options;
+    options.threads = 2;
+    const Comparison different = Compare(Document::Bytes("<other/>", "1.xml"), Document::Bytes(large, "2.xml"), options);
+    ASSERT_EQ(different.verdict, Verdict::Different);
+    EXPECT_EQ(different.differences.at(0).second->path, "/list[1]");
+    const Comparison late = Compare(Document::Bytes("<other/>", "1.xml"),
+                                    Document::Bytes(large.substr(0, large.size() - 2), "2.xml"), options);
+    ASSERT_EQ(late.verdict, Verdict::Failed);
+    EXPECT_EQ(late.failure->document, 2);
+    const Comparison first = Compare(Document::Bytes(large + "<", "1.xml"), Document::Bytes("<other/>", "2.xml"), options);
+    ASSERT_EQ(first.verdict, Verdict::Failed);
+    EXPECT_EQ(first.failure->document, 1);
+}
+
+// A stream that hands its text out a piece at a time and counts what it handed out.
+class CountingBuffer : public std::streambuf
+{
+public:
+    explicit CountingBuffer(std::string text) : _Text(std::move(text)) {}
+    std::size_t Served() const { return _Served; }
+
+protected:
+    int_type underflow() override
+    {
+        if (_Served == _Text.size())
+            return traits_type::eof();
+        const std::size_t piece = std::min<std::size_t>(4096, _Text.size() - _Served);
+        char* begin = _Text.data() + _Served;
+        setg(begin, begin, begin + piece);
+        _Served += piece;
+        return traits_type::to_int_type(*begin);
+    }
+
+private:
+    std::string _Text;
+    std::size_t _Served = 0;
+};
+
+// Once document 1 has failed, document 2 is not wanted: its parse stops, unread to its end.
+TEST(CompareThreadsEarlyDifference, DocumentTwoIsLeftOnceDocumentOneFails)
+{
+    const std::string large = Items(400000);
+    for (unsigned threads : {1u, 2u})
+    {
+        CountingBuffer buffer(large);
+        std::istream stream(&buffer);
+        qelxml::Options options;
+        options.threads = threads;
+        const Comparison comparison =
+            Compare(Document::Bytes("<a><", "1.xml"), Document::Stream(stream, "2.xml"), options);
+        ASSERT_EQ(comparison.verdict, Verdict::Failed);
+        EXPECT_EQ(comparison.failure->document, 1);
+        EXPECT_LT(buffer.Served(), large.size()) << "threads " << threads;
+    }
+}
+
+// A stream that throws while it is read, on either document's thread.
+class ThrowingBuffer : public std::streambuf
+{
+public:
+    explicit ThrowingBuffer(std::string text) : _Text(std::move(text))
+    {
+        setg(_Text.data(), _Text.data(), _Text.data() + _Text.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::bad_alloc(); }
+
+private:
+    std::string _Text;
+};
+
+TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
+{
+    const std::string large = Items(3000);
+    for (int broken = 1; broken <= 2; ++broken)
+    {
+        unsigned threads = 1;
+        auto compareAlong = [&](qelxml::ComparisonPath path) {
+            ThrowingBuffer buffer(large.substr(0, large.size() / 2));
+            std::istream throwing(&buffer);
+            throwing.exceptions(std::ios::badbit);
+            std::istringstream whole(large);
+            std::istream& stream1 = broken == 1 ? throwing : whole;
+            std::istream& stream2 = broken == 2 ? throwing : whole;
+            qelxml::Options options;
+            options.threads = threads;
+            return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"), Document::Stream(stream2, "2.xml"),
+                                                  options, path));
+        };
+        for (threads = 1; threads <= 2; ++threads)
+        {
+            const std::string windows = compareAlong(qelxml::ComparisonPath::Windows);
+            EXPECT_EQ(windows, compareAlong(qelxml::ComparisonPath::WholeLists));
+            EXPECT_NE(windows.find("failure " + std::to_string(broken)), std::string::npos) << windows;
+        }
+    }
+}
+
 // Many comparisons at once, first calls included, each give what one alone gives.
 TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
 {
@@ -339,8 +586,11 @@ TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
     std::vector<std::string> expected(documents.size());
     auto reportOf = [&](std::size_t index) {
         const std::string& other = documents[(index + 1) % documents.size()];
-        const Comparison comparison = Compare(Document::Bytes(documents[index], "one"),
-                                              Document::Utf16(Utf16Of(other), "two"), OptionsOf(unsigned(index)));
+        qelxml::Options options = OptionsOf(unsigned(index));
+        // Half the calls start two threads of their own.
+        options.threads = index % 2 == 0 ? 1 : 2;
+        const Comparison comparison =
+            Compare(Document::Bytes(documents[index], "one"), Document::Utf16(Utf16Of(other), "two"), options);
         return std::to_string(int(comparison.verdict)) + comparison.ClassicReport() +
                (comparison.failure ? comparison.failure->message : "");
     };

@@ -16,5 +16,6 @@ function(qel_add_fuzz_replay target)
     add_test(NAME replay_${target} COMMAND replay_${target} "${QEL_FUZZ_SOURCE_DIR}/corpus/${target}")
 endfunction()
 
-qel_add_fuzz_replay(fuzz_compare LIBS QelXmlTools)
+# Internal: the comparison paths are held against each other.
+qel_add_fuzz_replay(fuzz_compare LIBS QelXmlToolsCore)
 qel_add_fuzz_replay(fuzz_reader LIBS QelPlatform)

@@ -16,7 +16,10 @@
 // and for plain UTF-8 documents, Run on files reports exactly what
 // RunWithMemoryBuffers reports on strings, but for the names. qelxml::Compare
 // agrees with both classic calls: the same verdict, the failure's status, and
-// a ClassicReport byte for byte the classic report. Every difference
+// a ClassicReport byte for byte the classic report; comparing in windows (records
+// compared as they are made, the documents parsed in steps on one thread or on a
+// thread each) gives exactly what the whole lists give: the same differences,
+// places, paths and failure. Every difference
 // (maxDifferences 0) agrees with the classic call on the verdict, lists
 // at least one difference exactly when the documents differ, each with a
 // place and absolute paths; maxDifferences N >= 2 lists the first N of them.
@@ -24,6 +27,7 @@
 #include "FuzzSupport.h"
 
 #include <QelXmlTools/Compare.h>
+#include "ComparisonPath.h"
 
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -288,6 +293,42 @@ bool IsSwappedReport(const std::string& forward, const std::string& swapped)
 // True when both files hold plain UTF-8 that the file reader decodes exactly as the
 // string reader: valid, without NUL bytes (which would look like UTF-16) and without
 // an encoding declaration (which files obey and strings ignore).
+std::string DescribePlace(const std::optional<qelxml::Place>& place)
+{
+    if (!place)
+        return "-";
+    return std::to_string(place->line) + ":" + std::to_string(place->column) + " " + place->path + " " + place->node;
+}
+
+// Everything a comparison tells, as one text.
+std::string DescribeComparison(const qelxml::Comparison& comparison)
+{
+    std::string text = std::to_string(int(comparison.verdict)) + (comparison.complete ? " complete\n" : " cut\n");
+    for (const qelxml::Difference& difference : comparison.differences)
+        text += std::string(qelxml::KindName(difference.kind)) + " | " + DescribePlace(difference.first) + " | " +
+                DescribePlace(difference.second) + "\n";
+    if (const std::optional<qelxml::Failure>& failure = comparison.failure)
+        text += "failure " + std::to_string(failure->document) + " " + failure->name + " " +
+                std::to_string(failure->line) + ":" + std::to_string(failure->column) + " " + failure->message + " " +
+                std::to_string(failure->status) + "\n";
+    return text + comparison.ClassicReport();
+}
+
+// Windows, on one thread and on two, give what the whole lists give.
+void CheckPathsAgree(const qelxml::Document& first, const qelxml::Document& second, qelxml::Options options)
+{
+    const std::string whole =
+        DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
+    for (unsigned threads : {1u, 2u})
+    {
+        options.threads = threads;
+        const std::string windows =
+            DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows));
+        QEL_FUZZ_CHECK(windows == whole, "windows on " + std::to_string(threads) +
+                                             " threads and the whole lists disagree:\n" + windows + "\n" + whole);
+    }
+}
+
 bool ReadsAlikeFromFile(const std::string& bytes)
 {
     return bytes.find('\0') == std::string::npos && bytes.find("encoding") == std::string::npos &&
@@ -350,6 +391,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    qelxml::Compare(qelxml::Document::Bytes(input.bytes1, path1),
                                    qelxml::Document::Bytes(input.bytes2, path2), compareOptions),
                    "bytes");
+    CheckPathsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
+                      compareOptions);
+    CheckPathsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
+                      compareOptions);
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
         QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),

@@ -184,6 +184,47 @@ TEST_F(EventAllocator, CarvedBlocksGoBackThroughFreeOrAReleaserAndOutliveTheirCa
     }
 }
 
+// A carver sharing one stretch puts blocks of every size in one chunk at a time, in the order
+// carved; blocks freed on another thread as they go take their chunks with them.
+TEST_F(EventAllocator, ASharedStretchKeepsBlocksOfEverySizeInOneChunkAtATime)
+{
+    std::vector<Block> blocks;
+    {
+        SAXEventAllocator::Carver carver;
+        carver.ShareOneStretch();
+        EXPECT_EQ(carver.Allocate(SAXEventAllocator::kLargestBlock + 1), nullptr);
+        for (std::size_t i = 0; i < 2 * SAXEventAllocator::kChunkBytes / 64; ++i)
+            for (std::size_t size : {std::size_t(8), std::size_t(40), std::size_t(1), SAXEventAllocator::kLargestBlock})
+            {
+                auto* address = static_cast<unsigned char*>(carver.Allocate(size));
+                ASSERT_NE(address, nullptr);
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(address) % 8, 0u);
+                std::memset(address, static_cast<int>(blocks.size() & 0xFF), size);
+                if (!blocks.empty() && DistinctChunks({blocks.back(), Block{address, size}}) == 1)
+                {
+                    ASSERT_GE(address, blocks.back().address + blocks.back().size) << "carved in order";
+                }
+                blocks.push_back(Block{address, size});
+            }
+        const std::size_t chunks = DistinctChunks(blocks);
+        EXPECT_GE(chunks, 4u);
+        EXPECT_LE(chunks, 6u) << "one chunk at a time, whatever the sizes";
+        // The first half goes on another thread while the carver goes on.
+        std::thread([&blocks] { FreeAll(std::vector<Block>(blocks.begin(), blocks.begin() + long(blocks.size() / 2))); })
+            .join();
+        EXPECT_LE(ChunksAdded(), long(chunks / 2) + 2);
+    }
+    for (std::size_t i = blocks.size() / 2; i < blocks.size(); ++i)
+    {
+        const unsigned char expected = static_cast<unsigned char>(i & 0xFF);
+        ASSERT_TRUE(std::all_of(blocks[i].address, blocks[i].address + blocks[i].size,
+                                [expected](unsigned char byte) { return byte == expected; }))
+            << "block " << i;
+    }
+    FreeAll(std::vector<Block>(blocks.begin() + long(blocks.size() / 2), blocks.end()));
+    EXPECT_EQ(ChunksAdded(), 0);
+}
+
 TEST_F(EventAllocator, RecordsOfEveryKindComeFromItAndGoBack)
 {
     const QELUnicodeString text("text");

@@ -93,7 +93,9 @@ std::string BaseName(const std::string& path)
 int CompareTrees(const CommandLine& line, const std::string& firstRoot, const std::string& secondRoot)
 {
     const Clock::time_point start = Clock::now();
-    const qelxml::Options options = MakeOptions(line);
+    qelxml::Options options = MakeOptions(line);
+    // The pairs run side by side on the pool's threads: each comparison keeps to its own.
+    options.threads = 1;
     const PairFormat format = SelectPairFormat(line);
     const std::unique_ptr<TreeReport> report = MakeReport(line, format, firstRoot, secondRoot);
     TreeTally tally;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QelXmlTools/Compare.h>
+#include "ParseFailure.h"
+#include "QELIXMLSAX2Factory.h"
+#include "QELISAXErrorHandler.h"
+#include "QELISAXInputSource.h"
+#include "QELISAXXMLReader.h"
+#include "QELXMLDiffOptions.h"
+#include "RecordQueue.h"
+#include "RecordSink.h"
+#include "SAXEventList.h"
+
+#include <optional>
+
+// One document's records as its parser makes them, taken in batches by the comparison.
+// Once the comparison wants no more records, the parse goes on to the document's end
+// without recording, so that its failure is still known; once it wants nothing at all, the
+// parse stops. How the parse runs (a thread of its own, or steps on the caller's thread) is
+// the subclass's.
+class RecordFeed : protected RecordSink
+{
+public:
+    // Records a recorder hands over at a time.
+    static constexpr int kBatchRecords = 2048;
+
+    virtual ~RecordFeed();
+    RecordFeed(const RecordFeed&) = delete;
+    RecordFeed& operator=(const RecordFeed&) = delete;
+
+    // Makes the source and the reader on the caller's thread and starts the parse; a document
+    // that cannot be opened ends at once with its failure.
+    virtual void Start(const QELIXMLSAX2Factory_var& factory) = 0;
+    // The next batch of records, in document order, in place of batch (whose records the caller
+    // has taken); false once the document has ended.
+    virtual bool Next(RecordBatch& batch) = 0;
+    // No more records wanted: the parse goes on unrecorded.
+    virtual void StopRecording() noexcept = 0;
+    // Not even the document's end is wanted: the parse stops, unrecorded.
+    virtual void Abandon() noexcept = 0;
+    // Stops recording, lets the parse reach its end and gives the document's failure, if any
+    // (none once abandoned).
+    virtual std::optional<qelxml::Failure> Finish() = 0;
+
+protected:
+    // Document number (1 or 2) recorded under options; both must outlive the feed.
+    RecordFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options);
+
+    // Sets up the source and the recording reader; the failure that prevents the parse, if any.
+    std::optional<qelxml::Failure> Prepare(const QELIXMLSAX2Factory_var& factory);
+    // The document's failure for a parse that ended with status.
+    qelxml::Failure FailureOf(HRESULT status) const;
+
+    const int _Number;
+    const qelxml::Document& _Document;
+    QELXMLDiffOptions _Options;
+    // Declared before the reader, which deletes through its recorder what the list still holds.
+    SAXEventList _Recording{0};
+    QELISAXInputSource_var _Source;
+    ParseErrorCollector* _Collector = nullptr;
+    QELISAXErrorHandler_var _Errors;
+    QELISAXXMLReader_var _Reader;
+};

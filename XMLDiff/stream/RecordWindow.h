@@ -1,0 +1,59 @@
+#pragma once
+
+#include "RecordFeed.h"
+#include "EventCursor.h"
+#include "PathTracker.h"
+#include "QELStatus.h"
+#include "QELXMLDiffOptions.h"
+#include "RecordQueue.h"
+#include "WalkSide.h"
+
+#include <string>
+#include <vector>
+
+// The records of one document that a walk still needs, taken from its feed as the walk
+// reaches them: a cursor reads the window as it reads a whole list, and the records before
+// the current step go once more are needed. A run of text at the end of the window may go on
+// in records not yet made, so the cursor sees the window only up to its last record that ends
+// any run, until the document has ended. Positions are 1-based in the window.
+class RecordWindow
+{
+public:
+    RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options);
+    // Deletes the records still held.
+    ~RecordWindow();
+    RecordWindow(const RecordWindow&) = delete;
+    RecordWindow& operator=(const RecordWindow&) = delete;
+
+    // EventCursor::Find from where the last step left the window, into side: the next
+    // significant record, whole, or none once the document has ended.
+    HRESULT Find(WalkSide& side);
+    // Goes back to where the last Find began.
+    void Rewind() noexcept { _Position = _StepStart; }
+    // The cursor over the window as it stands, for joining and reading runs.
+    const EventCursor& Cursor() const noexcept { return _Cursor; }
+    // The position after the last Find.
+    int Position() const noexcept { return _Position; }
+    // The path of the record at a position the walk has reached; called once, at the end.
+    std::string PathOf(int position);
+
+private:
+    // Lets the records before the current step go, takes the next batch and widens what the
+    // cursor sees; the document's end once the feed has no more.
+    void Pull();
+    // Hands the first count records to the path tracker and deletes them.
+    void Release(int count);
+    // Makes the cursor see the window up to the last record that no growing run can follow.
+    void Widen() noexcept;
+
+    RecordFeed& _Feed;
+    const QELXMLDiffOptions& _Options;
+    std::vector<void*> _Records;
+    RecordBatch _Batch;
+    bool _Ended = false;
+    int _Visible = 0;
+    int _Position = 1;
+    int _StepStart = 1;
+    EventCursor _Cursor;
+    PathTracker _Tracker;
+};

@@ -1,0 +1,85 @@
+#include "ThreadFeed.h"
+
+#include "RecordedPair.h"
+
+#include <new>
+
+ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
+    : RecordFeed(number, document, options), _Queue(kQueuedBatches)
+{
+}
+
+ThreadFeed::~ThreadFeed()
+{
+    // Reached without Finish only when the comparison ended early (an exception): nothing of the
+    // document is wanted any more.
+    _Abandoned.store(true, std::memory_order_relaxed);
+    Join();
+}
+
+void ThreadFeed::Start(const QELIXMLSAX2Factory_var& factory)
+{
+    _Failure = Prepare(factory);
+    if (_Failure)
+    {
+        _Queue.Close();
+        return;
+    }
+    _Thread = std::thread([this] { Parse(); });
+}
+
+bool ThreadFeed::Take(SAXEventList& batch)
+{
+    void* const* records = batch.Entries();
+    _Outgoing.assign(records, records + batch.Size());
+    if (!_Queue.Push(_Outgoing))
+    {
+        _Outgoing.clear();
+        return false;
+    }
+    batch.RemoveAll(QELCollec::KeepMemory);
+    return true;
+}
+
+void ThreadFeed::ParseWhole()
+{
+    const HRESULT status = _Reader->Parse(_Source);
+    if (QELFailed(status))
+        _Failure = FailureOf(status);
+    else if (_Recording.Size() > 0)
+        Take(_Recording);
+}
+
+void ThreadFeed::Parse() noexcept
+{
+    try
+    {
+        ParseWhole();
+    }
+    catch (const std::bad_alloc&)
+    {
+        _Thrown = E_OUTOFMEMORY;
+    }
+    catch (...)
+    {
+        _Thrown = E_FAIL;
+    }
+    _Queue.Close();
+}
+
+void ThreadFeed::Join() noexcept
+{
+    _Queue.Stop();
+    if (_Thread.joinable())
+        _Thread.join();
+}
+
+std::optional<qelxml::Failure> ThreadFeed::Finish()
+{
+    Join();
+    if (Abandoned())
+        return std::nullopt;
+    if (QELFailed(_Thrown))
+        return CommonFailure(_Thrown);
+    return _Failure;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "RecordFeed.h"
+#include "RecordQueue.h"
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+// A document parsed on a thread of its own, its records handed over through a bounded queue
+// a batch at a time. The thread never outlives the feed.
+class ThreadFeed final : public RecordFeed
+{
+public:
+    // Batches queued at most.
+    static constexpr std::size_t kQueuedBatches = 4;
+
+    ThreadFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options);
+    // Abandons the document and waits for the parse's end.
+    ~ThreadFeed() override;
+
+    void Start(const QELIXMLSAX2Factory_var& factory) override;
+    bool Next(RecordBatch& batch) noexcept override { return _Queue.Pop(batch); }
+    // The records queued are deleted too.
+    void StopRecording() noexcept override { _Queue.Stop(); }
+    void Abandon() noexcept override
+    {
+        _Abandoned.store(true, std::memory_order_relaxed);
+        _Queue.Stop();
+    }
+    std::optional<qelxml::Failure> Finish() override;
+
+private:
+    bool Take(SAXEventList& batch) override;
+    bool Abandoned() const noexcept override { return _Abandoned.load(std::memory_order_relaxed); }
+    // The thread's work: the parse, the last records, the end of the queue.
+    void Parse() noexcept;
+    void ParseWhole();
+    // Stops recording and waits for the parse's end.
+    void Join() noexcept;
+
+    RecordQueue _Queue;
+    std::atomic<bool> _Abandoned{false};
+    RecordBatch _Outgoing;
+    // Written by the parse's thread, read once it is joined: the document's failure, or the
+    // status of an exception that ended the parse.
+    std::optional<qelxml::Failure> _Failure;
+    HRESULT _Thrown = S_OK;
+    std::thread _Thread;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "QELStatus.h"
+#include "QELXMLDiffOptions.h"
+#include "RecordWindow.h"
+#include "WalkOutcome.h"
+
+// The fast walk over two windows instead of two whole lists: the same steps, the same
+// outcome, with each document's records taken as the walk reaches them. The outcome's
+// positions are in the windows as they stand at the end.
+class WindowedWalk
+{
+public:
+    WindowedWalk(RecordWindow& window1, RecordWindow& window2, QELXMLDiffOptions& options) noexcept
+        : _Options(options), _Window1(window1), _Window2(window2)
+    {
+    }
+
+    // Walks until the first difference or the end of both documents, filling outcome.
+    // Returns the status of the last step.
+    HRESULT Run(WalkOutcome& outcome);
+
+private:
+    QELXMLDiffOptions& _Options;
+    RecordWindow& _Window1;
+    RecordWindow& _Window2;
+};
