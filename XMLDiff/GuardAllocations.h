@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELStatus.h"
+#include "runtime/QELStatus.h"
 
 #include <new>
 

@@ -1,12 +1,12 @@
-#include "ClassicReport.h"
-#include "FastWalk.h"
+#include "report/ClassicReport.h"
+#include "walk/FastWalk.h"
 #include "GuardAllocations.h"
-#include "QELNamedInputSource.h"
-#include "QELSAXXMLReaderOptions.h"
+#include "QELPlatformExtensions.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
-#include "RecordingReader.h"
+#include "handler/RecordingReader.h"
 #include "SAXEventList.h"
-#include "SteppedWalk.h"
+#include "walk/SteppedWalk.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELRawCollPV.h"
+#include "runtime/QELRawCollPV.h"
 
 // The recorded events of one document, in document order, 1-based.
 // It owns none of its events: the handler that fills it deletes them.

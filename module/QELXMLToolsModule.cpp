@@ -1,9 +1,9 @@
 #include "QELXMLToolsModule.h"
 
-#include "QELFillDictionary.h"
-#include "QELISAXContentHandler.h"
-#include "QELISAXLexicalHandler.h"
-#include "SAX2Handler.h"
+#include "runtime/QELFillDictionary.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "handler/SAX2Handler.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELBaseUnknown.h"
+#include "runtime/QELBaseUnknown.h"
 #include "QELXMLToolsExport.h"
 
 // The module's exports, under plain C names.

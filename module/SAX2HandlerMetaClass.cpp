@@ -1,6 +1,6 @@
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 #include "QELXMLToolsModule.h"
-#include "SAX2Handler.h"
+#include "handler/SAX2Handler.h"
 
 QELMetaClass* SAX2Handler::MetaObject()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QELBaseUnknown.h"
-#include "QELMetaClass.h"
-#include "QELTie.h"
-#include "SAX2Handler.h"
+#include "runtime/QELBaseUnknown.h"
+#include "runtime/QELMetaClass.h"
+#include "runtime/QELTie.h"
+#include "handler/SAX2Handler.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "TIEQELISAXContentHandlerSAX2Handler.h"
 
 #include "QELXMLToolsModule.h"
-#include "SAX2Handler.h"
+#include "handler/SAX2Handler.h"
 #include "TieMetaClassCache.h"
 
 namespace

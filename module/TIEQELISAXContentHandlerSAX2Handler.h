@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELISAXContentHandler.h"
-#include "QELMetaClass.h"
+#include "sax/QELISAXContentHandler.h"
+#include "runtime/QELMetaClass.h"
 #include "SAX2HandlerTie.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELISAXLexicalHandler.h"
-#include "QELMetaClass.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "runtime/QELMetaClass.h"
 #include "SAX2HandlerTie.h"
 
 #include <atomic>

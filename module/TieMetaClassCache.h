@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 #include <atomic>
 #include <mutex>

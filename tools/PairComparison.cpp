@@ -1,11 +1,11 @@
 #include "PairComparison.h"
 
-#include "JsonReport.h"
+#include "output/JsonReport.h"
 #include "OriginStream.h"
-#include "TextReport.h"
+#include "output/TextReport.h"
 #include "ToolOutput.h"
 
-#include "QELStatus.h"
+#include "runtime/QELStatus.h"
 
 #include <cstdio>
 #include <cstdlib>

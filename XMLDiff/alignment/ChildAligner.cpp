@@ -1,8 +1,8 @@
-#include "ChildAligner.h"
+#include "alignment/ChildAligner.h"
 
-#include "SequenceMatcher.h"
-#include "UnorderedAligner.h"
-#include "SubtreeHashes.h"
+#include "alignment/SequenceMatcher.h"
+#include "alignment/UnorderedAligner.h"
+#include "alignment/SubtreeHashes.h"
 
 namespace
 {

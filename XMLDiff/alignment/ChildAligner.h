@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeMatching.h"
+#include "alignment/NodeMatching.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "DifferenceEmitter.h"
+#include "alignment/DifferenceEmitter.h"
 
-#include "DifferenceKinds.h"
-#include "RuledValues.h"
-#include "SAXStartElementEvent.h"
+#include "comparison/DifferenceKinds.h"
+#include "alignment/RuledValues.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QelXmlTools/Compare.h>
-#include "ChildAligner.h"
-#include "NodePlaces.h"
+#include "alignment/ChildAligner.h"
+#include "alignment/NodePlaces.h"
 
 #include <cstddef>
 #include <cstdint>

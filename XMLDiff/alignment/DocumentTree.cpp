@@ -1,7 +1,7 @@
-#include "DocumentTree.h"
+#include "alignment/DocumentTree.h"
 
-#include "RuleTracker.h"
-#include "WrittenAttributes.h"
+#include "rules/RuleTracker.h"
+#include "alignment/WrittenAttributes.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AttributeNameBook.h"
-#include "ComparisonRules.h"
-#include "EventCursor.h"
-#include "QELStatus.h"
+#include "handler/AttributeNameBook.h"
+#include "rules/ComparisonRules.h"
+#include "cursor/EventCursor.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
-#include "SAXEvent.h"
+#include "events/SAXEvent.h"
 #include "SAXEventList.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "NodeMatching.h"
+#include "alignment/NodeMatching.h"
 
-#include "MatchEvents.h"
-#include "RuledValues.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartElementEvent.h"
-#include "SAXTagNameRule.h"
+#include "events/MatchEvents.h"
+#include "alignment/RuledValues.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartElementEvent.h"
+#include "events/SAXTagNameRule.h"
 
 #include <string_view>
 #include <unordered_map>

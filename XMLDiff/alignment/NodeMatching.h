@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocumentTree.h"
+#include "alignment/DocumentTree.h"
 #include "QELXMLDiffOptions.h"
 
 #include <cstdint>

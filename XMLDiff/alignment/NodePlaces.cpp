@@ -1,7 +1,7 @@
-#include "NodePlaces.h"
+#include "alignment/NodePlaces.h"
 
-#include "SiblingCounter.h"
-#include "WrittenAttributes.h"
+#include "comparison/SiblingCounter.h"
+#include "alignment/WrittenAttributes.h"
 
 
 namespace

@@ -1,6 +1,6 @@
-#include "RuledValues.h"
+#include "alignment/RuledValues.h"
 
-#include "SAXStartElementEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <algorithm>
 

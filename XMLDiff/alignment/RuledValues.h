@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DifferenceKinds.h"
-#include "DocumentTree.h"
-#include "ValueRules.h"
+#include "comparison/DifferenceKinds.h"
+#include "alignment/DocumentTree.h"
+#include "rules/ValueRules.h"
 
 #include <cstdint>
 #include <string>

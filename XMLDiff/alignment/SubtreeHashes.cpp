@@ -1,9 +1,9 @@
-#include "SubtreeHashes.h"
+#include "alignment/SubtreeHashes.h"
 
-#include "RuledValues.h"
-#include "SAXCommentEvent.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartElementEvent.h"
+#include "alignment/RuledValues.h"
+#include "events/SAXCommentEvent.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <functional>
 #include <string_view>

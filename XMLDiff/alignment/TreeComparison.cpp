@@ -1,10 +1,10 @@
-#include "TreeComparison.h"
+#include "alignment/TreeComparison.h"
 
-#include "DifferenceEmitter.h"
-#include "DocumentTree.h"
-#include "NodeMatching.h"
-#include "NodePlaces.h"
-#include "SubtreeHashes.h"
+#include "alignment/DifferenceEmitter.h"
+#include "alignment/DocumentTree.h"
+#include "alignment/NodeMatching.h"
+#include "alignment/NodePlaces.h"
+#include "alignment/SubtreeHashes.h"
 
 HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
                      const AttributeNameBook& names2, QELXMLDiffOptions& options, const ComparisonRules* rules,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QelXmlTools/Compare.h>
-#include "AttributeNameBook.h"
-#include "ComparisonRules.h"
-#include "QELStatus.h"
+#include "handler/AttributeNameBook.h"
+#include "rules/ComparisonRules.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
 

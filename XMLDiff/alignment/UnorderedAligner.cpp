@@ -1,8 +1,8 @@
-#include "UnorderedAligner.h"
+#include "alignment/UnorderedAligner.h"
 
-#include "RuledValues.h"
-#include "SAXStartElementEvent.h"
-#include "SubtreeHashes.h"
+#include "alignment/RuledValues.h"
+#include "events/SAXStartElementEvent.h"
+#include "alignment/SubtreeHashes.h"
 
 #include <deque>
 #include <unordered_map>

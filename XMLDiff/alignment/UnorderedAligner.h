@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildAligner.h"
-#include "NodeMatching.h"
+#include "alignment/ChildAligner.h"
+#include "alignment/NodeMatching.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "WrittenAttributes.h"
+#include "alignment/WrittenAttributes.h"
 
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AttributeNameBook.h"
-#include "DifferenceKinds.h"
-#include "Pattern.h"
-#include "SAXStartElementEvent.h"
+#include "handler/AttributeNameBook.h"
+#include "comparison/DifferenceKinds.h"
+#include "rules/Pattern.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "ByteStreamInputSource.h"
+#include "comparison/ByteStreamInputSource.h"
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,19 +1,19 @@
 #include <QelXmlTools/Compare.h>
 
-#include "ClassicReport.h"
-#include "ComparisonPath.h"
-#include "ComparisonRules.h"
-#include "DifferenceKinds.h"
-#include "DocumentOrigin.h"
-#include "FastWalk.h"
-#include "OutcomeDifference.h"
-#include "ParseFailure.h"
-#include "RecordPath.h"
-#include "QELSAXXMLReaderOptions.h"
-#include "QELUnicodeString.h"
-#include "RecordedPair.h"
-#include "WindowedComparison.h"
-#include "TreeComparison.h"
+#include "report/ClassicReport.h"
+#include "comparison/ComparisonPath.h"
+#include "rules/ComparisonRules.h"
+#include "comparison/DifferenceKinds.h"
+#include "comparison/DocumentOrigin.h"
+#include "walk/FastWalk.h"
+#include "comparison/OutcomeDifference.h"
+#include "comparison/ParseFailure.h"
+#include "comparison/RecordPath.h"
+#include "sax/QELSAXXMLReaderOptions.h"
+#include "string/QELUnicodeString.h"
+#include "comparison/RecordedPair.h"
+#include "stream/WindowedComparison.h"
+#include "alignment/TreeComparison.h"
 
 #include <new>
 

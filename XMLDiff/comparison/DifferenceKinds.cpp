@@ -1,7 +1,7 @@
-#include "DifferenceKinds.h"
+#include "comparison/DifferenceKinds.h"
 
-#include "SAXStartElementEvent.h"
-#include "SAXTagNameRule.h"
+#include "events/SAXStartElementEvent.h"
+#include "events/SAXTagNameRule.h"
 
 #include <algorithm>
 #include <vector>

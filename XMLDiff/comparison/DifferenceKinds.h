@@ -2,7 +2,7 @@
 
 #include <QelXmlTools/Compare.h>
 #include "QELXMLDiffOptions.h"
-#include "SAXEvent.h"
+#include "events/SAXEvent.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "ByteStreamInputSource.h"
-#include "DocumentOrigin.h"
-#include "QELByteBufferInputSource.h"
+#include "comparison/ByteStreamInputSource.h"
+#include "comparison/DocumentOrigin.h"
+#include "QELPlatformExtensions.h"
 
 #include <utility>
 

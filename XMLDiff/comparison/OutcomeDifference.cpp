@@ -1,7 +1,7 @@
-#include "OutcomeDifference.h"
+#include "comparison/OutcomeDifference.h"
 
-#include "DifferenceKinds.h"
-#include "QELUnicodeString.h"
+#include "comparison/DifferenceKinds.h"
+#include "string/QELUnicodeString.h"
 
 qelxml::Place PlaceOf(const SAXEvent& event, std::string path)
 {

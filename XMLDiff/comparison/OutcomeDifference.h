@@ -2,8 +2,8 @@
 
 #include <QelXmlTools/Compare.h>
 #include "QELXMLDiffOptions.h"
-#include "SAXEvent.h"
-#include "WalkOutcome.h"
+#include "events/SAXEvent.h"
+#include "walk/WalkOutcome.h"
 
 #include <string>
 

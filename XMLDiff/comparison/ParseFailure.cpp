@@ -1,4 +1,4 @@
-#include "ParseFailure.h"
+#include "comparison/ParseFailure.h"
 
 #include <cinttypes>
 #include <cstdio>

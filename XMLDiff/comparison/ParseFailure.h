@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QelXmlTools/Compare.h>
-#include "QELSAXDefaultHandler.h"
-#include "QELSAXParseException.h"
-#include "QELStatus.h"
+#include "sax/QELSAXDefaultHandler.h"
+#include "sax/QELSAXParseException.h"
+#include "runtime/QELStatus.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-#include "PathTracker.h"
+#include "comparison/PathTracker.h"
 
-#include "QELUnicodeString.h"
-#include "SAXEndElementEvent.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartElementEvent.h"
+#include "string/QELUnicodeString.h"
+#include "events/SAXEndElementEvent.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 PathTracker::PathTracker() : _Frames(1) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SAXEvent.h"
+#include "events/SAXEvent.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "RecordedPair.h"
+#include "comparison/RecordedPair.h"
 
-#include "DocumentOrigin.h"
-#include "RecordingReader.h"
+#include "comparison/DocumentOrigin.h"
+#include "handler/RecordingReader.h"
 
 qelxml::Failure CommonFailure(HRESULT status) { return MakeFailure(0, std::string(), status, nullptr); }
 

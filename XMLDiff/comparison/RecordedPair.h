@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QelXmlTools/Compare.h>
-#include "AttributeNameBook.h"
-#include "ParseFailure.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELISAXErrorHandler.h"
-#include "QELISAXInputSource.h"
-#include "QELISAXXMLReader.h"
+#include "handler/AttributeNameBook.h"
+#include "comparison/ParseFailure.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELISAXErrorHandler.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXXMLReader.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
 

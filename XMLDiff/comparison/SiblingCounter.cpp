@@ -1,4 +1,4 @@
-#include "SiblingCounter.h"
+#include "comparison/SiblingCounter.h"
 
 std::string StepName(const SAXEvent& record)
 {

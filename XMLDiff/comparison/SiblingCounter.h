@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SAXEvent.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartElementEvent.h"
+#include "events/SAXEvent.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <cstdint>
 #include <string>

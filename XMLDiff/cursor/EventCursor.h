@@ -1,10 +1,10 @@
 #pragma once
 
-#include "IsBlankText.h"
-#include "QELInlining.h"
-#include "QELStatus.h"
+#include "cursor/IsBlankText.h"
+#include "QELPlatformExtensions.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
-#include "SAXCharactersEvent.h"
+#include "events/SAXCharactersEvent.h"
 #include "SAXEventList.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "IsBlankText.h"
+#include "cursor/IsBlankText.h"
 
 #include <cwctype>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELInlining.h"
-#include "SAXCharactersEvent.h"
+#include "QELPlatformExtensions.h"
+#include "events/SAXCharactersEvent.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

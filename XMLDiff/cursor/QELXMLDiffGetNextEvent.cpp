@@ -1,4 +1,4 @@
-#include "EventCursor.h"
+#include "cursor/EventCursor.h"
 #include "QELXMLDiff.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <cstddef>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "QELInlining.h"
-#include "QELStatus.h"
-#include "SAXCharactersEvent.h"
-#include "SAXEndElementEvent.h"
-#include "SAXEvent.h"
-#include "SAXStartElementEvent.h"
+#include "QELPlatformExtensions.h"
+#include "runtime/QELStatus.h"
+#include "events/SAXCharactersEvent.h"
+#include "events/SAXEndElementEvent.h"
+#include "events/SAXEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 // event1's IsEqual with event2; the kinds met on most steps of a walk are compared
 // without a virtual call, through the same Matches that their IsEqual uses.

@@ -1,6 +1,6 @@
-#include "SAXCharactersEvent.h"
+#include "events/SAXCharactersEvent.h"
 
-#include "AppendLiteral.h"
+#include "events/AppendLiteral.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "SAXCommentEvent.h"
+#include "events/SAXCommentEvent.h"
 
-#include "AppendLiteral.h"
+#include "events/AppendLiteral.h"
 
 SAXCommentEvent::SAXCommentEvent(const QELUnicodeString& text, std::int32_t line, std::int32_t column)
     : SAXEvent(line, column, SAXCommentEventType), _Text(text)

@@ -1,4 +1,4 @@
-#include "SAXEndCDATAEvent.h"
+#include "events/SAXEndCDATAEvent.h"
 
 QELUnicodeString SAXEndCDATAEvent::ToString() const { return QELUnicodeString("]]>"); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SAXEvent.h"
+#include "events/SAXEvent.h"
 
 // The end mark of a CDATA section.
 class SAXEndCDATAEvent : public SAXEvent

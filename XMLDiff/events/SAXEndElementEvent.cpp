@@ -1,6 +1,6 @@
-#include "SAXEndElementEvent.h"
+#include "events/SAXEndElementEvent.h"
 
-#include "AppendLiteral.h"
+#include "events/AppendLiteral.h"
 
 QELUnicodeString SAXEndElementEvent::ToString() const
 {

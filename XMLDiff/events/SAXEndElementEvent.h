@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SAXEvent.h"
-#include "SAXTagNameRule.h"
+#include "events/SAXEvent.h"
+#include "events/SAXTagNameRule.h"
 
 // An end tag.
 class SAXEndElementEvent final : public SAXEvent

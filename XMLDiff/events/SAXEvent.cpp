@@ -1,13 +1,13 @@
-#include "SAXEvent.h"
+#include "events/SAXEvent.h"
 
-#include "SAXCharactersEvent.h"
-#include "SAXCommentEvent.h"
-#include "SAXEndCDATAEvent.h"
-#include "SAXEndElementEvent.h"
-#include "SAXEventAllocator.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartCDATAEvent.h"
-#include "SAXStartElementEvent.h"
+#include "events/SAXCharactersEvent.h"
+#include "events/SAXCommentEvent.h"
+#include "events/SAXEndCDATAEvent.h"
+#include "events/SAXEndElementEvent.h"
+#include "memory/SAXEventAllocator.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartCDATAEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 template <class Event>
 constexpr bool FitsAllocator()

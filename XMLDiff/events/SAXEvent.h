@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
-#include "SAXEventAllocator.h"
-#include "SAXEventType.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
+#include "memory/SAXEventAllocator.h"
+#include "events/SAXEventType.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "SAXProcessingInstructionEvent.h"
+#include "events/SAXProcessingInstructionEvent.h"
 
-#include "AppendLiteral.h"
+#include "events/AppendLiteral.h"
 
 SAXProcessingInstructionEvent::SAXProcessingInstructionEvent(const QELUnicodeString& target,
                                                              const QELUnicodeString& data, std::int32_t line,

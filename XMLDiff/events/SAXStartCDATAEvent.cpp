@@ -1,4 +1,4 @@
-#include "SAXStartCDATAEvent.h"
+#include "events/SAXStartCDATAEvent.h"
 
 QELUnicodeString SAXStartCDATAEvent::ToString() const { return QELUnicodeString("<![CDATA["); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SAXEvent.h"
+#include "events/SAXEvent.h"
 
 // The start mark of a CDATA section.
 class SAXStartCDATAEvent : public SAXEvent

@@ -1,7 +1,7 @@
-#include "SAXStartElementEvent.h"
+#include "events/SAXStartElementEvent.h"
 
-#include "AppendLiteral.h"
-#include "SAXEventAllocator.h"
+#include "events/AppendLiteral.h"
+#include "memory/SAXEventAllocator.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QELListValQELUnicodeString.h"
-#include "SAXEvent.h"
-#include "SAXTagNameRule.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "events/SAXEvent.h"
+#include "events/SAXTagNameRule.h"
 
 #include <utility>
 

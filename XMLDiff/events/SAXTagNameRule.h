@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"
 
 // Whether two tags' names match: by qualified name, or under IgnorePrefix by

@@ -1,4 +1,4 @@
-#include "AttributeNameBook.h"
+#include "handler/AttributeNameBook.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELISAXAttributes.h"
-#include "QELUnicodeString.h"
+#include "sax/QELISAXAttributes.h"
+#include "string/QELUnicodeString.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "QELISAXErrorHandler.h"
-#include "QELISAXXMLReader.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELStatus.h"
+#include "sax/QELISAXErrorHandler.h"
+#include "sax/QELISAXXMLReader.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
-#include "RecordSink.h"
+#include "handler/RecordSink.h"
 #include "SAXEventList.h"
 
 class AttributeNameBook;

@@ -1,17 +1,17 @@
-#include "SAX2Handler.h"
+#include "handler/SAX2Handler.h"
 
-#include "AttributeNameBook.h"
-#include "QELInlining.h"
-#include "QELShortRuns.h"
+#include "handler/AttributeNameBook.h"
+#include "QELPlatformExtensions.h"
+#include "string/QELShortRuns.h"
 #include "QELXMLDiffOptions.h"
-#include "SAXCharactersEvent.h"
-#include "SAXCommentEvent.h"
-#include "SAXEndCDATAEvent.h"
-#include "SAXEndElementEvent.h"
+#include "events/SAXCharactersEvent.h"
+#include "events/SAXCommentEvent.h"
+#include "events/SAXEndCDATAEvent.h"
+#include "events/SAXEndElementEvent.h"
 #include "SAXEventList.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartCDATAEvent.h"
-#include "SAXStartElementEvent.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartCDATAEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <cstring>
 #include <new>

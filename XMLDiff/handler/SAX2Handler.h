@@ -1,13 +1,13 @@
 #pragma once
 
-#include "QELISAXAttributes.h"
-#include "QELISAXLocator.h"
-#include "QELListValQELUnicodeString.h"
-#include "QELSAXDefaultHandler.h"
-#include "QELUnicodeString.h"
-#include "QELUnicodeStringArena.h"
-#include "RecordSink.h"
-#include "SAXEventAllocator.h"
+#include "sax/QELISAXAttributes.h"
+#include "sax/QELISAXLocator.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "sax/QELSAXDefaultHandler.h"
+#include "string/QELUnicodeString.h"
+#include "QELPlatformExtensions.h"
+#include "handler/RecordSink.h"
+#include "memory/SAXEventAllocator.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "SAXEventAllocator.h"
+#include "memory/SAXEventAllocator.h"
 
 #include <atomic>
 #include <cstdint>

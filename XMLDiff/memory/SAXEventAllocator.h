@@ -1,8 +1,7 @@
 #pragma once
 
-#include "QELChunkHeap.h"
-#include "QELMemoryPoison.h"
-#include "QELShortRuns.h"
+#include "QELPlatformExtensions.h"
+#include "string/QELShortRuns.h"
 
 #include <cstddef>
 #include <cstdint>

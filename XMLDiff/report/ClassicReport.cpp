@@ -1,4 +1,4 @@
-#include "ClassicReport.h"
+#include "report/ClassicReport.h"
 
 namespace
 {

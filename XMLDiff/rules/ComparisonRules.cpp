@@ -1,6 +1,6 @@
-#include "ComparisonRules.h"
+#include "rules/ComparisonRules.h"
 
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Pattern.h"
-#include "ValueRules.h"
+#include "rules/Pattern.h"
+#include "rules/ValueRules.h"
 
 #include <QelXmlTools/Compare.h>
 

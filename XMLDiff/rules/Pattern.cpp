@@ -1,6 +1,6 @@
-#include "Pattern.h"
+#include "rules/Pattern.h"
 
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 namespace
 {

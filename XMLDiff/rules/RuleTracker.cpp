@@ -1,4 +1,4 @@
-#include "RuleTracker.h"
+#include "rules/RuleTracker.h"
 
 std::size_t RuleTracker::PatternCount() const noexcept
 {

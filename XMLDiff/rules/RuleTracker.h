@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComparisonRules.h"
-#include "Pattern.h"
+#include "rules/ComparisonRules.h"
+#include "rules/Pattern.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ValueRules.h"
+#include "rules/ValueRules.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "RecordFeed.h"
+#include "stream/RecordFeed.h"
 
-#include "DocumentOrigin.h"
-#include "RecordingReader.h"
+#include "comparison/DocumentOrigin.h"
+#include "handler/RecordingReader.h"
 
 RecordFeed::RecordFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
     : _Number(number), _Document(document), _Options(options)

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QelXmlTools/Compare.h>
-#include "ParseFailure.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELISAXErrorHandler.h"
-#include "QELISAXInputSource.h"
-#include "QELISAXXMLReader.h"
+#include "comparison/ParseFailure.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELISAXErrorHandler.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXXMLReader.h"
 #include "QELXMLDiffOptions.h"
-#include "RecordQueue.h"
-#include "RecordSink.h"
+#include "stream/RecordQueue.h"
+#include "handler/RecordSink.h"
 #include "SAXEventList.h"
 
 #include <optional>

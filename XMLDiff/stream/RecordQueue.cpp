@@ -1,6 +1,6 @@
-#include "RecordQueue.h"
+#include "stream/RecordQueue.h"
 
-#include "SAX2Handler.h"
+#include "handler/SAX2Handler.h"
 
 RecordQueue::RecordQueue(std::size_t capacity) : _Slots(capacity == 0 ? 1 : capacity) {}
 

@@ -1,6 +1,6 @@
-#include "RecordWindow.h"
+#include "stream/RecordWindow.h"
 
-#include "SAX2Handler.h"
+#include "handler/SAX2Handler.h"
 
 RecordWindow::RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options)
     : _Feed(feed), _Options(options), _Cursor(nullptr, 0, options)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "RecordFeed.h"
-#include "EventCursor.h"
-#include "PathTracker.h"
-#include "QELStatus.h"
+#include "stream/RecordFeed.h"
+#include "cursor/EventCursor.h"
+#include "comparison/PathTracker.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
-#include "RecordQueue.h"
-#include "WalkSide.h"
+#include "stream/RecordQueue.h"
+#include "walk/WalkSide.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "SteppedFeed.h"
+#include "stream/SteppedFeed.h"
 
-#include "RecordedPair.h"
-#include "SAX2Handler.h"
+#include "comparison/RecordedPair.h"
+#include "handler/SAX2Handler.h"
 
 SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
     : RecordFeed(number, document, options)

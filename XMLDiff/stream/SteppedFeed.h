@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELISAXSteppedReader.h"
-#include "RecordFeed.h"
+#include "sax/QELISAXSteppedReader.h"
+#include "stream/RecordFeed.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ThreadFeed.h"
+#include "stream/ThreadFeed.h"
 
-#include "RecordedPair.h"
+#include "comparison/RecordedPair.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecordFeed.h"
-#include "RecordQueue.h"
+#include "stream/RecordFeed.h"
+#include "stream/RecordQueue.h"
 
 #include <atomic>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "WindowedComparison.h"
+#include "stream/WindowedComparison.h"
 
-#include "RecordFeed.h"
-#include "OutcomeDifference.h"
-#include "RecordWindow.h"
-#include "RecordedPair.h"
-#include "SteppedFeed.h"
-#include "ThreadFeed.h"
-#include "WindowedWalk.h"
+#include "stream/RecordFeed.h"
+#include "comparison/OutcomeDifference.h"
+#include "stream/RecordWindow.h"
+#include "comparison/RecordedPair.h"
+#include "stream/SteppedFeed.h"
+#include "stream/ThreadFeed.h"
+#include "stream/WindowedWalk.h"
 
 #include <memory>
 #include <utility>

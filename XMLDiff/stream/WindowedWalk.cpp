@@ -1,6 +1,6 @@
-#include "WindowedWalk.h"
+#include "stream/WindowedWalk.h"
 
-#include "WalkSide.h"
+#include "walk/WalkSide.h"
 
 HRESULT WindowedWalk::Run(WalkOutcome& outcome)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QELStatus.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
-#include "RecordWindow.h"
-#include "WalkOutcome.h"
+#include "stream/RecordWindow.h"
+#include "walk/WalkOutcome.h"
 
 // The fast walk over two windows instead of two whole lists: the same steps, the same
 // outcome, with each document's records taken as the walk reaches them. The outcome's

@@ -1,6 +1,6 @@
-#include "FastWalk.h"
+#include "walk/FastWalk.h"
 
-#include "WalkSide.h"
+#include "walk/WalkSide.h"
 
 HRESULT FastWalk::Run(WalkOutcome& outcome)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EventCursor.h"
-#include "QELStatus.h"
+#include "cursor/EventCursor.h"
+#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
-#include "WalkOutcome.h"
+#include "walk/WalkOutcome.h"
 
 // The walk of two recorded lists to their first difference, for options that stay as
 // they are during the walk (no code of a caller's runs between steps). A run of text is

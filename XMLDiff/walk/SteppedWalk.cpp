@@ -1,7 +1,7 @@
-#include "SteppedWalk.h"
+#include "walk/SteppedWalk.h"
 
-#include "EventCursor.h"
-#include "WalkSide.h"
+#include "cursor/EventCursor.h"
+#include "walk/WalkSide.h"
 
 void SteppedWalk::AskName(const QELISAXInputSource_var& source, QELUnicodeString& name)
 {

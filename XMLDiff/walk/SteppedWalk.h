@@ -1,11 +1,11 @@
 #pragma once
 
-#include "QELISAXInputSource.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "sax/QELISAXInputSource.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
-#include "WalkOutcome.h"
+#include "walk/WalkOutcome.h"
 
 // The walk of two recorded lists to their first difference when a caller's own source
 // takes part: such a source is asked for its document's name on every step, and may

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELUnicodeString.h"
-#include "SAXEvent.h"
+#include "string/QELUnicodeString.h"
+#include "events/SAXEvent.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EventCursor.h"
-#include "MatchEvents.h"
-#include "QELStatus.h"
-#include "SAXCharactersEvent.h"
-#include "SAXEvent.h"
-#include "WalkOutcome.h"
+#include "cursor/EventCursor.h"
+#include "events/MatchEvents.h"
+#include "runtime/QELStatus.h"
+#include "events/SAXCharactersEvent.h"
+#include "events/SAXEvent.h"
+#include "walk/WalkOutcome.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "QELChunkHeap.h"
+#include "memory/QELChunkHeap.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "QELBaseUnknown.h"
+#include "runtime/QELBaseUnknown.h"
 
-#include "QELComponentAllocator.h"
-#include "QELFillDictionary.h"
-#include "QELMetaClass.h"
+#include "runtime/QELComponentAllocator.h"
+#include "runtime/QELFillDictionary.h"
+#include "runtime/QELMetaClass.h"
 
 #include <cstdlib>
 

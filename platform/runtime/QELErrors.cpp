@@ -1,4 +1,4 @@
-#include "QELErrors.h"
+#include "runtime/QELErrors.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "QELFillDictionary.h"
+#include "runtime/QELFillDictionary.h"
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 #include <algorithm>
 #include <mutex>

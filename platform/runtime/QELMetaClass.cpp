@@ -1,6 +1,6 @@
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
-#include "QELComponentAllocator.h"
+#include "runtime/QELComponentAllocator.h"
 
 #include <cstring>
 #include <map>

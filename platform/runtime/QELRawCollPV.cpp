@@ -1,6 +1,6 @@
-#include "QELRawCollPV.h"
+#include "runtime/QELRawCollPV.h"
 
-#include "QELErrors.h"
+#include "runtime/QELErrors.h"
 
 #include <cstdlib>
 #include <limits>

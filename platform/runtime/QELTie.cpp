@@ -1,4 +1,4 @@
-#include "QELTie.h"
+#include "runtime/QELTie.h"
 
 QELBaseUnknown* Tie_Construct(QELBaseUnknown* /*tie*/, QELMetaClass* /*tieMeta*/, QELBaseUnknown** implementationSlot,
                               int /*mode*/, QELBaseUnknown* implementation, const CLSID& /*implementationClassId*/,

@@ -1,6 +1,6 @@
-#include "QELBufferInputSource.h"
+#include "sax/QELBufferInputSource.h"
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "QELByteBufferInputSource.h"
+#include "sax/QELByteBufferInputSource.h"
 
-#include "QELMetaClass.h"
-#include "QELNamedInputSource.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELNamedInputSource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QELISAXInputSource.h"
+#include "sax/QELISAXInputSource.h"
 #include "QELPlatformExport.h"
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "QELEncodingLabels.h"
+#include "sax/QELEncodingLabels.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "QELEncodingSniffer.h"
+#include "sax/QELEncodingSniffer.h"
 
-#include "QELEncodingLabels.h"
-#include "QELStreamDecoder.h"
+#include "sax/QELEncodingLabels.h"
+#include "sax/QELStreamDecoder.h"
 
 #include <cstring>
 #include <strings.h>

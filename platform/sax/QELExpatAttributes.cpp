@@ -1,7 +1,7 @@
-#include "QELExpatAttributes.h"
+#include "sax/QELExpatAttributes.h"
 
-#include "QELMetaClass.h"
-#include "QELUtf.h"
+#include "runtime/QELMetaClass.h"
+#include "string/QELUtf.h"
 
 #include <cstring>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QELExpatNameTable.h"
-#include "QELISAXAttributes.h"
-#include "QELUnicodeString.h"
-#include "QELUtf.h"
+#include "sax/QELExpatNameTable.h"
+#include "sax/QELISAXAttributes.h"
+#include "string/QELUnicodeString.h"
+#include "string/QELUtf.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "QELExpatCallbacks.h"
+#include "sax/QELExpatCallbacks.h"
 
-#include "QELInlining.h"
-#include "QELSAXParseException.h"
-#include "QELSingleByteEncoding.h"
+#include "runtime/QELInlining.h"
+#include "sax/QELSAXParseException.h"
+#include "sax/QELSingleByteEncoding.h"
 
 #include <cstring>
 #include <limits>

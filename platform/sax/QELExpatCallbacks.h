@@ -1,13 +1,13 @@
 #pragma once
 
-#include "QELExpatFeeder.h"
-#include "QELExpatNameTable.h"
-#include "QELExpatNamespaceResolver.h"
-#include "QELExpatParseSetup.h"
-#include "QELExpatParseState.h"
-#include "QELTextBuffer.h"
-#include "QELUnicodeString.h"
-#include "QELUnicodeStringArena.h"
+#include "sax/QELExpatFeeder.h"
+#include "sax/QELExpatNameTable.h"
+#include "sax/QELExpatNamespaceResolver.h"
+#include "sax/QELExpatParseSetup.h"
+#include "sax/QELExpatParseState.h"
+#include "sax/QELTextBuffer.h"
+#include "string/QELUnicodeString.h"
+#include "string/QELUnicodeStringArena.h"
 
 #include <expat.h>
 

@@ -1,4 +1,4 @@
-#include "QELExpatFeeder.h"
+#include "sax/QELExpatFeeder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "QELEncodingSniffer.h"
-#include "QELISAXInputSource.h"
-#include "QELStreamDecoder.h"
-#include "QELSurrogateGuard.h"
-#include "QELUnicodeString.h"
+#include "sax/QELEncodingSniffer.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELStreamDecoder.h"
+#include "sax/QELSurrogateGuard.h"
+#include "string/QELUnicodeString.h"
 
 #include <expat.h>
 

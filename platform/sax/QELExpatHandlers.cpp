@@ -1,8 +1,8 @@
-#include "QELExpatCallbacks.h"
+#include "sax/QELExpatCallbacks.h"
 
-#include "QELEncodingLabels.h"
-#include "QELInlining.h"
-#include "QELSingleByteEncoding.h"
+#include "sax/QELEncodingLabels.h"
+#include "runtime/QELInlining.h"
+#include "sax/QELSingleByteEncoding.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
-#include "QELExpatLocator.h"
+#include "sax/QELExpatLocator.h"
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 HRESULT QELExpatLocator::GetLineNumber(std::int32_t& line)
 {

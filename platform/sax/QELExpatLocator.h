@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELISAXLocator.h"
+#include "sax/QELISAXLocator.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "QELExpatNameTable.h"
+#include "sax/QELExpatNameTable.h"
 
-#include "QELInlining.h"
-#include "QELShortRuns.h"
+#include "runtime/QELInlining.h"
+#include "string/QELShortRuns.h"
 
 #include <chrono>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELUnicodeString.h"
-#include "QELUnicodeStringArena.h"
+#include "string/QELUnicodeString.h"
+#include "string/QELUnicodeStringArena.h"
 
 #include <array>
 #include <cstddef>

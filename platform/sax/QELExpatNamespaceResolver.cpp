@@ -1,7 +1,7 @@
-#include "QELExpatNamespaceResolver.h"
+#include "sax/QELExpatNamespaceResolver.h"
 
-#include "QELInlining.h"
-#include "QELShortRuns.h"
+#include "runtime/QELInlining.h"
+#include "string/QELShortRuns.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELExpatNameTable.h"
-#include "QELUnicodeString.h"
+#include "sax/QELExpatNameTable.h"
+#include "string/QELUnicodeString.h"
 
 #include <expat.h>
 

@@ -1,4 +1,4 @@
-#include "QELExpatParse.h"
+#include "sax/QELExpatParse.h"
 
 #include <limits>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "QELExpatCallbacks.h"
-#include "QELExpatFeeder.h"
-#include "QELExpatParseSetup.h"
-#include "QELExpatParseState.h"
-#include "QELISAXInputSource.h"
-#include "QELNamedInputSource.h"
-#include "QELTextBuffer.h"
-#include "QELUnicodeString.h"
+#include "sax/QELExpatCallbacks.h"
+#include "sax/QELExpatFeeder.h"
+#include "sax/QELExpatParseSetup.h"
+#include "sax/QELExpatParseState.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELNamedInputSource.h"
+#include "sax/QELTextBuffer.h"
+#include "string/QELUnicodeString.h"
 
 #include <expat.h>
 

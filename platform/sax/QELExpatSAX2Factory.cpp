@@ -1,9 +1,9 @@
-#include "QELExpatSAX2Factory.h"
+#include "sax/QELExpatSAX2Factory.h"
 
-#include "QELBufferInputSource.h"
-#include "QELExpatSAXReader.h"
-#include "QELFileInputSource.h"
-#include "QELMetaClass.h"
+#include "sax/QELBufferInputSource.h"
+#include "sax/QELExpatSAXReader.h"
+#include "sax/QELFileInputSource.h"
+#include "runtime/QELMetaClass.h"
 
 HRESULT QELExpatSAX2Factory::Create(QELIXMLSAX2Factory_var& factory)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELIXMLSAX2Factory.h"
+#include "sax/QELIXMLSAX2Factory.h"
 
 // The factory of the libexpat reader (CLSID_XML4C_SAX): file and buffer sources, readers.
 class QELExpatSAX2Factory : public QELIXMLSAX2Factory

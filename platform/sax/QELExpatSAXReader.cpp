@@ -1,8 +1,8 @@
-#include "QELExpatSAXReader.h"
+#include "sax/QELExpatSAXReader.h"
 
-#include "QELExpatParse.h"
-#include "QELMetaClass.h"
-#include "QELSAXXMLReaderOptions.h"
+#include "sax/QELExpatParse.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 
 #include <memory>
 #include <new>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "QELExpatAttributes.h"
-#include "QELExpatLocator.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELExpatParseSetup.h"
-#include "QELISAXSteppedReader.h"
-#include "QELTextBuffer.h"
+#include "sax/QELExpatAttributes.h"
+#include "sax/QELExpatLocator.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "sax/QELExpatParseSetup.h"
+#include "sax/QELISAXSteppedReader.h"
+#include "sax/QELTextBuffer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "QELFileInputSource.h"
+#include "sax/QELFileInputSource.h"
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 #include <cerrno>
 #include <cstring>

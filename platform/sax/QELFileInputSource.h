@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELNamedInputSource.h"
-#include "QELUnicodeString.h"
+#include "sax/QELNamedInputSource.h"
+#include "string/QELUnicodeString.h"
 
 #include <cstdint>
 

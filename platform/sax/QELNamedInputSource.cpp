@@ -1,4 +1,4 @@
-#include "QELNamedInputSource.h"
+#include "sax/QELNamedInputSource.h"
 
 QELNamedInputSource::QELNamedInputSource(const QELUnicodeString& systemId, const QELUnicodeString& encoding) noexcept
     : _SystemId(systemId), _Encoding(encoding)

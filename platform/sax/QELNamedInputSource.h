@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELISAXInputSource.h"
-#include "QELUnicodeString.h"
+#include "sax/QELISAXInputSource.h"
+#include "string/QELUnicodeString.h"
 
 #include <atomic>
 #include <cstdint>

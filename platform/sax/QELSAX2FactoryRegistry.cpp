@@ -1,6 +1,6 @@
-#include "QELSAX2FactoryRegistry.h"
+#include "sax/QELSAX2FactoryRegistry.h"
 
-#include "QELExpatSAX2Factory.h"
+#include "sax/QELExpatSAX2Factory.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELIXMLSAX2Factory.h"
+#include "sax/QELIXMLSAX2Factory.h"
 
 #include <mutex>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "QELSAXDefaultHandler.h"
+#include "sax/QELSAXDefaultHandler.h"
 
-#include "QELMetaClass.h"
+#include "runtime/QELMetaClass.h"
 
 QELSAXDefaultHandler::QELSAXDefaultHandler() noexcept = default;
 QELSAXDefaultHandler::~QELSAXDefaultHandler() = default;

@@ -1,4 +1,4 @@
-#include "QELSAXParseException.h"
+#include "sax/QELSAXParseException.h"
 
 QELSAXParseException::QELSAXParseException(HRESULT status, const QELUnicodeString& message,
                                            const QELUnicodeString& systemId, std::int32_t line, std::int32_t column)

@@ -1,4 +1,4 @@
-#include "QELSingleByteEncoding.h"
+#include "sax/QELSingleByteEncoding.h"
 
 #include <cerrno>
 #include <cstddef>

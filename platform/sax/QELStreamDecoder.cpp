@@ -1,4 +1,4 @@
-#include "QELStreamDecoder.h"
+#include "sax/QELStreamDecoder.h"
 
 #include <cerrno>
 #include <cstring>

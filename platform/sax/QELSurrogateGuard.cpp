@@ -1,4 +1,4 @@
-#include "QELSurrogateGuard.h"
+#include "sax/QELSurrogateGuard.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QELInlining.h"
-#include "QELShortRuns.h"
+#include "runtime/QELInlining.h"
+#include "string/QELShortRuns.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "QELListValQELUnicodeString.h"
+#include "string/QELListValQELUnicodeString.h"
 
-#include "QELErrors.h"
+#include "runtime/QELErrors.h"
 
 #include <algorithm>
 #include <cstdint>

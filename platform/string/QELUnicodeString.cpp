@@ -1,8 +1,8 @@
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
-#include "QELUnicodeStringArena.h"
-#include "QELShortRuns.h"
-#include "QELUtf.h"
+#include "string/QELUnicodeStringArena.h"
+#include "string/QELShortRuns.h"
+#include "string/QELUtf.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
-#include "QELUnicodeStringArena.h"
+#include "string/QELUnicodeStringArena.h"
 
-#include "QELChunkHeap.h"
-#include "QELMemoryPoison.h"
-#include "QELShortRuns.h"
-#include "QELUtf.h"
+#include "memory/QELChunkHeap.h"
+#include "memory/QELMemoryPoison.h"
+#include "string/QELShortRuns.h"
+#include "string/QELUtf.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QELChunkHeap.h"
-#include "QELMemoryPoison.h"
+#include "memory/QELChunkHeap.h"
+#include "memory/QELMemoryPoison.h"
 #include "QELPlatformExport.h"
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <atomic>
 #include <cstddef>

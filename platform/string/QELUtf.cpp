@@ -1,4 +1,4 @@
-#include "QELUtf.h"
+#include "string/QELUtf.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include <QelXmlTools/Compare.h>
-#include "ProcessRunner.h"
+#include "support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

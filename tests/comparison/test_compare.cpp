@@ -1,7 +1,7 @@
 #include <QelXmlTools/Compare.h>
-#include "ComparisonPath.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "comparison/ComparisonPath.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
 

@@ -1,8 +1,8 @@
 // Compares documents through the installed library, with qelxml::Compare and the classic entry point.
 #include <QelXmlTools/Compare.h>
 
-#include "QELXMLDiff.h"
-#include "QELXMLDiffOptions.h"
+#include <QelXmlTools/QELXMLDiff.h>
+#include <QelXmlTools/QELXMLDiffOptions.h>
 
 #include <cstdio>
 

@@ -6,11 +6,11 @@
 // and hand out one reader twice. It also counts how often the reader opens each
 // source, so tests can tell which documents were parsed.
 
-#include "QELIXMLSAX2Factory.h"
-#include "QELISAXInputSource.h"
-#include "QELISAXXMLReader.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXXMLReader.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 
 #include <string>
 

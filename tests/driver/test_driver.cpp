@@ -1,10 +1,10 @@
-#include "CapturedStdout.h"
-#include "FaultySAX2Factory.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELISAXInputSource.h"
+#include "support/CapturedStdout.h"
+#include "driver/FaultySAX2Factory.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELISAXInputSource.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
-#include "TestOptions.h"
+#include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
 

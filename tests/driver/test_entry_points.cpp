@@ -1,12 +1,12 @@
-#include "CapturedStdout.h"
-#include "FaultySAX2Factory.h"
-#include "QELSAXXMLReaderOptions.h"
+#include "support/CapturedStdout.h"
+#include "driver/FaultySAX2Factory.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
-#include "QELXMLDiffTestAccess.h"
-#include "SAXCommentEvent.h"
+#include "support/QELXMLDiffTestAccess.h"
+#include "events/SAXCommentEvent.h"
 #include "SAXEventList.h"
-#include "TestOptions.h"
+#include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
 

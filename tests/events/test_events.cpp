@@ -1,14 +1,14 @@
-#include "QELListValQELUnicodeString.h"
-#include "QELUnicodeString.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"
-#include "SAXCharactersEvent.h"
-#include "SAXCommentEvent.h"
-#include "SAXEndCDATAEvent.h"
-#include "SAXEndElementEvent.h"
+#include "events/SAXCharactersEvent.h"
+#include "events/SAXCommentEvent.h"
+#include "events/SAXEndCDATAEvent.h"
+#include "events/SAXEndElementEvent.h"
 #include "SAXEventList.h"
-#include "SAXProcessingInstructionEvent.h"
-#include "SAXStartCDATAEvent.h"
-#include "SAXStartElementEvent.h"
+#include "events/SAXProcessingInstructionEvent.h"
+#include "events/SAXStartCDATAEvent.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <gtest/gtest.h>
 

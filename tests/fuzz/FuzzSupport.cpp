@@ -1,6 +1,6 @@
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <cerrno>
 #include <cstdio>

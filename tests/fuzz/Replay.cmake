@@ -12,6 +12,7 @@ function(qel_add_fuzz_replay target)
         "${QEL_FUZZ_SOURCE_DIR}/FuzzSupport.cpp"
         "${QEL_FUZZ_SOURCE_DIR}/ReplayMain.cpp")
     target_link_libraries(replay_${target} PRIVATE ${ARG_LIBS})
+    target_include_directories(replay_${target} PRIVATE "${QEL_FUZZ_SOURCE_DIR}/..")
     qel_apply_compiler_options(replay_${target})
     add_test(NAME replay_${target} COMMAND replay_${target} "${QEL_FUZZ_SOURCE_DIR}/corpus/${target}")
 endfunction()

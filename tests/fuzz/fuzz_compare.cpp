@@ -24,13 +24,13 @@
 // at least one difference exactly when the documents differ, each with a
 // place and absolute paths; maxDifferences N >= 2 lists the first N of them.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QelXmlTools/Compare.h>
-#include "ComparisonPath.h"
+#include "comparison/ComparisonPath.h"
 
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
 

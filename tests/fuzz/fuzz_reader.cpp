@@ -22,18 +22,18 @@
 // with the reader's own namespace resolution and with expat's namespace mode from the
 // start, callback failure included: the two must agree exactly, errors and all.
 
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "QELISAXContentHandler.h"
-#include "QELISAXErrorHandler.h"
-#include "QELISAXInputSource.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELISAXSteppedReader.h"
-#include "QELISAXXMLReader.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELSAXXMLReaderOptions.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXErrorHandler.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "sax/QELISAXSteppedReader.h"
+#include "sax/QELISAXXMLReader.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELSAXXMLReaderOptions.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "QELListValQELUnicodeString.h"
-#include "QELUnicodeStringArena.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "QELPlatformExtensions.h"
 #include "QELXMLDiffOptions.h"
-#include "SAX2Handler.h"
-#include "SAXCharactersEvent.h"
+#include "handler/SAX2Handler.h"
+#include "events/SAXCharactersEvent.h"
 #include "SAXEventList.h"
-#include "SAXTestFakes.h"
+#include "support/SAXTestFakes.h"
 
 #include <gtest/gtest.h>
 

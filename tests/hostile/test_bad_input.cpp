@@ -3,8 +3,8 @@
 // faults. Whatever it is given, the tool ends with 0, 1 or 2; on trouble it
 // prints one line naming the file and no report; on a difference one whole
 // report; it never crashes, hangs or leaks a file it was not asked to read.
-#include "ProcessRunner.h"
-#include "TemporaryFiles.h"
+#include "support/ProcessRunner.h"
+#include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 

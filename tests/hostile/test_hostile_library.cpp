@@ -2,15 +2,15 @@
 // surrogates or NUL units, input sources that fail part-way or throw, and sources
 // shared by calls on several threads. Every such call returns a failure status
 // with result 1, prints nothing, and leaves no component alive.
-#include "CapturedStdout.h"
-#include "QELBaseUnknown.h"
-#include "QELISAXInputSource.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "support/CapturedStdout.h"
+#include "runtime/QELBaseUnknown.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
-#include "TestOptions.h"
+#include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
 

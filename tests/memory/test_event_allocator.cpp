@@ -1,7 +1,7 @@
-#include "SAXCharactersEvent.h"
-#include "SAXEndCDATAEvent.h"
-#include "SAXEventAllocator.h"
-#include "SAXStartElementEvent.h"
+#include "events/SAXCharactersEvent.h"
+#include "events/SAXEndCDATAEvent.h"
+#include "memory/SAXEventAllocator.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "QELIXMLSAX2Factory.h"
-#include "QELISAXContentHandler.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELMetaClass.h"
-#include "QELSAXXMLReaderOptions.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 #include "QELXMLDiffOptions.h"
 #include "QELXMLToolsModule.h"
-#include "SAX2Handler.h"
-#include "SAXEvent.h"
+#include "handler/SAX2Handler.h"
+#include "events/SAXEvent.h"
 #include "SAXEventList.h"
-#include "SAXTestFakes.h"
+#include "support/SAXTestFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Links the real shared library: what it exports, and that it registered its adapters while loading.
-#include "QELBaseUnknown.h"
-#include "QELISAXContentHandler.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELMetaClass.h"
-#include "QELVar.h"
+#include "runtime/QELBaseUnknown.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "runtime/QELMetaClass.h"
+#include "runtime/QELVar.h"
 #include "QELXMLDiffOptions.h"
 #include "QELXMLToolsModule.h"
 

@@ -1,13 +1,13 @@
 // Loads libQelXmlTools by path, compares through it, unloads it and loads it again,
 // twice, as a host that takes the library as a plug-in does. The platform is linked
 // here, so it stays loaded the whole time: it must forget what each load registered.
-#include "QELBaseUnknown.h"
-#include "QELISAXContentHandler.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELMetaClass.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
-#include "QELVar.h"
+#include "runtime/QELBaseUnknown.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "runtime/QELMetaClass.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
+#include "runtime/QELVar.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
 

@@ -1,10 +1,10 @@
 // Alone in its executable: it needs a process in which no adapter meta-class has been made yet.
-#include "QELISAXContentHandler.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELMetaClass.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "runtime/QELMetaClass.h"
 #include "QELXMLToolsModule.h"
-#include "SAX2Handler.h"
-#include "SAXTestFakes.h"
+#include "handler/SAX2Handler.h"
+#include "support/SAXTestFakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "QELErrors.h"
-#include "QELListValQELUnicodeString.h"
-#include "QELRawCollPV.h"
+#include "runtime/QELErrors.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "runtime/QELRawCollPV.h"
 
 #include <gtest/gtest.h>
 

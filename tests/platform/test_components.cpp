@@ -1,8 +1,8 @@
-#include "QELBaseUnknown.h"
-#include "QELFillDictionary.h"
-#include "QELMetaClass.h"
-#include "QELTie.h"
-#include "QELVar.h"
+#include "runtime/QELBaseUnknown.h"
+#include "runtime/QELFillDictionary.h"
+#include "runtime/QELMetaClass.h"
+#include "runtime/QELTie.h"
+#include "runtime/QELVar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The reader's table of encoding labels: built on the web's labels with XML's meaning
 // kept, and every label opening, through the reader, the encoding it names.
 
-#include "QELEncodingLabels.h"
-#include "QELISAXInputSource.h"
-#include "QELISAXXMLReader.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
-#include "RecordingSAXHandler.h"
+#include "sax/QELEncodingLabels.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXXMLReader.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
+#include "support/RecordingSAXHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // source again, and hands over to expat's namespace mode at the first doubt. These tests
 // parse each document both ways and demand the very same callbacks.
 
-#include "QELISAXInputSource.h"
-#include "QELISAXXMLReader.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELSAXXMLReaderOptions.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
-#include "RecordingSAXHandler.h"
-#include "ReadSizes.h"
-#include "TemporaryFiles.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXXMLReader.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELSAXXMLReaderOptions.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
+#include "support/RecordingSAXHandler.h"
+#include "support/ReadSizes.h"
+#include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 

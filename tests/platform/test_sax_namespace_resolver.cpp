@@ -2,9 +2,9 @@
 // by a plain expat parser whose start tags go through the resolver, and by expat in
 // namespace mode; wherever the resolver answers, its names must be namespace mode's.
 
-#include "QELExpatNameTable.h"
-#include "QELExpatNamespaceResolver.h"
-#include "QELUnicodeStringArena.h"
+#include "sax/QELExpatNameTable.h"
+#include "sax/QELExpatNamespaceResolver.h"
+#include "QELPlatformExtensions.h"
 
 #include <expat.h>
 #include <gtest/gtest.h>

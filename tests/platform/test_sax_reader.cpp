@@ -1,13 +1,13 @@
-#include "QELISAXInputSource.h"
-#include "QELISAXSteppedReader.h"
-#include "QELISAXXMLReader.h"
-#include "QELIXMLSAX2Factory.h"
-#include "QELSAXXMLReaderOptions.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
-#include "RecordingSAXHandler.h"
-#include "ReadSizes.h"
-#include "TemporaryFiles.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELISAXSteppedReader.h"
+#include "sax/QELISAXXMLReader.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELSAXXMLReaderOptions.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
+#include "support/RecordingSAXHandler.h"
+#include "support/ReadSizes.h"
+#include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 

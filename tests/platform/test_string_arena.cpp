@@ -1,6 +1,5 @@
-#include "QELChunkHeap.h"
-#include "QELUnicodeString.h"
-#include "QELUnicodeStringArena.h"
+#include "QELPlatformExtensions.h"
+#include "string/QELUnicodeString.h"
 
 #include <gtest/gtest.h>
 

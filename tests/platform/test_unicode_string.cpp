@@ -1,4 +1,4 @@
-#include "QELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Pattern.h"
+#include "rules/Pattern.h"
 
 #include <gtest/gtest.h>
 

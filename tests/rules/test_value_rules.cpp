@@ -1,4 +1,4 @@
-#include "ValueRules.h"
+#include "rules/ValueRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CapturedStdout.h"
+#include "support/CapturedStdout.h"
 
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "QELISAXAttributes.h"
-#include "QELISAXContentHandler.h"
-#include "QELISAXErrorHandler.h"
-#include "QELISAXLexicalHandler.h"
-#include "QELISAXLocator.h"
-#include "QELSAXParseException.h"
-#include "QELUnicodeString.h"
-#include "QELVar.h"
+#include "sax/QELISAXAttributes.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXErrorHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "sax/QELISAXLocator.h"
+#include "sax/QELSAXParseException.h"
+#include "string/QELUnicodeString.h"
+#include "runtime/QELVar.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "QELISAXAttributes.h"
-#include "QELISAXLocator.h"
-#include "QELStatus.h"
-#include "QELUnicodeString.h"
+#include "sax/QELISAXAttributes.h"
+#include "sax/QELISAXLocator.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TemporaryFiles.h"
+#include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // qelxmldiff end to end: run as a process, with its standard output, standard error and exit status.
-#include "ProcessRunner.h"
-#include "TemporaryFiles.h"
+#include "support/ProcessRunner.h"
+#include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 

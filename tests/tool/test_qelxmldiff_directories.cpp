@@ -1,5 +1,5 @@
 // qelxmldiff -r end to end: two trees built in a scratch directory, the tool run as a process inside it.
-#include "ProcessRunner.h"
+#include "support/ProcessRunner.h"
 
 #include <QelXmlTools/Compare.h>
 

@@ -1,7 +1,7 @@
 // The tool's list of differences: the text form and JSON Lines, as functions and as the tool prints them.
-#include "JsonReport.h"
-#include "ProcessRunner.h"
-#include "TextReport.h"
+#include "output/JsonReport.h"
+#include "support/ProcessRunner.h"
+#include "output/TextReport.h"
 
 #include <QelXmlTools/Compare.h>
 

@@ -1,4 +1,4 @@
-#include "FileFilter.h"
+#include "directory/FileFilter.h"
 
 #include <fnmatch.h>
 #include <utility>

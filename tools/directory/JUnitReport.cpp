@@ -1,7 +1,7 @@
-#include "JUnitReport.h"
+#include "directory/JUnitReport.h"
 
-#include "../ToolOutput.h"
-#include "XmlEscape.h"
+#include "ToolOutput.h"
+#include "directory/XmlEscape.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../TemporaryFile.h"
-#include "TreeReport.h"
+#include "TemporaryFile.h"
+#include "directory/TreeReport.h"
 
 #include <string>
 

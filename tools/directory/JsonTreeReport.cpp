@@ -1,7 +1,7 @@
-#include "JsonTreeReport.h"
+#include "directory/JsonTreeReport.h"
 
-#include "../ToolOutput.h"
-#include "JsonReport.h"
+#include "ToolOutput.h"
+#include "output/JsonReport.h"
 
 #include <cstdio>
 #include <utility>

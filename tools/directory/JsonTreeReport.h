@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TreeReport.h"
+#include "directory/TreeReport.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkerPool.h"
+#include "directory/WorkerPool.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "TextTreeReport.h"
+#include "directory/TextTreeReport.h"
 
-#include "../ToolOutput.h"
+#include "ToolOutput.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,15 +1,15 @@
-#include "TreeComparison.h"
+#include "directory/TreeComparison.h"
 
-#include "../PairComparison.h"
-#include "JUnitReport.h"
-#include "JsonTreeReport.h"
-#include "OrderedWindow.h"
-#include "TextTreeReport.h"
-#include "TreeReport.h"
-#include "TreeWalk.h"
-#include "WorkerPool.h"
+#include "PairComparison.h"
+#include "directory/JUnitReport.h"
+#include "directory/JsonTreeReport.h"
+#include "directory/OrderedWindow.h"
+#include "directory/TextTreeReport.h"
+#include "directory/TreeReport.h"
+#include "directory/TreeWalk.h"
+#include "directory/WorkerPool.h"
 
-#include "../ToolOutput.h"
+#include "ToolOutput.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../CommandLine.h"
+#include "CommandLine.h"
 
 #include <string>
 

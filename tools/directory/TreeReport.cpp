@@ -1,6 +1,6 @@
-#include "TreeReport.h"
+#include "directory/TreeReport.h"
 
-#include "../ToolOutput.h"
+#include "ToolOutput.h"
 
 void TreeTally::Count(const EntryOutcome& outcome)
 {

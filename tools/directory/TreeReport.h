@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../PairComparison.h"
-#include "TreeWalk.h"
+#include "PairComparison.h"
+#include "directory/TreeWalk.h"
 
 #include <cstddef>
 

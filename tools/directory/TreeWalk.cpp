@@ -1,4 +1,4 @@
-#include "TreeWalk.h"
+#include "directory/TreeWalk.h"
 
 #include <algorithm>
 #include <cerrno>

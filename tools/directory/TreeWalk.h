@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileFilter.h"
+#include "directory/FileFilter.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "WorkerPool.h"
+#include "directory/WorkerPool.h"
 
 #include <sched.h>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "XmlEscape.h"
+#include "directory/XmlEscape.h"
 
 #include <cstddef>
 #include <cstdint>

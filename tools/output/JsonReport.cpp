@@ -1,4 +1,4 @@
-#include "JsonReport.h"
+#include "output/JsonReport.h"
 
 #include <cstdint>
 #include <cstdio>

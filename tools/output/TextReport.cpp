@@ -1,4 +1,4 @@
-#include "TextReport.h"
+#include "output/TextReport.h"
 
 #include <cstdio>
 
