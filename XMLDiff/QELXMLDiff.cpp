@@ -5,9 +5,6 @@ QELXMLDiff::QELXMLDiff() = default;
 
 QELXMLDiff::QELXMLDiff(const QELXMLDiff& /*other*/) {}
 
-QELXMLDiff& QELXMLDiff::operator=(const QELXMLDiff& /*other*/)
-{
-    return *this;
-}
+QELXMLDiff& QELXMLDiff::operator=(const QELXMLDiff& /*other*/) { return *this; }
 
 QELXMLDiff::~QELXMLDiff() = default;

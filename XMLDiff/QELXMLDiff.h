@@ -1,8 +1,8 @@
 #pragma once
 
-#include "QELIXMLSAX2Factory.h"
 #include "QELISAXInputSource.h"
 #include "QELISAXXMLReader.h"
+#include "QELIXMLSAX2Factory.h"
 #include "QELStatus.h"
 #include "QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"

@@ -12,19 +12,21 @@ HRESULT CompareMadeSources(QELXMLDiff& diff, MakeSources&& makeSources, QELXMLDi
                            unsigned char& result)
 {
     result = 0;
-    return GuardAllocations([&]() -> HRESULT {
-        QELIXMLSAX2Factory_var factory;
-        QELISAXInputSource_var source1;
-        QELISAXInputSource_var source2;
-        const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-        if (QELFailed(status))
-            return status;
-        if (factory == nullptr)
-            return E_FAIL;
-        if (!makeSources(*factory, source1, source2))
-            return E_FAIL;
-        return diff.RunWithSources(source1, source2, options, result);
-    });
+    return GuardAllocations(
+        [&]() -> HRESULT
+        {
+            QELIXMLSAX2Factory_var factory;
+            QELISAXInputSource_var source1;
+            QELISAXInputSource_var source2;
+            const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+            if (QELFailed(status))
+                return status;
+            if (factory == nullptr)
+                return E_FAIL;
+            if (!makeSources(*factory, source1, source2))
+                return E_FAIL;
+            return diff.RunWithSources(source1, source2, options, result);
+        });
 }
 
 // Makes a source that reads the file at path, named by its path.
@@ -49,9 +51,8 @@ HRESULT QELXMLDiff::Run(const QELUnicodeString& path1, const QELUnicodeString& p
 {
     return CompareMadeSources(
         *this,
-        [&](QELIXMLSAX2Factory& factory, QELISAXInputSource_var& source1, QELISAXInputSource_var& source2) {
-            return MakeFileSource(factory, path1, source1) && MakeFileSource(factory, path2, source2);
-        },
+        [&](QELIXMLSAX2Factory& factory, QELISAXInputSource_var& source1, QELISAXInputSource_var& source2)
+        { return MakeFileSource(factory, path1, source1) && MakeFileSource(factory, path2, source2); },
         options, result);
 }
 

@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     for (const qelxml::Difference& difference : comparison.differences)
     {
         std::printf("%s at %s\n", qelxml::KindName(difference.kind), difference.first->path.c_str());
-        std::printf("  %s:%u:%u: %s\n", comparison.firstName.c_str(), difference.first->line,
-                    difference.first->column, difference.first->node.c_str());
+        std::printf("  %s:%u:%u: %s\n", comparison.firstName.c_str(), difference.first->line, difference.first->column,
+                    difference.first->node.c_str());
         std::printf("  %s:%u:%u: %s\n", comparison.secondName.c_str(), difference.second->line,
                     difference.second->column, difference.second->node.c_str());
     }

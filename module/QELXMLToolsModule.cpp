@@ -1,9 +1,9 @@
 #include "QELXMLToolsModule.h"
 
+#include "handler/SAX2Handler.h"
 #include "runtime/QELFillDictionary.h"
 #include "sax/QELISAXContentHandler.h"
 #include "sax/QELISAXLexicalHandler.h"
-#include "handler/SAX2Handler.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "runtime/QELMetaClass.h"
 #include "QELXMLToolsModule.h"
 #include "handler/SAX2Handler.h"
+#include "runtime/QELMetaClass.h"
 
 QELMetaClass* SAX2Handler::MetaObject()
 {
@@ -9,9 +9,9 @@ QELMetaClass* SAX2Handler::MetaObject()
     // program linked with the static library keeps the pairing too.
     static const int module = BRONVIK_WUX2_INTERNAL_QelXmlTools();
     (void)module;
-    static QELMetaClass* meta = fct_RetrieveMetaObject("SAX2Handler", TypeOfClass_Implementation,
-                                                       QELSAXDefaultHandler::MetaObject(), "QELnull", "Pelorine",
-                                                       static_cast<long>(sizeof(SAX2Handler)));
+    static QELMetaClass* meta =
+        fct_RetrieveMetaObject("SAX2Handler", TypeOfClass_Implementation, QELSAXDefaultHandler::MetaObject(), "QELnull",
+                               "Pelorine", static_cast<long>(sizeof(SAX2Handler)));
     return meta;
 }
 

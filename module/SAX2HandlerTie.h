@@ -1,9 +1,9 @@
 #pragma once
 
+#include "handler/SAX2Handler.h"
 #include "runtime/QELBaseUnknown.h"
 #include "runtime/QELMetaClass.h"
 #include "runtime/QELTie.h"
-#include "handler/SAX2Handler.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +13,8 @@
 // through the runtime, reference counting, queries and creation. Adapter names the
 // concrete adapter class, which supplies MetaObject(), SharedDefault() and the
 // forwarding operations of Interface.
-template <class Interface, class Adapter> class SAX2HandlerTie : public Interface
+template <class Interface, class Adapter>
+class SAX2HandlerTie : public Interface
 {
 public:
     // Its own interface is the adapter itself; every other one is the handler's.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sax/QELISAXContentHandler.h"
-#include "runtime/QELMetaClass.h"
 #include "SAX2HandlerTie.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELISAXContentHandler.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 #include "TIEQELISAXLexicalHandlerSAX2Handler.h"
 
 #include "QELXMLToolsModule.h"
-#include "handler/SAX2Handler.h"
 #include "TieMetaClassCache.h"
+#include "handler/SAX2Handler.h"
 
 namespace
 {

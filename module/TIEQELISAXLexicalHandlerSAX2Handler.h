@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sax/QELISAXLexicalHandler.h"
-#include "runtime/QELMetaClass.h"
 #include "SAX2HandlerTie.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELISAXLexicalHandler.h"
 
 #include <atomic>
 

@@ -91,7 +91,8 @@ bool Fail(CommandLine& line, const std::string& problem)
 // Reads a number of jobs: a decimal number from 1 to 1024.
 bool ApplyJobs(const std::string& value, CommandLine& line)
 {
-    const bool digits = !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
     const unsigned jobs = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
     if (jobs == 0 || jobs > 1024)
         return Fail(line, "invalid number of jobs '" + value + "' (1 to 1024)");
@@ -350,8 +351,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         }
         const std::string* next = index + 1 < arguments.size() ? &arguments[index + 1] : nullptr;
         const std::string* const before = next;
-        const bool going = argument[1] == '-' ? ParseLongOption(argument, next, line)
-                                              : ParseShortOptions(argument, next, line);
+        const bool going =
+            argument[1] == '-' ? ParseLongOption(argument, next, line) : ParseShortOptions(argument, next, line);
         if (!going)
             return line;
         if (before != nullptr && next == nullptr)

@@ -1,6 +1,5 @@
 #include "Documents.h"
 
-
 #include <cerrno>
 
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 #include "PairComparison.h"
 
-#include "output/JsonReport.h"
 #include "OriginStream.h"
-#include "output/TextReport.h"
 #include "ToolOutput.h"
+#include "output/JsonReport.h"
+#include "output/TextReport.h"
 
 #include "runtime/QELStatus.h"
 
@@ -131,11 +131,11 @@ PairFormat SelectPairFormat(const CommandLine& line)
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
     else if (line.format == OutputFormat::Json)
-        format.report = [](const qelxml::Comparison& comparison) {
-            return JsonReport(comparison, comparison.firstName, comparison.secondName);
-        };
+        format.report = [](const qelxml::Comparison& comparison)
+        { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
     else if (line.maxDifferences)
-        format.report = [style = TextStyle{line.width, UsesColor(line.color)}](const qelxml::Comparison& comparison) {
+        format.report = [style = TextStyle{line.width, UsesColor(line.color)}](const qelxml::Comparison& comparison)
+        {
             if (comparison.verdict == qelxml::Verdict::Failed)
                 return std::string();
             return TextReport(comparison, comparison.firstName, comparison.secondName, style);
@@ -148,7 +148,8 @@ PairFormat SelectPairFormat(const CommandLine& line)
 PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
                              const PairFormat& format)
 {
-    const qelxml::Comparison comparison = [&] {
+    const qelxml::Comparison comparison = [&]
+    {
         const OperandDocument firstDocument(first);
         const OperandDocument secondDocument(second);
         return qelxml::Compare(*firstDocument.document, *secondDocument.document, options);

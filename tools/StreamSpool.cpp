@@ -92,8 +92,8 @@ bool StreamSpool::ReadStream(char* buffer, std::size_t capacity, std::size_t& go
     }
     if (!WriteAllAt(_Kept.Descriptor(), buffer, static_cast<std::size_t>(count), _KeptBytes))
     {
-        _Failure = std::string("cannot write to a temporary file in ") + TemporaryDirectory() + ": " +
-                   std::strerror(errno);
+        _Failure =
+            std::string("cannot write to a temporary file in ") + TemporaryDirectory() + ": " + std::strerror(errno);
         reason = _Failure;
         return false;
     }

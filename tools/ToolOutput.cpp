@@ -21,4 +21,3 @@ int FinishOutput(int exitCode)
     }
     return exitCode;
 }
-

@@ -1,16 +1,16 @@
 #include "alignment/ChildAligner.h"
 
 #include "alignment/SequenceMatcher.h"
-#include "alignment/UnorderedAligner.h"
 #include "alignment/SubtreeHashes.h"
+#include "alignment/UnorderedAligner.h"
 
 namespace
 {
 
 using Children = std::vector<std::int32_t>;
 
-std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& children, std::int32_t from,
-                                std::int32_t to, bool signatures, const QELXMLDiffOptions& options)
+std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& children, std::int32_t from, std::int32_t to,
+                                bool signatures, const QELXMLDiffOptions& options)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(static_cast<std::size_t>(to - from));
@@ -25,8 +25,7 @@ std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& childr
 // The node at a position of children, or -1 past the end.
 std::int32_t At(const Children& children, std::int32_t position)
 {
-    return position < static_cast<std::int32_t>(children.size()) ? children[static_cast<std::size_t>(position)]
-                                                                  : -1;
+    return position < static_cast<std::int32_t>(children.size()) ? children[static_cast<std::size_t>(position)] : -1;
 }
 
 } // namespace
@@ -36,7 +35,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ChildAligner::Anchors(const C
 {
     const DocumentTree& tree1 = _Matching.Tree1();
     const DocumentTree& tree2 = _Matching.Tree2();
-    auto equalAt = [&](std::int32_t at1, std::int32_t at2) {
+    auto equalAt = [&](std::int32_t at1, std::int32_t at2)
+    {
         const std::int32_t node1 = children1[static_cast<std::size_t>(at1)];
         const std::int32_t node2 = children2[static_cast<std::size_t>(at2)];
         return tree1.Node(node1).hash == tree2.Node(node2).hash && _Matching.SubtreesEqual(node1, node2);
@@ -64,19 +64,21 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ChildAligner::Anchors(const C
     return anchors;
 }
 
-void ChildAligner::AlignGap(const Children& children1, std::int32_t from1, std::int32_t to1,
-                            const Children& children2, std::int32_t from2, std::int32_t to2,
-                            std::vector<AlignStep>& steps) const
+void ChildAligner::AlignGap(const Children& children1, std::int32_t from1, std::int32_t to1, const Children& children2,
+                            std::int32_t from2, std::int32_t to2, std::vector<AlignStep>& steps) const
 {
     if (from1 == to1 && from2 == to2)
         return;
     const QELXMLDiffOptions& options = _Matching.Options();
     const std::vector<std::uint64_t> keys1 = Keys(_Matching.Tree1(), children1, from1, to1, true, options);
     const std::vector<std::uint64_t> keys2 = Keys(_Matching.Tree2(), children2, from2, to2, true, options);
-    MatchedPairs pairs = MatchSequences(keys1, keys2, Ties::EarliestOfFirst, [&](std::int32_t i, std::int32_t j) {
-        return _Matching.SameSignature(children1[static_cast<std::size_t>(from1 + i)],
-                                       children2[static_cast<std::size_t>(from2 + j)]);
-    });
+    MatchedPairs pairs =
+        MatchSequences(keys1, keys2, Ties::EarliestOfFirst,
+                       [&](std::int32_t i, std::int32_t j)
+                       {
+                           return _Matching.SameSignature(children1[static_cast<std::size_t>(from1 + i)],
+                                                          children2[static_cast<std::size_t>(from2 + j)]);
+                       });
     // The gap's end works as a last pair that takes nothing.
     pairs.emplace_back(to1 - from1, to2 - from2);
     std::int32_t at1 = from1;

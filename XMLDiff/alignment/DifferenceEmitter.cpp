@@ -1,7 +1,7 @@
 #include "alignment/DifferenceEmitter.h"
 
-#include "comparison/DifferenceKinds.h"
 #include "alignment/RuledValues.h"
+#include "comparison/DifferenceKinds.h"
 #include "events/SAXStartElementEvent.h"
 
 #include <algorithm>
@@ -104,7 +104,8 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
         ruled ? KeptByName(_Matching.Tree1(), element1) : SortedByName(start1.GetAttributes());
     const std::vector<CanonicalAttribute> attributes2 =
         ruled ? KeptByName(_Matching.Tree2(), element2) : SortedByName(start2.GetAttributes());
-    auto valuesDiffer = [&](const CanonicalAttribute& attribute1, const CanonicalAttribute& attribute2) {
+    auto valuesDiffer = [&](const CanonicalAttribute& attribute1, const CanonicalAttribute& attribute2)
+    {
         return ruled ? !_Matching.Tree1().Rules()->Values().Equal(attribute1.value, attribute2.value, false)
                      : attribute1.value != attribute2.value;
     };
@@ -137,8 +138,7 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
     }
 }
 
-std::optional<qelxml::Place> DifferenceEmitter::OtherPlace(NodePlaces& places, std::int32_t other,
-                                                           std::int32_t parent)
+std::optional<qelxml::Place> DifferenceEmitter::OtherPlace(NodePlaces& places, std::int32_t other, std::int32_t parent)
 {
     if (other >= 0)
         return places.Of(other);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
 #include "alignment/ChildAligner.h"
 #include "alignment/NodePlaces.h"
+#include <QelXmlTools/Compare.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,8 @@
 class DifferenceEmitter
 {
 public:
-    DifferenceEmitter(const NodeMatching& matching, NodePlaces& places1, NodePlaces& places2,
-                      std::size_t limit, qelxml::Comparison& comparison) noexcept
+    DifferenceEmitter(const NodeMatching& matching, NodePlaces& places1, NodePlaces& places2, std::size_t limit,
+                      qelxml::Comparison& comparison) noexcept
         : _Matching(matching), _Aligner(matching), _Places1(places1), _Places2(places2), _Limit(limit),
           _Comparison(comparison)
     {

@@ -1,12 +1,11 @@
 #include "alignment/DocumentTree.h"
 
-#include "rules/RuleTracker.h"
 #include "alignment/WrittenAttributes.h"
+#include "rules/RuleTracker.h"
 
 #include <algorithm>
 
-bool DocumentTree::AddNode(SAXEvent* event, const EventCursor::Run& run, int position,
-                           std::vector<std::int32_t>& open)
+bool DocumentTree::AddNode(SAXEvent* event, const EventCursor::Run& run, int position, std::vector<std::int32_t>& open)
 {
     if (event->GetType() == SAXEndElementEventType)
     {
@@ -133,8 +132,7 @@ bool DocumentTree::HasIgnoredAttributes(std::int32_t node) const
 std::vector<std::int32_t> DocumentTree::Children(std::int32_t parent) const
 {
     std::vector<std::int32_t> children;
-    const std::int32_t end =
-        parent < 0 ? static_cast<std::int32_t>(_Nodes.size()) : parent + Node(parent).size;
+    const std::int32_t end = parent < 0 ? static_cast<std::int32_t>(_Nodes.size()) : parent + Node(parent).size;
     for (std::int32_t child = parent + 1; child < end; child += Node(child).size)
         children.push_back(child);
     return children;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
+#include "cursor/EventCursor.h"
+#include "events/SAXEvent.h"
 #include "handler/AttributeNameBook.h"
 #include "rules/ComparisonRules.h"
-#include "cursor/EventCursor.h"
 #include "runtime/QELStatus.h"
-#include "QELXMLDiffOptions.h"
-#include "events/SAXEvent.h"
-#include "SAXEventList.h"
 
 #include <cstdint>
 #include <vector>

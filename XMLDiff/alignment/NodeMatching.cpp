@@ -1,7 +1,7 @@
 #include "alignment/NodeMatching.h"
 
-#include "events/MatchEvents.h"
 #include "alignment/RuledValues.h"
+#include "events/MatchEvents.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"
 #include "events/SAXTagNameRule.h"
@@ -81,8 +81,8 @@ bool NodeMatching::NodesEqual(std::int32_t index1, std::int32_t index2) const
 bool NodeMatching::RuledAttributes(std::int32_t element1, std::int32_t element2) const
 {
     const ComparisonRules* rules = _Tree1.Rules();
-    return rules != nullptr && (rules->Values().Any() || _Tree1.HasIgnoredAttributes(element1) ||
-                                _Tree2.HasIgnoredAttributes(element2));
+    return rules != nullptr &&
+           (rules->Values().Any() || _Tree1.HasIgnoredAttributes(element1) || _Tree2.HasIgnoredAttributes(element2));
 }
 
 bool NodeMatching::Unordered(std::int32_t element1, std::int32_t element2) const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alignment/DocumentTree.h"
 #include "QELXMLDiffOptions.h"
+#include "alignment/DocumentTree.h"
 
 #include <cstdint>
 

@@ -1,16 +1,12 @@
 #include "alignment/NodePlaces.h"
 
-#include "comparison/SiblingCounter.h"
 #include "alignment/WrittenAttributes.h"
-
+#include "comparison/SiblingCounter.h"
 
 namespace
 {
 
-std::string Utf8(std::u16string_view units)
-{
-    return QELUnicodeString(units.data(), units.size()).ToUTF8();
-}
+std::string Utf8(std::u16string_view units) { return QELUnicodeString(units.data(), units.size()).ToUTF8(); }
 
 qelxml::Place PlaceAt(const SAXEvent& event, std::string path, std::string node)
 {

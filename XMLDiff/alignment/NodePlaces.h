@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
-#include "handler/AttributeNameBook.h"
 #include "alignment/DocumentTree.h"
+#include "handler/AttributeNameBook.h"
+#include <QelXmlTools/Compare.h>
 
 #include <cstdint>
 #include <string>

@@ -23,13 +23,13 @@ std::vector<KeptAttribute> KeptAttributes(const DocumentTree& tree, std::int32_t
     kept.reserve(static_cast<std::size_t>(list.Size()));
     for (int position = 1; position <= list.Size(); ++position)
         if (!tree.AttributeIgnored(element, position))
-            kept.push_back(KeptAttribute{SplitCanonicalAttribute(std::u16string_view(
-                                             list[position].ConvertToUCChar(),
-                                             static_cast<std::size_t>(list[position].GetLengthInChar()))),
-                                         position});
-    std::stable_sort(kept.begin(), kept.end(), [](const KeptAttribute& a, const KeptAttribute& b) {
-        return a.attribute.name < b.attribute.name;
-    });
+            kept.push_back(KeptAttribute{
+                SplitCanonicalAttribute(std::u16string_view(
+                    list[position].ConvertToUCChar(), static_cast<std::size_t>(list[position].GetLengthInChar()))),
+                position});
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const KeptAttribute& a, const KeptAttribute& b)
+                     { return a.attribute.name < b.attribute.name; });
     return kept;
 }
 

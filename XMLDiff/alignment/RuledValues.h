@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comparison/DifferenceKinds.h"
 #include "alignment/DocumentTree.h"
+#include "comparison/DifferenceKinds.h"
 #include "rules/ValueRules.h"
 
 #include <cstdint>

@@ -27,17 +27,16 @@ enum class Ties
 // broken as asked, when the table fits the bound; beyond it, a linear greedy match: each item of the
 // first sequence in turn takes the next equal item of the second after the last one taken.
 template <class Equal>
-MatchedPairs MatchSequences(const std::vector<std::uint64_t>& keys1, const std::vector<std::uint64_t>& keys2,
-                            Ties ties, Equal equal)
+MatchedPairs MatchSequences(const std::vector<std::uint64_t>& keys1, const std::vector<std::uint64_t>& keys2, Ties ties,
+                            Equal equal)
 {
     const std::size_t count1 = keys1.size();
     const std::size_t count2 = keys2.size();
     MatchedPairs pairs;
     if (count1 == 0 || count2 == 0)
         return pairs;
-    auto same = [&](std::size_t i, std::size_t j) {
-        return keys1[i] == keys2[j] && equal(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
-    };
+    auto same = [&](std::size_t i, std::size_t j)
+    { return keys1[i] == keys2[j] && equal(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)); };
     if (count1 * count2 <= kLongestCommonSubsequenceCells)
     {
         // lengths[i][j]: the longest common subsequence of the suffixes from i and j.

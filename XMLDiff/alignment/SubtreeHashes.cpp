@@ -121,4 +121,3 @@ std::uint64_t SubtreeHashes::Signature(const TreeNode& node, const QELXMLDiffOpt
     default: return Mix(kind, 0);
     }
 }
-

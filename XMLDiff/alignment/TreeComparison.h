@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
 #include "handler/AttributeNameBook.h"
 #include "rules/ComparisonRules.h"
 #include "runtime/QELStatus.h"
-#include "QELXMLDiffOptions.h"
-#include "SAXEventList.h"
+#include <QelXmlTools/Compare.h>
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 #include "alignment/UnorderedAligner.h"
 
 #include "alignment/RuledValues.h"
-#include "events/SAXStartElementEvent.h"
 #include "alignment/SubtreeHashes.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <deque>
 #include <unordered_map>
@@ -49,7 +49,8 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
     const DocumentTree& tree2 = _Matching.Tree2();
     const QELXMLDiffOptions& options = _Matching.Options();
     // The identity of a child: its signature with its key's value, or its whole content's hash.
-    auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key) {
+    auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key)
+    {
         if (_Key.empty())
         {
             key = tree.Node(child).hash;

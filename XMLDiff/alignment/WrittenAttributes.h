@@ -1,9 +1,9 @@
 #pragma once
 
-#include "handler/AttributeNameBook.h"
 #include "comparison/DifferenceKinds.h"
-#include "rules/Pattern.h"
 #include "events/SAXStartElementEvent.h"
+#include "handler/AttributeNameBook.h"
+#include "rules/Pattern.h"
 
 #include <cstdint>
 #include <string>

@@ -1,19 +1,19 @@
 #include <QelXmlTools/Compare.h>
 
-#include "report/ClassicReport.h"
+#include "alignment/TreeComparison.h"
 #include "comparison/ComparisonPath.h"
-#include "rules/ComparisonRules.h"
 #include "comparison/DifferenceKinds.h"
 #include "comparison/DocumentOrigin.h"
-#include "walk/FastWalk.h"
 #include "comparison/OutcomeDifference.h"
 #include "comparison/ParseFailure.h"
 #include "comparison/RecordPath.h"
-#include "sax/QELSAXXMLReaderOptions.h"
-#include "string/QELUnicodeString.h"
 #include "comparison/RecordedPair.h"
+#include "report/ClassicReport.h"
+#include "rules/ComparisonRules.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 #include "stream/WindowedComparison.h"
-#include "alignment/TreeComparison.h"
+#include "string/QELUnicodeString.h"
+#include "walk/FastWalk.h"
 
 #include <new>
 
@@ -199,15 +199,17 @@ Comparison Compare(const Document& first, const Document& second, const Options&
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
     Comparison comparison;
-    std::optional<Failure> failure = Guarded([&]() -> std::optional<Failure> {
-        comparison.firstName = first.Name();
-        comparison.secondName = second.Name();
-        if (InWindows(first, second, options, path))
-            CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
-        else
-            CompareRecorded(first, second, options, comparison);
-        return comparison.failure;
-    });
+    std::optional<Failure> failure = Guarded(
+        [&]() -> std::optional<Failure>
+        {
+            comparison.firstName = first.Name();
+            comparison.secondName = second.Name();
+            if (InWindows(first, second, options, path))
+                CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
+            else
+                CompareRecorded(first, second, options, comparison);
+            return comparison.failure;
+        });
     if (failure)
     {
         comparison.verdict = Verdict::Failed;
@@ -223,13 +225,15 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
 std::optional<std::string> CheckOptions(const Options& options)
 {
     std::optional<std::string> problem;
-    Guarded([&]() -> std::optional<Failure> {
-        ComparisonRules rules;
-        std::string why;
-        if (!rules.Build(options, why))
-            problem = why;
-        return std::nullopt;
-    });
+    Guarded(
+        [&]() -> std::optional<Failure>
+        {
+            ComparisonRules rules;
+            std::string why;
+            if (!rules.Build(options, why))
+                problem = why;
+            return std::nullopt;
+        });
     return problem;
 }
 
@@ -241,19 +245,21 @@ std::optional<Failure> Check(const Document& document)
 std::string Comparison::ClassicReport() const
 {
     std::string report;
-    Guarded([&]() -> std::optional<Failure> {
-        if (differences.empty())
+    Guarded(
+        [&]() -> std::optional<Failure>
+        {
+            if (differences.empty())
+                return std::nullopt;
+            const Difference& difference = differences.front();
+            if (difference.first && difference.second)
+                report = ClassicDifferenceReport(Reported(ReportedName(firstName), *difference.first),
+                                                 Reported(ReportedName(secondName), *difference.second));
+            else if (difference.first)
+                report = ClassicCountReport(ReportedName(firstName), ReportedName(secondName));
+            else
+                report = ClassicCountReport(ReportedName(secondName), ReportedName(firstName));
             return std::nullopt;
-        const Difference& difference = differences.front();
-        if (difference.first && difference.second)
-            report = ClassicDifferenceReport(Reported(ReportedName(firstName), *difference.first),
-                                             Reported(ReportedName(secondName), *difference.second));
-        else if (difference.first)
-            report = ClassicCountReport(ReportedName(firstName), ReportedName(secondName));
-        else
-            report = ClassicCountReport(ReportedName(secondName), ReportedName(firstName));
-        return std::nullopt;
-    });
+        });
     return report;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
 #include "QELXMLDiffOptions.h"
 #include "events/SAXEvent.h"
+#include <QelXmlTools/Compare.h>
 
 #include <string_view>
 

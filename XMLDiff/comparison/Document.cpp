@@ -1,6 +1,6 @@
+#include "QELPlatformExtensions.h"
 #include "comparison/ByteStreamInputSource.h"
 #include "comparison/DocumentOrigin.h"
-#include "QELPlatformExtensions.h"
 
 #include <utility>
 
@@ -16,7 +16,6 @@ std::shared_ptr<Origin> MakeOrigin(Origin::Kind kind, std::string name)
     origin->name = std::move(name);
     return origin;
 }
-
 
 // True when the path survives the trip through the reader's UTF-16 paths unchanged.
 bool IsUtf8(const std::string& path) { return QELUnicodeString(path.c_str(), path.size()).ToUTF8() == path; }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
-#include "sax/QELIXMLSAX2Factory.h"
 #include "sax/QELISAXInputSource.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include <QelXmlTools/Compare.h>
 
 #include <iosfwd>
 #include <string>

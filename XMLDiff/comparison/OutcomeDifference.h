@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
 #include "QELXMLDiffOptions.h"
 #include "events/SAXEvent.h"
 #include "walk/WalkOutcome.h"
+#include <QelXmlTools/Compare.h>
 
 #include <string>
 

@@ -33,8 +33,7 @@ std::string DescribeStatus(HRESULT status)
     return text;
 }
 
-qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT status,
-                            const QELSAXParseException* reported)
+qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT status, const QELSAXParseException* reported)
 {
     qelxml::Failure failure;
     failure.document = document;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
+#include "runtime/QELStatus.h"
 #include "sax/QELSAXDefaultHandler.h"
 #include "sax/QELSAXParseException.h"
-#include "runtime/QELStatus.h"
+#include <QelXmlTools/Compare.h>
 
 #include <memory>
 #include <string>

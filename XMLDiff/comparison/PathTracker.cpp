@@ -1,9 +1,9 @@
 #include "comparison/PathTracker.h"
 
-#include "string/QELUnicodeString.h"
 #include "events/SAXEndElementEvent.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "string/QELUnicodeString.h"
 
 PathTracker::PathTracker() : _Frames(1) {}
 

@@ -88,11 +88,13 @@ private:
     std::uint32_t CountBefore(int parentStart, int start, const SAXStartElementEvent& element) const
     {
         std::uint32_t count = 1;
-        ForEachChild(parentStart, start, [&](const SAXEvent& child) {
-            if (child.GetType() == SAXStartElementEventType &&
-                static_cast<const SAXStartElementEvent&>(child).GetQName() == element.GetQName())
-                ++count;
-        });
+        ForEachChild(parentStart, start,
+                     [&](const SAXEvent& child)
+                     {
+                         if (child.GetType() == SAXStartElementEventType &&
+                             static_cast<const SAXStartElementEvent&>(child).GetQName() == element.GetQName())
+                             ++count;
+                     });
         return count;
     }
 
@@ -102,20 +104,21 @@ private:
         std::uint32_t count = 1;
         if (type == SAXCommentEventType)
         {
-            ForEachChild(parentStart, _Position, [&](const SAXEvent& child) {
-                count += child.GetType() == SAXCommentEventType ? 1 : 0;
-            });
+            ForEachChild(parentStart, _Position,
+                         [&](const SAXEvent& child) { count += child.GetType() == SAXCommentEventType ? 1 : 0; });
             AppendStep(path, "comment()", count);
             return;
         }
         if (type == SAXProcessingInstructionEventType)
         {
             const auto& instruction = static_cast<const SAXProcessingInstructionEvent&>(target);
-            ForEachChild(parentStart, _Position, [&](const SAXEvent& child) {
-                count += child.GetType() == SAXProcessingInstructionEventType &&
-                         static_cast<const SAXProcessingInstructionEvent&>(child).GetTarget() ==
-                             instruction.GetTarget();
-            });
+            ForEachChild(parentStart, _Position,
+                         [&](const SAXEvent& child)
+                         {
+                             count += child.GetType() == SAXProcessingInstructionEventType &&
+                                      static_cast<const SAXProcessingInstructionEvent&>(child).GetTarget() ==
+                                          instruction.GetTarget();
+                         });
             AppendStep(path, "processing-instruction('" + instruction.GetTarget().ToUTF8() + "')", count);
             return;
         }
@@ -129,16 +132,18 @@ private:
     {
         std::uint32_t texts = 0;
         bool inText = false;
-        ForEachChild(parentStart, _Position, [&](const SAXEvent& child) {
-            const SAXEventType type = child.GetType();
-            if (type == SAXCharactersEventType)
-            {
-                texts += inText ? 0 : 1;
-                inText = true;
-            }
-            else if (type != SAXStartCDATAEventType && type != SAXEndCDATAEventType)
-                inText = false;
-        });
+        ForEachChild(parentStart, _Position,
+                     [&](const SAXEvent& child)
+                     {
+                         const SAXEventType type = child.GetType();
+                         if (type == SAXCharactersEventType)
+                         {
+                             texts += inText ? 0 : 1;
+                             inText = true;
+                         }
+                         else if (type != SAXStartCDATAEventType && type != SAXEndCDATAEventType)
+                             inText = false;
+                     });
         return inText ? texts : texts + 1;
     }
 

@@ -15,9 +15,8 @@ std::optional<qelxml::Failure> RecordedPair::Record(const qelxml::Document& firs
     return RecordOne(2, second, _List2, _Reader2, _Names2);
 }
 
-std::optional<qelxml::Failure> RecordedPair::RecordOne(int number, const qelxml::Document& document,
-                                                       SAXEventList& list, QELISAXXMLReader_var& reader,
-                                                       AttributeNameBook& names)
+std::optional<qelxml::Failure> RecordedPair::RecordOne(int number, const qelxml::Document& document, SAXEventList& list,
+                                                       QELISAXXMLReader_var& reader, AttributeNameBook& names)
 {
     QELISAXInputSource_var source;
     HRESULT status = MakeDocumentSource(qelxml::DocumentAccess::OriginOf(document), *_Factory, source);
@@ -25,8 +24,8 @@ std::optional<qelxml::Failure> RecordedPair::RecordOne(int number, const qelxml:
         return MakeFailure(number, document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
     ParseErrorCollector* collector = new ParseErrorCollector;
     const QELISAXErrorHandler_var errors = QELISAXErrorHandler_var::Adopt(collector);
-    status = CreateRecordingReader(_Options, _Factory, &list, collector, reader,
-                                   _KeepAttributeNames ? &names : nullptr);
+    status =
+        CreateRecordingReader(_Options, _Factory, &list, collector, reader, _KeepAttributeNames ? &names : nullptr);
     if (QELFailed(status) || reader == nullptr)
         return MakeFailure(number, document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
     status = reader->Parse(source);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
-#include "handler/AttributeNameBook.h"
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
 #include "comparison/ParseFailure.h"
-#include "sax/QELIXMLSAX2Factory.h"
+#include "handler/AttributeNameBook.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXXMLReader.h"
-#include "QELXMLDiffOptions.h"
-#include "SAXEventList.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include <QelXmlTools/Compare.h>
 
 #include <optional>
 

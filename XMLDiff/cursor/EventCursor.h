@@ -1,11 +1,11 @@
 #pragma once
 
-#include "cursor/IsBlankText.h"
 #include "QELPlatformExtensions.h"
-#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
-#include "events/SAXCharactersEvent.h"
 #include "SAXEventList.h"
+#include "cursor/IsBlankText.h"
+#include "events/SAXCharactersEvent.h"
+#include "runtime/QELStatus.h"
 
 #include <cstdint>
 

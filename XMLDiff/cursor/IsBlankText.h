@@ -33,15 +33,9 @@ inline bool IsPlainWhiteSpaceBlock(__m128i block)
     return _mm_movemask_epi8(_mm_or_si128(spaces, controls)) == 0xFFFF;
 }
 
-inline __m128i LoadEight(const QELUCChar* units)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-}
+inline __m128i LoadEight(const QELUCChar* units) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units)); }
 
-inline __m128i LoadFour(const QELUCChar* units)
-{
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units));
-}
+inline __m128i LoadFour(const QELUCChar* units) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units)); }
 #endif
 
 // True when all length units are plain white space. Indentation is the common

@@ -1,5 +1,5 @@
-#include "cursor/EventCursor.h"
 #include "QELXMLDiff.h"
+#include "cursor/EventCursor.h"
 
 #include <cstddef>
 #include <new>

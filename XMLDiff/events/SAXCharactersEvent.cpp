@@ -14,8 +14,7 @@ QELUnicodeString SAXCharactersEvent::ToString() const
     return text;
 }
 
-HRESULT SAXCharactersEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/,
-                                    unsigned char& equal) const
+HRESULT SAXCharactersEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*options*/, unsigned char& equal) const
 {
     equal = 0;
     if (other->GetType() != GetType())

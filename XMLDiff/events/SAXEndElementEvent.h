@@ -7,8 +7,8 @@
 class SAXEndElementEvent final : public SAXEvent
 {
 public:
-    SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                       const QELUnicodeString& qName, std::int32_t line, std::int32_t column) noexcept
+    SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                       std::int32_t line, std::int32_t column) noexcept
         : SAXEvent(line, column, SAXEndElementEventType), _URI(uri), _LocalName(localName), _QName(qName)
     {
     }

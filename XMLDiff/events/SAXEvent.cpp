@@ -4,10 +4,10 @@
 #include "events/SAXCommentEvent.h"
 #include "events/SAXEndCDATAEvent.h"
 #include "events/SAXEndElementEvent.h"
-#include "memory/SAXEventAllocator.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartCDATAEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "memory/SAXEventAllocator.h"
 
 template <class Event>
 constexpr bool FitsAllocator()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "events/SAXEventType.h"
+#include "memory/SAXEventAllocator.h"
 #include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
-#include "memory/SAXEventAllocator.h"
-#include "events/SAXEventType.h"
 
 #include <cstddef>
 #include <cstdint>

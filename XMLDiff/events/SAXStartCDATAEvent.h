@@ -6,8 +6,7 @@
 class SAXStartCDATAEvent : public SAXEvent
 {
 public:
-    SAXStartCDATAEvent(std::int32_t line, std::int32_t column) noexcept
-        : SAXEvent(line, column, SAXStartCDATAEventType)
+    SAXStartCDATAEvent(std::int32_t line, std::int32_t column) noexcept : SAXEvent(line, column, SAXStartCDATAEventType)
     {
     }
     // "<![CDATA["

@@ -6,9 +6,8 @@
 #include <utility>
 
 SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                           const QELUnicodeString& qName,
-                                           const QELListValQELUnicodeString& attributes, std::int32_t line,
-                                           std::int32_t column)
+                                           const QELUnicodeString& qName, const QELListValQELUnicodeString& attributes,
+                                           std::int32_t line, std::int32_t column)
     : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
       _Attributes(attributes)
 {

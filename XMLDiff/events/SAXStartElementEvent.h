@@ -1,8 +1,8 @@
 #pragma once
 
-#include "string/QELListValQELUnicodeString.h"
 #include "events/SAXEvent.h"
 #include "events/SAXTagNameRule.h"
+#include "string/QELListValQELUnicodeString.h"
 
 #include <utility>
 
@@ -10,13 +10,11 @@
 class SAXStartElementEvent final : public SAXEvent
 {
 public:
-    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, const QELListValQELUnicodeString& attributes,
-                         std::int32_t line, std::int32_t column);
+    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         const QELListValQELUnicodeString& attributes, std::int32_t line, std::int32_t column);
     // Takes the attribute list over instead of copying it.
-    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes, std::int32_t line,
-                         std::int32_t column);
+    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         QELListValQELUnicodeString&& attributes, std::int32_t line, std::int32_t column);
     // A record like the one above that keeps the attribute strings in its own block,
     // right after its fields, wherever they fit a block of SAXEventAllocator: one block
     // per start tag, from carver when there is one. Deleted like any record; throws
@@ -65,9 +63,8 @@ private:
     }
     // Pairs with the new above when the constructor throws.
     static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
-    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, QELListValQELUnicodeString&& attributes, std::int32_t line,
-                         std::int32_t column, Tail tail);
+    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         QELListValQELUnicodeString&& attributes, std::int32_t line, std::int32_t column, Tail tail);
     // The room after the record's fields.
     void* TailRoom() noexcept { return reinterpret_cast<char*>(this) + sizeof(SAXStartElementEvent); }
 
@@ -87,8 +84,7 @@ inline SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, c
 {
 }
 
-inline SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri,
-                                                        const QELUnicodeString& localName,
+inline SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& uri, const QELUnicodeString& localName,
                                                         const QELUnicodeString& qName,
                                                         QELListValQELUnicodeString&& attributes, std::int32_t line,
                                                         std::int32_t column, SAXEventAllocator::Carver* carver)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "string/QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"
+#include "string/QELUnicodeString.h"
 
 // Whether two tags' names match: by qualified name, or under IgnorePrefix by
 // namespace URI and local name, so that only the prefix may differ.

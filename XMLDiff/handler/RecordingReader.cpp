@@ -1,8 +1,8 @@
 #include "handler/RecordingReader.h"
 
+#include "handler/SAX2Handler.h"
 #include "sax/QELISAXLexicalHandler.h"
 #include "sax/QELSAXXMLReaderOptions.h"
-#include "handler/SAX2Handler.h"
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
+#include "handler/RecordSink.h"
+#include "runtime/QELStatus.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXXMLReader.h"
 #include "sax/QELIXMLSAX2Factory.h"
-#include "runtime/QELStatus.h"
-#include "QELXMLDiffOptions.h"
-#include "handler/RecordSink.h"
-#include "SAXEventList.h"
 
 class AttributeNameBook;
 

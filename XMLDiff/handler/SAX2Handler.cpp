@@ -1,17 +1,17 @@
 #include "handler/SAX2Handler.h"
 
-#include "handler/AttributeNameBook.h"
 #include "QELPlatformExtensions.h"
-#include "string/QELShortRuns.h"
 #include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXCommentEvent.h"
 #include "events/SAXEndCDATAEvent.h"
 #include "events/SAXEndElementEvent.h"
-#include "SAXEventList.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartCDATAEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "handler/AttributeNameBook.h"
+#include "string/QELShortRuns.h"
 
 #include <cstring>
 #include <new>
@@ -120,8 +120,8 @@ QEL_ALWAYS_INLINE QELUnicodeString MakeCanonicalForm(QELUnicodeStringArena* aren
 // Appends the canonical string of one attribute unless the rule drops it: name="value",
 // or when expanded {uri}local="value" ({uri} only for a non-empty URI). The string
 // is made in arena when there is one.
-QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule,
-                                             QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
+QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule rule, QELUnicodeStringArena* arena,
+                                           QELListValQELUnicodeString& list)
 {
     if (IsNamespaceDeclaration(parts.QName))
     {
@@ -137,8 +137,7 @@ QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule 
 constexpr int kStackAttributes = 16;
 } // namespace
 
-SAX2Handler::SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList)
-    : _EventList(eventList), _Options(options)
+SAX2Handler::SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList) : _EventList(eventList), _Options(options)
 {
 }
 
@@ -189,10 +188,8 @@ HRESULT SAX2Handler::StartDocument()
 }
 
 // Flattened: the steps of recording a start tag and its attributes are made without a call each.
-QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
-                                                           const QELUnicodeString& localName,
-                                                           const QELUnicodeString& qName,
-                                                           const QELISAXAttributes_var& attributes)
+QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                              const QELUnicodeString& qName, const QELISAXAttributes_var& attributes)
 {
     std::int32_t line = 0;
     std::int32_t column = 0;
@@ -205,8 +202,7 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri,
     status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
     if (QELFailed(status))
         return status;
-    Append(
-        SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
+    Append(SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
     if (_AttributeNames != nullptr)
         _AttributeNames->Note(_EventList->Size(), *attributes);
     return status;
@@ -273,17 +269,10 @@ inline void DestroyRecord(SAXEvent* event) noexcept
 {
     switch (event->GetType())
     {
-    case SAXCharactersEventType:
-        static_cast<SAXCharactersEvent*>(event)->~SAXCharactersEvent();
-        return;
-    case SAXStartElementEventType:
-        static_cast<SAXStartElementEvent*>(event)->~SAXStartElementEvent();
-        return;
-    case SAXEndElementEventType:
-        static_cast<SAXEndElementEvent*>(event)->~SAXEndElementEvent();
-        return;
-    default:
-        event->~SAXEvent();
+    case SAXCharactersEventType: static_cast<SAXCharactersEvent*>(event)->~SAXCharactersEvent(); return;
+    case SAXStartElementEventType: static_cast<SAXStartElementEvent*>(event)->~SAXStartElementEvent(); return;
+    case SAXEndElementEventType: static_cast<SAXEndElementEvent*>(event)->~SAXEndElementEvent(); return;
+    default: event->~SAXEvent();
     }
 }
 } // namespace
@@ -354,10 +343,9 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
     return status;
 }
 
-HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
-                                            HRESULT firstStatus, const QELSAXAttributeView& first,
-                                            const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
-                                            QELListValQELUnicodeString& list)
+HRESULT SAX2Handler::AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count, HRESULT firstStatus,
+                                            const QELSAXAttributeView& first, const QELXMLDiffOptions& options,
+                                            QELUnicodeStringArena* arena, QELListValQELUnicodeString& list)
 {
     const CanonicalRule rule = RuleOf(options);
     HRESULT status = firstStatus;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "sax/QELISAXAttributes.h"
-#include "sax/QELISAXLocator.h"
-#include "string/QELListValQELUnicodeString.h"
-#include "sax/QELSAXDefaultHandler.h"
-#include "string/QELUnicodeString.h"
 #include "QELPlatformExtensions.h"
 #include "handler/RecordSink.h"
 #include "memory/SAXEventAllocator.h"
+#include "sax/QELISAXAttributes.h"
+#include "sax/QELISAXLocator.h"
+#include "sax/QELSAXDefaultHandler.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <cstdint>
 
@@ -33,8 +33,8 @@ public:
     int IsAKindOf(const char* className) const override;
 
     HRESULT StartDocument() override;
-    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, const QELISAXAttributes_var& attributes) override;
+    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         const QELISAXAttributes_var& attributes) override;
     HRESULT EndElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
                        const QELUnicodeString& qName) override;
     HRESULT Characters(const QELUnicodeString& text) override;
@@ -86,8 +86,7 @@ private:
     // queries made where a view failed.
     static HRESULT AppendViewedAttributes(QELISAXAttributes& attributes, std::uint32_t count, HRESULT firstStatus,
                                           const QELSAXAttributeView& first, const QELXMLDiffOptions& options,
-                                          QELUnicodeStringArena* arena,
-                                          QELListValQELUnicodeString& list);
+                                          QELUnicodeStringArena* arena, QELListValQELUnicodeString& list);
     // The canonical strings from the four queries per attribute; the status of the last query made.
     static HRESULT AppendQueriedAttributes(QELISAXAttributes& attributes, std::uint32_t count,
                                            const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,

@@ -24,10 +24,7 @@ static_assert(sizeof(ChunkHeader) <= kHeaderBytes, "the chunk header fits before
 
 std::atomic<std::size_t> gChunkCount{0};
 
-ChunkHeader* ChunkOf(const void* address) noexcept
-{
-    return static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(address));
-}
+ChunkHeader* ChunkOf(const void* address) noexcept { return static_cast<ChunkHeader*>(QELChunkHeap::ChunkOf(address)); }
 
 char* FirstBlock(ChunkHeader* chunk) noexcept { return reinterpret_cast<char*>(chunk) + kHeaderBytes; }
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 // Fixed-size blocks for event records, carved from QELChunkHeap's chunks without a
 // header per block. Each thread carves from chunks of its own, and so does each
 // Carver; a block may be freed on any thread, and a chunk goes back to the system once

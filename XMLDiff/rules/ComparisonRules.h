@@ -24,7 +24,10 @@ public:
     bool Build(const qelxml::Options& options, std::string& error);
 
     // True when any rule is set.
-    bool Any() const noexcept { return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty() || _Values.Any(); }
+    bool Any() const noexcept
+    {
+        return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty() || _Values.Any();
+    }
     // True when elements or attributes are left out, or children pair regardless of order.
     bool ShapesTrees() const noexcept { return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty(); }
 

@@ -8,7 +8,10 @@ namespace
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Characters that end a name: the pattern's own punctuation and white space.
-bool EndsName(char c) { return c == '/' || c == '[' || c == ']' || c == '@' || c == '=' || c == '\'' || c == '"' || c == '*' || IsSpace(c); }
+bool EndsName(char c)
+{
+    return c == '/' || c == '[' || c == ']' || c == '@' || c == '=' || c == '\'' || c == '"' || c == '*' || IsSpace(c);
+}
 
 bool IsDeclaration(std::u16string_view name) { return name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0; }
 
@@ -25,7 +28,9 @@ std::u16string Utf16Of(std::string_view utf8)
 class Pattern::Parser
 {
 public:
-    Parser(std::string_view text, Pattern& pattern, std::string& error) : _Text(text), _Pattern(pattern), _Error(error) {}
+    Parser(std::string_view text, Pattern& pattern, std::string& error) : _Text(text), _Pattern(pattern), _Error(error)
+    {
+    }
 
     bool Parse()
     {

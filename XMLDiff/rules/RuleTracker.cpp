@@ -14,7 +14,8 @@ RuleTracker::ElementRules RuleTracker::Enter(const PatternElement& element)
     PatternState* const states = _States.data() + _States.size() - count;
     const PatternState none;
     std::size_t index = 0;
-    auto enter = [&](const Pattern& pattern) {
+    auto enter = [&](const Pattern& pattern)
+    {
         states[index] = pattern.Enter(isRoot ? none : _States[parent + index], element, isRoot);
         ++index;
     };

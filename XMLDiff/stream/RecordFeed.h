@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
 #include "comparison/ParseFailure.h"
-#include "sax/QELIXMLSAX2Factory.h"
+#include "handler/RecordSink.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXXMLReader.h"
-#include "QELXMLDiffOptions.h"
+#include "sax/QELIXMLSAX2Factory.h"
 #include "stream/RecordQueue.h"
-#include "handler/RecordSink.h"
-#include "SAXEventList.h"
+#include <QelXmlTools/Compare.h>
 
 #include <optional>
 

@@ -48,7 +48,8 @@ void RecordWindow::Widen() noexcept
 {
     int visible = static_cast<int>(_Records.size());
     if (!_Ended)
-        while (visible > _Visible && _Cursor.BelongsToRun(static_cast<const SAXEvent*>(_Records[std::size_t(visible) - 1])))
+        while (visible > _Visible &&
+               _Cursor.BelongsToRun(static_cast<const SAXEvent*>(_Records[std::size_t(visible) - 1])))
             --visible;
     _Visible = visible;
     _Cursor = EventCursor(_Records.data(), _Visible, _Options);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "stream/RecordFeed.h"
-#include "cursor/EventCursor.h"
-#include "comparison/PathTracker.h"
-#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
+#include "comparison/PathTracker.h"
+#include "cursor/EventCursor.h"
+#include "runtime/QELStatus.h"
+#include "stream/RecordFeed.h"
 #include "stream/RecordQueue.h"
 #include "walk/WalkSide.h"
 

@@ -8,10 +8,7 @@ SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const QEL
 {
 }
 
-SteppedFeed::~SteppedFeed()
-{
-    Abandon();
-}
+SteppedFeed::~SteppedFeed() { Abandon(); }
 
 void SteppedFeed::Start(const QELIXMLSAX2Factory_var& factory)
 {

@@ -1,9 +1,9 @@
 #include "stream/WindowedComparison.h"
 
-#include "stream/RecordFeed.h"
 #include "comparison/OutcomeDifference.h"
-#include "stream/RecordWindow.h"
 #include "comparison/RecordedPair.h"
+#include "stream/RecordFeed.h"
+#include "stream/RecordWindow.h"
 #include "stream/SteppedFeed.h"
 #include "stream/ThreadFeed.h"
 #include "stream/WindowedWalk.h"
@@ -43,8 +43,8 @@ std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& documen
 
 } // namespace
 
-void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second,
-                      const QELXMLDiffOptions& options, unsigned threads, qelxml::Comparison& comparison)
+void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const QELXMLDiffOptions& options,
+                      unsigned threads, qelxml::Comparison& comparison)
 {
     QELIXMLSAX2Factory_var factory;
     const HRESULT created = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);

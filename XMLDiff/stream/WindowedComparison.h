@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QelXmlTools/Compare.h>
 #include "QELXMLDiffOptions.h"
+#include <QelXmlTools/Compare.h>
 
 // The first difference of two documents found without holding either whole: with two threads
 // each is parsed on a thread of its own, with one both are parsed in steps, in alternation, on
@@ -9,5 +9,5 @@
 // go once compared. After a difference both are parsed on to their end unrecorded, so that the
 // failure of a document that is not well-formed comes out as the whole lists give it (document
 // 1's first). Fills comparison's difference or its failure; no thread outlives the call.
-void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second,
-                      const QELXMLDiffOptions& options, unsigned threads, qelxml::Comparison& comparison);
+void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const QELXMLDiffOptions& options,
+                      unsigned threads, qelxml::Comparison& comparison);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
+#include "runtime/QELStatus.h"
 #include "stream/RecordWindow.h"
 #include "walk/WalkOutcome.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cursor/EventCursor.h"
-#include "runtime/QELStatus.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
+#include "cursor/EventCursor.h"
+#include "runtime/QELStatus.h"
 #include "walk/WalkOutcome.h"
 
 // The walk of two recorded lists to their first difference, for options that stay as

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "sax/QELISAXInputSource.h"
-#include "runtime/QELStatus.h"
-#include "string/QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"
 #include "SAXEventList.h"
+#include "runtime/QELStatus.h"
+#include "sax/QELISAXInputSource.h"
+#include "string/QELUnicodeString.h"
 #include "walk/WalkOutcome.h"
 
 // The walk of two recorded lists to their first difference when a caller's own source

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "string/QELUnicodeString.h"
 #include "events/SAXEvent.h"
+#include "string/QELUnicodeString.h"
 
 #include <memory>
 

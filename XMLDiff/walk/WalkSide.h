@@ -2,9 +2,9 @@
 
 #include "cursor/EventCursor.h"
 #include "events/MatchEvents.h"
-#include "runtime/QELStatus.h"
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXEvent.h"
+#include "runtime/QELStatus.h"
 #include "walk/WalkOutcome.h"
 
 #include <cstring>
@@ -75,7 +75,7 @@ inline bool SameUnits(EventCursor::Pieces pieces1, EventCursor::Pieces pieces2)
 // IsEqual of the events that two found sides stand for, without making the joined
 // events of runs.
 QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& cursor1, const WalkSide& side2,
-                                        const EventCursor& cursor2, QELXMLDiffOptions& options)
+                                 const EventCursor& cursor2, QELXMLDiffOptions& options)
 {
     if (side1.run.End == 0 && side2.run.End == 0)
     {

@@ -58,10 +58,7 @@ class EquivalentXmlMatcher
 public:
     using is_gtest_matcher = void;
 
-    EquivalentXmlMatcher(std::string expected, Options options)
-        : _Expected(std::move(expected)), _Options(options)
-    {
-    }
+    EquivalentXmlMatcher(std::string expected, Options options) : _Expected(std::move(expected)), _Options(options) {}
 
     bool MatchAndExplain(const std::string& actual, std::ostream* listener) const
     {
@@ -94,10 +91,7 @@ public:
         return false;
     }
     void DescribeTo(std::ostream* out) const { *out << "is an XML document equivalent to " << _Expected; }
-    void DescribeNegationTo(std::ostream* out) const
-    {
-        *out << "is not an XML document equivalent to " << _Expected;
-    }
+    void DescribeNegationTo(std::ostream* out) const { *out << "is not an XML document equivalent to " << _Expected; }
 
 private:
     std::string _Expected;

@@ -26,7 +26,7 @@ public:
     {
         const std::size_t processors = std::thread::hardware_concurrency();
         const std::size_t wanted = QELChunkHeap::kCachedChunksPerProcessor * (processors > 0 ? processors : 1);
-        _Capacity = wanted < QELChunkHeap::kCachedChunks     ? QELChunkHeap::kCachedChunks
+        _Capacity = wanted < QELChunkHeap::kCachedChunks       ? QELChunkHeap::kCachedChunks
                     : wanted > QELChunkHeap::kMostCachedChunks ? QELChunkHeap::kMostCachedChunks
                                                                : wanted;
     }

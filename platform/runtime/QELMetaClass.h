@@ -76,9 +76,9 @@ private:
 // later calls with the same name return the same object whatever their other
 // arguments. extendedName names a class this one extends ("QELnull": none).
 // Returns null only when the meta-class cannot be allocated. Thread-safe.
-QEL_PLATFORM_API QELMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind,
-                                                      QELMetaClass* parent, const char* extendedName,
-                                                      const char* frameworkName, long instanceSize);
+QEL_PLATFORM_API QELMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind, QELMetaClass* parent,
+                                                      const char* extendedName, const char* frameworkName,
+                                                      long instanceSize);
 
 // Returns the process-wide meta-class of an interface, making it on the first call.
 // Thread-safe.

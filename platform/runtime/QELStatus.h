@@ -12,10 +12,7 @@ constexpr bool QELSucceeded(HRESULT status) noexcept { return status >= 0; }
 constexpr bool QELFailed(HRESULT status) noexcept { return status < 0; }
 
 // Builds a failure status from its 32-bit pattern.
-constexpr HRESULT QELFailure(std::uint32_t pattern) noexcept
-{
-    return static_cast<HRESULT>(pattern);
-}
+constexpr HRESULT QELFailure(std::uint32_t pattern) noexcept { return static_cast<HRESULT>(pattern); }
 
 // Success.
 constexpr HRESULT S_OK = 0;

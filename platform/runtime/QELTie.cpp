@@ -49,8 +49,8 @@ void Tie_Destruct(QELBaseUnknown* /*tie*/, QELBaseUnknown** implementationSlot, 
     implementation->Release();
 }
 
-HRESULT Tie_Query(QELBaseUnknown* tie, QELBaseUnknown* implementation, QELBaseUnknown* /*link*/,
-                  QELMetaClass* tieMeta, int /*mode*/, const IID& iid, QELBaseUnknown** object)
+HRESULT Tie_Query(QELBaseUnknown* tie, QELBaseUnknown* implementation, QELBaseUnknown* /*link*/, QELMetaClass* tieMeta,
+                  int /*mode*/, const IID& iid, QELBaseUnknown** object)
 {
     if (object == nullptr)
         return E_POINTER;

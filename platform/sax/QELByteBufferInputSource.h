@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sax/QELISAXInputSource.h"
 #include "QELPlatformExport.h"
+#include "sax/QELISAXInputSource.h"
 #include "string/QELUnicodeString.h"
 
 #include <cstddef>

@@ -60,8 +60,8 @@ char FromEbcdic(unsigned char byte)
     for (const Run& run : kRuns)
         if (byte >= run.First && byte <= run.Last)
             return static_cast<char>(run.Character + (byte - run.First));
-    static const char kSingles[][2] = {{'\x40', ' '}, {'\x4B', '.'}, {'\x4C', '<'}, {'\x60', '-'}, {'\x6D', '_'},
-                                       {'\x6E', '>'}, {'\x6F', '?'}, {'\x7A', ':'}, {'\x7D', '\''}, {'\x7E', '='},
+    static const char kSingles[][2] = {{'\x40', ' '}, {'\x4B', '.'},  {'\x4C', '<'},  {'\x60', '-'},  {'\x6D', '_'},
+                                       {'\x6E', '>'}, {'\x6F', '?'},  {'\x7A', ':'},  {'\x7D', '\''}, {'\x7E', '='},
                                        {'\x7F', '"'}, {'\x05', '\t'}, {'\x15', '\n'}, {'\x25', '\n'}, {'\x0D', '\r'}};
     for (const auto& single : kSingles)
         if (byte == static_cast<unsigned char>(single[0]))
@@ -187,7 +187,8 @@ QELEncodingPlan PlanForDeclaration(Layout layout, const std::string& declared, c
     }
     // A converter that reads the declaration otherwise than it was read is not the
     // document's encoding: libexpat then refuses the declaration itself.
-    if (reading.How == QELEncodingLabels::Way::Converter && ReadsDeclarationAlike(reading.Name, bytes, end, declaration))
+    if (reading.How == QELEncodingLabels::Way::Converter &&
+        ReadsDeclarationAlike(reading.Name, bytes, end, declaration))
         return Plan(Way::Converted, reading.Name, declared);
     return Plan(Way::AsIs, std::string(), declared);
 }

@@ -87,8 +87,7 @@ HRESULT QELExpatCallbacks::ExpatFailure()
                 CurrentColumn());
 }
 
-HRESULT QELExpatCallbacks::Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line,
-                                std::int32_t column)
+HRESULT QELExpatCallbacks::Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line, std::int32_t column)
 {
     if (_Setup.ErrorHandler != nullptr)
         _Setup.ErrorHandler->FatalError(QELSAXParseException(status, message, _SystemId, line, column));
@@ -213,9 +212,8 @@ void QELExpatCallbacks::FillResolvedAttributes(const XML_Char** attributes)
         for (QELExpatNamespaceResolver::PrefixState* declared : _Resolver.Declared())
             list.Add(_Resolver.DeclarationName(*declared), *declared->URI);
     }
-    _Resolver.VisitAttributes(attributes, [&list](const QELExpatName& name, const XML_Char* value) {
-        list.Add(name, value, std::strlen(value));
-    });
+    _Resolver.VisitAttributes(attributes, [&list](const QELExpatName& name, const XML_Char* value)
+                              { list.Add(name, value, std::strlen(value)); });
 }
 
 void QELExpatCallbacks::FastEndElement()

@@ -1,7 +1,7 @@
 #include "sax/QELExpatCallbacks.h"
 
-#include "sax/QELEncodingLabels.h"
 #include "runtime/QELInlining.h"
+#include "sax/QELEncodingLabels.h"
 #include "sax/QELSingleByteEncoding.h"
 
 #include <cstring>
@@ -144,8 +144,7 @@ void XMLCALL QELExpatCallbacks::OnProcessingInstruction(void* data, const XML_Ch
     self.Check(self._Setup.ContentHandler->ProcessingInstruction(self._Names.Text(target), QELUnicodeString(text)));
 }
 
-void XMLCALL QELExpatCallbacks::OnFastProcessingInstruction(void* data, const XML_Char* target,
-                                                            const XML_Char* text)
+void XMLCALL QELExpatCallbacks::OnFastProcessingInstruction(void* data, const XML_Char* target, const XML_Char* text)
 {
     if (QELExpatNamespaceResolver::IsIrregularTarget(target))
         Self(data)._State.Doubt();
@@ -209,8 +208,7 @@ void XMLCALL QELExpatCallbacks::OnStartDoctype(void* data, const XML_Char* name,
                                                     self._Names.Text(systemId)));
 }
 
-void XMLCALL QELExpatCallbacks::OnFastStartDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
-                                                   int)
+void XMLCALL QELExpatCallbacks::OnFastStartDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
 {
     // A document type declaration is left to namespace mode with all it may declare.
     Self(data)._State.Doubt();
@@ -231,9 +229,9 @@ void XMLCALL QELExpatCallbacks::OnSkippedEntity(void* data, const XML_Char* name
     Self(data).ReportSkippedEntity(QELUnicodeString(reported.data(), reported.size()));
 }
 
-void XMLCALL QELExpatCallbacks::OnEntityDecl(void* data, const XML_Char* name, int isParameterEntity,
-                                             const XML_Char*, int, const XML_Char*, const XML_Char* systemId,
-                                             const XML_Char*, const XML_Char* notationName)
+void XMLCALL QELExpatCallbacks::OnEntityDecl(void* data, const XML_Char* name, int isParameterEntity, const XML_Char*,
+                                             int, const XML_Char*, const XML_Char* systemId, const XML_Char*,
+                                             const XML_Char* notationName)
 {
     // expat hands the declaration's own system id string to the reference handler,
     // which tells it which entity is referenced.
@@ -295,4 +293,3 @@ int XMLCALL QELExpatCallbacks::OnUnknownEncoding(void* data, const XML_Char* nam
     info->release = nullptr;
     return QELSingleByteEncoding::FillMap(name, info->map) ? XML_STATUS_OK : XML_STATUS_ERROR;
 }
-

@@ -163,8 +163,8 @@ QELExpatName QELExpatNameTable::Split(std::string_view key)
         return name;
     }
     std::size_t second = key.find(kSeparator, first + 1);
-    std::string_view local = key.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
-                                                                                     : second - first - 1);
+    std::string_view local =
+        key.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
     name.ExpandedHash = HashKey(key.substr(0, second), _Seed);
     name.URI = Text(std::string(key.substr(0, first)).c_str());
     name.LocalName = QELUnicodeString(local.data(), local.size());

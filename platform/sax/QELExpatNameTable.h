@@ -121,5 +121,4 @@ private:
     static constexpr std::size_t kIndentations = 64;
     std::array<QELUnicodeString, kIndentations> _Indentations;
     QELUnicodeString _Empty;
-
 };

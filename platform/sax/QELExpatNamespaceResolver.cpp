@@ -182,7 +182,8 @@ QEL_RARE bool QELExpatNamespaceResolver::LearnAttribute(KnownAttribute& known, c
     return true;
 }
 
-QEL_RARE QELExpatNamespaceResolver::PrefixState& QELExpatNamespaceResolver::StateOf(const char* prefix, std::size_t length)
+QEL_RARE QELExpatNamespaceResolver::PrefixState& QELExpatNamespaceResolver::StateOf(const char* prefix,
+                                                                                    std::size_t length)
 {
     const std::string_view key(prefix, length);
     // Most documents use a handful of prefixes, looked through faster than hashed; a
@@ -227,21 +228,23 @@ void QELExpatNamespaceResolver::Bind(const XML_Char** attributes, std::size_t de
     }
 }
 
-inline const QELExpatName* QELExpatNamespaceResolver::Resolve(const char* written, std::size_t length, std::size_t colon)
+inline const QELExpatName* QELExpatNamespaceResolver::Resolve(const char* written, std::size_t length,
+                                                              std::size_t colon)
 {
     return Resolve(_Names.Resolution(std::string_view(written, length)), written, length, colon);
 }
 
 inline const QELExpatName* QELExpatNamespaceResolver::Resolve(QELExpatResolution& resolution, const char* written,
-                                                  std::size_t length, std::size_t colon)
+                                                              std::size_t length, std::size_t colon)
 {
     if (resolution.Name != nullptr && static_cast<const PrefixState*>(resolution.Scope)->URI == resolution.Key)
         return resolution.Name;
     return ResolveAgain(resolution, written, length, colon);
 }
 
-QEL_RARE const QELExpatName* QELExpatNamespaceResolver::ResolveAgain(QELExpatResolution& resolution, const char* written,
-                                                std::size_t length, std::size_t colon)
+QEL_RARE const QELExpatName* QELExpatNamespaceResolver::ResolveAgain(QELExpatResolution& resolution,
+                                                                     const char* written, std::size_t length,
+                                                                     std::size_t colon)
 {
     const bool prefixed = colon != std::string::npos;
     PrefixState& state = prefixed ? StateOf(written, colon) : StateOf("", 0);
@@ -318,7 +321,8 @@ QEL_RARE bool QELExpatNamespaceResolver::SameExpandedNamesSorted() const
         if (!name->URI.IsEmpty())
             names.push_back(name);
     }
-    const auto order = [](const QELExpatName* a, const QELExpatName* b) {
+    const auto order = [](const QELExpatName* a, const QELExpatName* b)
+    {
         const int uri = QELUnicodeString::Compare(a->URI, b->URI);
         return uri != 0 ? uri < 0 : QELUnicodeString::Compare(a->LocalName, b->LocalName) < 0;
     };

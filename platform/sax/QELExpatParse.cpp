@@ -2,10 +2,9 @@
 
 #include <limits>
 
-QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source,
-                             QELTextBuffer& text)
-    : _Setup(setup), _Source(source), _Feeder(*source, setup.ReadSize),
-      _Callbacks(setup, _SystemId, text, _Feeder), _State(_Callbacks.State())
+QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInputSource_var& source, QELTextBuffer& text)
+    : _Setup(setup), _Source(source), _Feeder(*source, setup.ReadSize), _Callbacks(setup, _SystemId, text, _Feeder),
+      _State(_Callbacks.State())
 {
 }
 
@@ -71,8 +70,7 @@ HRESULT QELExpatParse::Start(bool fast)
     {
         const std::string message =
             std::string(XML_ErrorString(XML_ERROR_INCORRECT_ENCODING)) + ": \"" + plan.Label + "\"";
-        return _Callbacks.Fail(QEL_E_SAX_UNSUPPORTED_ENCODING, QELUnicodeString(message.data(), message.size()), 1,
-                               1);
+        return _Callbacks.Fail(QEL_E_SAX_UNSUPPORTED_ENCODING, QELUnicodeString(message.data(), message.size()), 1, 1);
     }
     // A converted document reaches expat as UTF-8.
     return CreateParser(fast, plan.How == QELEncodingPlan::Way::Converted ? std::string("UTF-8") : plan.Name);
@@ -152,8 +150,8 @@ HRESULT QELExpatParse::EncodingFailure()
         _State.Doubt();
         return Replay();
     }
-    const std::string message = "not well-formed (invalid byte sequence for the encoding \"" + _Feeder.Plan().Label +
-                                "\")";
+    const std::string message =
+        "not well-formed (invalid byte sequence for the encoding \"" + _Feeder.Plan().Label + "\")";
     return _Callbacks.Fail(QEL_E_SAX_NOT_WELL_FORMED, QELUnicodeString(message.data(), message.size()),
                            _Feeder.InvalidLine(), _Feeder.InvalidColumn());
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "runtime/QELVar.h"
 #include "sax/QELExpatAttributes.h"
 #include "sax/QELExpatLocator.h"
 #include "sax/QELISAXContentHandler.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXLexicalHandler.h"
-#include "runtime/QELVar.h"
 
 #include <cstdint>
 

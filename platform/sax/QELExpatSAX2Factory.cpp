@@ -1,9 +1,9 @@
 #include "sax/QELExpatSAX2Factory.h"
 
+#include "runtime/QELMetaClass.h"
 #include "sax/QELBufferInputSource.h"
 #include "sax/QELExpatSAXReader.h"
 #include "sax/QELFileInputSource.h"
-#include "runtime/QELMetaClass.h"
 
 HRESULT QELExpatSAX2Factory::Create(QELIXMLSAX2Factory_var& factory)
 {
@@ -21,8 +21,7 @@ HRESULT QELExpatSAX2Factory::CreateInputSource(const QELUnicodeString& path, con
     return QELFileInputSource::Create(path, systemId, source);
 }
 
-HRESULT QELExpatSAX2Factory::CreateInputSourceFromBuffer(const QELUnicodeString& text,
-                                                         const QELUnicodeString& systemId,
+HRESULT QELExpatSAX2Factory::CreateInputSourceFromBuffer(const QELUnicodeString& text, const QELUnicodeString& systemId,
                                                          QELISAXInputSource_var& source)
 {
     return QELBufferInputSource::Create(text, systemId, source);

@@ -1,7 +1,7 @@
 #include "sax/QELExpatSAXReader.h"
 
-#include "sax/QELExpatParse.h"
 #include "runtime/QELMetaClass.h"
+#include "sax/QELExpatParse.h"
 #include "sax/QELSAXXMLReaderOptions.h"
 
 #include <memory>

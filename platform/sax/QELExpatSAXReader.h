@@ -2,8 +2,8 @@
 
 #include "sax/QELExpatAttributes.h"
 #include "sax/QELExpatLocator.h"
-#include "sax/QELISAXLexicalHandler.h"
 #include "sax/QELExpatParseSetup.h"
+#include "sax/QELISAXLexicalHandler.h"
 #include "sax/QELISAXSteppedReader.h"
 #include "sax/QELTextBuffer.h"
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
-QELSAX2FactoryRegistry::QELSAX2FactoryRegistry() { _Creators.emplace_back(CLSID_XML4C_SAX, QELExpatSAX2Factory::Create); }
+QELSAX2FactoryRegistry::QELSAX2FactoryRegistry()
+{
+    _Creators.emplace_back(CLSID_XML4C_SAX, QELExpatSAX2Factory::Create);
+}
 
 QELSAX2FactoryRegistry& QELSAX2FactoryRegistry::Instance()
 {
@@ -24,8 +27,8 @@ QELSAX2FactoryCreator QELSAX2FactoryRegistry::Find(const CLSID& clsid)
 QELSAX2FactoryCreator QELSAX2FactoryRegistry::Replace(const CLSID& clsid, QELSAX2FactoryCreator creator)
 {
     std::lock_guard<std::mutex> lock(_Mutex);
-    auto found = std::find_if(_Creators.begin(), _Creators.end(),
-                              [&clsid](const auto& entry) { return entry.first == clsid; });
+    auto found =
+        std::find_if(_Creators.begin(), _Creators.end(), [&clsid](const auto& entry) { return entry.first == clsid; });
     QELSAX2FactoryCreator previous = found != _Creators.end() ? found->second : nullptr;
     if (found != _Creators.end())
         _Creators.erase(found);

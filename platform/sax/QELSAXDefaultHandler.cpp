@@ -46,8 +46,8 @@ QELMetaClass* QELSAXDefaultHandler::GetMetaObject() const { return MetaObject();
 
 QELMetaClass* QELSAXDefaultHandler::MetaObject()
 {
-    static QELMetaClass* meta = fct_RetrieveMetaObject("QELSAXDefaultHandler", TypeOfClass_Implementation,
-                                                       QELISAXErrorHandler::MetaObject(), "QELnull", "QelPlatform",
-                                                       static_cast<long>(sizeof(QELSAXDefaultHandler)));
+    static QELMetaClass* meta =
+        fct_RetrieveMetaObject("QELSAXDefaultHandler", TypeOfClass_Implementation, QELISAXErrorHandler::MetaObject(),
+                               "QELnull", "QelPlatform", static_cast<long>(sizeof(QELSAXDefaultHandler)));
     return meta;
 }

@@ -1,3 +1,4 @@
+#include "runtime/QELMetaClass.h"
 #include "sax/QELISAXAttributes.h"
 #include "sax/QELISAXContentHandler.h"
 #include "sax/QELISAXErrorHandler.h"
@@ -7,7 +8,6 @@
 #include "sax/QELISAXSteppedReader.h"
 #include "sax/QELISAXXMLReader.h"
 #include "sax/QELIXMLSAX2Factory.h"
-#include "runtime/QELMetaClass.h"
 #include "sax/QELSAXXMLReaderOptions.h"
 
 const IID IID_QELISAXContentHandler = {0x5a1e0101, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01}};
@@ -23,10 +23,8 @@ const CLSID CLSID_XML4C_SAX = {0x5a1e0201, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x
 
 const QELUnicodeString QELSAXXMLReaderOptions::ValidationFeature("http://xml.org/sax/features/validation");
 const QELUnicodeString QELSAXXMLReaderOptions::NamespacesFeature("http://xml.org/sax/features/namespaces");
-const QELUnicodeString QELSAXXMLReaderOptions::NamespacePrefixFeature(
-    "http://xml.org/sax/features/namespace-prefixes");
-const QELUnicodeString QELSAXXMLReaderOptions::LexicalHandlerProperty(
-    "http://xml.org/sax/properties/lexical-handler");
+const QELUnicodeString QELSAXXMLReaderOptions::NamespacePrefixFeature("http://xml.org/sax/features/namespace-prefixes");
+const QELUnicodeString QELSAXXMLReaderOptions::LexicalHandlerProperty("http://xml.org/sax/properties/lexical-handler");
 
 namespace
 {

@@ -148,16 +148,11 @@ void QELListValQELUnicodeString::QuickSort(Comparison compare)
 {
     if (compare == nullptr || _Size < 2)
         return;
-    const auto before = [compare](const QELUnicodeString& a, const QELUnicodeString& b) {
-        return compare(&a, &b) < 0;
-    };
+    const auto before = [compare](const QELUnicodeString& a, const QELUnicodeString& b) { return compare(&a, &b) < 0; };
     if (_Size <= kShortList)
         InsertionSort(before);
     else
         std::sort(_Items, _Items + _Size, before);
 }
 
-void QELListValQELUnicodeString::SortLongByUnits()
-{
-    std::sort(_Items, _Items + _Size, UnitsBefore);
-}
+void QELListValQELUnicodeString::SortLongByUnits() { std::sort(_Items, _Items + _Size, UnitsBefore); }

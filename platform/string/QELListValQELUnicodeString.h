@@ -125,7 +125,8 @@ private:
     }
     // Sorts the strings by insertion so that before(successor, string) is never true:
     // for lists of at most kShortList strings, where it beats the general sort.
-    template <class Before> void InsertionSort(Before before)
+    template <class Before>
+    void InsertionSort(Before before)
     {
         QELUnicodeString* items = _Items;
         for (int i = 1; i < _Size; ++i)

@@ -1,7 +1,7 @@
 #include "string/QELUnicodeString.h"
 
-#include "string/QELUnicodeStringArena.h"
 #include "string/QELShortRuns.h"
+#include "string/QELUnicodeStringArena.h"
 #include "string/QELUtf.h"
 
 #include <algorithm>
@@ -17,10 +17,7 @@ namespace
 {
 using Buffer = QELUnicodeString::Buffer;
 
-std::size_t BufferBytes(std::size_t capacity)
-{
-    return offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar);
-}
+std::size_t BufferBytes(std::size_t capacity) { return offsetof(Buffer, units) + (capacity + 1) * sizeof(QELUCChar); }
 
 // Refuses a string longer than its int length can tell.
 void CheckLength(std::size_t unitCount)
@@ -145,18 +142,15 @@ QELUnicodeString::QELUnicodeString(const QELUCChar* units, std::size_t unitCount
     _Buffer->length = static_cast<std::uint32_t>(unitCount);
 }
 
-QELUnicodeString& QELUnicodeString::operator=(const char* utf8)
-{
-    return *this = QELUnicodeString(utf8);
-}
+QELUnicodeString& QELUnicodeString::operator=(const char* utf8) { return *this = QELUnicodeString(utf8); }
 
 QELUnicodeString& QELUnicodeString::AssignUtf8(const char* utf8, std::size_t byteCount)
 {
     if (utf8 == nullptr || byteCount == 0)
         return *this = QELUnicodeString();
     // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    const bool reusable = _Buffer != nullptr && _Buffer->refs.load(std::memory_order_acquire) == 1 &&
-                          _Buffer->capacity >= byteCount;
+    const bool reusable =
+        _Buffer != nullptr && _Buffer->refs.load(std::memory_order_acquire) == 1 && _Buffer->capacity >= byteCount;
     if (!reusable)
         return *this = QELUnicodeString(utf8, byteCount);
     DropNarrowForm(_Buffer);
@@ -252,10 +246,7 @@ QELUnicodeString& QELUnicodeString::Append(const QELUnicodeString& other)
     return Append(other.ConvertToUCChar(), static_cast<std::size_t>(other.GetLengthInChar()));
 }
 
-QELUnicodeString& QELUnicodeString::Append(const char* utf8)
-{
-    return Append(QELUnicodeString(utf8));
-}
+QELUnicodeString& QELUnicodeString::Append(const char* utf8) { return Append(QELUnicodeString(utf8)); }
 
 void QELUnicodeString::Reserve(int unitCount)
 {

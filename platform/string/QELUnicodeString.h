@@ -135,18 +135,14 @@ public:
     // The count units from start on, clamped to the string; negative values count as 0.
     QELUnicodeString SubString(int start, int count) const;
     // Position of the first occurrence of text at or after start, or -1.
-    int SearchSubString(const QELUnicodeString& text, int start = 0,
-                        QELSearchMode mode = QELSearchForward) const;
+    int SearchSubString(const QELUnicodeString& text, int start = 0, QELSearchMode mode = QELSearchForward) const;
 
     // Number of UTF-16 code units.
     int GetLengthInChar() const noexcept { return _Buffer == nullptr ? 0 : static_cast<int>(_Buffer->length); }
     // True when the string holds no code unit.
     bool IsEmpty() const noexcept { return GetLengthInChar() == 0; }
     // True when other strings share this one's buffer at this moment.
-    bool IsShared() const noexcept
-    {
-        return _Buffer != nullptr && _Buffer->refs.load(std::memory_order_relaxed) > 1;
-    }
+    bool IsShared() const noexcept { return _Buffer != nullptr && _Buffer->refs.load(std::memory_order_relaxed) > 1; }
     // True when the buffer was carved from a QELUnicodeStringArena.
     bool IsCarved() const noexcept
     {

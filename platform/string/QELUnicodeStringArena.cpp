@@ -14,7 +14,6 @@
 #include <sys/mman.h>
 #endif
 
-
 namespace
 {
 using Buffer = QELUnicodeString::Buffer;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "QELPlatformExport.h"
 #include "memory/QELChunkHeap.h"
 #include "memory/QELMemoryPoison.h"
-#include "QELPlatformExport.h"
 #include "string/QELUnicodeString.h"
 
 #include <atomic>

@@ -177,8 +177,7 @@ std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out
             // too, each already one unit, so the whole block is widened over them.
             if (static_cast<std::size_t>(end - begin) >= 16 && WidenAscii<16>(end - 16, out + left - 16))
                 return static_cast<std::size_t>(out + left - start);
-            else if (left <= 8 && static_cast<std::size_t>(end - begin) >= 8 &&
-                     WidenAscii<8>(end - 8, out + left - 8))
+            else if (left <= 8 && static_cast<std::size_t>(end - begin) >= 8 && WidenAscii<8>(end - 8, out + left - 8))
                 return static_cast<std::size_t>(out + left - start);
             else if (left >= 4 && left <= 8 && WidenAscii<4>(in, out) && WidenAscii<4>(end - 4, out + left - 4))
                 return static_cast<std::size_t>(out + left - start);

@@ -1,11 +1,11 @@
-#include <QelXmlTools/Compare.h>
 #include "support/ProcessRunner.h"
+#include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,58 +75,116 @@ TEST_P(EveryDifference, IsListedWithBothPlaces)
 
 // Flags: 1 white space, 2 prefixes, 4 comments, 8 namespace declarations, 16 CDATA marks.
 const ListCase kCases[] = {
-    {"AttributeValue", "<r>\n <i q='2' u='x'/>\n</r>", "<r>\n <i q='3' u='y'/>\n</r>", 0,
-     {"attribute-value /r[1]/i[1]/@q 2:2 | /r[1]/i[1]/@q 2:2", "attribute-value /r[1]/i[1]/@u 2:2 | /r[1]/i[1]/@u 2:2"}},
-    {"AttributeOnOneSide", "<r a='1' b='2'/>", "<r b='2' c='3'/>", 0,
+    {"AttributeValue",
+     "<r>\n <i q='2' u='x'/>\n</r>",
+     "<r>\n <i q='3' u='y'/>\n</r>",
+     0,
+     {"attribute-value /r[1]/i[1]/@q 2:2 | /r[1]/i[1]/@q 2:2",
+      "attribute-value /r[1]/i[1]/@u 2:2 | /r[1]/i[1]/@u 2:2"}},
+    {"AttributeOnOneSide",
+     "<r a='1' b='2'/>",
+     "<r b='2' c='3'/>",
+     0,
      {"attribute-only-in-first /r[1]/@a 1:1 | /r[1] 1:1", "attribute-only-in-second /r[1] 1:1 | /r[1]/@c 1:1"}},
-    {"InsertedAmongManySiblings", "<r><i/><i/><i/><i/><i/><i/></r>", "<r><i/><i/><i/><i n='x'/><i/><i/><i/></r>", 0,
+    {"InsertedAmongManySiblings",
+     "<r><i/><i/><i/><i/><i/><i/></r>",
+     "<r><i/><i/><i/><i n='x'/><i/><i/><i/></r>",
+     0,
      {"only-in-second /r[1]/i[4] 1:16 | /r[1]/i[4] 1:16"}},
-    {"InsertedEqualToItsSiblings", "<r><i>a</i><i>a</i></r>", "<r><i>a</i><i>a</i><i>a</i></r>", 0,
+    {"InsertedEqualToItsSiblings",
+     "<r><i>a</i><i>a</i></r>",
+     "<r><i>a</i><i>a</i><i>a</i></r>",
+     0,
      {"only-in-second /r[1] 1:20 | /r[1]/i[3] 1:20"}},
-    {"InsertedBetweenIndentation", "<r>\n <a k='1'/>\n <b/>\n</r>", "<r>\n <a k='2'/>\n <x/>\n <b/>\n</r>", 0,
+    {"InsertedBetweenIndentation",
+     "<r>\n <a k='1'/>\n <b/>\n</r>",
+     "<r>\n <a k='2'/>\n <x/>\n <b/>\n</r>",
+     0,
      {"attribute-value /r[1]/a[1]/@k 2:2 | /r[1]/a[1]/@k 2:2",
-      "only-in-second /r[1]/text()[2] 2:12 | /r[1]/text()[2] 2:12", "only-in-second /r[1]/text()[2] 2:12 | /r[1]/x[1] 3:2"}},
-    {"Deleted", "<r>\n<a/>\n<b>x</b>\n<c/>\n</r>", "<r>\n<a/>\n<c/>\n</r>", 1,
+      "only-in-second /r[1]/text()[2] 2:12 | /r[1]/text()[2] 2:12",
+      "only-in-second /r[1]/text()[2] 2:12 | /r[1]/x[1] 3:2"}},
+    {"Deleted",
+     "<r>\n<a/>\n<b>x</b>\n<c/>\n</r>",
+     "<r>\n<a/>\n<c/>\n</r>",
+     1,
      {"only-in-first /r[1]/b[1] 3:1 | /r[1]/c[1] 3:1"}},
-    {"Renamed", "<r><a/><b/><c/></r>", "<r><a/><x/><c/></r>", 0,
+    {"Renamed",
+     "<r><a/><b/><c/></r>",
+     "<r><a/><x/><c/></r>",
+     0,
      {"only-in-first /r[1]/b[1] 1:8 | /r[1]/x[1] 1:8", "only-in-second /r[1]/c[1] 1:12 | /r[1]/x[1] 1:8"}},
-    {"ChangedTextsInPlace", "<r><a>1</a><b>2</b><a>3</a></r>", "<r><a>1</a><b>X</b><a>Y</a></r>", 0,
+    {"ChangedTextsInPlace",
+     "<r><a>1</a><b>2</b><a>3</a></r>",
+     "<r><a>1</a><b>X</b><a>Y</a></r>",
+     0,
      {"text /r[1]/b[1]/text()[1] 1:15 | /r[1]/b[1]/text()[1] 1:15",
       "text /r[1]/a[2]/text()[1] 1:23 | /r[1]/a[2]/text()[1] 1:23"}},
-    {"TextAgainstElement", "<r>x</r>", "<r><a/></r>", 0,
+    {"TextAgainstElement",
+     "<r>x</r>",
+     "<r><a/></r>",
+     0,
      {"only-in-first /r[1]/text()[1] 1:4 | /r[1]/a[1] 1:4", "only-in-second /r[1] 1:5 | /r[1]/a[1] 1:4"}},
-    {"CommentsAndInstructions", "<r><!--a--><?t x?><?t y?></r>", "<r><!--b--><?t x?><?t z?></r>", 0,
+    {"CommentsAndInstructions",
+     "<r><!--a--><?t x?><?t y?></r>",
+     "<r><!--b--><?t x?><?t z?></r>",
+     0,
      {"comment /r[1]/comment()[1] 1:4 | /r[1]/comment()[1] 1:4",
       "processing-instruction /r[1]/processing-instruction('t')[2] 1:19 | /r[1]/processing-instruction('t')[2] 1:19"}},
     {"CommentsIgnored", "<r><!--a--><b/></r>", "<r><!--b--><b/><!--c--></r>", 4, {}},
-    {"AfterTheRoot", "<r/><!--a--><?t?>", "<r/><!--b-->", 0,
+    {"AfterTheRoot",
+     "<r/><!--a--><?t?>",
+     "<r/><!--b-->",
+     0,
      {"comment /comment()[1] 1:5 | /comment()[1] 1:5", "only-in-first /processing-instruction('t')[1] 1:13 | -"}},
     {"BeforeTheRoot", "<r/>", "<?t?><r/>", 0, {"only-in-second /r[1] 1:1 | /processing-instruction('t')[1] 1:1"}},
-    {"PrefixesCount", "<p:r xmlns:p='u'><p:a p:k='1'/></p:r>", "<q:r xmlns:q='u'><q:a q:k='2'/></q:r>", 8,
+    {"PrefixesCount",
+     "<p:r xmlns:p='u'><p:a p:k='1'/></p:r>",
+     "<q:r xmlns:q='u'><q:a q:k='2'/></q:r>",
+     8,
      {"only-in-first /p:r[1] 1:1 | /q:r[1] 1:1", "only-in-second - | /q:r[1] 1:1"}},
-    {"PrefixesIgnored", "<p:r xmlns:p='u'><p:a p:k='1'/></p:r>", "<q:r xmlns:q='u'><q:a q:k='2'/></q:r>", 10,
+    {"PrefixesIgnored",
+     "<p:r xmlns:p='u'><p:a p:k='1'/></p:r>",
+     "<q:r xmlns:q='u'><q:a q:k='2'/></q:r>",
+     10,
      {"attribute-value /p:r[1]/p:a[1]/@p:k 1:18 | /q:r[1]/q:a[1]/@q:k 1:18"}},
-    {"NamespaceDeclaration", "<p:r xmlns:p='u'/>", "<p:r xmlns:p='v'/>", 2,
+    {"NamespaceDeclaration",
+     "<p:r xmlns:p='u'/>",
+     "<p:r xmlns:p='v'/>",
+     2,
      {"only-in-first /p:r[1] 1:1 | /p:r[1] 1:1", "only-in-second - | /p:r[1] 1:1"}},
-    {"DefaultNamespaceDeclaration", "<r xmlns='u'/>", "<r xmlns='u' xmlns:p='u'/>", 0,
+    {"DefaultNamespaceDeclaration",
+     "<r xmlns='u'/>",
+     "<r xmlns='u' xmlns:p='u'/>",
+     0,
      {"attribute-only-in-second /r[1] 1:1 | /r[1]/@xmlns:p 1:1"}},
-    {"JoinedTextAcrossAComment", "<r><x/>a<!--c-->b<y/>z</r>", "<r><x/>a<!--d-->c<y/>z</r>", 4,
+    {"JoinedTextAcrossAComment",
+     "<r><x/>a<!--c-->b<y/>z</r>",
+     "<r><x/>a<!--d-->c<y/>z</r>",
+     4,
      {"text /r[1]/text()[1] 1:8 | /r[1]/text()[1] 1:8"}},
-    {"TextPositionsCountSkippedNodes", "<r>a<!--c-->b<y/>1</r>", "<r>a<!--c-->b<y/>2</r>", 4,
+    {"TextPositionsCountSkippedNodes",
+     "<r>a<!--c-->b<y/>1</r>",
+     "<r>a<!--c-->b<y/>2</r>",
+     4,
      {"text /r[1]/text()[3] 1:18 | /r[1]/text()[3] 1:18"}},
-    {"CDataAgainstText", "<r><![CDATA[x]]></r>", "<r>x</r>", 0,
+    {"CDataAgainstText",
+     "<r><![CDATA[x]]></r>",
+     "<r>x</r>",
+     0,
      {"only-in-first /r[1]/text()[1] 1:4 | /r[1]/text()[1] 1:4", "only-in-first /r[1]/text()[1] 1:14 | /r[1] 1:5"}},
     {"CDataIgnored", "<r><![CDATA[x]]>y</r>", "<r>xy</r>", 16, {}},
     {"BlankTextIgnored", "<r>\n  <a/>\n</r>", "<r><a/><b/></r>", 1, {"only-in-second /r[1] 3:1 | /r[1]/b[1] 1:8"}},
-    {"Nested", "<r><s><t>1</t><u k='a'/></s></r>", "<r><s><t>2</t></s><v/></r>", 0,
+    {"Nested",
+     "<r><s><t>1</t><u k='a'/></s></r>",
+     "<r><s><t>2</t></s><v/></r>",
+     0,
      {"text /r[1]/s[1]/t[1]/text()[1] 1:10 | /r[1]/s[1]/t[1]/text()[1] 1:10",
       "only-in-first /r[1]/s[1]/u[1] 1:15 | /r[1]/s[1] 1:15", "only-in-second /r[1] 1:29 | /r[1]/v[1] 1:19"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, EveryDifference, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ListCase>& parameter) {
-                             return std::string(parameter.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<ListCase>& parameter)
+                         { return std::string(parameter.param.name); });
 
 TEST(EveryDifferenceLimit, CutsTheListAndSaysSo)
 {
@@ -137,8 +195,7 @@ TEST(EveryDifferenceLimit, CutsTheListAndSaysSo)
     EXPECT_TRUE(all.complete);
     for (std::size_t limit = 2; limit <= 5; ++limit)
     {
-        const Comparison cut =
-            Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0, limit));
+        const Comparison cut = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0, limit));
         EXPECT_EQ(cut.verdict, Verdict::Different);
         EXPECT_EQ(cut.complete, limit >= 4) << limit;
         const std::vector<std::string> whole = Listed(all);
@@ -171,7 +228,8 @@ TEST(EveryDifferenceManySiblings, InsertionsAndChangesBeyondTheTable)
 {
     const Comparison inserted = Compare(Document::Bytes(Siblings(3000), "1"),
                                         Document::Bytes(Siblings(3000, 1499, "<i>new</i>"), "2"), OptionsOf(0));
-    EXPECT_EQ(Listed(inserted), (std::vector<std::string>{"only-in-second /r[1]/i[1501] 1:15394 | /r[1]/i[1501] 1:15394"}));
+    EXPECT_EQ(Listed(inserted),
+              (std::vector<std::string>{"only-in-second /r[1]/i[1501] 1:15394 | /r[1]/i[1501] 1:15394"}));
 
     // Changes at both ends leave all 3,000 children to the middle, past the table.
     std::string first = Siblings(3000, 1499, "<x/>", 0);
@@ -226,8 +284,8 @@ TEST(EveryDifferencePaths, SelectTheirNodesInAnXPathTool)
     int checked = 0;
     for (const ListCase& pair : kCases)
     {
-        const Comparison comparison = Compare(Document::Bytes(pair.first, "1.xml"),
-                                              Document::Bytes(pair.second, "2.xml"), OptionsOf(pair.flags));
+        const Comparison comparison =
+            Compare(Document::Bytes(pair.first, "1.xml"), Document::Bytes(pair.second, "2.xml"), OptionsOf(pair.flags));
         for (const qelxml::Difference& difference : comparison.differences)
             for (const auto& [place, document] :
                  {std::pair{&difference.first, pair.first}, std::pair{&difference.second, pair.second}})

@@ -1,9 +1,9 @@
-#include <QelXmlTools/Compare.h>
+#include "QELXMLDiff.h"
+#include "QELXMLDiffOptions.h"
 #include "comparison/ComparisonPath.h"
 #include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
-#include "QELXMLDiff.h"
-#include "QELXMLDiffOptions.h"
+#include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <istream>
 #include <new>
-#include <streambuf>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,8 +116,7 @@ std::string Described(const Comparison& comparison)
 
 // Both ways of holding the documents give the same comparison, windows parsed in steps on one
 // thread and on a thread each.
-void ExpectPathsAgree(const Document& first, const Document& second, qelxml::Options options,
-                      const std::string& label)
+void ExpectPathsAgree(const Document& first, const Document& second, qelxml::Options options, const std::string& label)
 {
     const std::string whole =
         Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
@@ -175,12 +174,11 @@ TEST(CompareAgainstClassic, BuffersUnderEveryOptionSet)
             for (unsigned flags = 0; flags < 32; ++flags)
             {
                 QELXMLDiffOptions classicOptions = ClassicOptionsOf(flags);
-                const ClassicOutcome classic = RunClassic([&](unsigned char& result) {
-                    return diff.RunWithMemoryBuffers(text1.c_str(), text2.c_str(), classicOptions, result);
-                });
-                const Comparison comparison =
-                    Compare(Document::Utf16(Utf16Of(text1), "src1"), Document::Utf16(Utf16Of(text2), "src2"),
-                            OptionsOf(flags));
+                const ClassicOutcome classic = RunClassic(
+                    [&](unsigned char& result)
+                    { return diff.RunWithMemoryBuffers(text1.c_str(), text2.c_str(), classicOptions, result); });
+                const Comparison comparison = Compare(Document::Utf16(Utf16Of(text1), "src1"),
+                                                      Document::Utf16(Utf16Of(text2), "src2"), OptionsOf(flags));
                 ExpectAgrees(classic, comparison, text1 + " | " + text2 + " | options " + std::to_string(flags));
                 if (HasFailure())
                     return;
@@ -225,9 +223,8 @@ TEST_F(CompareFiles, FilesAndBytesAgreeWithRun)
             const std::string path1 = Write("1-" + std::to_string(index1) + ".xml", contents[index1]);
             const std::string path2 = Write("2-" + std::to_string(index2) + ".xml", contents[index2]);
             QELXMLDiffOptions classicOptions = ClassicOptionsOf(0);
-            const ClassicOutcome classic = RunClassic([&](unsigned char& result) {
-                return diff.Run(path1.c_str(), path2.c_str(), classicOptions, result);
-            });
+            const ClassicOutcome classic = RunClassic(
+                [&](unsigned char& result) { return diff.Run(path1.c_str(), path2.c_str(), classicOptions, result); });
             const std::string label = std::to_string(index1) + " | " + std::to_string(index2);
             ExpectAgrees(classic, Compare(Document::File(path1), Document::File(path2)), "files " + label);
             ExpectAgrees(classic,
@@ -310,20 +307,19 @@ const PlaceCase kPlaceCases[] = {
               "/r[1]/i[1]", "/r[1]/i[1]"},
     PlaceCase{"AttributeOnlyInFirst", "<r a='1' b='2'/>", "<r b='2'/>", 0, DifferenceKind::AttributeOnlyInFirst,
               "/r[1]", "/r[1]"},
-    PlaceCase{"AttributeOnlyInSecond", "<r a-b='1'/>", "<r a-b='1' a='1'/>", 0,
-              DifferenceKind::AttributeOnlyInSecond, "/r[1]", "/r[1]"},
-    PlaceCase{"Renamed", "<r><a/><b/></r>", "<r><a/><c/></r>", 0, DifferenceKind::Name, "/r[1]/b[1]",
-              "/r[1]/c[1]"},
-    PlaceCase{"SiblingPositions", "<r><b/><a/><b>x</b></r>", "<r><b/><a/><b>y</b></r>", 0,
-              DifferenceKind::Text, "/r[1]/b[2]/text()[1]", "/r[1]/b[2]/text()[1]"},
-    PlaceCase{"TextAgainstElement", "<r>x<a/></r>", "<r><a/>x</r>", 0, DifferenceKind::NodeKind,
-              "/r[1]/text()[1]", "/r[1]/a[1]"},
+    PlaceCase{"AttributeOnlyInSecond", "<r a-b='1'/>", "<r a-b='1' a='1'/>", 0, DifferenceKind::AttributeOnlyInSecond,
+              "/r[1]", "/r[1]"},
+    PlaceCase{"Renamed", "<r><a/><b/></r>", "<r><a/><c/></r>", 0, DifferenceKind::Name, "/r[1]/b[1]", "/r[1]/c[1]"},
+    PlaceCase{"SiblingPositions", "<r><b/><a/><b>x</b></r>", "<r><b/><a/><b>y</b></r>", 0, DifferenceKind::Text,
+              "/r[1]/b[2]/text()[1]", "/r[1]/b[2]/text()[1]"},
+    PlaceCase{"TextAgainstElement", "<r>x<a/></r>", "<r><a/>x</r>", 0, DifferenceKind::NodeKind, "/r[1]/text()[1]",
+              "/r[1]/a[1]"},
     PlaceCase{"TextCountsSkippedComments", "<r>a<!--c-->b<!--c-->x</r>", "<r>a<!--c-->b<!--c-->y</r>", 0,
               DifferenceKind::Text, "/r[1]/text()[3]", "/r[1]/text()[3]"},
-    PlaceCase{"JoinedTextNamedByFirstPiece", "<r><x/>a<!--c-->b</r>", "<r><x/>a<!--c-->c</r>", 4,
-              DifferenceKind::Text, "/r[1]/text()[1]", "/r[1]/text()[1]"},
-    PlaceCase{"CDataJoinsText", "<r>a<![CDATA[b]]>c<x/>d</r>", "<r>a<![CDATA[b]]>c<x/>e</r>", 16,
-              DifferenceKind::Text, "/r[1]/text()[2]", "/r[1]/text()[2]"},
+    PlaceCase{"JoinedTextNamedByFirstPiece", "<r><x/>a<!--c-->b</r>", "<r><x/>a<!--c-->c</r>", 4, DifferenceKind::Text,
+              "/r[1]/text()[1]", "/r[1]/text()[1]"},
+    PlaceCase{"CDataJoinsText", "<r>a<![CDATA[b]]>c<x/>d</r>", "<r>a<![CDATA[b]]>c<x/>e</r>", 16, DifferenceKind::Text,
+              "/r[1]/text()[2]", "/r[1]/text()[2]"},
     PlaceCase{"Comment", "<r><!--a--></r>", "<r><!--b--></r>", 0, DifferenceKind::Comment, "/r[1]/comment()[1]",
               "/r[1]/comment()[1]"},
     PlaceCase{"Instruction", "<r><?t a?><?u?><?t b?></r>", "<r><?t a?><?u?><?t c?></r>", 0,
@@ -335,8 +331,8 @@ const PlaceCase kPlaceCases[] = {
               DifferenceKind::Name, "/p:r[1]/p:a[1]", "/q:r[1]/q:b[1]"},
     PlaceCase{"AfterTheRoot", "<r/><!--a-->", "<r/><!--b-->", 0, DifferenceKind::Comment, "/comment()[1]",
               "/comment()[1]"},
-    PlaceCase{"FirstLonger", "<r/><?t?>", "<r/>", 0, DifferenceKind::OnlyInFirst,
-              "/processing-instruction('t')[1]", "-"},
+    PlaceCase{"FirstLonger", "<r/><?t?>", "<r/>", 0, DifferenceKind::OnlyInFirst, "/processing-instruction('t')[1]",
+              "-"},
     PlaceCase{"SecondLonger", "<r/>", "<r/><!--x-->", 0, DifferenceKind::OnlyInSecond, "-", "/comment()[1]"}};
 
 class FirstDifference : public ::testing::TestWithParam<PlaceCase>
@@ -357,16 +353,14 @@ TEST_P(FirstDifference, HasItsKindAndPaths)
     EXPECT_FALSE(comparison.complete);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, FirstDifference,
-    ::testing::ValuesIn(kPlaceCases),
-    [](const ::testing::TestParamInfo<PlaceCase>& parameter) { return std::string(parameter.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pairs, FirstDifference, ::testing::ValuesIn(kPlaceCases),
+                         [](const ::testing::TestParamInfo<PlaceCase>& parameter)
+                         { return std::string(parameter.param.name); });
 
 TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
 {
-    const Comparison comparison =
-        Compare(Document::Bytes("<r>\n  <i q='2'/>\n</r>", "a"), Document::Bytes("<r>\n<i q='3'/></r>", "b"),
-                OptionsOf(1));
+    const Comparison comparison = Compare(Document::Bytes("<r>\n  <i q='2'/>\n</r>", "a"),
+                                          Document::Bytes("<r>\n<i q='3'/></r>", "b"), OptionsOf(1));
     ASSERT_EQ(comparison.differences.size(), 1u);
     const qelxml::Place& first = *comparison.differences[0].first;
     const qelxml::Place& second = *comparison.differences[0].second;
@@ -438,8 +432,9 @@ TEST(CompareThreadsAgainstWholeLists, PairsAcrossManyBatches)
     };
     for (std::size_t index = 0; index < pairs.size(); ++index)
         for (unsigned flags : {0u, 1u, 4u, 5u, 31u})
-            ExpectPathsAgree(Document::Bytes(pairs[index].first, "1.xml"), Document::Bytes(pairs[index].second, "2.xml"),
-                             OptionsOf(flags), "pair " + std::to_string(index) + " options " + std::to_string(flags));
+            ExpectPathsAgree(Document::Bytes(pairs[index].first, "1.xml"),
+                             Document::Bytes(pairs[index].second, "2.xml"), OptionsOf(flags),
+                             "pair " + std::to_string(index) + " options " + std::to_string(flags));
 }
 
 // Broken documents: cut short, or with a stray '<', at each position of either document, before
@@ -448,9 +443,8 @@ TEST(CompareThreadsAgainstWholeLists, FailuresAtEveryPosition)
 {
     const std::string good = "<r a='1'>\n  <x>one</x><!--c--><y/>\n  <x>two</x>\n</r>\n";
     const std::string other = "<r a='1'>\n  <x>one</x><!--c--><y/>\n  <x>TWO</x>\n</r>\n";
-    auto broken = [](const std::string& text, std::size_t at, bool cut) {
-        return cut ? text.substr(0, at) : text.substr(0, at) + "<" + text.substr(at);
-    };
+    auto broken = [](const std::string& text, std::size_t at, bool cut)
+    { return cut ? text.substr(0, at) : text.substr(0, at) + "<" + text.substr(at); };
     for (std::size_t at = 0; at <= good.size(); ++at)
         for (bool cut : {true, false})
         {
@@ -482,14 +476,16 @@ TEST(CompareThreadsEarlyDifference, AtTheFirstRecordWhileTheOtherParses)
     const std::string large = Items(20000);
     qelxml::Options options;
     options.threads = 2;
-    const Comparison different = Compare(Document::Bytes("<other/>", "1.xml"), Document::Bytes(large, "2.xml"), options);
+    const Comparison different =
+        Compare(Document::Bytes("<other/>", "1.xml"), Document::Bytes(large, "2.xml"), options);
     ASSERT_EQ(different.verdict, Verdict::Different);
     EXPECT_EQ(different.differences.at(0).second->path, "/list[1]");
     const Comparison late = Compare(Document::Bytes("<other/>", "1.xml"),
                                     Document::Bytes(large.substr(0, large.size() - 2), "2.xml"), options);
     ASSERT_EQ(late.verdict, Verdict::Failed);
     EXPECT_EQ(late.failure->document, 2);
-    const Comparison first = Compare(Document::Bytes(large + "<", "1.xml"), Document::Bytes("<other/>", "2.xml"), options);
+    const Comparison first =
+        Compare(Document::Bytes(large + "<", "1.xml"), Document::Bytes("<other/>", "2.xml"), options);
     ASSERT_EQ(first.verdict, Verdict::Failed);
     EXPECT_EQ(first.failure->document, 1);
 }
@@ -558,7 +554,8 @@ TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
     for (int broken = 1; broken <= 2; ++broken)
     {
         unsigned threads = 1;
-        auto compareAlong = [&](qelxml::ComparisonPath path) {
+        auto compareAlong = [&](qelxml::ComparisonPath path)
+        {
             ThrowingBuffer buffer(large.substr(0, large.size() / 2));
             std::istream throwing(&buffer);
             throwing.exceptions(std::ios::badbit);
@@ -567,8 +564,8 @@ TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
             std::istream& stream2 = broken == 2 ? throwing : whole;
             qelxml::Options options;
             options.threads = threads;
-            return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"), Document::Stream(stream2, "2.xml"),
-                                                  options, path));
+            return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"),
+                                                  Document::Stream(stream2, "2.xml"), options, path));
         };
         for (threads = 1; threads <= 2; ++threads)
         {
@@ -584,7 +581,8 @@ TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
 {
     const std::vector<std::string>& documents = Documents();
     std::vector<std::string> expected(documents.size());
-    auto reportOf = [&](std::size_t index) {
+    auto reportOf = [&](std::size_t index)
+    {
         const std::string& other = documents[(index + 1) % documents.size()];
         qelxml::Options options = OptionsOf(unsigned(index));
         // Half the calls start two threads of their own.
@@ -597,14 +595,16 @@ TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
     std::vector<std::thread> threads;
     std::vector<std::vector<std::string>> seen(8);
     for (std::size_t thread = 0; thread < seen.size(); ++thread)
-        threads.emplace_back([&, thread] {
-            for (int round = 0; round < 20; ++round)
-                for (std::size_t index = 0; index < documents.size(); ++index)
-                    if (round == 0)
-                        seen[thread].push_back(reportOf(index));
-                    else if (seen[thread][index] != reportOf(index))
-                        seen[thread][index] = "changed";
-        });
+        threads.emplace_back(
+            [&, thread]
+            {
+                for (int round = 0; round < 20; ++round)
+                    for (std::size_t index = 0; index < documents.size(); ++index)
+                        if (round == 0)
+                            seen[thread].push_back(reportOf(index));
+                        else if (seen[thread][index] != reportOf(index))
+                            seen[thread][index] = "changed";
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (std::size_t index = 0; index < documents.size(); ++index)

@@ -26,10 +26,10 @@ int main()
     qelxml::Options ignoreAll;
     ignoreAll.ignoreWhitespace = ignoreAll.ignorePrefix = ignoreAll.ignoreComments = true;
     ignoreAll.ignoreNsAttributes = ignoreAll.ignoreCData = true;
-    int failures = Check(qelxml::Compare(qelxml::Document::Bytes(first, "first"),
-                                         qelxml::Document::Bytes(second, "second"), ignoreAll)
-                                 .verdict == qelxml::Verdict::Equivalent,
-                         "documents equal under all five options were reported as different");
+    int failures = Check(
+        qelxml::Compare(qelxml::Document::Bytes(first, "first"), qelxml::Document::Bytes(second, "second"), ignoreAll)
+                .verdict == qelxml::Verdict::Equivalent,
+        "documents equal under all five options were reported as different");
 
     const qelxml::Comparison strict =
         qelxml::Compare(qelxml::Document::Bytes(first, "first"), qelxml::Document::Bytes(second, "second"));

@@ -1,14 +1,14 @@
-#include "cursor/IsBlankText.h"
 #include "QELXMLDiffOptions.h"
-#include "support/QELXMLDiffTestAccess.h"
+#include "SAXEventList.h"
+#include "cursor/IsBlankText.h"
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXCommentEvent.h"
 #include "events/SAXEndCDATAEvent.h"
 #include "events/SAXEndElementEvent.h"
-#include "SAXEventList.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartCDATAEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "support/QELXMLDiffTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -56,23 +56,16 @@ std::unique_ptr<SAXEvent> MakeEvent(const Entry& entry, int position)
     const int column = position;
     switch (entry.kind)
     {
-    case Kind::Text:
-        return std::make_unique<SAXCharactersEvent>(entry.text, line, column);
-    case Kind::Comment:
-        return std::make_unique<SAXCommentEvent>(entry.text, line, column);
-    case Kind::CDataStart:
-        return std::make_unique<SAXStartCDATAEvent>(line, column);
-    case Kind::CDataEnd:
-        return std::make_unique<SAXEndCDATAEvent>(line, column);
+    case Kind::Text: return std::make_unique<SAXCharactersEvent>(entry.text, line, column);
+    case Kind::Comment: return std::make_unique<SAXCommentEvent>(entry.text, line, column);
+    case Kind::CDataStart: return std::make_unique<SAXStartCDATAEvent>(line, column);
+    case Kind::CDataEnd: return std::make_unique<SAXEndCDATAEvent>(line, column);
     case Kind::Start:
         return std::make_unique<SAXStartElementEvent>("", entry.text, entry.text, QELListValQELUnicodeString(), line,
                                                       column);
-    case Kind::End:
-        return std::make_unique<SAXEndElementEvent>("", entry.text, entry.text, line, column);
-    case Kind::Instruction:
-        return std::make_unique<SAXProcessingInstructionEvent>(entry.text, "", line, column);
-    case Kind::Empty:
-        break;
+    case Kind::End: return std::make_unique<SAXEndElementEvent>("", entry.text, entry.text, line, column);
+    case Kind::Instruction: return std::make_unique<SAXProcessingInstructionEvent>(entry.text, "", line, column);
+    case Kind::Empty: break;
     }
     return nullptr;
 }
@@ -117,10 +110,10 @@ enum class Outcome
 struct Handed
 {
     Outcome outcome;
-    int entry;       // Recorded: 1-based list position of the entry handed out
+    int entry;        // Recorded: 1-based list position of the entry handed out
     std::string form; // Joined: the text form
-    int line;        // Joined
-    int column;      // Joined
+    int line;         // Joined
+    int column;       // Joined
     int positionAfter;
 };
 
@@ -158,8 +151,7 @@ TEST_P(CursorTable, HandsOutTheSignificantEventsInOrder)
         const Handed& expected = c.calls[call];
         SAXEvent* event = nullptr;
         unsigned char mustDelete = 7; // the cursor only ever writes 1
-        const HRESULT status = QELXMLDiffTestAccess::GetNextEvent(&recorded.list, options, position, event,
-                                                                  mustDelete);
+        const HRESULT status = QELXMLDiffTestAccess::GetNextEvent(&recorded.list, options, position, event, mustDelete);
         std::unique_ptr<SAXEvent> owned(mustDelete == 1 ? event : nullptr);
         EXPECT_EQ(position, expected.positionAfter);
         switch (expected.outcome)
@@ -245,7 +237,10 @@ const CursorCase kCursorCases[] = {
      {T("x"), Comment(), End("a")},
      COMMENTS,
      {Joined("\"x\"", 10, 1, 3), Recorded(3, 4)}},
-    {"RunReachesEndOfList", {Start("a"), T("x"), T("y")}, 0, {Recorded(1, 2), Joined("\"xy\"", 20, 2, 4), Exhausted(4)}},
+    {"RunReachesEndOfList",
+     {Start("a"), T("x"), T("y")},
+     0,
+     {Recorded(1, 2), Joined("\"xy\"", 20, 2, 4), Exhausted(4)}},
     {"SingleTextAsLastEntry", {Start("a"), T("x")}, 0, {Recorded(1, 2), Recorded(2, 3), Exhausted(3)}},
     {"InstructionEndsRunUnderEveryOption",
      {T("x"), Instruction("t"), T("y")},
@@ -298,20 +293,37 @@ struct BlankCase
 TEST(IsBlankText, TellsWhiteSpaceFromText)
 {
     const BlankCase cases[] = {
-        {u"", true},       {u" ", true},   {u"\t\n\v\f\r ", true}, {u"x", false},
-        {u"  x  ", false}, {u" \n.", false}, {std::u16string(1, u'\0'), false},
+        {u"", true},
+        {u" ", true},
+        {u"\t\n\v\f\r ", true},
+        {u"x", false},
+        {u"  x  ", false},
+        {u" \n.", false},
+        {std::u16string(1, u'\0'), false},
         // Indentation, taken four spaces at a time, and what may follow it.
-        {u"\n        ", true}, {u"\n         \t", true}, {u"        x", false}, {u"    \n    ", true},
-        {u"\n            }", false}, {u"       ", true},
+        {u"\n        ", true},
+        {u"\n         \t", true},
+        {u"        x", false},
+        {u"    \n    ", true},
+        {u"\n            }", false},
+        {u"       ", true},
         // Every length class of the block test, blank and with one unit that is not
         // white space first, inside, in the overlapping last block and last.
-        {u"\n\t", true}, {u"\n\t\x0e", false}, {u"\n\t\t\t", true}, {u"\n\x1f\t\t\t", false},
-        {u"\n\t\t\t\t\t\x08", false}, {u"\n       ", true}, {u"\n  \x21    ", false},
-        {u"\n" + std::u16string(15, u' '), true}, {u"\n\t\t\t\t\t\t\t\x1f\t\t\t", false},
-        {u"\n" + std::u16string(19, u'\t'), true}, {std::u16string(9, u' ') + u"x" + std::u16string(10, u' '), false},
+        {u"\n\t", true},
+        {u"\n\t\x0e", false},
+        {u"\n\t\t\t", true},
+        {u"\n\x1f\t\t\t", false},
+        {u"\n\t\t\t\t\t\x08", false},
+        {u"\n       ", true},
+        {u"\n  \x21    ", false},
+        {u"\n" + std::u16string(15, u' '), true},
+        {u"\n\t\t\t\t\t\t\t\x1f\t\t\t", false},
+        {u"\n" + std::u16string(19, u'\t'), true},
+        {std::u16string(9, u' ') + u"x" + std::u16string(10, u' '), false},
         {std::u16string(20, u' ') + u"\u00e9", false},
         {std::u16string(4, u' ') + std::u16string(1, u'\0') + u"    ", false},
-        {u"\u00e9", false}, {u"\u00e9    ", false},
+        {u"\u00e9", false},
+        {u"\u00e9    ", false},
     };
     for (const BlankCase& c : cases)
     {

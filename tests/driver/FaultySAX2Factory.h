@@ -6,10 +6,10 @@
 // and hand out one reader twice. It also counts how often the reader opens each
 // source, so tests can tell which documents were parsed.
 
-#include "sax/QELIXMLSAX2Factory.h"
+#include "runtime/QELStatus.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXXMLReader.h"
-#include "runtime/QELStatus.h"
+#include "sax/QELIXMLSAX2Factory.h"
 #include "string/QELUnicodeString.h"
 
 #include <string>
@@ -172,7 +172,8 @@ private:
 // The creator that the platform registers for CLSID_XML4C_SAX.
 inline QELSAX2FactoryCreator RealCreator()
 {
-    static const QELSAX2FactoryCreator real = [] {
+    static const QELSAX2FactoryCreator real = []
+    {
         QELSAX2FactoryCreator current = QELRegisterSAX2Factory(CLSID_XML4C_SAX, nullptr);
         QELRegisterSAX2Factory(CLSID_XML4C_SAX, current);
         return current;

@@ -1,9 +1,9 @@
-#include "support/CapturedStdout.h"
-#include "driver/FaultySAX2Factory.h"
-#include "sax/QELIXMLSAX2Factory.h"
-#include "sax/QELISAXInputSource.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "driver/FaultySAX2Factory.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "support/CapturedStdout.h"
 #include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +59,7 @@ Outcome CompareFiles(QELXMLDiff& diff, const std::string& path1, const std::stri
                    resultBefore);
 }
 
-std::string DataPath(const char* name)
-{
-    return std::string(QEL_TEST_DATA_DIR) + "/driver/" + name;
-}
+std::string DataPath(const char* name) { return std::string(QEL_TEST_DATA_DIR) + "/driver/" + name; }
 
 // ------------------------------------------------------------ end to end on buffers
 
@@ -94,32 +91,59 @@ const BufferCase kBufferCases[] = {
     {"Identical", "<a x=\"1\"><b>t</b><!--c--><?p d?><![CDATA[z]]></a>",
      "<a x=\"1\"><b>t</b><!--c--><?p d?><![CDATA[z]]></a>", 0, kMatch},
     {"AttributeOrderDoesNotMatter", "<a x=\"1\" y=\"2\"/>", "<a y=\"2\" x=\"1\"/>", 0, kMatch},
-    {"OneDifference", "<a>\n  <b>t</b>\n</a>", "<a>\n  <b>u</b>\n</a>", 0,
+    {"OneDifference",
+     "<a>\n  <b>t</b>\n</a>",
+     "<a>\n  <b>u</b>\n</a>",
+     0,
      {S_OK, 0, "Files are different:\nsrc1(2,6) : \"t\"\nsrc2(2,6) : \"u\"\n"}},
-    {"OnlyFirstOfTwoDifferences", "<a><b k=\"1\"/><c>2</c></a>", "<a><b k=\"9\"/><d>2</d></a>", 0,
+    {"OnlyFirstOfTwoDifferences",
+     "<a><b k=\"1\"/><c>2</c></a>",
+     "<a><b k=\"9\"/><d>2</d></a>",
+     0,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : <b k=\"1\">\nsrc2(1,4) : <b k=\"9\">\n"}},
-    {"DifferentKinds", "<a><b/></a>", "<a>t</a>", 0,
+    {"DifferentKinds",
+     "<a><b/></a>",
+     "<a>t</a>",
+     0,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : <b>\nsrc2(1,4) : \"t\"\n"}},
     {"SecondDocumentLonger", "<a/>", "<a/><!--tail-->", 0, {S_OK, 0, "src2 contains more XML nodes than src1"}},
     {"FirstDocumentLonger", "<a/><?pi?>", "<a/>", 0, {S_OK, 0, "src1 contains more XML nodes than src2"}},
-    {"DifferenceOnJoinedText", "<a>x<!--c-->y</a>", "<a>xz</a>", COMMENTS,
+    {"DifferenceOnJoinedText",
+     "<a>x<!--c-->y</a>",
+     "<a>xz</a>",
+     COMMENTS,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : \"xy\"\nsrc2(1,4) : \"xz\"\n"}},
     {"JoinedTextMatchesWholeText", "<a>x<![CDATA[y]]>z</a>", "<a>xyz</a>", CDATA, kMatch},
     {"RunsSplitDifferently", "<a>ab<!--c-->c<!--d-->de</a>", "<a>a<!--c-->bcd<!--e-->e</a>", COMMENTS, kMatch},
     {"EmptyCDataInsideRun", "<a>x<![CDATA[]]>y</a>", "<a>xy</a>", CDATA, kMatch},
-    {"RunIsPrefixOfText", "<a>ab<!--c-->c</a>", "<a>abcd</a>", COMMENTS,
+    {"RunIsPrefixOfText",
+     "<a>ab<!--c-->c</a>",
+     "<a>abcd</a>",
+     COMMENTS,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : \"abc\"\nsrc2(1,4) : \"abcd\"\n"}},
-    {"TextIsPrefixOfRun", "<a>abc</a>", "<a>ab<!--c-->cd</a>", COMMENTS,
+    {"TextIsPrefixOfRun",
+     "<a>abc</a>",
+     "<a>ab<!--c-->cd</a>",
+     COMMENTS,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : \"abc\"\nsrc2(1,4) : \"abcd\"\n"}},
-    {"RunsDifferInTheirLastPiece", "<a>ab<!--c-->cd</a>", "<a>a<!--c-->bce</a>", COMMENTS,
+    {"RunsDifferInTheirLastPiece",
+     "<a>ab<!--c-->cd</a>",
+     "<a>a<!--c-->bce</a>",
+     COMMENTS,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : \"abcd\"\nsrc2(1,4) : \"abce\"\n"}},
-    {"RunAgainstTag", "<a>x<!--c-->y<b/></a>", "<a><b/></a>", COMMENTS,
+    {"RunAgainstTag",
+     "<a>x<!--c-->y<b/></a>",
+     "<a><b/></a>",
+     COMMENTS,
      {S_OK, 0, "Files are different:\nsrc1(1,4) : \"xy\"\nsrc2(1,4) : <b>\n"}},
     {"Utf8DeclarationStillReadAsUtf16", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3\xA9\xE2\x82\xAC</a>",
      "<a>\xC3\xA9\xE2\x82\xAC</a>", 0, kMatch},
     {"Latin1DeclarationStillReadAsUtf16", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>",
      "<a>\xC3\xA9</a>", 0, kMatch},
-    {"NonAsciiTextReportedInUtf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xC3\xA9</a>", "<a>e</a>", 0,
+    {"NonAsciiTextReportedInUtf8",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xC3\xA9</a>",
+     "<a>e</a>",
+     0,
      {S_OK, 0, "Files are different:\nsrc1(2,4) : \"\xC3\xA9\"\nsrc2(1,4) : \"e\"\n"}},
 };
 
@@ -208,9 +232,9 @@ TEST(FileComparison, NamesTheDocumentsByTheirPaths)
     const std::string changed = DataPath("order-changed.xml");
     EXPECT_EQ(CompareFiles(diff, order, DataPath("order-same.xml"), 0), kMatch);
     EXPECT_EQ(CompareFiles(diff, order, order, 0), kMatch);
-    EXPECT_EQ(CompareFiles(diff, order, changed, 0),
-              (Outcome{S_OK, 0,
-                       "Files are different:\n" + order + "(5,18) : \"Ink\"\n" + changed + "(5,18) : \"Paper\"\n"}));
+    EXPECT_EQ(
+        CompareFiles(diff, order, changed, 0),
+        (Outcome{S_OK, 0, "Files are different:\n" + order + "(5,18) : \"Ink\"\n" + changed + "(5,18) : \"Paper\"\n"}));
 }
 
 TEST(FileComparison, UnreadableOrBrokenFirstFileFailsWithResultOne)
@@ -300,14 +324,29 @@ TEST_P(CallerSources, AreAskedEveryStepWithAnEmptyName)
 
 const CallerSourceCase kCallerSourceCases[] = {
     {"Match", "<a><b/>t</a>", "<a><b/>t</a>", 0, 0, 7, kMatch},
-    {"DifferenceNamesEachSourceByOneAnswer", "<a><b/>t</a>", "<a><b/>u</a>", 0, 0, 5,
+    {"DifferenceNamesEachSourceByOneAnswer",
+     "<a><b/>t</a>",
+     "<a><b/>u</a>",
+     0,
+     0,
+     5,
      {S_OK, 0, "Files are different:\none(1,8) : \"t\"\ntwo(1,8) : \"u\"\n"}},
     {"CountMismatch", "<a/>", "<a/><?p?>", 0, 0, 4, {S_OK, 0, "two contains more XML nodes than one"}},
-    {"OptionsSwitchedDuringTheWalkApplyFromTheNextStep", "<a><b/><!--c--><d/></a>", "<a><b/><d/></a>", 4,
-     COMMENTS, 8, kMatch},
-    {"JoinedTextOfCallerSources", "<a>x<!--c-->y</a>", "<a>xz</a>", 2, COMMENTS, 3,
+    {"OptionsSwitchedDuringTheWalkApplyFromTheNextStep", "<a><b/><!--c--><d/></a>", "<a><b/><d/></a>", 4, COMMENTS, 8,
+     kMatch},
+    {"JoinedTextOfCallerSources",
+     "<a>x<!--c-->y</a>",
+     "<a>xz</a>",
+     2,
+     COMMENTS,
+     3,
      {S_OK, 0, "Files are different:\none(1,4) : \"xy\"\ntwo(1,4) : \"xz\"\n"}},
-    {"OptionsSwitchedTooLate", "<a><b/><!--c--><d/></a>", "<a><b/><d/></a>", 5, COMMENTS, 5,
+    {"OptionsSwitchedTooLate",
+     "<a><b/><!--c--><d/></a>",
+     "<a><b/><d/></a>",
+     5,
+     COMMENTS,
+     5,
      {S_OK, 0, "Files are different:\none(1,8) : <!--c-->\ntwo(1,8) : <d>\n"}},
 };
 
@@ -322,7 +361,8 @@ TEST(SameObject, EachCallBehavesAsOnAFreshObject)
     const Outcome differs = {S_OK, 0, "Files are different:\nsrc1(1,4) : \"x\"\nsrc2(1,4) : \"y\"\n"};
     EXPECT_EQ(CompareBuffers(diff, "<a>x</a>", "<a>y</a>", 0), differs);
     EXPECT_EQ(CompareBuffers(diff, "<a>x</a>", "<a>x</a>", 0, 0), kMatch);
-    EXPECT_EQ(CompareBuffers(diff, "<a/>", "<a/><?p?>", 0), (Outcome{S_OK, 0, "src2 contains more XML nodes than src1"}));
+    EXPECT_EQ(CompareBuffers(diff, "<a/>", "<a/><?p?>", 0),
+              (Outcome{S_OK, 0, "src2 contains more XML nodes than src1"}));
     EXPECT_EQ(CompareBuffers(diff, "<a>x</a>", "<a>y</a>", 0), differs);
 
     QELXMLDiff copy(diff);

@@ -1,11 +1,11 @@
-#include "support/CapturedStdout.h"
-#include "driver/FaultySAX2Factory.h"
-#include "sax/QELSAXXMLReaderOptions.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
-#include "support/QELXMLDiffTestAccess.h"
-#include "events/SAXCommentEvent.h"
 #include "SAXEventList.h"
+#include "driver/FaultySAX2Factory.h"
+#include "events/SAXCommentEvent.h"
+#include "sax/QELSAXXMLReaderOptions.h"
+#include "support/CapturedStdout.h"
+#include "support/QELXMLDiffTestAccess.h"
 #include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ struct Ending
 
 void PrintTo(const Ending& ending, std::ostream* os)
 {
-    *os << "{status 0x" << std::hex << static_cast<unsigned>(ending.status) << std::dec << ", result "
-        << ending.result << "}";
+    *os << "{status 0x" << std::hex << static_cast<unsigned>(ending.status) << std::dec << ", result " << ending.result
+        << "}";
 }
 
 // Sources made by the real factory, counted by the faulty wrapper as documents 1 and 2.
@@ -60,10 +60,7 @@ struct CountedSources
     QELISAXInputSource_var source2;
 };
 
-std::string DocumentPath()
-{
-    return std::string(QEL_TEST_DATA_DIR) + "/driver/order.xml";
-}
+std::string DocumentPath() { return std::string(QEL_TEST_DATA_DIR) + "/driver/order.xml"; }
 
 // Calls one entry point on two matching documents under the faulty factory.
 Ending CallUnder(const faulty::Faults& faults, Entry entry, bool nullSource1 = false, bool nullSource2 = false)
@@ -81,15 +78,9 @@ Ending CallUnder(const faulty::Faults& faults, Entry entry, bool nullSource1 = f
     HRESULT status = S_OK;
     switch (entry)
     {
-    case Entry::Run:
-        status = diff.Run(DocumentPath().c_str(), DocumentPath().c_str(), options, result);
-        break;
-    case Entry::Buffers:
-        status = diff.RunWithMemoryBuffers(kDocument, kDocument, options, result);
-        break;
-    case Entry::Sources:
-        status = diff.RunWithSources(sources.source1, sources.source2, options, result);
-        break;
+    case Entry::Run: status = diff.Run(DocumentPath().c_str(), DocumentPath().c_str(), options, result); break;
+    case Entry::Buffers: status = diff.RunWithMemoryBuffers(kDocument, kDocument, options, result); break;
+    case Entry::Sources: status = diff.RunWithSources(sources.source1, sources.source2, options, result); break;
     }
     EXPECT_EQ(output.Text(), "");
     return {status, result};
@@ -208,8 +199,11 @@ std::vector<EndingCase> EndingCases()
         {"SourcesNullSource1", {}, Entry::Sources, {E_FAIL, 1}, false, true, false},
         {"SourcesNullSource2", {}, Entry::Sources, {E_FAIL, 1}, false, false, true},
         {"SourcesReaderNotMade", ReaderFails(), Entry::Sources, {E_FAIL, 1}, false},
-        {"BuffersReaderRefusesFeature", Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature), Entry::Buffers,
-         {E_FAIL, 1}, false},
+        {"BuffersReaderRefusesFeature",
+         Refusing(QELSAXXMLReaderOptions::NamespacePrefixFeature),
+         Entry::Buffers,
+         {E_FAIL, 1},
+         false},
         // Refused before a parse: both documents would be recorded into the second list.
         {"RunSameReaderTwice", SameReaderTwice(), Entry::Run, {E_FAIL, 1}, false},
         {"BuffersSameReaderTwice", SameReaderTwice(), Entry::Buffers, {E_FAIL, 1}, false},

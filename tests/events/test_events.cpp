@@ -1,14 +1,14 @@
-#include "string/QELListValQELUnicodeString.h"
-#include "string/QELUnicodeString.h"
 #include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXCommentEvent.h"
 #include "events/SAXEndCDATAEvent.h"
 #include "events/SAXEndElementEvent.h"
-#include "SAXEventList.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartCDATAEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "string/QELListValQELUnicodeString.h"
+#include "string/QELUnicodeString.h"
 
 #include <gtest/gtest.h>
 
@@ -77,32 +77,34 @@ TEST_P(EventTextForm, PrintsExactFormTypeAndPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     SevenKinds, EventTextForm,
-    ::testing::Values(
-        TextFormCase{"StartTagWithoutAttributes", [] { return StartTag("u", "a", "p:a", {}, 12, 34); },
-                     SAXStartElementEventType, "<p:a>"},
-        TextFormCase{"StartTagWithTwoAttributes",
-                     [] { return StartTag("u", "a", "p:a", Attributes({"a=\"1\"", "{u}b=\"<&\"\""}), 12, 34); },
-                     SAXStartElementEventType, "<p:a a=\"1\" {u}b=\"<&\"\">"},
-        TextFormCase{"EndTagPrintsQualifiedName", [] { return EndTag("u", "a", "p:a", 12, 34); },
-                     SAXEndElementEventType, "</p:a>"},
-        TextFormCase{"ProcessingInstruction",
-                     [] { return std::make_unique<SAXProcessingInstructionEvent>("t", "x y", 12, 34); },
-                     SAXProcessingInstructionEventType, "<?t x y?>"},
-        TextFormCase{"ProcessingInstructionWithEmptyData",
-                     [] { return std::make_unique<SAXProcessingInstructionEvent>("t", "", 12, 34); },
-                     SAXProcessingInstructionEventType, "<?t ?>"},
-        TextFormCase{"Characters", [] { return std::make_unique<SAXCharactersEvent>(" a&<b ", 12, 34); },
-                     SAXCharactersEventType, "\" a&<b \""},
-        TextFormCase{"EmptyCharacters", [] { return std::make_unique<SAXCharactersEvent>("", 12, 34); },
-                     SAXCharactersEventType, "\"\""},
-        TextFormCase{"Comment", [] { return std::make_unique<SAXCommentEvent>(" c ", 12, 34); },
-                     SAXCommentEventType, "<!-- c -->"},
-        TextFormCase{"EmptyComment", [] { return std::make_unique<SAXCommentEvent>("", 12, 34); },
-                     SAXCommentEventType, "<!---->"},
-        TextFormCase{"StartCDATA", [] { return std::make_unique<SAXStartCDATAEvent>(12, 34); },
-                     SAXStartCDATAEventType, "<![CDATA["},
-        TextFormCase{"EndCDATA", [] { return std::make_unique<SAXEndCDATAEvent>(12, 34); }, SAXEndCDATAEventType,
-                     "]]>"}),
+    ::testing::Values(TextFormCase{"StartTagWithoutAttributes", [] { return StartTag("u", "a", "p:a", {}, 12, 34); },
+                                   SAXStartElementEventType, "<p:a>"},
+                      TextFormCase{
+                          "StartTagWithTwoAttributes",
+                          [] {
+                              return StartTag("u", "a", "p:a", Attributes({"a=\"1\"", "{u}b=\"<&\"\""}), 12, 34);
+                          },
+                          SAXStartElementEventType, "<p:a a=\"1\" {u}b=\"<&\"\">"},
+                      TextFormCase{"EndTagPrintsQualifiedName", [] { return EndTag("u", "a", "p:a", 12, 34); },
+                                   SAXEndElementEventType, "</p:a>"},
+                      TextFormCase{"ProcessingInstruction",
+                                   [] { return std::make_unique<SAXProcessingInstructionEvent>("t", "x y", 12, 34); },
+                                   SAXProcessingInstructionEventType, "<?t x y?>"},
+                      TextFormCase{"ProcessingInstructionWithEmptyData",
+                                   [] { return std::make_unique<SAXProcessingInstructionEvent>("t", "", 12, 34); },
+                                   SAXProcessingInstructionEventType, "<?t ?>"},
+                      TextFormCase{"Characters", [] { return std::make_unique<SAXCharactersEvent>(" a&<b ", 12, 34); },
+                                   SAXCharactersEventType, "\" a&<b \""},
+                      TextFormCase{"EmptyCharacters", [] { return std::make_unique<SAXCharactersEvent>("", 12, 34); },
+                                   SAXCharactersEventType, "\"\""},
+                      TextFormCase{"Comment", [] { return std::make_unique<SAXCommentEvent>(" c ", 12, 34); },
+                                   SAXCommentEventType, "<!-- c -->"},
+                      TextFormCase{"EmptyComment", [] { return std::make_unique<SAXCommentEvent>("", 12, 34); },
+                                   SAXCommentEventType, "<!---->"},
+                      TextFormCase{"StartCDATA", [] { return std::make_unique<SAXStartCDATAEvent>(12, 34); },
+                                   SAXStartCDATAEventType, "<![CDATA["},
+                      TextFormCase{"EndCDATA", [] { return std::make_unique<SAXEndCDATAEvent>(12, 34); },
+                                   SAXEndCDATAEventType, "]]>"}),
     [](const ::testing::TestParamInfo<TextFormCase>& param) { return std::string(param.param.name); });
 
 TEST(EventTextForm, NonAsciiTextSurvivesUnchanged)
@@ -143,8 +145,8 @@ TEST(EventEquality, EqualOnlyToTheSameKindWhateverThePositionsAndOptions)
         for (std::size_t i = 0; i < first.size(); ++i)
             for (std::size_t j = 0; j < second.size(); ++j)
             {
-                SCOPED_TRACE("kind " + std::to_string(i) + " vs kind " + std::to_string(j) +
-                             " ignorePrefix " + std::to_string(ignorePrefix));
+                SCOPED_TRACE("kind " + std::to_string(i) + " vs kind " + std::to_string(j) + " ignorePrefix " +
+                             std::to_string(ignorePrefix));
                 const unsigned char expected = i == j ? 1 : 0;
                 EXPECT_EQ(Compare(*first[i], *second[j], options), expected);
                 EXPECT_EQ(Compare(*second[j], *first[i], options), expected);
@@ -204,15 +206,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Names match, attribute lists decide.
         EqualityCase{"StartTagsAttributeListsDifferInLength",
                      [] { return StartTag("", "a", "a", Attributes({"x=\"1\""})); },
-                     [] { return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""})); }, 0, 0},
+                     [] {
+                         return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""}));
+                     },
+                     0, 0},
         EqualityCase{"StartTagsAttributeListsDifferInOneEntry",
-                     [] { return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""})); },
-                     [] { return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"3\""})); }, 0, 0},
+                     [] {
+                         return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""}));
+                     },
+                     [] {
+                         return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"3\""}));
+                     },
+                     0, 0},
         EqualityCase{"StartTagsEmptyVersusOneAttribute", [] { return StartTag("", "a", "a"); },
                      [] { return StartTag("", "a", "a", Attributes({"x=\"1\""})); }, 0, 0},
         EqualityCase{"StartTagsEqualAttributeLists",
-                     [] { return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""}), 1, 1); },
-                     [] { return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""}), 9, 9); }, 1, 1},
+                     [] {
+                         return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""}), 1, 1);
+                     },
+                     [] {
+                         return StartTag("", "a", "a", Attributes({"x=\"1\"", "y=\"2\""}), 9, 9);
+                     },
+                     1, 1},
         EqualityCase{"StartTagsNamesDifferEvenWithEqualAttributes",
                      [] { return StartTag("", "a", "a", Attributes({"x=\"1\""})); },
                      [] { return StartTag("", "b", "b", Attributes({"x=\"1\""})); }, 0, 0},
@@ -222,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"CharactersEqualAtDifferentPositions",
                      [] { return std::make_unique<SAXCharactersEvent>(" a\n", 1, 1); },
                      [] { return std::make_unique<SAXCharactersEvent>(" a\n", 5, 6); }, 1, 1},
-        EqualityCase{"CharactersVersusCommentSameText",
-                     [] { return std::make_unique<SAXCharactersEvent>("x", 1, 1); },
+        EqualityCase{"CharactersVersusCommentSameText", [] { return std::make_unique<SAXCharactersEvent>("x", 1, 1); },
                      [] { return std::make_unique<SAXCommentEvent>("x", 1, 1); }, 0, 0},
         EqualityCase{"CommentsDiffer", [] { return std::make_unique<SAXCommentEvent>("x", 1, 1); },
                      [] { return std::make_unique<SAXCommentEvent>("y", 1, 1); }, 0, 0},

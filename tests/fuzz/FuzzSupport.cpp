@@ -54,7 +54,8 @@ struct CaptureFile
 
 CaptureFile& Capture()
 {
-    static CaptureFile capture = [] {
+    static CaptureFile capture = []
+    {
         CaptureFile made;
         std::fflush(stdout);
         const std::string path = TempDirPath() + "/stdout";

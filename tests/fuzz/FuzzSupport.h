@@ -12,11 +12,11 @@
 [[noreturn]] void QelFuzzFail(const char* file, int line, const std::string& message);
 
 // Aborts with message when condition does not hold.
-#define QEL_FUZZ_CHECK(condition, message)                                                                     \
-    do                                                                                                          \
-    {                                                                                                           \
-        if (!(condition))                                                                                       \
-            QelFuzzFail(__FILE__, __LINE__, std::string("check failed: " #condition ": ") + (message));         \
+#define QEL_FUZZ_CHECK(condition, message)                                                                             \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(condition))                                                                                              \
+            QelFuzzFail(__FILE__, __LINE__, std::string("check failed: " #condition ": ") + (message));                \
     } while (false)
 
 // A directory of this process's own, removed when the process exits normally.

@@ -26,13 +26,13 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include <QelXmlTools/Compare.h>
 #include "comparison/ComparisonPath.h"
+#include <QelXmlTools/Compare.h>
 
-#include "runtime/QELStatus.h"
-#include "string/QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "runtime/QELStatus.h"
+#include "string/QELUnicodeString.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,8 +96,8 @@ struct Outcome
 
 std::string Describe(const Outcome& outcome)
 {
-    return "status " + std::to_string(outcome.status) + ", result " + std::to_string(outcome.result) +
-           ", report:\n" + outcome.report;
+    return "status " + std::to_string(outcome.status) + ", result " + std::to_string(outcome.result) + ", report:\n" +
+           outcome.report;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail)
@@ -216,10 +216,10 @@ void CheckEveryDifference(const Outcome& classic, std::uint8_t bits, MakeDocumen
     {
         QEL_FUZZ_CHECK(difference.first || difference.second, "a difference without a place");
         for (const auto* place : {&difference.first, &difference.second})
-            QEL_FUZZ_CHECK(!*place || ((*place)->path.size() > 1 && (*place)->path[0] == '/' &&
-                                       (*place)->path.back() == ']') ||
-                               (*place)->path.find("/@") != std::string::npos,
-                           "a path without a position: " + (*place)->path);
+            QEL_FUZZ_CHECK(
+                !*place || ((*place)->path.size() > 1 && (*place)->path[0] == '/' && (*place)->path.back() == ']') ||
+                    (*place)->path.find("/@") != std::string::npos,
+                "a path without a position: " + (*place)->path);
     }
     for (std::size_t limit : {std::size_t(2), std::size_t(3)})
     {
@@ -279,8 +279,7 @@ bool IsSwappedReport(const std::string& forward, const std::string& swapped)
     const std::string middle = "\nsrc2";
     if (forward.size() != swapped.size() || forward.rfind(head, 0) != 0 || !EndsWith(forward, "\n"))
         return false;
-    for (std::size_t at = forward.find(middle, head.size()); at != std::string::npos;
-         at = forward.find(middle, at + 1))
+    for (std::size_t at = forward.find(middle, head.size()); at != std::string::npos; at = forward.find(middle, at + 1))
     {
         const std::string first = forward.substr(head.size(), at - head.size());
         const std::string second = forward.substr(at + middle.size(), forward.size() - 1 - at - middle.size());
@@ -355,9 +354,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    qelxml::Compare(qelxml::Document::Utf16(UnitsOf(text1), "src1"),
                                    qelxml::Document::Utf16(UnitsOf(text2), "src2"), CompareOptionsOf(input.optionBits)),
                    "strings");
-    CheckEveryDifference(forward, input.optionBits, [&](int document) {
-        return qelxml::Document::Utf16(UnitsOf(document == 1 ? text1 : text2), document == 1 ? "src1" : "src2");
-    });
+    CheckEveryDifference(
+        forward, input.optionBits,
+        [&](int document)
+        { return qelxml::Document::Utf16(UnitsOf(document == 1 ? text1 : text2), document == 1 ? "src1" : "src2"); });
     if (QelFuzzHoldsForbiddenUnit(text1) || QelFuzzHoldsForbiddenUnit(text2))
         QEL_FUZZ_CHECK(QELFailed(forward.status),
                        "a NUL unit or an unpaired surrogate was accepted: " + Describe(forward));
@@ -392,15 +392,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    qelxml::Document::Bytes(input.bytes2, path2), compareOptions),
                    "bytes");
     CheckPathsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
-                      compareOptions);
+                    compareOptions);
     CheckPathsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
-                      compareOptions);
+                    compareOptions);
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
         QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),
                        "files and strings disagree on success:\n" + Describe(files) + "\n" + Describe(forward));
         if (QELSucceeded(files.status))
-            QEL_FUZZ_CHECK(files.result == forward.result && IsRenamedReport(forward.report, files.report, path1, path2),
+            QEL_FUZZ_CHECK(files.result == forward.result &&
+                               IsRenamedReport(forward.report, files.report, path1, path2),
                            "files and strings report differently:\n" + Describe(files) + "\n" + Describe(forward));
     }
     return 0;

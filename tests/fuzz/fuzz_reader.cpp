@@ -24,6 +24,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "runtime/QELStatus.h"
 #include "sax/QELISAXContentHandler.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
@@ -32,7 +33,6 @@
 #include "sax/QELISAXXMLReader.h"
 #include "sax/QELIXMLSAX2Factory.h"
 #include "sax/QELSAXXMLReaderOptions.h"
-#include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ struct ReaderInput
 const char* const kFastPathFeature = "urn:qelxmltools:reader:namespace-fast-path";
 
 // The encodings the byte source may name, one of them unknown.
-const char* const kEncodings[] = {"UTF-8", "UTF-16", "ISO-8859-1", "US-ASCII",
+const char* const kEncodings[] = {"UTF-8",        "UTF-16", "ISO-8859-1",  "US-ASCII",
                                   "windows-1252", "KOI8-R", "ISO-8859-15", "no-such-encoding"};
 
 // Splits the input into header and document; a short header counts as zeros.
@@ -112,14 +112,14 @@ std::string Utf8(const QELUnicodeString& text) { return text.ToUTF8(); }
 // What one parse delivered, shared by the three handlers of that parse.
 struct ParseLog
 {
-    std::string text;                    // one line per callback, positions included
-    std::string errors;                  // one line per error callback
+    std::string text;   // one line per callback, positions included
+    std::string errors; // one line per error callback
     std::vector<std::string> openElements;
     std::vector<std::string> openPrefixes;
     QELISAXLocator_var locator;
     int callbacks = 0;
-    int failAt = -1;                     // the callback that fails, or -1
-    bool failed = false;                 // a callback returned the injected failure
+    int failAt = -1;     // the callback that fails, or -1
+    bool failed = false; // a callback returned the injected failure
     bool lexical = false;
     bool namespaces = false;
     bool namespacePrefixes = false;
@@ -167,16 +167,12 @@ struct ParseLog
     void EndLine() { text += "\n"; }
 
     // Checks that the callback comes inside the document.
-    void RequireStarted(const char* name)
-    {
-        QEL_FUZZ_CHECK(started, std::string(name) + " before StartDocument");
-    }
+    void RequireStarted(const char* name) { QEL_FUZZ_CHECK(started, std::string(name) + " before StartDocument"); }
     // Text between two other events comes as one run.
     void NoteBoundary() { lastWasText = false; }
 };
 
-void CheckName(const ParseLog& log, const QELUnicodeString& localName, const QELUnicodeString& qName,
-               const char* what)
+void CheckName(const ParseLog& log, const QELUnicodeString& localName, const QELUnicodeString& qName, const char* what)
 {
     if (!log.namespaces)
         return;
@@ -271,8 +267,8 @@ public:
         _Log.EndLine();
         return status;
     }
-    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, const QELISAXAttributes_var& attributes) override
+    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         const QELISAXAttributes_var& attributes) override
     {
         _Log.RequireStarted("StartElement");
         HRESULT status = _Log.Enter("StartElement");
@@ -296,8 +292,7 @@ public:
         HRESULT status = _Log.Enter("EndElement");
         const std::string name = Utf8(uri) + "|" + Utf8(localName) + "|" + Utf8(qName);
         QEL_FUZZ_CHECK(!_Log.openElements.empty(), "EndElement without an open element: " + name);
-        QEL_FUZZ_CHECK(_Log.openElements.back() == name,
-                       "EndElement " + name + " closes " + _Log.openElements.back());
+        QEL_FUZZ_CHECK(_Log.openElements.back() == name, "EndElement " + name + " closes " + _Log.openElements.back());
         QEL_FUZZ_CHECK(!_Log.inCData, "EndElement inside CDATA");
         _Log.openElements.pop_back();
         _Log.text += " [" + name + "]";
@@ -495,8 +490,8 @@ private:
         QEL_FUZZ_CHECK(exception.GetLineNumber() >= 0 && exception.GetColumnNumber() >= 0,
                        std::string(name) + " at a negative position");
         _Log.errors += std::string(name) + " " + std::to_string(exception.GetStatus()) + "@" +
-                     std::to_string(exception.GetLineNumber()) + ":" + std::to_string(exception.GetColumnNumber()) +
-                     " [" + Utf8(exception.GetMessage()) + "]\n";
+                       std::to_string(exception.GetLineNumber()) + ":" + std::to_string(exception.GetColumnNumber()) +
+                       " [" + Utf8(exception.GetMessage()) + "]\n";
         return S_OK;
     }
 
@@ -608,9 +603,10 @@ QELISAXInputSource_var MakeSource(const ReaderInput& input, bool variant)
         break;
     }
     case SourceKind::FactoryBuffer:
-        QEL_FUZZ_CHECK(QELSucceeded(Factory()->CreateInputSourceFromBuffer(UnitsOf(input.document), "buffer", source)) &&
-                           source != nullptr,
-                       "CreateInputSourceFromBuffer failed");
+        QEL_FUZZ_CHECK(
+            QELSucceeded(Factory()->CreateInputSourceFromBuffer(UnitsOf(input.document), "buffer", source)) &&
+                source != nullptr,
+            "CreateInputSourceFromBuffer failed");
         QEL_FUZZ_CHECK(QELSucceeded(source->SetEncoding("UTF-16")), "SetEncoding(\"UTF-16\") failed");
         break;
     case SourceKind::FactoryFile:
@@ -635,8 +631,7 @@ struct ParseOutcome
 
 std::string Describe(const std::string& what, const ParseOutcome& outcome)
 {
-    return "--- " + what + ", status " + std::to_string(outcome.status) + ":\n" + outcome.log +
-           outcome.errors;
+    return "--- " + what + ", status " + std::to_string(outcome.status) + ":\n" + outcome.log + outcome.errors;
 }
 
 // True when two parses of one document agree. A successful parse must match callback
@@ -688,9 +683,9 @@ ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool var
         }
         QEL_FUZZ_CHECK(QELSucceeded(reader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)),
                        "validation off refused");
-        QEL_FUZZ_CHECK(QELSucceeded(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature,
-                                                       input.namespaces ? 1 : 0)),
-                       "namespaces feature refused");
+        QEL_FUZZ_CHECK(
+            QELSucceeded(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, input.namespaces ? 1 : 0)),
+            "namespaces feature refused");
         QEL_FUZZ_CHECK(QELSucceeded(reader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature,
                                                        input.namespacePrefixes ? 1 : 0)),
                        "namespace-prefixes feature refused");
@@ -729,9 +724,9 @@ ParseOutcome ParseOnce(const ReaderInput& input, std::int32_t readSize, bool var
         QEL_FUZZ_CHECK(log.fatalErrors == 1 || readFault,
                        "Parse failed with status " + std::to_string(outcome.status) + " without FatalError");
         if (log.fatalErrors == 1)
-            QEL_FUZZ_CHECK(log.fatalStatus == outcome.status,
-                           "FatalError status " + std::to_string(log.fatalStatus) + " but Parse status " +
-                               std::to_string(outcome.status));
+            QEL_FUZZ_CHECK(log.fatalStatus == outcome.status, "FatalError status " + std::to_string(log.fatalStatus) +
+                                                                  " but Parse status " +
+                                                                  std::to_string(outcome.status));
     }
     outcome.log = log.text;
     outcome.errors = log.errors;
@@ -744,7 +739,8 @@ bool ReadsAlikeAsString(const ReaderInput& input)
 {
     const std::string& bytes = input.document;
     return input.kind == SourceKind::Bytes && input.encoding == nullptr && bytes.find('\0') == std::string::npos &&
-           bytes.find("encoding") == std::string::npos && QELUnicodeString(bytes.data(), bytes.size()).ToUTF8() == bytes;
+           bytes.find("encoding") == std::string::npos &&
+           QELUnicodeString(bytes.data(), bytes.size()).ToUTF8() == bytes;
 }
 
 // The UTF-16LE bytes of decoded UTF-8, as the buffer source kind reads them.

@@ -1,9 +1,9 @@
-#include "string/QELListValQELUnicodeString.h"
 #include "QELPlatformExtensions.h"
 #include "QELXMLDiffOptions.h"
-#include "handler/SAX2Handler.h"
-#include "events/SAXCharactersEvent.h"
 #include "SAXEventList.h"
+#include "events/SAXCharactersEvent.h"
+#include "handler/SAX2Handler.h"
+#include "string/QELListValQELUnicodeString.h"
 #include "support/SAXTestFakes.h"
 
 #include <gtest/gtest.h>
@@ -118,9 +118,12 @@ CanonicalCase ManyAttributes(const char* name, int count)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, CanonicalAttributes,
     ::testing::Values(
-        CanonicalCase{"DocumentOrderDoesNotMatter", {{"b", "2", "", "b"}, {"a", "1", "", "a"}}, 0, 0,
-                      {"a=\"1\"", "b=\"2\""}},
-        CanonicalCase{"DocumentOrderDoesNotMatterUnderIgnorePrefix", {{"b", "2", "", "b"}, {"a", "1", "", "a"}}, 1, 0,
+        CanonicalCase{
+            "DocumentOrderDoesNotMatter", {{"b", "2", "", "b"}, {"a", "1", "", "a"}}, 0, 0, {"a=\"1\"", "b=\"2\""}},
+        CanonicalCase{"DocumentOrderDoesNotMatterUnderIgnorePrefix",
+                      {{"b", "2", "", "b"}, {"a", "1", "", "a"}},
+                      1,
+                      0,
                       {"a=\"1\"", "b=\"2\""}},
         CanonicalCase{"PrefixedAttributeByQualifiedName", {kPrefixedAttr}, 0, 0, {"p:x=\"v\""}},
         CanonicalCase{"PrefixedAttributeByNamespaceUnderIgnorePrefix", {kPrefixedAttr}, 1, 0, {"{u}x=\"v\""}},
@@ -136,25 +139,39 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       0,
                       {"{" + kXmlnsNamespace + "}p=\"u\"", "{" + kXmlnsNamespace + "}q=\"u\""}},
-        CanonicalCase{"IgnoreNsAttributesDropsDeclarations", {kDefaultDecl, kPlainAttr, kPrefixDecl}, 0, 1,
+        CanonicalCase{
+            "IgnoreNsAttributesDropsDeclarations", {kDefaultDecl, kPlainAttr, kPrefixDecl}, 0, 1, {"x=\"v\""}},
+        CanonicalCase{"IgnoreNsAttributesDropsDeclarationsUnderIgnorePrefix",
+                      {kDefaultDecl, kPlainAttr, kPrefixDecl},
+                      1,
+                      1,
                       {"x=\"v\""}},
-        CanonicalCase{"IgnoreNsAttributesDropsDeclarationsUnderIgnorePrefix", {kDefaultDecl, kPlainAttr, kPrefixDecl},
-                      1, 1, {"x=\"v\""}},
         CanonicalCase{"OnlyDeclarationsIgnoredGiveAnEmptyList", {kDefaultDecl, kPrefixDecl}, 1, 7, {}},
         CanonicalCase{"XmlnsxCountsAsDeclaration", {{"xmlnsx", "v", "", "xmlnsx"}}, 0, 0, {"xmlnsx=\"v\""}},
-        CanonicalCase{"XmlnsxGetsReservedNamespaceAndEmptyLocalName", {{"xmlnsx", "v", "", "xmlnsx"}}, 1, 0,
+        CanonicalCase{"XmlnsxGetsReservedNamespaceAndEmptyLocalName",
+                      {{"xmlnsx", "v", "", "xmlnsx"}},
+                      1,
+                      0,
                       {"{" + kXmlnsNamespace + "}=\"v\""}},
         CanonicalCase{"XmlnsxIsDroppedUnderIgnoreNsAttributes", {{"xmlnsx", "v", "", "xmlnsx"}}, 0, 1, {}},
-        CanonicalCase{"DeclarationSplitsAtTheFirstColon", {{"xmlns:a:b", "u", "", "b"}}, 1, 0,
+        CanonicalCase{"DeclarationSplitsAtTheFirstColon",
+                      {{"xmlns:a:b", "u", "", "b"}},
+                      1,
+                      0,
                       {"{" + kXmlnsNamespace + "}a:b=\"u\""}},
-        CanonicalCase{"AttributeMerelyContainingXmlnsIsNoDeclaration", {{"p:xmlns", "v", "u", "xmlns"}}, 1, 1,
+        CanonicalCase{"AttributeMerelyContainingXmlnsIsNoDeclaration",
+                      {{"p:xmlns", "v", "u", "xmlns"}},
+                      1,
+                      1,
                       {"{u}xmlns=\"v\""}},
-        CanonicalCase{"ValuesStandUnescaped", {{"a", "say \"hi\" & <bye>", "", "a"}}, 0, 0,
-                      {"a=\"say \"hi\" & <bye>\""}},
-        CanonicalCase{"ValuesStandUnescapedUnderIgnorePrefix", {{"p:a", "\"&<", "u", "a"}}, 1, 0,
-                      {"{u}a=\"\"&<\""}},
+        CanonicalCase{
+            "ValuesStandUnescaped", {{"a", "say \"hi\" & <bye>", "", "a"}}, 0, 0, {"a=\"say \"hi\" & <bye>\""}},
+        CanonicalCase{"ValuesStandUnescapedUnderIgnorePrefix", {{"p:a", "\"&<", "u", "a"}}, 1, 0, {"{u}a=\"\"&<\""}},
         CanonicalCase{"EmptyValue", {{"a", "", "", "a"}}, 0, 0, {"a=\"\""}},
-        CanonicalCase{"SortedByCodeUnits", {{"p:a", "1", "u", "a"}, {"z", "1", "", "z"}, {"A", "1", "", "A"}}, 1, 0,
+        CanonicalCase{"SortedByCodeUnits",
+                      {{"p:a", "1", "u", "a"}, {"z", "1", "", "z"}, {"A", "1", "", "A"}},
+                      1,
+                      0,
                       {"A=\"1\"", "z=\"1\"", "{u}a=\"1\""}},
         CanonicalCase{"NoAttributes", {}, 1, 1, {}}, ManyAttributes("EightAttributes", 8),
         ManyAttributes("TwelveAttributes", 12), ManyAttributes("FortyAttributes", 40)),
@@ -183,10 +200,10 @@ TEST_F(AttributeListStatus, QueriesEachAttributeInOrderAndReturnsTheLastStatus)
     fake->queryStatus = 3;
     EXPECT_EQ(Build(), 3);
     EXPECT_EQ(Strings(list), (std::vector<std::string>{"a=\"1\"", "b=\"2\"", "c=\"3\""}));
-    EXPECT_EQ(fake->log, (std::vector<std::string>{"GetLength", "GetQName(0)", "GetValue(0)", "GetURI(0)",
-                                                   "GetLocalName(0)", "GetQName(1)", "GetValue(1)", "GetURI(1)",
-                                                   "GetLocalName(1)", "GetQName(2)", "GetValue(2)", "GetURI(2)",
-                                                   "GetLocalName(2)"}));
+    EXPECT_EQ(fake->log,
+              (std::vector<std::string>{"GetLength", "GetQName(0)", "GetValue(0)", "GetURI(0)", "GetLocalName(0)",
+                                        "GetQName(1)", "GetValue(1)", "GetURI(1)", "GetLocalName(1)", "GetQName(2)",
+                                        "GetValue(2)", "GetURI(2)", "GetLocalName(2)"}));
 }
 
 TEST_F(AttributeListStatus, FailingLengthEmptiesTheListAndReturnsItsStatus)
@@ -379,16 +396,12 @@ TEST_P(RecordingCallback, WithoutListStillQueriesTheLocator)
     EXPECT_EQ(locator->columnQueries, 2);
 }
 
-QELISAXAttributes_var TwoAttributes()
-{
-    return MakeAttributes({{"b", "2", "", "b"}, {"a", "1", "", "a"}});
-}
+QELISAXAttributes_var TwoAttributes() { return MakeAttributes({{"b", "2", "", "b"}, {"a", "1", "", "a"}}); }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRecordingCallback, RecordingCallback,
     ::testing::Values(
-        RecordingCase{"StartElement",
-                      [](SAX2Handler& h) { return h.StartElement("u", "a", "p:a", TwoAttributes()); },
+        RecordingCase{"StartElement", [](SAX2Handler& h) { return h.StartElement("u", "a", "p:a", TwoAttributes()); },
                       SAXStartElementEventType, "<p:a a=\"1\" b=\"2\">", S_OK},
         RecordingCase{"EndElement", [](SAX2Handler& h) { return h.EndElement("u", "a", "p:a"); },
                       SAXEndElementEventType, "</p:a>", 2},
@@ -397,8 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingCase{"ProcessingInstruction", [](SAX2Handler& h) { return h.ProcessingInstruction("pi", "d"); },
                       SAXProcessingInstructionEventType, "<?pi d?>", 2},
         RecordingCase{"Comment", [](SAX2Handler& h) { return h.Comment("c"); }, SAXCommentEventType, "<!--c-->", 2},
-        RecordingCase{"StartCDATA", [](SAX2Handler& h) { return h.StartCDATA(); }, SAXStartCDATAEventType,
-                      "<![CDATA[", 2},
+        RecordingCase{"StartCDATA", [](SAX2Handler& h) { return h.StartCDATA(); }, SAXStartCDATAEventType, "<![CDATA[",
+                      2},
         RecordingCase{"EndCDATA", [](SAX2Handler& h) { return h.EndCDATA(); }, SAXEndCDATAEventType, "]]>", 2}),
     [](const ::testing::TestParamInfo<RecordingCase>& param) { return std::string(param.param.name); });
 
@@ -471,7 +484,8 @@ TEST_F(Recorder, StartElementUsesTheOptionsAtEachCall)
 
 TEST_F(Recorder, NonRecordingCallbacksSucceedWithOrWithoutLocator)
 {
-    auto callNonRecording = [this] {
+    auto callNonRecording = [this]
+    {
         EXPECT_EQ(handler->StartDocument(), S_OK);
         EXPECT_EQ(handler->StartDTD("d", "p", "s"), S_OK);
         EXPECT_EQ(handler->EndDTD(), S_OK);
@@ -555,7 +569,9 @@ TEST_F(Recorder, TextsAreKeptBySharingUnlessTheyAreLoneHeapStrings)
     {
         QELUnicodeString text;
         bool shared;
-    } cases[] = {{QELUnicodeString("lone"), false}, {held, true}, {arena.DecodeUtf8("carved", 6), true},
+    } cases[] = {{QELUnicodeString("lone"), false},
+                 {held, true},
+                 {arena.DecodeUtf8("carved", 6), true},
                  {QELUnicodeString(longText.data(), longText.size()), true}};
     for (const auto& c : cases)
     {

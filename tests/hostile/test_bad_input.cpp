@@ -147,7 +147,8 @@ protected:
             EXPECT_EQ(result.exitCode, 2);
             EXPECT_EQ(result.out, "") << "a report despite trouble";
             EXPECT_TRUE(IsOneProblemLine(result.err, problem, expect == Expect::ProblemAtPosition))
-                << "not one line naming " << problem << ":\n" << result.err;
+                << "not one line naming " << problem << ":\n"
+                << result.err;
             EXPECT_NE(result.err.find(says), std::string::npos) << "does not say \"" << says << "\": " << result.err;
             break;
         }
@@ -293,30 +294,29 @@ DocumentCase Compared(const char* name, Maker document, Maker other, Expect expe
 
 INSTANTIATE_TEST_SUITE_P(
     NotWellFormed, BadDocument,
-    ::testing::Values(
-        Broken("MismatchedTag", "mismatched-tag.xml", "mismatched tag"),
-        Broken("UnclosedTag", "unclosed-tag.xml", "no element found"),
-        Broken("DuplicateAttribute", "duplicate-attribute.xml", "duplicate attribute"),
-        Broken("UndefinedPrefix", "undefined-prefix.xml", "unbound prefix"),
-        Broken("UndeclaredEntity", "undeclared-entity.xml", "undefined entity"),
-        Broken("TextAfterRoot", "text-after-root.xml", "junk after document element"),
-        Broken("TwoRoots", "two-roots.xml", "junk after document element"),
-        Broken("EmptyFile", "empty.xml", "no element found"),
-        Broken("ByteOrderMarkAlone", "bom-only.xml", "no element found"),
-        Broken("NulByte", "nul-byte.xml", "invalid token"),
-        Broken("InvalidUtf8", "invalid-utf8.xml", "invalid token"),
-        Broken("OverlongUtf8", "overlong-utf8.xml", "invalid token"),
-        Broken("Utf16LoneSurrogateBeforeTag", "utf16-lone-surrogate.xml", ""),
-        Broken("Utf16HighSurrogateBeforeText", "utf16-high-surrogate-before-text.xml", ""),
-        Broken("Utf16TwoHighSurrogates", "utf16-two-high-surrogates.xml", ""),
-        Broken("Utf16LoneLowSurrogate", "utf16-lone-low-surrogate.xml", "invalid token"),
-        BrokenWithoutPosition("ByteOrderMarkContradictsDeclaration", "bom-contradicts-declaration.xml",
-                              "unsupported encoding"),
-        BrokenWithoutPosition("Utf8ByteOrderMarkContradictsDeclaration", "utf8-bom-latin1-declaration.xml",
-                              "unsupported encoding"),
-        BrokenWithoutPosition("UnknownEncoding", "unknown-encoding.xml", "x-no-such-charset"),
-        Broken("TruncatedInText", "truncated-in-text.xml", "no element found"),
-        Broken("TruncatedInTag", "truncated-in-tag.xml", "unclosed token")),
+    ::testing::Values(Broken("MismatchedTag", "mismatched-tag.xml", "mismatched tag"),
+                      Broken("UnclosedTag", "unclosed-tag.xml", "no element found"),
+                      Broken("DuplicateAttribute", "duplicate-attribute.xml", "duplicate attribute"),
+                      Broken("UndefinedPrefix", "undefined-prefix.xml", "unbound prefix"),
+                      Broken("UndeclaredEntity", "undeclared-entity.xml", "undefined entity"),
+                      Broken("TextAfterRoot", "text-after-root.xml", "junk after document element"),
+                      Broken("TwoRoots", "two-roots.xml", "junk after document element"),
+                      Broken("EmptyFile", "empty.xml", "no element found"),
+                      Broken("ByteOrderMarkAlone", "bom-only.xml", "no element found"),
+                      Broken("NulByte", "nul-byte.xml", "invalid token"),
+                      Broken("InvalidUtf8", "invalid-utf8.xml", "invalid token"),
+                      Broken("OverlongUtf8", "overlong-utf8.xml", "invalid token"),
+                      Broken("Utf16LoneSurrogateBeforeTag", "utf16-lone-surrogate.xml", ""),
+                      Broken("Utf16HighSurrogateBeforeText", "utf16-high-surrogate-before-text.xml", ""),
+                      Broken("Utf16TwoHighSurrogates", "utf16-two-high-surrogates.xml", ""),
+                      Broken("Utf16LoneLowSurrogate", "utf16-lone-low-surrogate.xml", "invalid token"),
+                      BrokenWithoutPosition("ByteOrderMarkContradictsDeclaration", "bom-contradicts-declaration.xml",
+                                            "unsupported encoding"),
+                      BrokenWithoutPosition("Utf8ByteOrderMarkContradictsDeclaration",
+                                            "utf8-bom-latin1-declaration.xml", "unsupported encoding"),
+                      BrokenWithoutPosition("UnknownEncoding", "unknown-encoding.xml", "x-no-such-charset"),
+                      Broken("TruncatedInText", "truncated-in-text.xml", "no element found"),
+                      Broken("TruncatedInTag", "truncated-in-tag.xml", "unclosed token")),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -328,26 +328,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {"secret.txt"}),
         Compared("ExternalEntityIsNotReadIntoAReport", Fixture("external-entity.xml"), Text("<order>x</order>"),
                  Expect::Different, {"secret.txt"}),
-        Compared("ExternalDtdIsNotRead", Fixture("external-dtd.xml"), Text("<order/>"), Expect::Equal,
-                 {"secret.dtd"}),
+        Compared("ExternalDtdIsNotRead", Fixture("external-dtd.xml"), Text("<order/>"), Expect::Equal, {"secret.dtd"}),
         Compared("ExternalDtdIsNotReadIntoAReport", Fixture("external-dtd.xml"), Text("<order>x</order>"),
                  Expect::Different, {"secret.dtd"}),
-        Compared("DeepNesting", [] { return Nested(100000, "x"); }, [] { return Nested(100000, "x"); },
-                 Expect::Equal),
-        Compared("DeepNestingDifferentInside", [] { return Nested(100000, "x"); },
-                 [] { return Nested(100000, "y"); }, Expect::Different),
-        Compared("ManyAttributesInAnyOrder", [] { return ManyAttributes(100000, false, "last"); },
-                 [] { return ManyAttributes(100000, true, "last"); }, Expect::Equal),
-        Compared("ManyAttributesOneDifferent", [] { return ManyAttributes(100000, false, "last"); },
-                 [] { return ManyAttributes(100000, true, "other"); }, Expect::Different),
-        Compared("LongText", [] { return "<r>" + kLongText + "</r>"; }, [] { return "<r>" + kLongText + "</r>"; },
-                 Expect::Equal),
-        Compared("LongTextDifferentAtTheEnd", [] { return "<r>" + kLongText + "</r>"; },
-                 [] { return "<r>" + kLongText + "u</r>"; }, Expect::Different),
-        Compared("LongName", [] { return "<" + kLongName + "/>"; },
-                 [] { return "<" + kLongName + "></" + kLongName + ">"; }, Expect::Equal),
-        Compared("LongNameDifferent", [] { return "<" + kLongName + "/>"; },
-                 [] { return "<" + kLongName + "m/>"; }, Expect::Different)),
+        Compared(
+            "DeepNesting", [] { return Nested(100000, "x"); }, [] { return Nested(100000, "x"); }, Expect::Equal),
+        Compared(
+            "DeepNestingDifferentInside", [] { return Nested(100000, "x"); }, [] { return Nested(100000, "y"); },
+            Expect::Different),
+        Compared(
+            "ManyAttributesInAnyOrder", [] { return ManyAttributes(100000, false, "last"); },
+            [] { return ManyAttributes(100000, true, "last"); }, Expect::Equal),
+        Compared(
+            "ManyAttributesOneDifferent", [] { return ManyAttributes(100000, false, "last"); },
+            [] { return ManyAttributes(100000, true, "other"); }, Expect::Different),
+        Compared(
+            "LongText", [] { return "<r>" + kLongText + "</r>"; }, [] { return "<r>" + kLongText + "</r>"; },
+            Expect::Equal),
+        Compared(
+            "LongTextDifferentAtTheEnd", [] { return "<r>" + kLongText + "</r>"; },
+            [] { return "<r>" + kLongText + "u</r>"; }, Expect::Different),
+        Compared(
+            "LongName", [] { return "<" + kLongName + "/>"; }, [] { return "<" + kLongName + "></" + kLongName + ">"; },
+            Expect::Equal),
+        Compared(
+            "LongNameDifferent", [] { return "<" + kLongName + "/>"; }, [] { return "<" + kLongName + "m/>"; },
+            Expect::Different)),
     CaseName);
 
 // The tool names the document by the path as given, however odd it is.
@@ -384,7 +390,8 @@ TEST_F(FileSystem, UnreadableFile)
 TEST_F(FileSystem, PathWithSpacesAndNonAscii)
 {
     fs::create_directory(PathOf("a folder"));
-    const std::string odd = "a folder/d\xC3\xB3""c \xC3\xBC\xE2\x82\xAC.xml";
+    const std::string odd = "a folder/d\xC3\xB3"
+                            "c \xC3\xBC\xE2\x82\xAC.xml";
     Write(odd, "<order>\n  <item/>\n</order>\n");
     Write("good.xml", "<order>\n  <line/>\n</order>\n");
     const ProcessResult result = Tool({odd, "good.xml"});

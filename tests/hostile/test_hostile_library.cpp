@@ -2,14 +2,14 @@
 // surrogates or NUL units, input sources that fail part-way or throw, and sources
 // shared by calls on several threads. Every such call returns a failure status
 // with result 1, prints nothing, and leaves no component alive.
-#include "support/CapturedStdout.h"
-#include "runtime/QELBaseUnknown.h"
-#include "sax/QELISAXInputSource.h"
-#include "sax/QELIXMLSAX2Factory.h"
-#include "runtime/QELStatus.h"
-#include "string/QELUnicodeString.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "runtime/QELBaseUnknown.h"
+#include "runtime/QELStatus.h"
+#include "sax/QELISAXInputSource.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "string/QELUnicodeString.h"
+#include "support/CapturedStdout.h"
 #include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,8 @@ QELUnicodeString Units(const std::u16string& units) { return QELUnicodeString(un
 // the process, so that the counting sees only what a call leaves behind.
 void WarmUpOnce()
 {
-    static const bool warm = [] {
+    static const bool warm = []
+    {
         QELXMLDiffOptions options = NoOptions();
         unsigned char result = 0;
         CapturedStdout output;
@@ -121,22 +122,22 @@ TEST_P(BrokenStrings, FailWithResultOneAndPrintNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, BrokenStrings,
-    ::testing::Values(BrokenString{"HighSurrogateBeforeTag", u"<r>\xD800</r>"},
-                      BrokenString{"HighSurrogateBeforeText", u"<r>\xD800x</r>"},
-                      BrokenString{"TwoHighSurrogates", u"<r>\xD800\xD800</r>"},
-                      BrokenString{"LowSurrogateAlone", u"<r>\xDC00</r>"},
-                      BrokenString{"SurrogatesReversed", u"<r>\xDC00\xD800</r>"},
-                      BrokenString{"HighSurrogateAtTheEnd", u"<r/>\xD800"},
-                      BrokenString{"HighSurrogateInAttribute", u"<r a='\xD800z'/>"},
-                      BrokenString{"HighSurrogateInName", u"<r\xD800z/>"},
-                      BrokenString{"NulInText", std::u16string(u"<r>a") + u'\0' + u"b</r>"},
-                      BrokenString{"NulFirst", std::u16string(1, u'\0') + u"<r/>"},
-                      BrokenString{"NulAfterRoot", std::u16string(u"<r/>") + u'\0'},
-                      BrokenString{"NulInName", std::u16string(u"<r") + u'\0' + u"/>"},
-                      BrokenString{"OnlyNul", std::u16string(1, u'\0')}),
-    [](const ::testing::TestParamInfo<BrokenString>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Strings, BrokenStrings,
+                         ::testing::Values(BrokenString{"HighSurrogateBeforeTag", u"<r>\xD800</r>"},
+                                           BrokenString{"HighSurrogateBeforeText", u"<r>\xD800x</r>"},
+                                           BrokenString{"TwoHighSurrogates", u"<r>\xD800\xD800</r>"},
+                                           BrokenString{"LowSurrogateAlone", u"<r>\xDC00</r>"},
+                                           BrokenString{"SurrogatesReversed", u"<r>\xDC00\xD800</r>"},
+                                           BrokenString{"HighSurrogateAtTheEnd", u"<r/>\xD800"},
+                                           BrokenString{"HighSurrogateInAttribute", u"<r a='\xD800z'/>"},
+                                           BrokenString{"HighSurrogateInName", u"<r\xD800z/>"},
+                                           BrokenString{"NulInText", std::u16string(u"<r>a") + u'\0' + u"b</r>"},
+                                           BrokenString{"NulFirst", std::u16string(1, u'\0') + u"<r/>"},
+                                           BrokenString{"NulAfterRoot", std::u16string(u"<r/>") + u'\0'},
+                                           BrokenString{"NulInName", std::u16string(u"<r") + u'\0' + u"/>"},
+                                           BrokenString{"OnlyNul", std::u16string(1, u'\0')}),
+                         [](const ::testing::TestParamInfo<BrokenString>& param)
+                         { return std::string(param.param.name); });
 
 // A paired surrogate is an ordinary character: the same strings without the fault compare.
 TEST(WellFormedStrings, PairedSurrogatesCompare)
@@ -146,10 +147,10 @@ TEST(WellFormedStrings, PairedSurrogatesCompare)
     unsigned char result = 0;
     CapturedStdout output;
     QELXMLDiff diff;
-    const HRESULT status =
-        diff.RunWithMemoryBuffers(Units(u"<r a='\xD834\xDD1E'>\xD834\xDD1E</r>"), Units(u"<r a='\xD834\xDD1E'>\xD834\xDD1F</r>"),
-                                  options, result);
-    EXPECT_EQ(output.Text(), "Files are different:\nsrc1(1,10) : \"\xF0\x9D\x84\x9E\"\nsrc2(1,10) : \"\xF0\x9D\x84\x9F\"\n");
+    const HRESULT status = diff.RunWithMemoryBuffers(Units(u"<r a='\xD834\xDD1E'>\xD834\xDD1E</r>"),
+                                                     Units(u"<r a='\xD834\xDD1E'>\xD834\xDD1F</r>"), options, result);
+    EXPECT_EQ(output.Text(),
+              "Files are different:\nsrc1(1,10) : \"\xF0\x9D\x84\x9E\"\nsrc2(1,10) : \"\xF0\x9D\x84\x9F\"\n");
     EXPECT_EQ(status, S_OK);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(components.Live(), 0);
@@ -330,16 +331,15 @@ TEST_P(FailingSources, InDocumentTwoFailBeforeAnyReport)
     EXPECT_EQ(components.Live(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, FailingSources,
-                         ::testing::Values(SourceCase{"AtOpen", Fault::AtOpen, 0},
-                                           SourceCase{"AtFirstRead", Fault::AtOffset, 0},
-                                           SourceCase{"HalfWay", Fault::AtOffset, 50},
-                                           SourceCase{"AfterTheLastByte", Fault::AtOffset, 100},
-                                           SourceCase{"OversizedCountHalfWay", Fault::OversizedCount, 50},
-                                           SourceCase{"NegativeCountHalfWay", Fault::NegativeCount, 50},
-                                           SourceCase{"ThrowsAtFirstRead", Fault::Throws, 0},
-                                           SourceCase{"ThrowsHalfWay", Fault::Throws, 50}),
-                         [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sources, FailingSources,
+    ::testing::Values(SourceCase{"AtOpen", Fault::AtOpen, 0}, SourceCase{"AtFirstRead", Fault::AtOffset, 0},
+                      SourceCase{"HalfWay", Fault::AtOffset, 50}, SourceCase{"AfterTheLastByte", Fault::AtOffset, 100},
+                      SourceCase{"OversizedCountHalfWay", Fault::OversizedCount, 50},
+                      SourceCase{"NegativeCountHalfWay", Fault::NegativeCount, 50},
+                      SourceCase{"ThrowsAtFirstRead", Fault::Throws, 0},
+                      SourceCase{"ThrowsHalfWay", Fault::Throws, 50}),
+    [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
 
 // Calls on several threads share one buffer source and one file source: each call
 // compares whole documents or is refused because another holds a source.
@@ -364,17 +364,19 @@ TEST(SharedSourcesAcrossThreads, EachCallComparesWholeDocumentsOrIsRefusedAsBusy
         ASSERT_EQ(factory->CreateInputSource(path.c_str(), path.c_str(), file), S_OK);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&, t] {
-                for (int call = 0; call < kCalls; ++call)
+            threads.emplace_back(
+                [&, t]
                 {
-                    QELXMLDiffOptions options = NoOptions();
-                    unsigned char result = 7;
-                    const int at = t * kCalls + call;
-                    statuses[at] = t % 2 == 0 ? QELXMLDiff().RunWithSources(buffer, file, options, result)
-                                              : QELXMLDiff().RunWithSources(file, buffer, options, result);
-                    results[at] = result;
-                }
-            });
+                    for (int call = 0; call < kCalls; ++call)
+                    {
+                        QELXMLDiffOptions options = NoOptions();
+                        unsigned char result = 7;
+                        const int at = t * kCalls + call;
+                        statuses[at] = t % 2 == 0 ? QELXMLDiff().RunWithSources(buffer, file, options, result)
+                                                  : QELXMLDiff().RunWithSources(file, buffer, options, result);
+                        results[at] = result;
+                    }
+                });
         for (std::thread& thread : threads)
             thread.join();
     }

@@ -1,7 +1,7 @@
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXEndCDATAEvent.h"
-#include "memory/SAXEventAllocator.h"
 #include "events/SAXStartElementEvent.h"
+#include "memory/SAXEventAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -126,11 +126,14 @@ TEST_F(EventAllocator, BlocksMayBeFreedOnAnotherThread)
 TEST_F(EventAllocator, AThreadThatEndsLeavesOnlyTheChunksOfLiveBlocks)
 {
     std::vector<Block> survivors;
-    std::thread([&survivors] {
-        std::vector<Block> blocks = AllocateFilled(24, 1000);
-        survivors.assign(blocks.begin(), blocks.begin() + 10);
-        FreeAll(std::vector<Block>(blocks.begin() + 10, blocks.end()));
-    }).join();
+    std::thread(
+        [&survivors]
+        {
+            std::vector<Block> blocks = AllocateFilled(24, 1000);
+            survivors.assign(blocks.begin(), blocks.begin() + 10);
+            FreeAll(std::vector<Block>(blocks.begin() + 10, blocks.end()));
+        })
+        .join();
     EXPECT_EQ(ChunksAdded(), 1) << "the ended thread's chunk lives while its blocks do";
     FreeAll(survivors);
     EXPECT_EQ(ChunksAdded(), 0);
@@ -210,7 +213,8 @@ TEST_F(EventAllocator, ASharedStretchKeepsBlocksOfEverySizeInOneChunkAtATime)
         EXPECT_GE(chunks, 4u);
         EXPECT_LE(chunks, 6u) << "one chunk at a time, whatever the sizes";
         // The first half goes on another thread while the carver goes on.
-        std::thread([&blocks] { FreeAll(std::vector<Block>(blocks.begin(), blocks.begin() + long(blocks.size() / 2))); })
+        std::thread([&blocks]
+                    { FreeAll(std::vector<Block>(blocks.begin(), blocks.begin() + long(blocks.size() / 2))); })
             .join();
         EXPECT_LE(ChunksAdded(), long(chunks / 2) + 2);
     }

@@ -1,13 +1,13 @@
-#include "sax/QELIXMLSAX2Factory.h"
-#include "sax/QELISAXContentHandler.h"
-#include "sax/QELISAXLexicalHandler.h"
-#include "runtime/QELMetaClass.h"
-#include "sax/QELSAXXMLReaderOptions.h"
 #include "QELXMLDiffOptions.h"
 #include "QELXMLToolsModule.h"
-#include "handler/SAX2Handler.h"
-#include "events/SAXEvent.h"
 #include "SAXEventList.h"
+#include "events/SAXEvent.h"
+#include "handler/SAX2Handler.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "sax/QELIXMLSAX2Factory.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 #include "support/SAXTestFakes.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +39,8 @@ public:
 
     HRESULT StartDocument() override { return Log("StartDocument", 101); }
     HRESULT EndDocument() override { return Log("EndDocument", 102); }
-    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, const QELISAXAttributes_var& attributes) override
+    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         const QELISAXAttributes_var& attributes) override
     {
         lastAttributes = attributes.Get();
         return Log("StartElement " + Join({uri, localName, qName}), 103);
@@ -216,8 +216,8 @@ TEST_P(Adapter, AnswersQueriesForItselfAndForTheHandler)
     QELISAXErrorHandler_var errors(adapter.get());
     EXPECT_EQ(errors.Get(), static_cast<QELISAXErrorHandler*>(handler.get()));
 
-    const IID& other = GetParam().iid == &IID_QELISAXContentHandler ? IID_QELISAXLexicalHandler
-                                                                    : IID_QELISAXContentHandler;
+    const IID& other =
+        GetParam().iid == &IID_QELISAXContentHandler ? IID_QELISAXLexicalHandler : IID_QELISAXContentHandler;
     ASSERT_EQ(adapter->QueryInterface(other, &object), S_OK);
     ComponentPtr<QELBaseUnknown> sibling(object);
     EXPECT_NE(sibling.get(), adapter.get());
@@ -241,9 +241,8 @@ TEST_P(Adapter, WithoutStorageTheCreationFunctionGivesNullAndTheHandleStaysNull)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothInterfaces, Adapter, ::testing::Values(kContent, kLexical),
-                         [](const ::testing::TestParamInfo<AdapterKind>& param) {
-                             return std::string(param.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<AdapterKind>& param)
+                         { return std::string(param.param.name); });
 
 TEST(AdapterMetaClasses, HandlersMadeOnSeveralThreadsAtOnceShareThem)
 {
@@ -258,17 +257,19 @@ TEST(AdapterMetaClasses, HandlersMadeOnSeveralThreadsAtOnceShareThem)
     std::vector<std::thread> threads;
     std::atomic<int> ready{0};
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&seen, &ready, i] {
-            ready.fetch_add(1);
-            while (ready.load() < kThreads)
-                std::this_thread::yield();
-            ComponentPtr<SAX2Handler> handler(new SAX2Handler(nullptr, nullptr));
-            QELISAXContentHandler_var content(handler.get());
-            QELISAXLexicalHandler_var lexical(handler.get());
-            seen[static_cast<std::size_t>(i)] = {handler->GetMetaObject(),
-                                                 content != nullptr ? content->GetMetaObject() : nullptr,
-                                                 lexical != nullptr ? lexical->GetMetaObject() : nullptr};
-        });
+        threads.emplace_back(
+            [&seen, &ready, i]
+            {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                ComponentPtr<SAX2Handler> handler(new SAX2Handler(nullptr, nullptr));
+                QELISAXContentHandler_var content(handler.get());
+                QELISAXLexicalHandler_var lexical(handler.get());
+                seen[static_cast<std::size_t>(i)] = {handler->GetMetaObject(),
+                                                     content != nullptr ? content->GetMetaObject() : nullptr,
+                                                     lexical != nullptr ? lexical->GetMetaObject() : nullptr};
+            });
     for (std::thread& thread : threads)
         thread.join();
     for (const Seen& s : seen)
@@ -317,9 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         ForwardCase{"EndDocument", [](QELISAXContentHandler& c, QELISAXLexicalHandler&) { return c.EndDocument(); },
                     "EndDocument", 102},
         ForwardCase{"StartElement",
-                    [](QELISAXContentHandler& c, QELISAXLexicalHandler&) {
-                        return c.StartElement("u", "l", "p:l", MakeAttributes({}));
-                    },
+                    [](QELISAXContentHandler& c, QELISAXLexicalHandler&)
+                    { return c.StartElement("u", "l", "p:l", MakeAttributes({})); },
                     "StartElement [u]|[l]|[p:l]", 103},
         ForwardCase{"EndElement",
                     [](QELISAXContentHandler& c, QELISAXLexicalHandler&) { return c.EndElement("u", "l", "p:l"); },
@@ -333,9 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](QELISAXContentHandler& c, QELISAXLexicalHandler&) { return c.ProcessingInstruction("t", "d"); },
                     "ProcessingInstruction [t]|[d]", 107},
         ForwardCase{"SetDocumentLocator",
-                    [](QELISAXContentHandler& c, QELISAXLexicalHandler&) {
-                        return c.SetDocumentLocator(QELISAXLocator_var::Adopt(new FakeLocator()));
-                    },
+                    [](QELISAXContentHandler& c, QELISAXLexicalHandler&)
+                    { return c.SetDocumentLocator(QELISAXLocator_var::Adopt(new FakeLocator())); },
                     "SetDocumentLocator", 108},
         ForwardCase{"StartPrefixMapping",
                     [](QELISAXContentHandler& c, QELISAXLexicalHandler&) { return c.StartPrefixMapping("p", "u"); },
@@ -359,8 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         ForwardCase{"StartDTD",
                     [](QELISAXContentHandler&, QELISAXLexicalHandler& l) { return l.StartDTD("d", "p", "s"); },
                     "StartDTD [d]|[p]|[s]", 206},
-        ForwardCase{"StartEntity",
-                    [](QELISAXContentHandler&, QELISAXLexicalHandler& l) { return l.StartEntity("e"); },
+        ForwardCase{"StartEntity", [](QELISAXContentHandler&, QELISAXLexicalHandler& l) { return l.StartEntity("e"); },
                     "StartEntity [e]", 207}),
     [](const ::testing::TestParamInfo<ForwardCase>& param) { return std::string(param.param.name); });
 

@@ -1,11 +1,11 @@
 // Links the real shared library: what it exports, and that it registered its adapters while loading.
-#include "runtime/QELBaseUnknown.h"
-#include "sax/QELISAXContentHandler.h"
-#include "sax/QELISAXLexicalHandler.h"
-#include "runtime/QELMetaClass.h"
-#include "runtime/QELVar.h"
 #include "QELXMLDiffOptions.h"
 #include "QELXMLToolsModule.h"
+#include "runtime/QELBaseUnknown.h"
+#include "runtime/QELMetaClass.h"
+#include "runtime/QELVar.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +43,13 @@ TEST(LibraryExports, InternalClassesStayHidden)
     void* library = LibraryHandle();
     ASSERT_NE(library, nullptr);
     for (const char* name : {
-             "_ZN11SAX2Handler11ClearEventsEv",                                       // SAX2Handler::ClearEvents
-             "_ZN11SAX2Handler10MetaObjectEv",                                        // SAX2Handler::MetaObject
-             "_ZTV11SAX2Handler",                                                     // its vtable
-             "_ZTV35TIEQELISAXContentHandlerSAX2Handler",                             // the adapters' vtables
+             "_ZN11SAX2Handler11ClearEventsEv",           // SAX2Handler::ClearEvents
+             "_ZN11SAX2Handler10MetaObjectEv",            // SAX2Handler::MetaObject
+             "_ZTV11SAX2Handler",                         // its vtable
+             "_ZTV35TIEQELISAXContentHandlerSAX2Handler", // the adapters' vtables
              "_ZTV35TIEQELISAXLexicalHandlerSAX2Handler",
-             "_ZTV20SAXStartElementEvent",                                            // an event record
-             "_ZN12SAXEventListD2Ev",                                                 // the event list
+             "_ZTV20SAXStartElementEvent", // an event record
+             "_ZN12SAXEventListD2Ev",      // the event list
          })
         EXPECT_EQ(dlsym(library, name), nullptr) << name;
     // The exported classes are there.
@@ -94,7 +94,8 @@ TEST(LibraryRegistrations, BothInterfacesAreServedByTheLibrarysAdapters)
 TEST(Options, AccessorsReturnTheStoredBytesUnchanged)
 {
     const QELXMLDiffOptions options(2, 0, 255, 0, 1);
-    auto bytes = [](const QELXMLDiffOptions& o) {
+    auto bytes = [](const QELXMLDiffOptions& o)
+    {
         return std::string{static_cast<char>(o.IgnoreWhiteSpace()), static_cast<char>(o.IgnorePrefix()),
                            static_cast<char>(o.IgnoreComments()), static_cast<char>(o.IgnoreNsAttributes()),
                            static_cast<char>(o.IgnoreCData())};

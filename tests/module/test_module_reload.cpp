@@ -1,15 +1,15 @@
 // Loads libQelXmlTools by path, compares through it, unloads it and loads it again,
 // twice, as a host that takes the library as a plug-in does. The platform is linked
 // here, so it stays loaded the whole time: it must forget what each load registered.
-#include "runtime/QELBaseUnknown.h"
-#include "sax/QELISAXContentHandler.h"
-#include "sax/QELISAXLexicalHandler.h"
-#include "runtime/QELMetaClass.h"
-#include "runtime/QELStatus.h"
-#include "string/QELUnicodeString.h"
-#include "runtime/QELVar.h"
 #include "QELXMLDiff.h"
 #include "QELXMLDiffOptions.h"
+#include "runtime/QELBaseUnknown.h"
+#include "runtime/QELMetaClass.h"
+#include "runtime/QELStatus.h"
+#include "runtime/QELVar.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
+#include "string/QELUnicodeString.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ public:
     {
         using Construct = void (*)(QELXMLDiff*);
         using Destroy = void (*)(QELXMLDiff*);
-        using ConstructOptions = void (*)(QELXMLDiffOptions*, unsigned char, unsigned char, unsigned char,
-                                          unsigned char, unsigned char);
+        using ConstructOptions =
+            void (*)(QELXMLDiffOptions*, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char);
         using DestroyOptions = void (*)(QELXMLDiffOptions*);
         using RunWithMemoryBuffers = HRESULT (*)(QELXMLDiff*, const QELUnicodeString&, const QELUnicodeString&,
                                                  QELXMLDiffOptions&, unsigned char&);

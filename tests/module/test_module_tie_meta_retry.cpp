@@ -1,9 +1,9 @@
 // Alone in its executable: it needs a process in which no adapter meta-class has been made yet.
-#include "sax/QELISAXContentHandler.h"
-#include "sax/QELISAXLexicalHandler.h"
-#include "runtime/QELMetaClass.h"
 #include "QELXMLToolsModule.h"
 #include "handler/SAX2Handler.h"
+#include "runtime/QELMetaClass.h"
+#include "sax/QELISAXContentHandler.h"
+#include "sax/QELISAXLexicalHandler.h"
 #include "support/SAXTestFakes.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,7 @@ int gFrees = 0;
 int gFailingAllocation = 0;
 
 // malloc, except that the allocation numbered gFailingAllocation fails.
-void* FailOneAllocation(std::size_t size)
-{
-    return ++gAllocations == gFailingAllocation ? nullptr : std::malloc(size);
-}
+void* FailOneAllocation(std::size_t size) { return ++gAllocations == gFailingAllocation ? nullptr : std::malloc(size); }
 
 void CountingFree(void* storage)
 {

@@ -1,6 +1,6 @@
 #include "runtime/QELErrors.h"
-#include "string/QELListValQELUnicodeString.h"
 #include "runtime/QELRawCollPV.h"
+#include "string/QELListValQELUnicodeString.h"
 
 #include <gtest/gtest.h>
 
@@ -152,9 +152,22 @@ TEST(QELListValQELUnicodeString, SortByUnitsOrdersAsTheUnitComparisonDoes)
 {
     // Strings that share first units or are prefixes of others, some alike past their first
     // words of four units, or with units above ASCII, around the short-list length.
-    const std::vector<std::string> pool = {"b=\"2\"", "a", "ab", "", "x:b", "x:a", "x:a=", "B", "{u}x",
-                                           "{urn:a}x=\"2\"", "{urn:a}x=\"1\"", "{urn:a}x", "{urn:b}x", "caf\xC3\xA9=1",
-                                           "cafe=1", "{urn:a}x=\"10\""};
+    const std::vector<std::string> pool = {"b=\"2\"",
+                                           "a",
+                                           "ab",
+                                           "",
+                                           "x:b",
+                                           "x:a",
+                                           "x:a=",
+                                           "B",
+                                           "{u}x",
+                                           "{urn:a}x=\"2\"",
+                                           "{urn:a}x=\"1\"",
+                                           "{urn:a}x",
+                                           "{urn:b}x",
+                                           "caf\xC3\xA9=1",
+                                           "cafe=1",
+                                           "{urn:a}x=\"10\""};
     for (int count = 0; count <= 30; ++count)
     {
         QELListValQELUnicodeString list;

@@ -41,9 +41,9 @@ public:
     QELMetaClass* GetMetaObject() const override { return MetaObject(); }
     static QELMetaClass* MetaObject()
     {
-        static QELMetaClass* meta = fct_RetrieveMetaObject("Probe", TypeOfClass_Implementation,
-                                                           QELBaseUnknown::MetaObject(), "QELnull", "Tests",
-                                                           static_cast<long>(sizeof(Probe)));
+        static QELMetaClass* meta =
+            fct_RetrieveMetaObject("Probe", TypeOfClass_Implementation, QELBaseUnknown::MetaObject(), "QELnull",
+                                   "Tests", static_cast<long>(sizeof(Probe)));
         return meta;
     }
 };
@@ -54,9 +54,9 @@ class DerivedProbe : public Probe
 public:
     QELMetaClass* GetMetaObject() const override
     {
-        static QELMetaClass* meta = fct_RetrieveMetaObject("DerivedProbe", TypeOfClass_Implementation,
-                                                           Probe::MetaObject(), "QELnull", "Tests",
-                                                           static_cast<long>(sizeof(DerivedProbe)));
+        static QELMetaClass* meta =
+            fct_RetrieveMetaObject("DerivedProbe", TypeOfClass_Implementation, Probe::MetaObject(), "QELnull", "Tests",
+                                   static_cast<long>(sizeof(DerivedProbe)));
         return meta;
     }
 };
@@ -80,9 +80,9 @@ public:
     explicit GreeterTie(QELBaseUnknown* implementation)
     {
         QELMetaClass* implMeta = Probe::MetaObject();
-        gGreeterShared = Tie_Construct(this, GreeterTieMeta(), &_Implementation, 1, implementation,
-                                       implMeta->GetClassId(), implMeta->GetTypeOfClass(), gGreeterShared.load(),
-                                       NoDefault, nullptr, &_Link);
+        gGreeterShared =
+            Tie_Construct(this, GreeterTieMeta(), &_Implementation, 1, implementation, implMeta->GetClassId(),
+                          implMeta->GetTypeOfClass(), gGreeterShared.load(), NoDefault, nullptr, &_Link);
     }
     ~GreeterTie() override { Tie_Destruct(this, &_Implementation, TypeOfClass_TieAdapter, _RefCount.load()); }
     std::uint32_t AddRef() override { return Tie_AddRef(_Implementation, TypeOfClass_TieAdapter, &_RefCount); }

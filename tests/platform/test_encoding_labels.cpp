@@ -1,11 +1,11 @@
 // The reader's table of encoding labels: built on the web's labels with XML's meaning
 // kept, and every label opening, through the reader, the encoding it names.
 
+#include "runtime/QELStatus.h"
 #include "sax/QELEncodingLabels.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXXMLReader.h"
 #include "sax/QELIXMLSAX2Factory.h"
-#include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
 #include "support/RecordingSAXHandler.h"
 
@@ -64,9 +64,9 @@ bool Encode(const std::string& utf8, const std::string& encoding, std::string& o
 bool IsDeclarableName(const std::string& label)
 {
     return std::isalpha(static_cast<unsigned char>(label[0])) &&
-           std::all_of(label.begin(), label.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-           });
+           std::all_of(label.begin(), label.end(),
+                       [](char c)
+                       { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'; });
 }
 
 std::string Upper(std::string text)
@@ -101,8 +101,7 @@ std::pair<HRESULT, std::vector<std::string>> ParseBytes(const std::string& bytes
 
 TEST(EncodingLabels, TheTableIsSortedInLowerCaseForItsSearch)
 {
-    for (const QELEncodingLabels::Label* label = QELEncodingLabels::Begin(); label != QELEncodingLabels::End();
-         ++label)
+    for (const QELEncodingLabels::Label* label = QELEncodingLabels::Begin(); label != QELEncodingLabels::End(); ++label)
     {
         const std::string text = label->Text;
         EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isupper(c); })) << text;
@@ -117,8 +116,8 @@ TEST(EncodingLabels, EveryWebLabelIsReadWithXmlsMeaningKept)
 {
     // Where the web reads a name otherwise, XML's meaning stands: libexpat's own decoders.
     const std::map<std::string, std::string> expatOwn = {
-        {"iso-8859-1", "ISO-8859-1"}, {"latin1", "ISO-8859-1"}, {"l1", "ISO-8859-1"},   {"cp819", "ISO-8859-1"},
-        {"us-ascii", "US-ASCII"},     {"ascii", "US-ASCII"},    {"utf-16", "UTF-16"},   {"utf-8", "UTF-8"},
+        {"iso-8859-1", "ISO-8859-1"}, {"latin1", "ISO-8859-1"}, {"l1", "ISO-8859-1"}, {"cp819", "ISO-8859-1"},
+        {"us-ascii", "US-ASCII"},     {"ascii", "US-ASCII"},    {"utf-16", "UTF-16"}, {"utf-8", "UTF-8"},
         {"utf-16le", "UTF-16LE"},     {"utf-16be", "UTF-16BE"}, {"utf8", "UTF-8"},
     };
     for (const auto& [label, web] : WebLabels())
@@ -143,7 +142,8 @@ TEST(EncodingLabels, EveryWebLabelIsReadWithXmlsMeaningKept)
         }
         // Every label is the table's, none left to iconv's own reading of it.
         EXPECT_TRUE(std::any_of(QELEncodingLabels::Begin(), QELEncodingLabels::End(),
-                                [&label = label](const QELEncodingLabels::Label& entry) { return label == entry.Text; }));
+                                [&label = label](const QELEncodingLabels::Label& entry)
+                                { return label == entry.Text; }));
     }
 }
 
@@ -151,8 +151,7 @@ TEST(EncodingLabels, EveryLabelOpensTheEncodingItNames)
 {
     // Each document holds the first of these its encoding has.
     const char* const kSamples[] = {"é", "€", "ж", "א", "ع", "Ω", "ą", "ğ", "ก", "日", "한", "中", "A"};
-    for (const QELEncodingLabels::Label* label = QELEncodingLabels::Begin(); label != QELEncodingLabels::End();
-         ++label)
+    for (const QELEncodingLabels::Label* label = QELEncodingLabels::Begin(); label != QELEncodingLabels::End(); ++label)
     {
         const std::string text = Upper(label->Text);
         SCOPED_TRACE(text);
@@ -174,9 +173,10 @@ TEST(EncodingLabels, EveryLabelOpensTheEncodingItNames)
         }
         const auto [status, log] = ParseBytes(bytes, sourceEncoding);
         EXPECT_EQ(status, S_OK);
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&sample = sample](const std::string& line) {
-            return line.find("Characters \"" + sample + "\"") != std::string::npos;
-        })) << label->Name;
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                [&sample = sample](const std::string& line)
+                                { return line.find("Characters \"" + sample + "\"") != std::string::npos; }))
+            << label->Name;
     }
 }
 

@@ -2,14 +2,14 @@
 // source again, and hands over to expat's namespace mode at the first doubt. These tests
 // parse each document both ways and demand the very same callbacks.
 
+#include "runtime/QELStatus.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXXMLReader.h"
 #include "sax/QELIXMLSAX2Factory.h"
 #include "sax/QELSAXXMLReaderOptions.h"
-#include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
-#include "support/RecordingSAXHandler.h"
 #include "support/ReadSizes.h"
+#include "support/RecordingSAXHandler.h"
 #include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +126,7 @@ std::vector<Document> Documents()
         // Regular documents, all on the fast path.
         {"prefixes_and_default", R"(<p:a xmlns:p="urn:p" xmlns="urn:d" x="1" p:y="2"><b xmlns="">t</b><c/></p:a>)"},
         {"nested_defaults", R"(<a xmlns="u1"><b xmlns="u2"><c/></b><c/><d xmlns=""><e/></d></a>)"},
-        {"prefix_redeclared_inside",
-         R"(<p:a xmlns:p="u1"><p:b xmlns:p="u2" p:x="1"/><p:c p:y="2"/></p:a>)"},
+        {"prefix_redeclared_inside", R"(<p:a xmlns:p="u1"><p:b xmlns:p="u2" p:x="1"/><p:c p:y="2"/></p:a>)"},
         {"same_names_in_sibling_scopes",
          R"(<r><p:a xmlns:p="u1" p:k="1"/><p:a xmlns:p="u2" p:k="2"/><a xmlns="u3"/><a/><p:a xmlns:p="u1"/></r>)"},
         {"declaration_order", R"(<a xmlns:z="z" q="3" xmlns:a="a" xmlns="d" xmlns:m="m" z:q="1" a:q="2"/>)"},

@@ -2,9 +2,9 @@
 // by a plain expat parser whose start tags go through the resolver, and by expat in
 // namespace mode; wherever the resolver answers, its names must be namespace mode's.
 
+#include "QELPlatformExtensions.h"
 #include "sax/QELExpatNameTable.h"
 #include "sax/QELExpatNamespaceResolver.h"
-#include "QELPlatformExtensions.h"
 
 #include <expat.h>
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ public:
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, OnStart, OnEnd);
         _Parser = parser;
-        _Outcome.Accepted = XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) ==
-                            XML_STATUS_OK;
+        _Outcome.Accepted =
+            XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) == XML_STATUS_OK;
         XML_ParserFree(parser);
         return _Outcome;
     }
@@ -63,9 +63,9 @@ private:
         for (const QELExpatNamespaceResolver::PrefixState* declared : self._Resolver.Declared())
             self._Outcome.Events.push_back("bind " + declared->PrefixText->ToUTF8() + "=" + declared->URI->ToUTF8());
         self._Outcome.Events.push_back("start " + Describe(*element));
-        self._Resolver.VisitAttributes(attributes, [&self](const QELExpatName& attribute, const XML_Char* value) {
-            self._Outcome.Events.push_back("attribute " + Describe(attribute) + "=" + value);
-        });
+        self._Resolver.VisitAttributes(
+            attributes, [&self](const QELExpatName& attribute, const XML_Char* value)
+            { self._Outcome.Events.push_back("attribute " + Describe(attribute) + "=" + value); });
     }
     static void XMLCALL OnEnd(void* data, const XML_Char*)
     {
@@ -95,8 +95,8 @@ public:
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, OnStart, OnEnd);
         XML_SetNamespaceDeclHandler(parser, OnBind, OnUnbind);
-        _Outcome.Accepted = XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) ==
-                            XML_STATUS_OK;
+        _Outcome.Accepted =
+            XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE) == XML_STATUS_OK;
         XML_ParserFree(parser);
         return _Outcome;
     }
@@ -179,7 +179,8 @@ TEST_P(ResolverAgainstNamespaceMode, GivesNamespaceModesNamesOrGivesUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ResolverAgainstNamespaceMode, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& param) {
+                         [](const testing::TestParamInfo<Case>& param)
+                         {
                              std::string name;
                              for (const char* c = param.param.Name; *c != '\0'; ++c)
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

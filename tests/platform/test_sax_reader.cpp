@@ -1,12 +1,12 @@
+#include "runtime/QELStatus.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXSteppedReader.h"
 #include "sax/QELISAXXMLReader.h"
 #include "sax/QELIXMLSAX2Factory.h"
 #include "sax/QELSAXXMLReaderOptions.h"
-#include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
-#include "support/RecordingSAXHandler.h"
 #include "support/ReadSizes.h"
+#include "support/RecordingSAXHandler.h"
 #include "support/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +62,15 @@ QELISAXXMLReader_var MakeReader(const QELVar<RecordingSAXHandler>& handler, cons
     reader->SetErrorHandler(QELISAXErrorHandler_var(handler.Get()));
     if (wiring.Lexical)
     {
-        EXPECT_EQ(reader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, QELBaseUnknown_var(handler.Get())),
-                  S_OK);
+        EXPECT_EQ(
+            reader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, QELBaseUnknown_var(handler.Get())),
+            S_OK);
     }
     EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, wiring.Namespaces ? 1 : 0), S_OK);
     EXPECT_EQ(reader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, wiring.Prefixes ? 1 : 0), S_OK);
-    EXPECT_EQ(reader->SetFeature(QELUnicodeString("urn:qelxmltools:reader:namespace-fast-path"), wiring.FastPath ? 1 : 0),
-              S_OK);
+    EXPECT_EQ(
+        reader->SetFeature(QELUnicodeString("urn:qelxmltools:reader:namespace-fast-path"), wiring.FastPath ? 1 : 0),
+        S_OK);
     return reader;
 }
 
@@ -95,16 +97,16 @@ QELISAXInputSource_var BufferSource(const std::u16string& text, const char* syst
 {
     QELISAXInputSource_var source;
     EXPECT_EQ(MakeFactory()->CreateInputSourceFromBuffer(QELUnicodeString(text.data(), text.size()),
-                                                          QELUnicodeString(systemId), source),
+                                                         QELUnicodeString(systemId), source),
               S_OK);
     EXPECT_EQ(source->SetEncoding(QELUnicodeString("UTF-16")), S_OK);
     return source;
 }
 
-
 bool AnyLineContains(const Log& log, const char* text)
 {
-    return std::any_of(log.begin(), log.end(), [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(log.begin(), log.end(),
+                       [text](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 // The bytes of utf8 converted by iconv to encoding.
@@ -301,7 +303,10 @@ const std::string kNamespaceDocument =
 std::vector<DocumentCase> DocumentCases()
 {
     return {
-        {"namespaces_with_prefixes", kNamespaceDocument, {true, true, true}, S_OK,
+        {"namespaces_with_prefixes",
+         kNamespaceDocument,
+         {true, true, true},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 StartPrefixMapping "p" "urn:p")",
           R"(1:1 StartPrefixMapping "" "urn:d")",
           R"(1:1 StartElement {urn:p}a p:a [{}p xmlns:p="urn:p", {} xmlns="urn:d", {}x x="1", {urn:p}y p:y="2"])",
@@ -309,84 +314,142 @@ std::vector<DocumentCase> DocumentCases()
           "1:63 EndElement {}b b", R"(1:63 EndPrefixMapping "")", "1:67 StartElement {urn:d}c c []",
           "1:71 EndElement {urn:d}c c", "1:71 EndElement {urn:p}a p:a", R"(1:71 EndPrefixMapping "")",
           R"(1:71 EndPrefixMapping "p")", "1:77 EndDocument"}},
-        {"namespaces_without_prefixes", kNamespaceDocument, {true, false, true}, S_OK,
+        {"namespaces_without_prefixes",
+         kNamespaceDocument,
+         {true, false, true},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 StartPrefixMapping "p" "urn:p")",
           R"(1:1 StartPrefixMapping "" "urn:d")", R"(1:1 StartElement {urn:p}a p:a [{}x x="1", {urn:p}y p:y="2"])",
           R"(1:50 StartPrefixMapping "" "")", "1:50 StartElement {}b b []", R"(1:62 Characters "t")",
           "1:63 EndElement {}b b", R"(1:63 EndPrefixMapping "")", "1:67 StartElement {urn:d}c c []",
           "1:71 EndElement {urn:d}c c", "1:71 EndElement {urn:p}a p:a", R"(1:71 EndPrefixMapping "")",
           R"(1:71 EndPrefixMapping "p")", "1:77 EndDocument"}},
-        {"namespaces_off", kNamespaceDocument, {false, true, true}, S_OK,
+        {"namespaces_off",
+         kNamespaceDocument,
+         {false, true, true},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument",
           R"(1:1 StartElement {} p:a [{} xmlns:p="urn:p", {} xmlns="urn:d", {} x="1", {} p:y="2"])",
           R"(1:50 StartElement {} b [{} xmlns=""])", R"(1:62 Characters "t")", "1:63 EndElement {} b",
           "1:67 StartElement {} c []", "1:71 EndElement {} c", "1:71 EndElement {} p:a", "1:77 EndDocument"}},
         // Declarations come first, then the attributes in the order written.
-        {"attribute_order", R"(<a z="1" a="2" xmlns:q="urn:q" m="&lt;" q:b="4"/>)", {true, true, true}, S_OK,
+        {"attribute_order",
+         R"(<a z="1" a="2" xmlns:q="urn:q" m="&lt;" q:b="4"/>)",
+         {true, true, true},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 StartPrefixMapping "q" "urn:q")",
           R"(1:1 StartElement {}a a [{}q xmlns:q="urn:q", {}z z="1", {}a a="2", {}m m="<", {urn:q}b q:b="4"])",
           "1:50 EndElement {}a a", R"(1:50 EndPrefixMapping "q")", "1:50 EndDocument"}},
-        {"text_split_by_references_and_line_ends", "<a>x &amp; y&#10;z\n w &lt;</a>", {}, S_OK,
+        {"text_split_by_references_and_line_ends",
+         "<a>x &amp; y&#10;z\n w &lt;</a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []",
           R"(1:4 Characters "x & y\nz\n w <")", "2:8 EndElement {}a a", "2:12 EndDocument"}},
-        {"run_starting_with_a_reference", "<a>&amp;x<b/>&#233;</a>", {}, S_OK,
+        {"run_starting_with_a_reference",
+         "<a>&amp;x<b/>&#233;</a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "&x")",
           "1:10 StartElement {}b b []", "1:14 EndElement {}b b", R"(1:14 Characters "é")", "1:20 EndElement {}a a",
           "1:24 EndDocument"}},
-        {"cdata_and_comment_with_lexical_handler", "<a>t<!--c--><![CDATA[<x>]]>u</a>", {}, S_OK,
+        {"cdata_and_comment_with_lexical_handler",
+         "<a>t<!--c--><![CDATA[<x>]]>u</a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "t")",
           R"(1:5 Comment "c")", "1:13 StartCDATA", R"(1:22 Characters "<x>")", "1:25 EndCDATA",
           R"(1:28 Characters "u")", "1:29 EndElement {}a a", "1:33 EndDocument"}},
         // Unreported comments and CDATA marks still end a run.
-        {"cdata_and_comment_without_lexical_handler", "<a>t<!--c--><![CDATA[<x>]]>u</a>", {true, false, false}, S_OK,
+        {"cdata_and_comment_without_lexical_handler",
+         "<a>t<!--c--><![CDATA[<x>]]>u</a>",
+         {true, false, false},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "t")",
           R"(1:22 Characters "<x>")", R"(1:28 Characters "u")", "1:29 EndElement {}a a", "1:33 EndDocument"}},
-        {"processing_instructions_with_and_without_data", "<?t1 some data?><a><?t2?></a>", {}, S_OK,
+        {"processing_instructions_with_and_without_data",
+         "<?t1 some data?><a><?t2?></a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:1 ProcessingInstruction "t1" "some data")",
           "1:17 StartElement {}a a []", R"(1:20 ProcessingInstruction "t2" "")", "1:26 EndElement {}a a",
           "1:30 EndDocument"}},
         // Columns count characters: é is two bytes, the clef four.
-        {"multi_byte_lines", "<a>\xC3\xA9<b/>\xF0\x9D\x84\x9E<c/>\n  <d>\xC3\xBC</d></a>", {}, S_OK,
+        {"multi_byte_lines",
+         "<a>\xC3\xA9<b/>\xF0\x9D\x84\x9E<c/>\n  <d>\xC3\xBC</d></a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "é")",
           "1:5 StartElement {}b b []", "1:9 EndElement {}b b", R"(1:9 Characters "𝄞")", "1:10 StartElement {}c c []",
           "1:14 EndElement {}c c", R"(1:14 Characters "\n  ")", "2:3 StartElement {}d d []", R"(2:6 Characters "ü")",
           "2:7 EndElement {}d d", "2:11 EndElement {}a a", "2:15 EndDocument"}},
-        {"crlf_line_ends", "<a>\r\n<b/>\r\nx\ry\r\n</a>", {}, S_OK,
+        {"crlf_line_ends",
+         "<a>\r\n<b/>\r\nx\ry\r\n</a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n")",
           "2:1 StartElement {}b b []", "2:5 EndElement {}b b", R"(2:5 Characters "\nx\ny\n")", "5:1 EndElement {}a a",
           "5:5 EndDocument"}},
-        {"internal_dtd_and_entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"ent\">]>\n<a>&e;</a>", {},
+        {"internal_dtd_and_entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY e \"ent\">]>\n<a>&e;</a>",
+         {},
          S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(2:13 StartDTD "a" "" "")", "2:32 EndDTD",
           "3:1 StartElement {}a a []", R"(3:4 Characters "ent")", "3:7 EndElement {}a a", "3:11 EndDocument"}},
         // The external subset is not read; its entity is skipped without ending the run.
-        {"skipped_entity_keeps_the_run", "<!DOCTYPE a SYSTEM \"none.dtd\"><a>x&u;y</a>", {}, S_OK,
+        {"skipped_entity_keeps_the_run",
+         "<!DOCTYPE a SYSTEM \"none.dtd\"><a>x&u;y</a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", R"(1:30 StartDTD "a" "" "none.dtd")", "1:30 EndDTD",
-          "1:31 StartElement {}a a []", R"(1:35 SkippedEntity "u")", R"(1:34 Characters "xy")",
-          "1:39 EndElement {}a a", "1:43 EndDocument"}},
+          "1:31 StartElement {}a a []", R"(1:35 SkippedEntity "u")", R"(1:34 Characters "xy")", "1:39 EndElement {}a a",
+          "1:43 EndDocument"}},
         // Indentation of every length the reader shares without hashing, one past it, and
         // line breaks that are not a newline followed by spaces.
         {"indentation_runs",
          "<a>\n  <b/>\n" + std::string(63, ' ') + "<b/>\n" + std::string(64, ' ') + "<b/>\r\n  <b/>\n \t<b/>\n</a>",
          {},
          S_OK,
-         {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n  ")",
-          "2:3 StartElement {}b b []", "2:7 EndElement {}b b",
-          "2:7 Characters \"\\n" + std::string(63, ' ') + "\"", "3:64 StartElement {}b b []", "3:68 EndElement {}b b",
-          "3:68 Characters \"\\n" + std::string(64, ' ') + "\"", "4:65 StartElement {}b b []", "4:69 EndElement {}b b",
-          R"(4:69 Characters "\n  ")", "5:3 StartElement {}b b []", "5:7 EndElement {}b b", R"(5:7 Characters "\n \t")",
-          "6:3 StartElement {}b b []", "6:7 EndElement {}b b", R"(6:7 Characters "\n")", "7:1 EndElement {}a a",
+         {"1:1 SetDocumentLocator",
+          "1:1 StartDocument",
+          "1:1 StartElement {}a a []",
+          R"(1:4 Characters "\n  ")",
+          "2:3 StartElement {}b b []",
+          "2:7 EndElement {}b b",
+          "2:7 Characters \"\\n" + std::string(63, ' ') + "\"",
+          "3:64 StartElement {}b b []",
+          "3:68 EndElement {}b b",
+          "3:68 Characters \"\\n" + std::string(64, ' ') + "\"",
+          "4:65 StartElement {}b b []",
+          "4:69 EndElement {}b b",
+          R"(4:69 Characters "\n  ")",
+          "5:3 StartElement {}b b []",
+          "5:7 EndElement {}b b",
+          R"(5:7 Characters "\n \t")",
+          "6:3 StartElement {}b b []",
+          "6:7 EndElement {}b b",
+          R"(6:7 Characters "\n")",
+          "7:1 EndElement {}a a",
           "7:5 EndDocument"}},
         // Runs as long as an indentation met before, spaces after the newline but for one byte.
-        {"almost_indentation_runs", "<a>\n     <b/>\n    x<b/>\n\t    <b/></a>", {}, S_OK,
+        {"almost_indentation_runs",
+         "<a>\n     <b/>\n    x<b/>\n\t    <b/></a>",
+         {},
+         S_OK,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n     ")",
           "2:6 StartElement {}b b []", "2:10 EndElement {}b b", R"(2:10 Characters "\n    x")",
           "3:6 StartElement {}b b []", "3:10 EndElement {}b b", R"(3:10 Characters "\n\t    ")",
           "4:6 StartElement {}b b []", "4:10 EndElement {}b b", "4:10 EndElement {}a a", "4:14 EndDocument"}},
-        {"mismatched_tag", "<a>\n<b></a>", {}, QEL_E_SAX_NOT_WELL_FORMED,
+        {"mismatched_tag",
+         "<a>\n<b></a>",
+         {},
+         QEL_E_SAX_NOT_WELL_FORMED,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "\n")",
           "2:1 StartElement {}b b []", "2:6 FatalError 0x80050002 \"mismatched tag\" \"@\""}},
-        {"text_after_root", "<a/>x", {}, QEL_E_SAX_NOT_WELL_FORMED,
+        {"text_after_root",
+         "<a/>x",
+         {},
+         QEL_E_SAX_NOT_WELL_FORMED,
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", "1:5 EndElement {}a a",
           "1:5 FatalError 0x80050002 \"junk after document element\" \"@\""}},
     };
@@ -454,9 +517,9 @@ TEST(SAXReaderDocuments, TokensFarLongerThanAReadGiveTheSameCallbacksAtEveryRead
 
 TEST(SAXReaderEncodings, Utf16FilesWithByteOrderMarksReadLikeUtf8)
 {
-    Log expected = {"1:1 SetDocumentLocator",   "1:1 StartDocument",          R"(2:1 StartElement {}a a [{}x x="é"])",
+    Log expected = {"1:1 SetDocumentLocator",  "1:1 StartDocument",          R"(2:1 StartElement {}a a [{}x x="é"])",
                     R"(2:10 Characters "é𝄞")", "2:12 StartElement {}b b []", "2:16 EndElement {}b b",
-                    R"(2:16 Characters "\n")", "3:1 EndElement {}a a",        "3:5 EndDocument"};
+                    R"(2:16 Characters "\n")", "3:1 EndElement {}a a",       "3:5 EndDocument"};
     for (const char* name : {"utf8.xml", "utf16le.xml", "utf16be.xml"})
         for (std::int32_t readSize : kReadSizes)
         {
@@ -506,8 +569,8 @@ TEST(SAXReaderEncodings, UndecodableInputFailsNamingTheEncoding)
          "unknown encoding: \\\"x-no-such\\\""},
         {"web_replacement", "<?xml version=\"1.0\" encoding=\"replacement\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
          "unknown encoding: \\\"replacement\\\""},
-        {"web_user_defined", "<?xml version=\"1.0\" encoding=\"x-user-defined\"?><a/>",
-         QEL_E_SAX_UNSUPPORTED_ENCODING, "unknown encoding: \\\"x-user-defined\\\""},
+        {"web_user_defined", "<?xml version=\"1.0\" encoding=\"x-user-defined\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
+         "unknown encoding: \\\"x-user-defined\\\""},
         {"not_ascii_compatible", "<?xml version=\"1.0\" encoding=\"IBM037\"?><a/>", QEL_E_SAX_UNSUPPORTED_ENCODING,
          "unknown encoding: \\\"IBM037\\\""},
         {"four_byte_units_declared_in_bytes", "<?xml version=\"1.0\" encoding=\"UTF-32\"?><a/>",
@@ -599,7 +662,7 @@ TEST(SAXReaderEncodings, ACombiningSequenceTheConverterComposesIsOneCharacter)
     {
         SCOPED_TRACE(label);
         TemporaryFile file("combining.xml", std::string("<?xml version=\"1.0\" encoding=\"") + label + "\"?>\n<a>" +
-                                           letter + "<b/>" + letter + "</a>");
+                                                letter + "<b/>" + letter + "</a>");
         for (std::int32_t readSize : kReadSizes)
         {
             const Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
@@ -637,7 +700,7 @@ TEST(SAXReaderEncodings, InvalidSequencesFailWhereTheyStandNamingTheEncoding)
     {
         SCOPED_TRACE(c.Label);
         TemporaryFile file("invalid.xml",
-                      std::string("<?xml version=\"1.0\" encoding=\"") + c.Label + "\"?>\n" + c.Body);
+                           std::string("<?xml version=\"1.0\" encoding=\"") + c.Label + "\"?>\n" + c.Body);
         const std::string error = std::string(c.Position) +
                                   " FatalError 0x80050002 \"not well-formed (invalid byte sequence for the encoding "
                                   "\\\"" +
@@ -679,19 +742,24 @@ TEST(SAXReaderBuffers, ReadTheStringAsUtf16WhateverItDeclares)
         Log Callbacks;
     };
     const Case cases[] = {
-        {"plain", u"<a>\u00e9\U0001D11E</a>",
+        {"plain",
+         u"<a>\u00e9\U0001D11E</a>",
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "é𝄞")",
           "1:6 EndElement {}a a", "1:10 EndDocument"}},
-        {"own_byte_order_mark", u"\ufeff<a>\u00e9\U0001D11E</a>",
+        {"own_byte_order_mark",
+         u"\ufeff<a>\u00e9\U0001D11E</a>",
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []", R"(1:4 Characters "é𝄞")",
           "1:6 EndElement {}a a", "1:10 EndDocument"}},
-        {"leading_white_space", u"\n <a>\u00e9</a>",
+        {"leading_white_space",
+         u"\n <a>\u00e9</a>",
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "2:2 StartElement {}a a []", R"(2:5 Characters "é")",
           "2:6 EndElement {}a a", "2:10 EndDocument"}},
-        {"declares_utf8", u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00e9</a>",
+        {"declares_utf8",
+         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00e9</a>",
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:39 StartElement {}a a []", R"(1:42 Characters "é")",
           "1:43 EndElement {}a a", "1:47 EndDocument"}},
-        {"declares_latin1", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u0101</a>",
+        {"declares_latin1",
+         u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\u0101</a>",
          {"1:1 SetDocumentLocator", "1:1 StartDocument", "1:44 StartElement {}a a []", R"(1:47 Characters "ā")",
           "1:48 EndElement {}a a", "1:52 EndDocument"}},
     };
@@ -783,7 +851,8 @@ TEST(SAXReaderFailures, UnreadableInputReportsTheSystemsReasonAtLineZero)
         SCOPED_TRACE(c.Name);
         Outcome outcome = Parse(FileSource(c.Path));
         EXPECT_EQ(outcome.Status, QEL_E_SAX_CANNOT_READ);
-        EXPECT_EQ(outcome.Callbacks, Log({"0:0 FatalError 0x80050001 \"" + std::string(c.Reason) + "\" \"" + c.Path + "\""}));
+        EXPECT_EQ(outcome.Callbacks,
+                  Log({"0:0 FatalError 0x80050001 \"" + std::string(c.Reason) + "\" \"" + c.Path + "\""}));
     }
 }
 
@@ -792,9 +861,9 @@ TEST(SAXReaderFailures, ASourceFailingHalfWayEndsTheParseWithItsReason)
     QELISAXInputSource_var source = QELISAXInputSource_var::Adopt(new FailingSource("<a><b>text"));
     Outcome outcome = Parse(source, {}, 4);
     EXPECT_EQ(outcome.Status, QEL_E_SAX_CANNOT_READ);
-    EXPECT_EQ(outcome.Callbacks, Log({"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []",
-                                      "1:4 StartElement {}b b []",
-                                      R"(0:0 FatalError 0x80050001 "Input/output error" "failing")"}));
+    EXPECT_EQ(outcome.Callbacks,
+              Log({"1:1 SetDocumentLocator", "1:1 StartDocument", "1:1 StartElement {}a a []",
+                   "1:4 StartElement {}b b []", R"(0:0 FatalError 0x80050001 "Input/output error" "failing")"}));
 }
 
 // A caller's source that throws instead of failing with a status.
@@ -834,7 +903,8 @@ TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
             QELISAXXMLReader_var reader = MakeReader(handler, {});
             reader->SetReadSize(readSize);
             EXPECT_EQ(reader->Parse(FileSource(file.Path())), refusal);
-            EXPECT_EQ(handler->Log(), Log(full.Callbacks.begin(), full.Callbacks.begin() + static_cast<long>(index) + 1));
+            EXPECT_EQ(handler->Log(),
+                      Log(full.Callbacks.begin(), full.Callbacks.begin() + static_cast<long>(index) + 1));
         }
 }
 
@@ -913,7 +983,8 @@ TEST(SAXReaderSteps, AnyPatternOfStopsGivesTheCallbacksOfAWholeParse)
         {"not_well_formed_late", "<a>\n<b>text</b>\n<c></b></a>"},
         {"unbound_prefix_late", "<a><b/><p:c/></a>"},
         {"cut_off", "<a><b>text"},
-        {"converted", Encode("<?xml version='1.0' encoding='Shift_JIS'?>\n<a x='日本'>日本語<b/>テキスト</a>", "SHIFT_JIS")},
+        {"converted",
+         Encode("<?xml version='1.0' encoding='Shift_JIS'?>\n<a x='日本'>日本語<b/>テキスト</a>", "SHIFT_JIS")},
         {"invalid_sequence_late",
          "<?xml version='1.0' encoding='Shift_JIS'?>\n<a>" + Encode("日本語", "SHIFT_JIS") + "<b/>\x82\x20</a>"},
     };

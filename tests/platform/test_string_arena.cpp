@@ -97,7 +97,8 @@ TEST(QELUnicodeStringArena, DecodedStringsMatchTheHeapDecoderAndGiveBackTheirUnu
         {"two-byte", "caf\xC3\xA9 \xC3\xA9t\xC3\xA9"},
         {"three-byte", "\xE6\x9D\xB1\xE4\xBA\xAC \xE2\x82\xAC"},
         {"supplementary", "\xF0\x9F\x98\x80 ok"},
-        {"ill-formed", "a\xC3(b\xED\xA0\x80" "c\xF4\x90\x80\x80\xFF"},
+        {"ill-formed", "a\xC3(b\xED\xA0\x80"
+                       "c\xF4\x90\x80\x80\xFF"},
         {"embedded NUL", std::string("a\0b", 3)},
         {"longest carved", std::string(QELUnicodeStringArena::kLongestCarved, 'q')},
         {"too long to carve", std::string(QELUnicodeStringArena::kLongestCarved + 1, 'r')},
@@ -113,8 +114,7 @@ TEST(QELUnicodeStringArena, DecodedStringsMatchTheHeapDecoderAndGiveBackTheirUnu
         const QELUnicodeString expected(cases[i].Utf8.data(), cases[i].Utf8.size());
         EXPECT_EQ(Units(made[i]), Units(expected)) << cases[i].Name;
         EXPECT_EQ(made[i].ConvertToUCChar()[made[i].GetLengthInChar()], u'\0') << cases[i].Name;
-        EXPECT_EQ(made[i].IsCarved(), cases[i].Utf8.size() <= QELUnicodeStringArena::kLongestCarved)
-            << cases[i].Name;
+        EXPECT_EQ(made[i].IsCarved(), cases[i].Utf8.size() <= QELUnicodeStringArena::kLongestCarved) << cases[i].Name;
     }
     EXPECT_EQ(Units(after), u"after");
     EXPECT_TRUE(arena.DecodeUtf8("", 0).IsEmpty());
@@ -127,7 +127,8 @@ TEST(QELUnicodeStringArena, DecodedStringsTakeTheRoomOfTheirUnitsOnly)
 {
     // Twelve bytes decode to four units: two such strings lie closer together than two
     // strings of twelve units do.
-    const auto gap = [](const QELUnicodeString& first, const QELUnicodeString& second) {
+    const auto gap = [](const QELUnicodeString& first, const QELUnicodeString& second)
+    {
         return reinterpret_cast<std::uintptr_t>(second.ConvertToUCChar()) -
                reinterpret_cast<std::uintptr_t>(first.ConvertToUCChar());
     };
@@ -206,11 +207,13 @@ TEST(QELUnicodeStringArena, StringsMayBeDroppedOnOtherThreads)
     for (int t = 0; t < 4; ++t)
     {
         std::vector<QELUnicodeString> share(strings.begin() + t * 5000, strings.begin() + (t + 1) * 5000);
-        threads.emplace_back([part = std::move(share)]() mutable {
-            for (const QELUnicodeString& text : part)
-                EXPECT_EQ(Units(text), u"shared across threads");
-            part.clear();
-        });
+        threads.emplace_back(
+            [part = std::move(share)]() mutable
+            {
+                for (const QELUnicodeString& text : part)
+                    EXPECT_EQ(Units(text), u"shared across threads");
+                part.clear();
+            });
     }
     strings.clear();
     for (std::thread& thread : threads)

@@ -34,30 +34,42 @@ TEST_P(Utf8Decoding, GivesTheExpectedUnits)
     EXPECT_EQ(Units(QELUnicodeString(c.utf8.data(), c.utf8.size())), c.units);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QELUnicodeString, Utf8Decoding,
-    testing::Values(Utf8Case{"Ascii", "order", u"order"}, Utf8Case{"Empty", "", u""},
-                    Utf8Case{"TwoAndThreeBytes", "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
-                    Utf8Case{"Supplementary", "\xF0\x9F\x98\x80", u"\U0001F600"},
-                    Utf8Case{"EmbeddedNul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-                    Utf8Case{"LoneContinuation", "a\x80z", u"a\uFFFDz"},
-                    Utf8Case{"OverlongSlash", "\xC0\xAF", u"\uFFFD\uFFFD"},
-                    Utf8Case{"TruncatedAtEnd", "x\xE2\x82", u"x\uFFFD"},
-                    Utf8Case{"TruncatedBeforeAscii", "\xE2\x82y", u"\uFFFDy"},
-                    Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-                    Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-                    Utf8Case{"AsciiRunsAroundWholeWords", "1234567" "12345678" "abcdefghijklmnop" "\xC3\xA9xyz",
-                             u"1234567" "12345678" "abcdefghijklmnop" "\u00E9xyz"},
-                    Utf8Case{"MultiByteInsideALongAsciiRun", "abcdefg\xE2\x82\xAC" "abcdefghi",
-                             u"abcdefg\u20AC" "abcdefghi"},
-                    Utf8Case{"ThreeByteBounds", "\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF", u"\u0800\uD7FF\uFFFF"},
-                    Utf8Case{"OverlongThreeByte", "\xE0\x9F\x80", u"\uFFFD\uFFFD\uFFFD"},
-                    Utf8Case{"TwoByteLeadBeforeAscii", "\xC3(", u"\uFFFD("},
-                    Utf8Case{"TwoByteBounds", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
-                    Utf8Case{"LongAsciiRunsAroundMultiByte",
-                             "0123456789abcdef0123456789ABCDEF01234567\xC3\xA9" "0123456789abcdefg\x80",
-                             u"0123456789abcdef0123456789ABCDEF01234567\u00E9" "0123456789abcdefg\uFFFD"}),
-    [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(QELUnicodeString, Utf8Decoding,
+                         testing::Values(Utf8Case{"Ascii", "order", u"order"}, Utf8Case{"Empty", "", u""},
+                                         Utf8Case{"TwoAndThreeBytes", "caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+                                         Utf8Case{"Supplementary", "\xF0\x9F\x98\x80", u"\U0001F600"},
+                                         Utf8Case{"EmbeddedNul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+                                         Utf8Case{"LoneContinuation", "a\x80z", u"a\uFFFDz"},
+                                         Utf8Case{"OverlongSlash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                                         Utf8Case{"TruncatedAtEnd", "x\xE2\x82", u"x\uFFFD"},
+                                         Utf8Case{"TruncatedBeforeAscii", "\xE2\x82y", u"\uFFFDy"},
+                                         Utf8Case{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                                         Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                                         Utf8Case{"AsciiRunsAroundWholeWords",
+                                                  "1234567"
+                                                  "12345678"
+                                                  "abcdefghijklmnop"
+                                                  "\xC3\xA9xyz",
+                                                  u"1234567"
+                                                  "12345678"
+                                                  "abcdefghijklmnop"
+                                                  "\u00E9xyz"},
+                                         Utf8Case{"MultiByteInsideALongAsciiRun",
+                                                  "abcdefg\xE2\x82\xAC"
+                                                  "abcdefghi",
+                                                  u"abcdefg\u20AC"
+                                                  "abcdefghi"},
+                                         Utf8Case{"ThreeByteBounds", "\xE0\xA0\x80\xED\x9F\xBF\xEF\xBF\xBF",
+                                                  u"\u0800\uD7FF\uFFFF"},
+                                         Utf8Case{"OverlongThreeByte", "\xE0\x9F\x80", u"\uFFFD\uFFFD\uFFFD"},
+                                         Utf8Case{"TwoByteLeadBeforeAscii", "\xC3(", u"\uFFFD("},
+                                         Utf8Case{"TwoByteBounds", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
+                                         Utf8Case{"LongAsciiRunsAroundMultiByte",
+                                                  "0123456789abcdef0123456789ABCDEF01234567\xC3\xA9"
+                                                  "0123456789abcdefg\x80",
+                                                  u"0123456789abcdef0123456789ABCDEF01234567\u00E9"
+                                                  "0123456789abcdefg\uFFFD"}),
+                         [](const testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
 TEST(QELUnicodeString, DecodingGivesTheSameUnitsWhereverASequenceStandsInAnAsciiRun)
 {
@@ -67,12 +79,9 @@ TEST(QELUnicodeString, DecodingGivesTheSameUnitsWhereverASequenceStandsInAnAscii
     {
         std::string Utf8;
         std::u16string Units;
-    } sequences[] = {{"", u""},
-                     {"\xC3\xA9", u"\u00E9"},
-                     {"\xE2\x82\xAC", u"\u20AC"},
-                     {"\xF0\x9F\x98\x80", u"\U0001F600"},
-                     {"\x80", u"\uFFFD"},
-                     {"\xE2\x82", u"\uFFFD"}};
+    } sequences[] = {
+        {"", u""},           {"\xC3\xA9", u"\u00E9"}, {"\xE2\x82\xAC", u"\u20AC"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\x80", u"\uFFFD"}, {"\xE2\x82", u"\uFFFD"}};
     for (const auto& sequence : sequences)
     {
         for (std::size_t length = 0; length <= 48; ++length)
@@ -188,21 +197,21 @@ TEST_P(ThreeWayCompare, AgreesWithTheOrderOfCodeUnits)
     EXPECT_EQ(QELUnicodeString::Compare(a, a), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    QELUnicodeString, ThreeWayCompare,
-    testing::Values(CompareCase{"BothEmpty", u"", u""}, CompareCase{"EmptyFirst", u"", u"a"},
-                    CompareCase{"ProperPrefix", u"{urn:x}a", u"{urn:x}ab"},
-                    CompareCase{"ProperPrefixOfAWholeBlock", u"abcd", u"abcde"},
-                    CompareCase{"DifferInTheFirstUnit", u"b=\"1\"", u"a=\"2\""},
-                    CompareCase{"DifferInsideTheSecondBlock", u"{urn:qel:x}status", u"{urn:qel:x}priority"},
-                    CompareCase{"DifferInTheLastUnitOfABlock", u"abcdefgh", u"abcdefgi"},
-                    CompareCase{"DifferInTheTail", u"abcdefghij", u"abcdefghik"},
-                    CompareCase{"HighUnitsCompareUnsigned", u"ab\uFFFF", u"ab\u0100"},
-                    CompareCase{"LowByteOrderIsNotByteOrder", u"\u0201", u"\u0102"},
-                    CompareCase{"SurrogatesBelowLastBmpUnit", u"x\U00010000", u"x\uFFFF"},
-                    CompareCase{"EqualLongStrings", u"{http://www.w3.org/2000/xmlns/}p=\"u\"",
-                                u"{http://www.w3.org/2000/xmlns/}p=\"u\""}),
-    [](const testing::TestParamInfo<CompareCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(QELUnicodeString, ThreeWayCompare,
+                         testing::Values(CompareCase{"BothEmpty", u"", u""}, CompareCase{"EmptyFirst", u"", u"a"},
+                                         CompareCase{"ProperPrefix", u"{urn:x}a", u"{urn:x}ab"},
+                                         CompareCase{"ProperPrefixOfAWholeBlock", u"abcd", u"abcde"},
+                                         CompareCase{"DifferInTheFirstUnit", u"b=\"1\"", u"a=\"2\""},
+                                         CompareCase{"DifferInsideTheSecondBlock", u"{urn:qel:x}status",
+                                                     u"{urn:qel:x}priority"},
+                                         CompareCase{"DifferInTheLastUnitOfABlock", u"abcdefgh", u"abcdefgi"},
+                                         CompareCase{"DifferInTheTail", u"abcdefghij", u"abcdefghik"},
+                                         CompareCase{"HighUnitsCompareUnsigned", u"ab\uFFFF", u"ab\u0100"},
+                                         CompareCase{"LowByteOrderIsNotByteOrder", u"\u0201", u"\u0102"},
+                                         CompareCase{"SurrogatesBelowLastBmpUnit", u"x\U00010000", u"x\uFFFF"},
+                                         CompareCase{"EqualLongStrings", u"{http://www.w3.org/2000/xmlns/}p=\"u\"",
+                                                     u"{http://www.w3.org/2000/xmlns/}p=\"u\""}),
+                         [](const testing::TestParamInfo<CompareCase>& param) { return param.param.name; });
 
 TEST(QELUnicodeString, ConcatJoinsStringsLiteralsAndUnitRuns)
 {
@@ -291,13 +300,15 @@ TEST(QELUnicodeString, CopiesSharedAcrossThreadsAreReleasedOnce)
         {
             const QELUnicodeString shared = QELUnicodeString::Concat({u"shared ", u"text"});
             for (int t = 0; t < 4; ++t)
-                threads.emplace_back([copy = shared] {
-                    for (int i = 0; i < 1000; ++i)
+                threads.emplace_back(
+                    [copy = shared]
                     {
-                        QELUnicodeString again = copy;
-                        EXPECT_EQ(Units(again), u"shared text");
-                    }
-                });
+                        for (int i = 0; i < 1000; ++i)
+                        {
+                            QELUnicodeString again = copy;
+                            EXPECT_EQ(Units(again), u"shared text");
+                        }
+                    });
         }
         for (std::thread& thread : threads)
             thread.join();
@@ -352,8 +363,8 @@ TEST(QELUnicodeString, SearchSubStringFindsTheFirstOccurrenceAtOrAfterStart)
         const char* needle;
         int start;
         int expected;
-    } cases[] = {{"xmlns", 0, 0}, {":", 0, 5},  {":", 6, 7},  {":", 8, -1}, {"b", 8, 8},
-                 {"b", 9, -1},    {"", 9, 9},   {"", 10, -1}, {"zz", 0, -1}, {"xmlns:a:b!", 0, -1}};
+    } cases[] = {{"xmlns", 0, 0}, {":", 0, 5}, {":", 6, 7},  {":", 8, -1},  {"b", 8, 8},
+                 {"b", 9, -1},    {"", 9, 9},  {"", 10, -1}, {"zz", 0, -1}, {"xmlns:a:b!", 0, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(text.SearchSubString(c.needle, c.start, QELSearchForward), c.expected)
             << c.needle << " from " << c.start;
@@ -386,19 +397,24 @@ static_assert(kFirstTooLong == std::size_t(1) << 31, "the first length an int ca
 const TooLongCase kTooLongCases[] = {
     {"Units", [] { QELUnicodeString text(u"x", kFirstTooLong); }},
     {"AppendReachingTheBoundary",
-     [] {
+     []
+     {
          QELUnicodeString text("a");
          text.Append(u"x", QELUnicodeString::kLongest);
      }},
     {"AppendToAnEmptyString",
-     [] {
+     []
+     {
          QELUnicodeString text;
          text.Append(u"x", kFirstTooLong);
      }},
     {"ConcatReachingTheBoundary",
-     [] { QELUnicodeString::Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)}); }},
-    {"ConcatWrappingTheSumRound",
      [] {
+         QELUnicodeString::Concat({u"a", QELUnicodeStringPiece(u"x", QELUnicodeString::kLongest)});
+     }},
+    {"ConcatWrappingTheSumRound",
+     []
+     {
          const std::size_t half = std::size_t(1) << (8 * sizeof(std::size_t) - 1);
          QELUnicodeString::Concat({QELUnicodeStringPiece(u"x", half), QELUnicodeStringPiece(u"x", half), u"a"});
      }},
@@ -408,10 +424,7 @@ class TooLongStrings : public testing::TestWithParam<TooLongCase>
 {
 };
 
-TEST_P(TooLongStrings, AreRefusedAsAnAllocationThatCannotBeMade)
-{
-    EXPECT_THROW(GetParam().make(), std::bad_alloc);
-}
+TEST_P(TooLongStrings, AreRefusedAsAnAllocationThatCannotBeMade) { EXPECT_THROW(GetParam().make(), std::bad_alloc); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TooLongStrings, testing::ValuesIn(kTooLongCases),
                          [](const testing::TestParamInfo<TooLongCase>& param) { return param.param.name; });

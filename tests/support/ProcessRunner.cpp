@@ -154,8 +154,8 @@ ProcessResult RunProcess(const ProcessSpec& spec)
     std::vector<char*> argv = Pointers(argumentTexts);
     std::vector<char*> envp = Pointers(environmentTexts);
     pid_t child = -1;
-    const int failed = posix_spawn(&child, spec.program.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                                   envp.data());
+    const int failed =
+        posix_spawn(&child, spec.program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
     if (failed != 0)
         throw std::runtime_error("posix_spawn " + spec.program + ": " + std::strerror(failed));
     in.CloseRead();

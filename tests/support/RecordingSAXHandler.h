@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/QELVar.h"
 #include "sax/QELISAXAttributes.h"
 #include "sax/QELISAXContentHandler.h"
 #include "sax/QELISAXErrorHandler.h"
@@ -7,7 +8,6 @@
 #include "sax/QELISAXLocator.h"
 #include "sax/QELSAXParseException.h"
 #include "string/QELUnicodeString.h"
-#include "runtime/QELVar.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -79,8 +79,8 @@ public:
 
     HRESULT StartDocument() override { return Record("StartDocument"); }
     HRESULT EndDocument() override { return Record("EndDocument"); }
-    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                         const QELUnicodeString& qName, const QELISAXAttributes_var& attributes) override
+    HRESULT StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         const QELISAXAttributes_var& attributes) override
     {
         std::string line = "StartElement " + Name(uri, localName, qName) + " [";
         std::int32_t count = 0;

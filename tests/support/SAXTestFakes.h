@@ -1,8 +1,8 @@
 #pragma once
 
+#include "runtime/QELStatus.h"
 #include "sax/QELISAXAttributes.h"
 #include "sax/QELISAXLocator.h"
-#include "runtime/QELStatus.h"
 #include "string/QELUnicodeString.h"
 
 #include <cstdint>

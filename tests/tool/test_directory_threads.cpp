@@ -27,21 +27,25 @@ TEST(DirectoryThreads, ResultsComeInTheOrderGivenWhateverFinishesFirst)
     std::vector<int> handed;
     std::size_t mostWaiting = 0;
     OrderedWindow<int>* self = nullptr;
-    OrderedWindow<int> window(pool, kLimit, [&](int result) {
-        handed.push_back(result);
-        mostWaiting = std::max(mostWaiting, self->Waiting());
-    });
+    OrderedWindow<int> window(pool, kLimit,
+                              [&](int result)
+                              {
+                                  handed.push_back(result);
+                                  mostWaiting = std::max(mostWaiting, self->Waiting());
+                              });
     self = &window;
     for (int job = 0; job < 400; ++job)
     {
         if (job % 7 == 3)
             window.AddReady(job);
         else
-            window.Add([job] {
-                // Early jobs take longest, so later ones finish first.
-                std::this_thread::sleep_for(std::chrono::microseconds((400 - job) % 97 * 10));
-                return job;
-            });
+            window.Add(
+                [job]
+                {
+                    // Early jobs take longest, so later ones finish first.
+                    std::this_thread::sleep_for(std::chrono::microseconds((400 - job) % 97 * 10));
+                    return job;
+                });
         EXPECT_LE(window.Waiting(), kLimit);
     }
     window.Drain();
@@ -62,12 +66,14 @@ TEST(DirectoryThreads, JobsRunAtOnceOnEveryThreadOfThePool)
     std::vector<bool> met;
     OrderedWindow<bool> window(pool, kThreads, [&](bool allMet) { met.push_back(allMet); });
     for (int job = 0; job < kThreads; ++job)
-        window.Add([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            ++running;
-            started.notify_all();
-            return started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kThreads; });
-        });
+        window.Add(
+            [&]
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ++running;
+                started.notify_all();
+                return started.wait_for(lock, std::chrono::seconds(30), [&] { return running == kThreads; });
+            });
     window.Drain();
     EXPECT_EQ(met, std::vector<bool>(kThreads, true));
 }
@@ -103,9 +109,9 @@ TEST(DirectoryThreads, ConcurrentComparisonsMatchComparisonsOneByOne)
     char pattern[] = "/tmp/qel-directory-threads.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string directory = pattern;
-    const std::vector<std::string> documents = {
-        "<r a='1'><b>text</b></r>", "<r a='2'><b>text</b></r>", "<r a='1'><b>text</b><!--c--></r>",
-        "<r a='1'><b>text</b>", "<p:r xmlns:p='u' a='1'><p:b>text</p:b></p:r>"};
+    const std::vector<std::string> documents = {"<r a='1'><b>text</b></r>", "<r a='2'><b>text</b></r>",
+                                                "<r a='1'><b>text</b><!--c--></r>", "<r a='1'><b>text</b>",
+                                                "<p:r xmlns:p='u' a='1'><p:b>text</p:b></p:r>"};
     std::vector<std::string> paths;
     for (std::size_t index = 0; index < documents.size(); ++index)
     {
@@ -116,7 +122,8 @@ TEST(DirectoryThreads, ConcurrentComparisonsMatchComparisonsOneByOne)
     format.report = [](const qelxml::Comparison& comparison) { return comparison.ClassicReport(); };
     qelxml::Options options;
     options.ignoreComments = true;
-    const auto compare = [&](std::size_t job) {
+    const auto compare = [&](std::size_t job)
+    {
         const Document first{paths[job % paths.size()], nullptr};
         const Document second{paths[job / paths.size() % paths.size()], nullptr};
         return CompareDocuments(first, second, options, format);
@@ -127,12 +134,14 @@ TEST(DirectoryThreads, ConcurrentComparisonsMatchComparisonsOneByOne)
         alone.push_back(compare(job));
     WorkerPool pool(8);
     std::size_t next = 0;
-    OrderedWindow<PairOutcome> window(pool, 32, [&](PairOutcome outcome) {
-        EXPECT_EQ(outcome.verdict, alone[next].verdict) << next;
-        EXPECT_EQ(outcome.out, alone[next].out) << next;
-        EXPECT_EQ(outcome.problems, alone[next].problems) << next;
-        ++next;
-    });
+    OrderedWindow<PairOutcome> window(pool, 32,
+                                      [&](PairOutcome outcome)
+                                      {
+                                          EXPECT_EQ(outcome.verdict, alone[next].verdict) << next;
+                                          EXPECT_EQ(outcome.out, alone[next].out) << next;
+                                          EXPECT_EQ(outcome.problems, alone[next].problems) << next;
+                                          ++next;
+                                      });
     for (std::size_t job = 0; job < kJobs; ++job)
         window.Add([&compare, job] { return compare(job); });
     window.Drain();

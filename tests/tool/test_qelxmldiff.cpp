@@ -22,9 +22,8 @@
 namespace
 {
 
-const char* const kUsageTail =
-    "usage: qelxmldiff [OPTION]... FILE1 FILE2\n"
-    "Try 'qelxmldiff --help' for more information.\n";
+const char* const kUsageTail = "usage: qelxmldiff [OPTION]... FILE1 FILE2\n"
+                               "Try 'qelxmldiff --help' for more information.\n";
 
 // A scratch directory holding the documents of one test; the tool runs inside it, so the reports name
 // the documents by their short relative names.
@@ -132,8 +131,10 @@ TEST_F(QelXmlDiffTool, LongReportIsPassedOnWhole)
     WritePair("<a>" + longText + "</a>", "<a>y</a>");
     ExpectReport(Tool({"a.xml", "b.xml"}), 1,
                  "Files are different:\n"
-                 "a.xml(1,4) : \"" + longText + "\"\n"
-                 "b.xml(1,4) : \"y\"\n");
+                 "a.xml(1,4) : \"" +
+                     longText +
+                     "\"\n"
+                     "b.xml(1,4) : \"y\"\n");
 }
 
 // A pair that differs only in what one option relaxes.
@@ -169,13 +170,13 @@ TEST_P(EachOption, MakesItsPairEqualAndNoOtherOptionDoes)
 
 INSTANTIATE_TEST_SUITE_P(
     Options, EachOption,
-    ::testing::Values(
-        OptionCase{"WhiteSpace", "-w", "--ignore-whitespace", "<a><b/></a>", "<a>\n  <b/>\n</a>"},
-        OptionCase{"Prefix", "-p", "--ignore-prefix", "<r xmlns:p='u' xmlns:q='u'><p:a p:x='1'/></r>",
-                   "<r xmlns:p='u' xmlns:q='u'><q:a q:x='1'/></r>"},
-        OptionCase{"Comments", "-c", "--ignore-comments", "<a><!-- note --><b/></a>", "<a><b/></a>"},
-        OptionCase{"NsAttributes", "-n", "--ignore-ns-attributes", "<a xmlns:p='u'><b/></a>", "<a><b xmlns:q='v'/></a>"},
-        OptionCase{"CData", "-d", "--ignore-cdata", "<a><![CDATA[x < y]]></a>", "<a>x &lt; y</a>"}),
+    ::testing::Values(OptionCase{"WhiteSpace", "-w", "--ignore-whitespace", "<a><b/></a>", "<a>\n  <b/>\n</a>"},
+                      OptionCase{"Prefix", "-p", "--ignore-prefix", "<r xmlns:p='u' xmlns:q='u'><p:a p:x='1'/></r>",
+                                 "<r xmlns:p='u' xmlns:q='u'><q:a q:x='1'/></r>"},
+                      OptionCase{"Comments", "-c", "--ignore-comments", "<a><!-- note --><b/></a>", "<a><b/></a>"},
+                      OptionCase{"NsAttributes", "-n", "--ignore-ns-attributes", "<a xmlns:p='u'><b/></a>",
+                                 "<a><b xmlns:q='v'/></a>"},
+                      OptionCase{"CData", "-d", "--ignore-cdata", "<a><![CDATA[x < y]]></a>", "<a>x &lt; y</a>"}),
     [](const ::testing::TestParamInfo<OptionCase>& parameter) { return std::string(parameter.param.name); });
 
 // A pair that needs all five relaxations.
@@ -347,25 +348,25 @@ TEST_P(EncodedDocument, ComparesLikeItsUtf8TwinWithTheSameColumns)
     ExpectReport(Tool({"doc.xml", "other.xml"}), 1, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, EncodedDocument,
-    ::testing::Values(EncodedCase{"ShiftJis", "SHIFT_JIS", "Shift_JIS", "日本語のテキスト"},
-                      EncodedCase{"EucJp", "EUC-JP", "euc-jp", "日本語のテキスト"},
-                      EncodedCase{"Iso2022Jp", "ISO-2022-JP", "ISO-2022-JP", "日本語のテキスト"},
-                      EncodedCase{"EucKr", "CP949", "ks_c_5601-1987", "한국어 텍스트"},
-                      EncodedCase{"Big5", "BIG5", "Big5", "繁體中文"},
-                      EncodedCase{"Big5Hkscs", "BIG5-HKSCS", "big5-hkscs", "繁體中文"},
-                      EncodedCase{"Gbk", "GBK", "GBK", "简体中文"},
-                      EncodedCase{"Gb2312", "GBK", "gb2312", "简体中文"},
-                      EncodedCase{"Gb18030", "GB18030", "GB18030", "简体中文"},
-                      EncodedCase{"Utf32WithByteOrderMark", "UTF-32", "UTF-32", "Ünïcödé 𝄞"},
-                      EncodedCase{"Utf32LittleEndian", "UTF-32LE", "UTF-32LE", "Ünïcödé 𝄞"},
-                      EncodedCase{"Windows1255", "CP1255", "windows-1255", "שלום עולם"},
-                      EncodedCase{"Windows1258", "CP1258", "windows-1258", "Tiếng Việt có dấu"},
-                      EncodedCase{"MacRoman", "MACINTOSH", "MacRoman", "café ∂ƒ"},
-                      EncodedCase{"MacRomanWithDash", "MACINTOSH", "mac-roman", "café ∂ƒ"},
-                      EncodedCase{"Sjis", "SHIFT_JIS", "x-sjis", "日本語"}),
-    [](const ::testing::TestParamInfo<EncodedCase>& parameter) { return std::string(parameter.param.name); });
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodedDocument,
+                         ::testing::Values(EncodedCase{"ShiftJis", "SHIFT_JIS", "Shift_JIS", "日本語のテキスト"},
+                                           EncodedCase{"EucJp", "EUC-JP", "euc-jp", "日本語のテキスト"},
+                                           EncodedCase{"Iso2022Jp", "ISO-2022-JP", "ISO-2022-JP", "日本語のテキスト"},
+                                           EncodedCase{"EucKr", "CP949", "ks_c_5601-1987", "한국어 텍스트"},
+                                           EncodedCase{"Big5", "BIG5", "Big5", "繁體中文"},
+                                           EncodedCase{"Big5Hkscs", "BIG5-HKSCS", "big5-hkscs", "繁體中文"},
+                                           EncodedCase{"Gbk", "GBK", "GBK", "简体中文"},
+                                           EncodedCase{"Gb2312", "GBK", "gb2312", "简体中文"},
+                                           EncodedCase{"Gb18030", "GB18030", "GB18030", "简体中文"},
+                                           EncodedCase{"Utf32WithByteOrderMark", "UTF-32", "UTF-32", "Ünïcödé 𝄞"},
+                                           EncodedCase{"Utf32LittleEndian", "UTF-32LE", "UTF-32LE", "Ünïcödé 𝄞"},
+                                           EncodedCase{"Windows1255", "CP1255", "windows-1255", "שלום עולם"},
+                                           EncodedCase{"Windows1258", "CP1258", "windows-1258", "Tiếng Việt có dấu"},
+                                           EncodedCase{"MacRoman", "MACINTOSH", "MacRoman", "café ∂ƒ"},
+                                           EncodedCase{"MacRomanWithDash", "MACINTOSH", "mac-roman", "café ∂ƒ"},
+                                           EncodedCase{"Sjis", "SHIFT_JIS", "x-sjis", "日本語"}),
+                         [](const ::testing::TestParamInfo<EncodedCase>& parameter)
+                         { return std::string(parameter.param.name); });
 
 TEST_F(QelXmlDiffTool, AnInvalidSequenceIsNamedWithItsPositionAndEncoding)
 {
@@ -386,9 +387,8 @@ TEST_F(QelXmlDiffTool, MissingFileIsNamedWithTheSystemsReason)
 TEST_F(QelXmlDiffTool, EveryFailingDocumentGetsItsOwnLine)
 {
     Write("bad.xml", "<a>");
-    ExpectTrouble(Tool({"missing.xml", "bad.xml"}),
-                  "qelxmldiff: missing.xml: No such file or directory\n"
-                  "qelxmldiff: bad.xml:1:4: no element found\n");
+    ExpectTrouble(Tool({"missing.xml", "bad.xml"}), "qelxmldiff: missing.xml: No such file or directory\n"
+                                                    "qelxmldiff: bad.xml:1:4: no element found\n");
 }
 
 TEST_F(QelXmlDiffTool, UsageErrorsPointAtHelp)
@@ -419,10 +419,10 @@ TEST_F(QelXmlDiffTool, HelpDescribesEveryOptionAndTheExitStatus)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Usage: qelxmldiff [OPTION]... FILE1 FILE2\n", 0), 0u);
-    for (const char* text : {"-w, --ignore-whitespace", "-p, --ignore-prefix", "-c, --ignore-comments",
-                             "-n, --ignore-ns-attributes", "-d, --ignore-cdata", "-a, --ignore-all",
-                             "-q, -s, --quiet, --silent", "-h, --help", "-V, --version", "Exit status",
-                             "standard input", "Example"})
+    for (const char* text :
+         {"-w, --ignore-whitespace", "-p, --ignore-prefix", "-c, --ignore-comments", "-n, --ignore-ns-attributes",
+          "-d, --ignore-cdata", "-a, --ignore-all", "-q, -s, --quiet, --silent", "-h, --help", "-V, --version",
+          "Exit status", "standard input", "Example"})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     EXPECT_EQ(Tool({"-h"}).out, help.out);
     // The first of --help and --version wins, even over a bad argument after it.
@@ -498,12 +498,14 @@ TEST_P(SameStreamTwice, IsParsedTwiceFromTheSameBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, SameStreamTwice,
-    ::testing::Values(
-        SameStreamCase{"DevStdinTwice", {"/dev/stdin", "/dev/stdin"}, "<a x='1'><b/></a>", 0, ""},
-        SameStreamCase{"DashAndDevStdin", {"-", "/dev/stdin"}, "<a x='1'><b/></a>", 0, ""},
-        SameStreamCase{"DashTwice", {"-", "-"}, "<a x='1'><b/></a>", 0, ""},
-        SameStreamCase{"BrokenDevStdinTwice", {"/dev/stdin", "/dev/stdin"}, "<a>\n<b>", 2,
-                       "qelxmldiff: /dev/stdin:2:4: no element found\n"}),
+    ::testing::Values(SameStreamCase{"DevStdinTwice", {"/dev/stdin", "/dev/stdin"}, "<a x='1'><b/></a>", 0, ""},
+                      SameStreamCase{"DashAndDevStdin", {"-", "/dev/stdin"}, "<a x='1'><b/></a>", 0, ""},
+                      SameStreamCase{"DashTwice", {"-", "-"}, "<a x='1'><b/></a>", 0, ""},
+                      SameStreamCase{"BrokenDevStdinTwice",
+                                     {"/dev/stdin", "/dev/stdin"},
+                                     "<a>\n<b>",
+                                     2,
+                                     "qelxmldiff: /dev/stdin:2:4: no element found\n"}),
     [](const ::testing::TestParamInfo<SameStreamCase>& parameter) { return std::string(parameter.param.name); });
 
 // Writes content into a FIFO once the tool has opened it, from its own thread. Until it is
@@ -601,12 +603,12 @@ TEST_P(FileNameNotUTF8, IsReadAndShownAsGivenOnStandardError)
 // The report holds U+FFFD for the bad byte; standard error shows the byte itself.
 INSTANTIATE_TEST_SUITE_P(
     Names, FileNameNotUTF8,
-    ::testing::Values(
-        ByteNameCase{"Equal", "\xFF.xml", "<a></a>", 0, "", ""},
-        ByteNameCase{"Different", "\xFF.xml", "<b/>", 1,
-                     "Files are different:\n\xEF\xBF\xBD.xml(1,1) : <b>\na.xml(1,1) : <a>\n", ""},
-        ByteNameCase{"Broken", "\xFF.xml", "<a>", 2, "", "qelxmldiff: \xFF.xml:1:4: no element found\n"},
-        ByteNameCase{"Missing", "\xFE.xml", nullptr, 2, "", "qelxmldiff: \xFE.xml: No such file or directory\n"}),
+    ::testing::Values(ByteNameCase{"Equal", "\xFF.xml", "<a></a>", 0, "", ""},
+                      ByteNameCase{"Different", "\xFF.xml", "<b/>", 1,
+                                   "Files are different:\n\xEF\xBF\xBD.xml(1,1) : <b>\na.xml(1,1) : <a>\n", ""},
+                      ByteNameCase{"Broken", "\xFF.xml", "<a>", 2, "", "qelxmldiff: \xFF.xml:1:4: no element found\n"},
+                      ByteNameCase{"Missing", "\xFE.xml", nullptr, 2, "",
+                                   "qelxmldiff: \xFE.xml: No such file or directory\n"}),
     [](const ::testing::TestParamInfo<ByteNameCase>& parameter) { return std::string(parameter.param.name); });
 
 TEST_F(QelXmlDiffTool, SpoolThatCannotBeMadeOrWrittenIsNamedByItsOperand)
@@ -641,7 +643,8 @@ TEST_F(QelXmlDiffTool, BlankTextIsJudgedTheSameWhateverTheLocale)
 // The pairs of examples/ behave as examples/README.md says.
 TEST(QelXmlDiffExamples, BehaveAsDocumented)
 {
-    auto run = [](const std::vector<std::string>& arguments) {
+    auto run = [](const std::vector<std::string>& arguments)
+    {
         ProcessSpec spec;
         spec.program = QELXMLDIFF_PATH;
         spec.arguments = arguments;
@@ -663,7 +666,8 @@ TEST(QelXmlDiffExamples, BehaveAsDocumented)
 // The generated report of examples/ equals its golden file under all four rules, and each rule is needed.
 TEST(QelXmlDiffExamples, GeneratedReportNeedsEachRule)
 {
-    auto run = [](std::vector<std::string> arguments) {
+    auto run = [](std::vector<std::string> arguments)
+    {
         ProcessSpec spec;
         spec.program = QELXMLDIFF_PATH;
         arguments.push_back("examples/report-golden.xml");

@@ -140,13 +140,21 @@ TEST_F(QelXmlDiffDirectories, ExitStatusTellsWhatTheTreesHold)
         const char* summary;
     };
     const std::vector<StatusCase> cases = {
-        {"equivalent", {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x></x>"}}, 0,
+        {"equivalent",
+         {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x></x>"}},
+         0,
          "1 pairs: 1 equivalent, 0 different, 0 failed, 0 only on one side\n"},
-        {"empty", {{"a/skip.txt", ""}, {"b/skip.txt", "x"}}, 0,
+        {"empty",
+         {{"a/skip.txt", ""}, {"b/skip.txt", "x"}},
+         0,
          "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side\n"},
-        {"one side", {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x/>"}, {"b/sub/y.xml", "<y/>"}}, 1,
+        {"one side",
+         {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x/>"}, {"b/sub/y.xml", "<y/>"}},
+         1,
          "Only in b: sub/y.xml\n2 pairs: 1 equivalent, 0 different, 0 failed, 1 only on one side\n"},
-        {"failed", {{"a/x.xml", "<x>"}, {"b/x.xml", "<x/>"}, {"a/y.xml", "<y/>"}}, 2,
+        {"failed",
+         {{"a/x.xml", "<x>"}, {"b/x.xml", "<x/>"}, {"a/y.xml", "<y/>"}},
+         2,
          "Only in a: y.xml\n2 pairs: 0 equivalent, 0 different, 1 failed, 1 only on one side\n"},
     };
     for (const StatusCase& status : cases)
@@ -212,7 +220,8 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
         "\"name\":\"a/broken.xml\",\"line\":1,\"column\":4,\"message\":\"no element found\"}}\n"
         "{\"first\":\"a/differ.xml\",\"second\":\"b/differ.xml\",\"verdict\":\"different\",\"complete\":true,"
         "\"differences\":[{\"kind\":\"text\",\"first\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/text()[1]\","
-        "\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
+        "\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/"
+        "text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
         "{\"first\":\"a/nested/changed.xml\",\"second\":\"b/nested/changed.xml\",\"verdict\":\"different\","
         "\"complete\":true,\"differences\":[{\"kind\":\"attribute-value\",\"first\":{\"line\":1,\"column\":1,"
         "\"path\":\"/c[1]/@x\",\"node\":\"x=\\\"1\\\"\"},\"second\":{\"line\":1,\"column\":1,\"path\":\"/c[1]/@x\","
@@ -299,7 +308,8 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_EQ(result.exitCode, 1);
     const std::optional<qelxml::Failure> failure = qelxml::Check(qelxml::Document::Bytes(result.out, "report.xml"));
     EXPECT_FALSE(failure.has_value()) << failure->message << " at " << failure->line << ":" << failure->column;
-    EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos)
+        << result.out;
     EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\"\n"), std::string::npos) << result.out;
 }
 

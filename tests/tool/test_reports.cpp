@@ -1,7 +1,7 @@
 // The tool's list of differences: the text form and JSON Lines, as functions and as the tool prints them.
 #include "output/JsonReport.h"
-#include "support/ProcessRunner.h"
 #include "output/TextReport.h"
+#include "support/ProcessRunner.h"
 
 #include <QelXmlTools/Compare.h>
 
@@ -222,8 +222,7 @@ qelxml::Comparison AllDifferences(const std::string& first, const std::string& s
 {
     qelxml::Options options;
     options.maxDifferences = 0;
-    return qelxml::Compare(qelxml::Document::Bytes(first, "1.xml"), qelxml::Document::Bytes(second, "2.xml"),
-                           options);
+    return qelxml::Compare(qelxml::Document::Bytes(first, "1.xml"), qelxml::Document::Bytes(second, "2.xml"), options);
 }
 
 TEST(JsonString, EveryStringReadsBackAsItWas)
@@ -249,8 +248,13 @@ TEST(JsonString, EveryStringReadsBackAsItWas)
     // Non-ASCII stays as it is written, not as escapes.
     EXPECT_EQ(JsonString("\xC3\xA9"), "\"\xC3\xA9\"");
     // Bytes that are not UTF-8 (a stray continuation, an overlong form, a surrogate) become U+FFFD.
-    EXPECT_EQ(ParseJson(JsonString("a\x80" "b\xC0\xAF" "c\xED\xA0\x80")).text,
-              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(ParseJson(JsonString("a\x80"
+                                   "b\xC0\xAF"
+                                   "c\xED\xA0\x80"))
+                  .text,
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD"
+              "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST(JsonReport, ReadsBackAsTheComparison)
@@ -273,7 +277,8 @@ TEST(JsonReport, ReadsBackAsTheComparison)
         const qelxml::Difference& difference = comparison.differences[index];
         const Json& read = differences[index];
         EXPECT_EQ(read["kind"].text, qelxml::KindName(difference.kind));
-        for (const auto& [side, place] : {std::pair{"first", &difference.first}, std::pair{"second", &difference.second}})
+        for (const auto& [side, place] :
+             {std::pair{"first", &difference.first}, std::pair{"second", &difference.second}})
         {
             if (!*place)
             {
@@ -319,8 +324,9 @@ TEST(TextReport, OneLinePerDifferenceThenTheCount)
     qelxml::Comparison cut = comparison;
     cut.differences.resize(1);
     cut.complete = false;
-    EXPECT_EQ(TextReport(cut, "a", "b", TextStyle{}), "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
-                                                      "first 1 difference\n");
+    EXPECT_EQ(TextReport(cut, "a", "b", TextStyle{}),
+              "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
+              "first 1 difference\n");
     qelxml::Comparison none;
     none.verdict = qelxml::Verdict::Equivalent;
     EXPECT_EQ(TextReport(none, "a", "b", TextStyle{}), "0 differences\n");
@@ -372,8 +378,7 @@ TEST(ToolList, AllMaxAndJsonOnTheExamples)
     const Json report = ParseJson(json.out);
     EXPECT_EQ(report["verdict"].text, "different");
     ASSERT_EQ(report["differences"].items.size(), 1u);
-    EXPECT_EQ(report["differences"].items[0]["first"]["path"].text,
-              "/ord:order[1]/ord:items[1]/ord:item[2]/@quantity");
+    EXPECT_EQ(report["differences"].items[0]["first"]["path"].text, "/ord:order[1]/ord:items[1]/ord:item[2]/@quantity");
 
     const ProcessResult same = RunTool({"--all", "-a", "feed-a.xml", "feed-a.xml"});
     EXPECT_EQ(same.exitCode, 0);
@@ -384,7 +389,8 @@ TEST(ToolList, AllMaxAndJsonOnTheExamples)
 TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
 {
     const std::vector<std::string> pair = {"--all", "-a", "order-v1.xml", "order-v2.xml"};
-    auto with = [&](std::string flag) {
+    auto with = [&](std::string flag)
+    {
         std::vector<std::string> arguments = pair;
         arguments.insert(arguments.begin(), std::move(flag));
         return arguments;
@@ -397,9 +403,12 @@ TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
 
 TEST(ToolList, BadArgumentsAreUsageErrors)
 {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--max", "x", "a", "b"}, {"--max=-1", "a", "b"}, {"--width", "", "a", "b"},
-          {"--format=xml", "a", "b"}, {"--color=sometimes", "a", "b"}, {"--all=1", "a", "b"}})
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--max", "x", "a", "b"},
+                                                      {"--max=-1", "a", "b"},
+                                                      {"--width", "", "a", "b"},
+                                                      {"--format=xml", "a", "b"},
+                                                      {"--color=sometimes", "a", "b"},
+                                                      {"--all=1", "a", "b"}})
     {
         const ProcessResult result = RunTool(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments[0];

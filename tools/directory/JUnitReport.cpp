@@ -25,7 +25,8 @@ std::string Seconds(double seconds)
 // An element with a message attribute and, when there is some, text.
 std::string Element(const char* name, const std::string& type, const std::string& message, const std::string& text)
 {
-    std::string element = std::string("<") + name + " type=\"" + type + "\" message=\"" + EscapeXmlAttribute(message) + "\"";
+    std::string element =
+        std::string("<") + name + " type=\"" + type + "\" message=\"" + EscapeXmlAttribute(message) + "\"";
     if (text.empty())
         return element + "/>";
     return element + ">" + EscapeXmlText(text) + "</" + name + ">";
@@ -84,7 +85,8 @@ std::string JUnitReport::Testcase(const EntryOutcome& outcome) const
         inner = Element("failure", "only-on-one-side", "Only in " + _SecondRoot + ": " + entry.relativePath, "");
         break;
     case TreeEntry::Kind::Unreadable:
-        inner = Element("error", "unreadable", outcome.pair.problems.empty() ? std::string() : outcome.pair.problems[0], "");
+        inner = Element("error", "unreadable", outcome.pair.problems.empty() ? std::string() : outcome.pair.problems[0],
+                        "");
         break;
     case TreeEntry::Kind::Pair:
         if (outcome.pair.verdict == qelxml::Verdict::Different)

@@ -24,10 +24,7 @@ constexpr std::size_t kWaitingPerThread = 8;
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat& format, const std::string& firstRoot,
                                        const std::string& secondRoot)
@@ -85,7 +82,8 @@ std::string BaseName(const std::string& path)
     if (end == std::string::npos)
         return path;
     const std::size_t slash = path.rfind('/', end);
-    return path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1) + 1);
+    return path.substr(slash == std::string::npos ? 0 : slash + 1,
+                       end - (slash == std::string::npos ? 0 : slash + 1) + 1);
 }
 
 } // namespace
@@ -103,10 +101,12 @@ int CompareTrees(const CommandLine& line, const std::string& firstRoot, const st
     const PairJob job{firstRoot, secondRoot, options, format};
     {
         WorkerPool pool(threads);
-        OrderedWindow<EntryOutcome> window(pool, kWaitingPerThread * threads, [&](EntryOutcome outcome) {
-            tally.Count(outcome);
-            report->Add(outcome);
-        });
+        OrderedWindow<EntryOutcome> window(pool, kWaitingPerThread * threads,
+                                           [&](EntryOutcome outcome)
+                                           {
+                                               tally.Count(outcome);
+                                               report->Add(outcome);
+                                           });
         TreeWalk walk(firstRoot, secondRoot, FileFilter(line.includes, line.excludes));
         TreeEntry entry;
         while (walk.Next(entry))

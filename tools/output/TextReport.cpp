@@ -73,9 +73,8 @@ const std::string& ShownPath(const qelxml::Difference& difference)
 std::string Line(const qelxml::Difference& difference, std::string_view name1, std::string_view name2,
                  const TextStyle& style)
 {
-    auto node = [&](const std::optional<qelxml::Place>& place) {
-        return place ? EscapedValue(place->node, style.width) : std::string("-");
-    };
+    auto node = [&](const std::optional<qelxml::Place>& place)
+    { return place ? EscapedValue(place->node, style.width) : std::string("-"); };
     std::string line = Located(name1, difference.first) + " " + Located(name2, difference.second) + " ";
     line += Painted(ShownPath(difference), kBold, style.color) + ": ";
     line += Painted(qelxml::KindName(difference.kind), KindColour(difference.kind), style.color) + ": ";
