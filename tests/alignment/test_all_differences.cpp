@@ -1,6 +1,8 @@
 #include "support/ProcessRunner.h"
 #include <QelXmlTools/Compare.h>
 
+#include "support/TestOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,14 +24,7 @@ using qelxml::Verdict;
 
 qelxml::Options OptionsOf(unsigned flags, std::size_t maxDifferences = 0)
 {
-    qelxml::Options options;
-    options.ignoreWhitespace = (flags & 1) != 0;
-    options.ignorePrefix = (flags & 2) != 0;
-    options.ignoreComments = (flags & 4) != 0;
-    options.ignoreNsAttributes = (flags & 8) != 0;
-    options.ignoreCData = (flags & 16) != 0;
-    options.maxDifferences = maxDifferences;
-    return options;
+    return CompareOptions(flags, maxDifferences);
 }
 
 std::string Side(const std::optional<qelxml::Place>& place)

@@ -5,6 +5,8 @@
 #include "string/QELUnicodeString.h"
 #include <QelXmlTools/Compare.h>
 
+#include "support/TestOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,23 +30,6 @@ using qelxml::Comparison;
 using qelxml::DifferenceKind;
 using qelxml::Document;
 using qelxml::Verdict;
-
-// The five relaxations as the bits of a number from 0 to 31.
-qelxml::Options OptionsOf(unsigned flags)
-{
-    qelxml::Options options;
-    options.ignoreWhitespace = (flags & 1) != 0;
-    options.ignorePrefix = (flags & 2) != 0;
-    options.ignoreComments = (flags & 4) != 0;
-    options.ignoreNsAttributes = (flags & 8) != 0;
-    options.ignoreCData = (flags & 16) != 0;
-    return options;
-}
-
-QELXMLDiffOptions ClassicOptionsOf(unsigned flags)
-{
-    return QELXMLDiffOptions(flags & 1, (flags >> 1) & 1, (flags >> 2) & 1, (flags >> 3) & 1, (flags >> 4) & 1);
-}
 
 // What a classic call gives: its status, result and report.
 struct ClassicOutcome
@@ -173,12 +158,12 @@ TEST(CompareAgainstClassic, BuffersUnderEveryOptionSet)
         for (const std::string& text2 : Documents())
             for (unsigned flags = 0; flags < 32; ++flags)
             {
-                QELXMLDiffOptions classicOptions = ClassicOptionsOf(flags);
+                QELXMLDiffOptions classicOptions = Options(flags);
                 const ClassicOutcome classic = RunClassic(
                     [&](unsigned char& result)
                     { return diff.RunWithMemoryBuffers(text1.c_str(), text2.c_str(), classicOptions, result); });
                 const Comparison comparison = Compare(Document::Utf16(Utf16Of(text1), "src1"),
-                                                      Document::Utf16(Utf16Of(text2), "src2"), OptionsOf(flags));
+                                                      Document::Utf16(Utf16Of(text2), "src2"), CompareOptions(flags));
                 ExpectAgrees(classic, comparison, text1 + " | " + text2 + " | options " + std::to_string(flags));
                 if (HasFailure())
                     return;
@@ -222,7 +207,7 @@ TEST_F(CompareFiles, FilesAndBytesAgreeWithRun)
         {
             const std::string path1 = Write("1-" + std::to_string(index1) + ".xml", contents[index1]);
             const std::string path2 = Write("2-" + std::to_string(index2) + ".xml", contents[index2]);
-            QELXMLDiffOptions classicOptions = ClassicOptionsOf(0);
+            QELXMLDiffOptions classicOptions = Options(0);
             const ClassicOutcome classic = RunClassic(
                 [&](unsigned char& result) { return diff.Run(path1.c_str(), path2.c_str(), classicOptions, result); });
             const std::string label = std::to_string(index1) + " | " + std::to_string(index2);
@@ -342,8 +327,8 @@ class FirstDifference : public ::testing::TestWithParam<PlaceCase>
 TEST_P(FirstDifference, HasItsKindAndPaths)
 {
     const PlaceCase& place = GetParam();
-    const Comparison comparison =
-        Compare(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"), OptionsOf(place.flags));
+    const Comparison comparison = Compare(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"),
+                                          CompareOptions(place.flags));
     ASSERT_EQ(comparison.verdict, Verdict::Different);
     ASSERT_EQ(comparison.differences.size(), 1u);
     const qelxml::Difference& difference = comparison.differences[0];
@@ -360,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, FirstDifference, ::testing::ValuesIn(kPlaceCases
 TEST(FirstDifferencePlaces, CarryTheRecordsPositionsAndTextForms)
 {
     const Comparison comparison = Compare(Document::Bytes("<r>\n  <i q='2'/>\n</r>", "a"),
-                                          Document::Bytes("<r>\n<i q='3'/></r>", "b"), OptionsOf(1));
+                                          Document::Bytes("<r>\n<i q='3'/></r>", "b"), CompareOptions(1));
     ASSERT_EQ(comparison.differences.size(), 1u);
     const qelxml::Place& first = *comparison.differences[0].first;
     const qelxml::Place& second = *comparison.differences[0].second;
@@ -380,7 +365,7 @@ TEST(CompareThreadsAgainstWholeLists, TablesUnderOptionSets)
             for (unsigned flags : {0u, 1u, 2u, 4u, 5u, 8u, 16u, 20u, 21u, 31u})
             {
                 const std::string label = text1 + " | " + text2 + " | options " + std::to_string(flags);
-                ExpectPathsAgree(Document::Bytes(text1, "src1"), Document::Bytes(text2, "src2"), OptionsOf(flags),
+                ExpectPathsAgree(Document::Bytes(text1, "src1"), Document::Bytes(text2, "src2"), CompareOptions(flags),
                                  label);
                 if (HasFailure())
                     return;
@@ -391,7 +376,7 @@ TEST(CompareThreadsAgainstWholeLists, PlaceCases)
 {
     for (const PlaceCase& place : kPlaceCases)
         ExpectPathsAgree(Document::Bytes(place.first, "1.xml"), Document::Bytes(place.second, "2.xml"),
-                         OptionsOf(place.flags), place.name);
+                         CompareOptions(place.flags), place.name);
 }
 
 // A document of count items, long enough that its records cross many batches; item
@@ -433,7 +418,7 @@ TEST(CompareThreadsAgainstWholeLists, PairsAcrossManyBatches)
     for (std::size_t index = 0; index < pairs.size(); ++index)
         for (unsigned flags : {0u, 1u, 4u, 5u, 31u})
             ExpectPathsAgree(Document::Bytes(pairs[index].first, "1.xml"),
-                             Document::Bytes(pairs[index].second, "2.xml"), OptionsOf(flags),
+                             Document::Bytes(pairs[index].second, "2.xml"), CompareOptions(flags),
                              "pair " + std::to_string(index) + " options " + std::to_string(flags));
 }
 
@@ -584,7 +569,7 @@ TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
     auto reportOf = [&](std::size_t index)
     {
         const std::string& other = documents[(index + 1) % documents.size()];
-        qelxml::Options options = OptionsOf(unsigned(index));
+        qelxml::Options options = CompareOptions(unsigned(index));
         // Half the calls start two threads of their own.
         options.threads = index % 2 == 0 ? 1 : 2;
         const Comparison comparison =

@@ -5,6 +5,7 @@
 #include "sax/QELIXMLSAX2Factory.h"
 #include "sax/QELSAXXMLReaderOptions.h"
 #include "string/QELUnicodeString.h"
+#include "support/Encodings.h"
 #include "support/ReadSizes.h"
 #include "support/RecordingSAXHandler.h"
 #include "support/TemporaryFiles.h"
@@ -107,23 +108,6 @@ bool AnyLineContains(const Log& log, const char* text)
 {
     return std::any_of(log.begin(), log.end(),
                        [text](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
-// The bytes of utf8 converted by iconv to encoding.
-std::string Encode(const std::string& utf8, const char* encoding, const char* from = "UTF-8")
-{
-    iconv_t converter = iconv_open(encoding, from);
-    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 8 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* at = &out[0];
-    std::size_t outLeft = out.size();
-    EXPECT_NE(iconv(converter, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
-    iconv(converter, nullptr, nullptr, &at, &outLeft);
-    iconv_close(converter);
-    out.resize(out.size() - outLeft);
-    return out;
 }
 
 // The UTF-8 of bytes in encoding, as iconv reads them.

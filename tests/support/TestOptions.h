@@ -2,6 +2,10 @@
 
 #include "QELXMLDiffOptions.h"
 
+#include <QelXmlTools/Compare.h>
+
+#include <cstddef>
+
 // Option sets for tests: one bit per relaxation, in the constructor's order.
 constexpr unsigned WS = 1;
 constexpr unsigned PREFIX = 2;
@@ -19,3 +23,16 @@ inline QELXMLDiffOptions Options(unsigned flags)
 
 // Every comparison strict.
 inline QELXMLDiffOptions NoOptions() { return Options(0); }
+
+// qelxml::Compare's options with the relaxations whose bits are set in flags.
+inline qelxml::Options CompareOptions(unsigned flags, std::size_t maxDifferences = 1)
+{
+    qelxml::Options options;
+    options.ignoreWhitespace = (flags & WS) != 0;
+    options.ignorePrefix = (flags & PREFIX) != 0;
+    options.ignoreComments = (flags & COMMENTS) != 0;
+    options.ignoreNsAttributes = (flags & NSATTR) != 0;
+    options.ignoreCData = (flags & CDATA) != 0;
+    options.maxDifferences = maxDifferences;
+    return options;
+}

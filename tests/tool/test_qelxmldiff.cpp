@@ -1,4 +1,5 @@
 // qelxmldiff end to end: run as a process, with its standard output, standard error and exit status.
+#include "support/Encodings.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
 
@@ -307,22 +308,6 @@ struct EncodedCase
     const char* text;
 };
 
-std::string Convert(const std::string& utf8, const char* encoding)
-{
-    iconv_t converter = iconv_open(encoding, "UTF-8");
-    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << encoding;
-    std::string out(utf8.size() * 8 + 16, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t inLeft = utf8.size();
-    char* at = &out[0];
-    std::size_t outLeft = out.size();
-    EXPECT_NE(iconv(converter, &in, &inLeft, &at, &outLeft), static_cast<std::size_t>(-1)) << encoding;
-    iconv(converter, nullptr, nullptr, &at, &outLeft);
-    iconv_close(converter);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 std::string TwinText(const char* label, const std::string& text, const std::string& last)
 {
     return std::string("<?xml version=\"1.0\" encoding=\"") + label + "\"?>\n<doc a=\"" + text + "\">\n  <p>" + text +
@@ -336,7 +321,7 @@ class EncodedDocument : public QelXmlDiffTool, public ::testing::WithParamInterf
 TEST_P(EncodedDocument, ComparesLikeItsUtf8TwinWithTheSameColumns)
 {
     const EncodedCase& c = GetParam();
-    Write("doc.xml", Convert(TwinText(c.label, c.text, "z"), c.converter));
+    Write("doc.xml", Encode(TwinText(c.label, c.text, "z"), c.converter));
     Write("utf.xml", TwinText("UTF-8", c.text, "z"));
     Write("other.xml", TwinText("UTF-8", c.text, "y"));
     ExpectReport(Tool({"doc.xml", "utf.xml"}), 0, "");
