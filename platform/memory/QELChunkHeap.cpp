@@ -17,7 +17,10 @@ std::atomic<std::size_t> gChunkCount{0};
 constexpr std::uintptr_t kPageBytes = 4096;
 
 // Freed chunks kept for the next allocations: every small document takes a few chunks, and
-// getting them from the system and giving them back cost it more than its whole parse.
+// getting them from the system and giving them back cost it more than its whole parse. The last
+// few freed keep all their pages (warm): a document compared as it is read frees a chunk and
+// takes one back all the time, and giving the pages back only to fault them in again cost it a
+// tenth of its time.
 class ChunkCache
 {
 public:
@@ -31,11 +34,25 @@ public:
                                                                : wanted;
     }
 
-    // A kept chunk, or null.
+    // A kept chunk, the last one kept first, or null.
     void* Take() noexcept
     {
         std::lock_guard<std::mutex> guard(_Lock);
-        return _Count == 0 ? nullptr : _Chunks[--_Count];
+        if (_Count == 0)
+            return nullptr;
+        const Entry entry = _Chunks[--_Count];
+        _WarmCount -= entry.warm ? 1 : 0;
+        return entry.chunk;
+    }
+    // Keeps chunk with its pages while fewer than kWarmChunks are kept so; false otherwise.
+    bool KeepWarm(void* chunk) noexcept
+    {
+        std::lock_guard<std::mutex> guard(_Lock);
+        if (_Count == _Capacity || _WarmCount == QELChunkHeap::kWarmChunks)
+            return false;
+        _Chunks[_Count++] = Entry{chunk, true};
+        ++_WarmCount;
+        return true;
     }
     // Keeps chunk unless the cache is full; false then.
     bool Keep(void* chunk) noexcept
@@ -43,15 +60,21 @@ public:
         std::lock_guard<std::mutex> guard(_Lock);
         if (_Count == _Capacity)
             return false;
-        _Chunks[_Count++] = chunk;
+        _Chunks[_Count++] = Entry{chunk, false};
         return true;
     }
 
 private:
+    struct Entry
+    {
+        void* chunk;
+        bool warm;
+    };
     std::mutex _Lock;
-    void* _Chunks[QELChunkHeap::kMostCachedChunks] = {};
+    Entry _Chunks[QELChunkHeap::kMostCachedChunks] = {};
     std::size_t _Capacity = 0;
     std::size_t _Count = 0;
+    std::size_t _WarmCount = 0;
 };
 
 ChunkCache& Cache() noexcept
@@ -71,6 +94,12 @@ public:
         const Slot slot = SlotOf(chunk);
         if ((_Bits[slot.word].load(std::memory_order_relaxed) & slot.bit) == 0)
             _Bits[slot.word].fetch_or(slot.bit, std::memory_order_relaxed);
+    }
+    // True when chunk is marked.
+    bool Has(const void* chunk) const noexcept
+    {
+        const Slot slot = SlotOf(chunk);
+        return (_Bits[slot.word].load(std::memory_order_relaxed) & slot.bit) != 0;
     }
     // True when chunk was marked; clears its mark.
     bool Take(const void* chunk) noexcept
@@ -95,6 +124,8 @@ private:
 };
 
 DeepChunks gDeepChunks;
+// Which chunks were kept warm: their pages are in place, and preparing them again would only cost.
+DeepChunks gWarmChunks;
 
 // Gives the pages past a chunk's first stretch back to the system when some were prepared, so
 // that a kept chunk holds at most that stretch.
@@ -126,6 +157,12 @@ void QELChunkHeap::Free(void* chunk) noexcept
     if (chunk == nullptr)
         return;
     gChunkCount.fetch_sub(1, std::memory_order_relaxed);
+    if (Cache().KeepWarm(chunk))
+    {
+        gWarmChunks.Mark(chunk);
+        return;
+    }
+    gWarmChunks.Take(chunk);
     ReleaseDeepPages(chunk);
     if (!Cache().Keep(chunk))
         std::free(chunk);
@@ -139,6 +176,8 @@ void QELChunkHeap::PreparePages(void* begin, std::size_t bytes) noexcept
         static_cast<char*>(begin) - static_cast<char*>(ChunkOf(begin)) < static_cast<std::ptrdiff_t>(kPreparedBytes))
         return;
     gDeepChunks.Mark(ChunkOf(begin));
+    if (gWarmChunks.Has(ChunkOf(begin)))
+        return;
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     if (gChunkCount.load(std::memory_order_relaxed) <= kLazyChunks)
         return;

@@ -16,18 +16,21 @@
 class QEL_PLATFORM_API QELChunkHeap
 {
 public:
-    // The size and the alignment of every chunk, in bytes.
-    static constexpr std::size_t kChunkBytes = std::size_t(2) << 20;
+    // The size and the alignment of every chunk, in bytes: small enough that a document
+    // compared as it is read holds a few megabytes, large enough that chunks are rarely taken.
+    static constexpr std::size_t kChunkBytes = std::size_t(512) << 10;
     // The chunks a process holds before PreparePages maps pages ahead.
-    static constexpr std::size_t kLazyChunks = 4;
+    static constexpr std::size_t kLazyChunks = 16;
     // The stretch a carver prepares at a time, in bytes.
-    static constexpr std::size_t kPreparedBytes = std::size_t(256) << 10;
+    static constexpr std::size_t kPreparedBytes = std::size_t(64) << 10;
     // The freed chunks the process keeps for reuse, each holding at most its first stretch of
-    // pages: kCachedChunksPerProcessor for each processor (at most 4 MB of memory each), but no
-    // fewer than kCachedChunks (16 MB) and no more than kMostCachedChunks (256 MB).
+    // pages: kCachedChunksPerProcessor for each processor (at most 1 MB of memory each), but no
+    // fewer than kCachedChunks (4 MB) and no more than kMostCachedChunks (64 MB).
     static constexpr std::size_t kCachedChunksPerProcessor = 16;
     static constexpr std::size_t kCachedChunks = 64;
     static constexpr std::size_t kMostCachedChunks = 1024;
+    // Of the kept chunks, the most that keep all their pages (4 MB): the last ones freed.
+    static constexpr std::size_t kWarmChunks = 8;
 
     // A new chunk, or null when no memory is left.
     static void* Allocate() noexcept;

@@ -42,7 +42,7 @@ HRESULT StatusOfExpatError(XML_Error code)
 QELExpatCallbacks::QELExpatCallbacks(const QELExpatParseSetup& setup, const QELUnicodeString& systemId,
                                      QELTextBuffer& text, const QELExpatFeeder& feeder)
     : _Setup(setup), _SystemId(systemId), _Feeder(feeder), _Locator(*setup.Locator), _LocatorHandle(setup.Locator),
-      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces, _TextStrings), _Resolver(_Names)
+      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces), _Resolver(_Names)
 {
     _Text.Clear();
 }

@@ -131,10 +131,7 @@ void QELExpatNameTable::Index<T>::Grow()
     }
 }
 
-QELExpatNameTable::QELExpatNameTable(bool namespaces, QELUnicodeStringArena& strings)
-    : _Namespaces(namespaces), _Seed(NewHashSeed()), _ValueStrings(strings)
-{
-}
+QELExpatNameTable::QELExpatNameTable(bool namespaces) : _Namespaces(namespaces), _Seed(NewHashSeed()) {}
 
 std::uint64_t QELExpatNameTable::Hash(std::string_view key) const noexcept { return HashKey(key, _Seed); }
 

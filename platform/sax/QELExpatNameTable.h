@@ -39,9 +39,8 @@ public:
     // The separator that expat puts between URI, local name and prefix.
     static constexpr char kSeparator = '\x01';
 
-    // A table that splits names into URI, local name and prefix when namespaces is true
-    // and decodes shared values into strings, which must outlive the table's use.
-    QELExpatNameTable(bool namespaces, QELUnicodeStringArena& strings);
+    // A table that splits names into URI, local name and prefix when namespaces is true.
+    explicit QELExpatNameTable(bool namespaces);
 
     // The parts of an expat name: "uri\x01local\x01prefix", "uri\x01local" or "local"
     // with namespaces, the name as written without.
@@ -114,8 +113,9 @@ private:
     Index<QELExpatResolution> _Resolutions;
     Index<QELUnicodeString> _Texts;
     Index<QELUnicodeString> _Values;
-    // Where the shared values are decoded, with the other texts of the parse.
-    QELUnicodeStringArena& _ValueStrings;
+    // Where the shared values are decoded: apart from the parse's other texts, which go as the
+    // document is read, so that the values, kept for the whole parse, hold no chunk of theirs.
+    QELUnicodeStringArena _ValueStrings;
     // The shared strings of a line break followed by n spaces, by n: the indentation of
     // most documents, found without hashing.
     static constexpr std::size_t kIndentations = 64;

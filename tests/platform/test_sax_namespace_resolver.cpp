@@ -76,8 +76,7 @@ private:
         --self._Depth;
     }
 
-    QELUnicodeStringArena _Strings;
-    QELExpatNameTable _Names{true, _Strings};
+    QELExpatNameTable _Names{true};
     QELExpatNamespaceResolver _Resolver{_Names};
     XML_Parser _Parser = nullptr;
     std::size_t _Depth = 0;
@@ -121,8 +120,7 @@ private:
     }
     static void XMLCALL OnEnd(void* data, const XML_Char*) { Self(data)._Outcome.Events.push_back("end"); }
 
-    QELUnicodeStringArena _Strings;
-    QELExpatNameTable _Names{true, _Strings};
+    QELExpatNameTable _Names{true};
     Outcome _Outcome;
 };
 
