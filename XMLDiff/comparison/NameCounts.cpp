@@ -10,6 +10,23 @@ void NameCounts::Clear() noexcept
     _Last = kNone;
 }
 
+inline std::uint64_t NameCounts::Signature(std::u16string_view name) noexcept
+{
+    if (name.empty())
+        return 0;
+    return std::uint64_t(name.size()) << 32 | std::uint64_t(name.front()) << 16 | name.back();
+}
+
+inline std::u16string_view NameCounts::NameOf(const Entry& entry) const noexcept
+{
+    return std::u16string_view(_Units.data() + entry.start, std::size_t(entry.signature >> 32));
+}
+
+inline bool NameCounts::Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept
+{
+    return _Entries[entry].signature == signature && NameOf(_Entries[entry]) == name;
+}
+
 std::uint32_t NameCounts::Add(std::u16string_view name)
 {
     const std::uint64_t signature = Signature(name);
@@ -25,23 +42,6 @@ std::u16string_view NameCounts::LastName() const noexcept
 }
 
 std::uint32_t NameCounts::LastCount() const noexcept { return _Last == kNone ? 0 : _Entries[_Last].count; }
-
-std::uint64_t NameCounts::Signature(std::u16string_view name) noexcept
-{
-    if (name.empty())
-        return 0;
-    return std::uint64_t(name.size()) << 32 | std::uint64_t(name.front()) << 16 | name.back();
-}
-
-std::u16string_view NameCounts::NameOf(const Entry& entry) const noexcept
-{
-    return std::u16string_view(_Units.data() + entry.start, std::size_t(entry.signature >> 32));
-}
-
-bool NameCounts::Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept
-{
-    return _Entries[entry].signature == signature && NameOf(_Entries[entry]) == name;
-}
 
 std::uint32_t NameCounts::Scan(std::u16string_view name, std::uint64_t signature)
 {
