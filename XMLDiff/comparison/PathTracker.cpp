@@ -20,41 +20,13 @@ void PathTracker::AppendStep(std::string& path, std::u16string_view name, std::u
     path += ']';
 }
 
-std::uint32_t PathTracker::CountElement(Frame& parent, std::u16string_view name)
-{
-    if (parent.lastCount != 0 && parent.lastName == name)
-        return ++parent.lastCount;
-    if (parent.lastCount == 0 && parent.elements == nullptr)
-    {
-        parent.lastName.assign(name);
-        return parent.lastCount = 1;
-    }
-    if (parent.elements == nullptr)
-        parent.elements = std::make_unique<Counts>();
-    Counts& counts = *parent.elements;
-    if (parent.lastCount != 0)
-        counts[parent.lastName] = parent.lastCount;
-    parent.lastName.assign(name);
-    parent.lastCount = ++counts[parent.lastName];
-    return parent.lastCount;
-}
-
-std::uint32_t PathTracker::CountInstruction(Frame& parent, std::u16string_view target)
-{
-    if (parent.instructions == nullptr)
-        parent.instructions = std::make_unique<Counts>();
-    return ++(*parent.instructions)[std::u16string(target)];
-}
-
 void PathTracker::Open()
 {
     if (++_Depth == _Frames.size())
         _Frames.emplace_back();
     Frame& frame = _Frames[_Depth];
-    frame.lastName.clear();
-    frame.lastCount = 0;
-    frame.elements.reset();
-    frame.instructions.reset();
+    frame.elements.Clear();
+    frame.instructions.Clear();
     frame.texts = 0;
     frame.comments = 0;
     frame.inText = false;
@@ -89,7 +61,7 @@ void PathTracker::Take(const SAXEvent& event)
     {
     case SAXStartElementEventType:
         parent.inText = false;
-        CountElement(parent, View(static_cast<const SAXStartElementEvent&>(event).GetQName()));
+        parent.elements.Add(View(static_cast<const SAXStartElementEvent&>(event).GetQName()));
         Open();
         return;
     case SAXEndElementEventType: Close(); return;
@@ -102,14 +74,11 @@ void PathTracker::Take(const SAXEvent& event)
         _LeafPosition = ++parent.comments;
         return;
     case SAXProcessingInstructionEventType:
-    {
-        const std::u16string_view target = View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget());
         parent.inText = false;
         _Leaf = Leaf::Instruction;
-        _LeafPosition = CountInstruction(parent, target);
-        _LeafTarget.assign(target);
+        _LeafPosition =
+            parent.instructions.Add(View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget()));
         return;
-    }
     }
 }
 
@@ -119,7 +88,7 @@ std::string PathTracker::ParentPath() const
     for (std::size_t level = 0; level < _Depth; ++level)
     {
         path += '/';
-        AppendStep(path, _Frames[level].lastName, _Frames[level].lastCount);
+        AppendStep(path, _Frames[level].elements.LastName(), _Frames[level].elements.LastCount());
     }
     return path;
 }
@@ -132,14 +101,17 @@ std::string PathTracker::Path() const
     case Leaf::None: break;
     case Leaf::Element:
         path += '/';
-        AppendStep(path, _Frames[_Depth].lastName, _Frames[_Depth].lastCount);
+        AppendStep(path, _Frames[_Depth].elements.LastName(), _Frames[_Depth].elements.LastCount());
         break;
     case Leaf::Text: path += "/text()[" + std::to_string(_LeafPosition) + "]"; break;
     case Leaf::Comment: path += "/comment()[" + std::to_string(_LeafPosition) + "]"; break;
     case Leaf::Instruction:
-        path += "/processing-instruction('" + QELUnicodeString(_LeafTarget.data(), _LeafTarget.size()).ToUTF8() + "')";
+    {
+        const std::u16string_view target = _Frames[_Depth].instructions.LastName();
+        path += "/processing-instruction('" + QELUnicodeString(target.data(), target.size()).ToUTF8() + "')";
         path += "[" + std::to_string(_LeafPosition) + "]";
         break;
+    }
     }
     return path.empty() ? "/" : path;
 }

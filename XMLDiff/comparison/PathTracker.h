@@ -1,13 +1,12 @@
 #pragma once
 
+#include "comparison/NameCounts.h"
 #include "events/SAXEvent.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Follows a document's records in order and names the node of the last one taken with an
@@ -30,18 +29,13 @@ public:
     std::string ParentPath() const;
 
 private:
-    using Counts = std::unordered_map<std::u16string, std::uint32_t>;
-    // One open element (or the document) and the counts of its children so far. Its last
-    // child element is counted apart: a run of siblings of one name, and the one child of each
-    // level of deep nesting, need no lookup and no allocation. The last child is also what
-    // names an open element, so an element's own name lies in its parent's frame.
+    // One open element (or the document) and the counts of its children so far. The child
+    // element counted last is what names an open element, so an element's own name lies in its
+    // parent's frame. A frame above the depth keeps its memory for the next element there.
     struct Frame
     {
-        std::u16string lastName;
-        std::uint32_t lastCount = 0;
-        // The other child names, with their counts up to when they were last left.
-        std::unique_ptr<Counts> elements;
-        std::unique_ptr<Counts> instructions;
+        NameCounts elements;
+        NameCounts instructions;
         std::uint32_t texts = 0;
         std::uint32_t comments = 0;
         bool inText = false;
@@ -59,9 +53,6 @@ private:
 
     static std::u16string_view View(const class QELUnicodeString& text);
     static void AppendStep(std::string& path, std::u16string_view name, std::uint32_t position);
-    // The count of name among the children of parent, one more.
-    static std::uint32_t CountElement(Frame& parent, std::u16string_view name);
-    static std::uint32_t CountInstruction(Frame& parent, std::u16string_view target);
     void Open();
     void Close();
     void TakeText(Frame& parent, bool startsText);
@@ -70,6 +61,6 @@ private:
     std::vector<Frame> _Frames;
     std::size_t _Depth = 0;
     Leaf _Leaf = Leaf::None;
+    // The leaf's position; an instruction's target is the last one its parent counted.
     std::uint32_t _LeafPosition = 0;
-    std::u16string _LeafTarget;
 };

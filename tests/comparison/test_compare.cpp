@@ -422,6 +422,41 @@ TEST(CompareThreadsAgainstWholeLists, PairsAcrossManyBatches)
                              "pair " + std::to_string(index) + " options " + std::to_string(flags));
 }
 
+// A level with names distinct children, then repeats of some; a second level at the same depth,
+// counted afresh, with a repeated child of its own. All names share their length and end units.
+// The first level's repeats hold repeated, the second level's child second.
+std::string ManyNames(int names, const std::string& repeated, const std::string& second)
+{
+    auto name = [](int index) { return "n" + std::to_string(100000 + index) + "z"; };
+    std::string text = "<r><g>";
+    for (int index = 0; index < names; ++index)
+        text += "<" + name(index) + "/><?" + name(index) + "?>";
+    for (int index : {3, 0, names - 1})
+        text += "<?" + name(index) + " " + repeated + "?><" + name(index) + ">" + repeated + "</" + name(index) + ">";
+    return text + "</g><g><" + name(1) + "/><" + name(1) + ">" + second + "</" + name(1) + "></g></r>";
+}
+
+TEST(CompareThreadsAgainstWholeLists, ManyDistinctSiblingNamesThenRepeats)
+{
+    for (int names : {5, 9, 40, 5000})
+    {
+        const std::string base = ManyNames(names, "a", "x");
+        for (const std::string& other : {ManyNames(names, "b", "x"), ManyNames(names, "a", "y")})
+            ExpectPathsAgree(Document::Bytes(base, "1.xml"), Document::Bytes(other, "2.xml"), CompareOptions(0),
+                             std::to_string(names) + " names");
+    }
+    const auto firstPath = [](const std::string& first, const std::string& second)
+    {
+        const Comparison comparison =
+            qelxml::CompareAlong(Document::Bytes(first, "1.xml"), Document::Bytes(second, "2.xml"), CompareOptions(0),
+                                 qelxml::ComparisonPath::Windows);
+        return comparison.differences.empty() ? "-" : comparison.differences[0].first->path;
+    };
+    EXPECT_EQ(firstPath(ManyNames(40, "a", "x"), ManyNames(40, "b", "x")),
+              "/r[1]/g[1]/processing-instruction('n100003z')[2]");
+    EXPECT_EQ(firstPath(ManyNames(40, "a", "x"), ManyNames(40, "a", "y")), "/r[1]/g[2]/n100001z[2]/text()[1]");
+}
+
 // Broken documents: cut short, or with a stray '<', at each position of either document, before
 // and after the difference, both broken; document 1's failure is the one told.
 TEST(CompareThreadsAgainstWholeLists, FailuresAtEveryPosition)
