@@ -164,8 +164,7 @@ inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& colu
 
 inline void SAX2Handler::Append(void* record)
 {
-    _EventList->Append(record);
-    if (_Sink != nullptr && _EventList->Size() >= _BatchSize)
+    if (_EventList->Append(record) >= _HandOverAt)
         HandOver();
 }
 

@@ -58,7 +58,7 @@ public:
     void SetSink(RecordSink* sink, int batchSize) noexcept
     {
         _Sink = sink;
-        _BatchSize = batchSize;
+        _HandOverAt = sink != nullptr ? batchSize : kNoHandOver;
         // Handed-over records go soon after they are made: one stretch keeps few chunks alive.
         if (sink != nullptr)
             _Records.ShareOneStretch();
@@ -109,8 +109,11 @@ private:
 
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
+    // A size the list never reaches, so that a recording without a sink never hands over.
+    static constexpr int kNoHandOver = 0x7FFFFFFF;
     RecordSink* _Sink = nullptr;
-    int _BatchSize = 0;
+    // The list's size at which its records go to the sink: one test per record.
+    int _HandOverAt = kNoHandOver;
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;
