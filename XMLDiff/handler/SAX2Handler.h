@@ -81,6 +81,11 @@ private:
     // BuildAttributeList, making the strings in arena when it is not null.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                       QELUnicodeStringArena* arena, QELListValQELUnicodeString& list);
+    // Appends the canonical strings of the length attributes to an empty list and sorts it;
+    // the status of the last query made, or lengthStatus (GetLength's) when none is made.
+    static HRESULT FillAttributeList(QELISAXAttributes& attributes, std::int32_t length, HRESULT lengthStatus,
+                                     const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
+                                     QELListValQELUnicodeString& list);
     // The canonical strings of a list that offers views of its attributes, the first
     // view (and its status) already taken; the status of the last view taken, or of the
     // queries made where a view failed.
