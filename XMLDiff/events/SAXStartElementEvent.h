@@ -24,6 +24,15 @@ public:
                                       std::int32_t line, std::int32_t column,
                                       SAXEventAllocator::Carver* carver = nullptr);
 
+    // A record as Make makes it, with an empty attribute list and room in its block for
+    // attributes strings wherever they fit: its maker fills the list in place, through
+    // AttributesToFill, before anything else sees the record.
+    static SAXStartElementEvent* MakeToFill(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                            const QELUnicodeString& qName, int attributes, std::int32_t line,
+                                            std::int32_t column, SAXEventAllocator::Carver* carver);
+    // The attribute list of a record from MakeToFill, for its maker alone.
+    QELListValQELUnicodeString& AttributesToFill() noexcept { return _Attributes; }
+
     using SAXEvent::operator new;
     using SAXEvent::operator delete;
 
@@ -65,6 +74,17 @@ private:
     static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
                          QELListValQELUnicodeString&& attributes, std::int32_t line, std::int32_t column, Tail tail);
+    // An empty attribute list that keeps its strings in the tail.
+    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
+                         std::int32_t line, std::int32_t column, Tail tail) noexcept;
+    // The room a block has after the record's fields for count strings: all of them where they
+    // fit a block of SAXEventAllocator, none otherwise.
+    static Tail TailFor(std::size_t count) noexcept
+    {
+        const bool fits =
+            sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
+        return Tail{fits ? static_cast<int>(count) : 0};
+    }
     // The room after the record's fields.
     void* TailRoom() noexcept { return reinterpret_cast<char*>(this) + sizeof(SAXStartElementEvent); }
 
@@ -89,10 +109,26 @@ inline SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& 
                                                         QELListValQELUnicodeString&& attributes, std::int32_t line,
                                                         std::int32_t column, SAXEventAllocator::Carver* carver)
 {
-    const std::size_t count = static_cast<std::size_t>(attributes.Size());
-    const bool fits =
-        sizeof(SAXStartElementEvent) + count * sizeof(QELUnicodeString) <= SAXEventAllocator::kLargestBlock;
     // Strings that do not fit keep the list's own storage.
-    const Tail tail{fits ? static_cast<int>(count) : 0};
+    const Tail tail = TailFor(static_cast<std::size_t>(attributes.Size()));
     return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
+}
+
+inline SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
+                                                  const QELUnicodeString& qName, std::int32_t line, std::int32_t column,
+                                                  Tail tail) noexcept
+    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
+      _Attributes(TailRoom(), tail.Strings)
+{
+}
+
+inline SAXStartElementEvent* SAXStartElementEvent::MakeToFill(const QELUnicodeString& uri,
+                                                              const QELUnicodeString& localName,
+                                                              const QELUnicodeString& qName, int attributes,
+                                                              std::int32_t line, std::int32_t column,
+                                                              SAXEventAllocator::Carver* carver)
+{
+    // More strings than the tail holds move the list to its own storage as it fills.
+    const Tail tail = TailFor(attributes > 0 ? static_cast<std::size_t>(attributes) : 0);
+    return new (tail, carver) SAXStartElementEvent(uri, localName, qName, line, column, tail);
 }

@@ -14,6 +14,7 @@
 #include "string/QELShortRuns.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -133,8 +134,6 @@ QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule 
     list.Append(MakeCanonicalForm(arena, parts, rule.Expanded));
 }
 
-// Start tags with at most this many attributes build their list on the stack.
-constexpr int kStackAttributes = 16;
 } // namespace
 
 SAX2Handler::SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList) : _EventList(eventList), _Options(options)
@@ -164,8 +163,7 @@ inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& colu
 
 inline void SAX2Handler::Append(void* record)
 {
-    _EventList->Append(record);
-    if (_Sink != nullptr && _EventList->Size() >= _BatchSize)
+    if (_EventList->Append(record) >= _HandOverAt)
         HandOver();
 }
 
@@ -196,13 +194,17 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const
     HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr || _Options == nullptr)
         return Unrecorded(status);
-    // The strings move from the stack into the record's own block.
-    alignas(QELUnicodeString) unsigned char room[kStackAttributes * sizeof(QELUnicodeString)];
-    QELListValQELUnicodeString attributeList(room, kStackAttributes);
-    status = BuildAttributeList(attributes, *_Options, &_Strings, attributeList);
+    std::int32_t length = 0;
+    status = attributes->GetLength(length);
     if (QELFailed(status))
         return status;
-    Append(SAXStartElementEvent::Make(uri, localName, qName, std::move(attributeList), line, column, &_Records));
+    // The strings are made straight into the record's own block; a list that fails goes with its record.
+    std::unique_ptr<SAXStartElementEvent> record(
+        SAXStartElementEvent::MakeToFill(uri, localName, qName, length, line, column, &_Records));
+    status = FillAttributeList(*attributes, length, status, *_Options, &_Strings, record->AttributesToFill());
+    if (QELFailed(status))
+        return status;
+    Append(record.release());
     if (_AttributeNames != nullptr)
         _AttributeNames->Note(_EventList->Size(), *attributes);
     return status;
@@ -324,19 +326,32 @@ HRESULT SAX2Handler::BuildAttributeList(const QELISAXAttributes_var& attributes,
     if (list.Size() != 0)
         list.RemoveAll(QELCollec::KeepMemory);
     std::int32_t length = 0;
-    HRESULT status = attributes->GetLength(length);
+    const HRESULT status = attributes->GetLength(length);
+    if (QELFailed(status))
+    {
+        list.SortByUnits();
+        return status;
+    }
+    return FillAttributeList(*attributes, length, status, options, arena, list);
+}
+
+HRESULT SAX2Handler::FillAttributeList(QELISAXAttributes& attributes, std::int32_t length, HRESULT lengthStatus,
+                                       const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
+                                       QELListValQELUnicodeString& list)
+{
+    HRESULT status = lengthStatus;
     const std::uint32_t count = static_cast<std::uint32_t>(length);
-    if (QELSucceeded(status) && count != 0)
+    if (count != 0)
     {
         if (length > 0)
             list.Reserve(length);
         QELSAXAttributeView first;
-        const HRESULT firstStatus = attributes->GetView(0, first);
+        const HRESULT firstStatus = attributes.GetView(0, first);
         // A list that shows its attributes in place spares four string copies each.
         if (firstStatus != E_NOTIMPL)
-            status = AppendViewedAttributes(*attributes, count, firstStatus, first, options, arena, list);
+            status = AppendViewedAttributes(attributes, count, firstStatus, first, options, arena, list);
         else
-            status = AppendQueriedAttributes(*attributes, count, options, arena, list);
+            status = AppendQueriedAttributes(attributes, count, options, arena, list);
     }
     // The order of CompareAttributeStrings, which sees no null here.
     list.SortByUnits();

@@ -58,7 +58,7 @@ public:
     void SetSink(RecordSink* sink, int batchSize) noexcept
     {
         _Sink = sink;
-        _BatchSize = batchSize;
+        _HandOverAt = sink != nullptr ? batchSize : kNoHandOver;
         // Handed-over records go soon after they are made: one stretch keeps few chunks alive.
         if (sink != nullptr)
             _Records.ShareOneStretch();
@@ -81,6 +81,11 @@ private:
     // BuildAttributeList, making the strings in arena when it is not null.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
                                       QELUnicodeStringArena* arena, QELListValQELUnicodeString& list);
+    // Appends the canonical strings of the length attributes to an empty list and sorts it;
+    // the status of the last query made, or lengthStatus (GetLength's) when none is made.
+    static HRESULT FillAttributeList(QELISAXAttributes& attributes, std::int32_t length, HRESULT lengthStatus,
+                                     const QELXMLDiffOptions& options, QELUnicodeStringArena* arena,
+                                     QELListValQELUnicodeString& list);
     // The canonical strings of a list that offers views of its attributes, the first
     // view (and its status) already taken; the status of the last view taken, or of the
     // queries made where a view failed.
@@ -109,8 +114,11 @@ private:
 
     SAXEventList* _EventList;
     QELXMLDiffOptions* _Options;
+    // A size the list never reaches, so that a recording without a sink never hands over.
+    static constexpr int kNoHandOver = 0x7FFFFFFF;
     RecordSink* _Sink = nullptr;
-    int _BatchSize = 0;
+    // The list's size at which its records go to the sink: one test per record.
+    int _HandOverAt = kNoHandOver;
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;

@@ -175,8 +175,6 @@ SAXEventAllocator::Carver::~Carver()
 
 void* SAXEventAllocator::Carver::Refill(std::size_t laneIndex) noexcept
 {
-    if (_Shared)
-        return CarveShared(BlockBytesOfLane(laneIndex));
     return RefillLane(_Lanes[laneIndex], BlockBytesOfLane(laneIndex), false);
 }
 

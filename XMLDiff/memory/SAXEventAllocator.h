@@ -58,7 +58,7 @@ public:
             const std::size_t blockBytes = (laneIndex + 1) * kGranule;
             Lane& lane = _Lanes[laneIndex];
             if (std::size_t(lane.End - lane.Next) < blockBytes)
-                return Refill(laneIndex);
+                return _Shared ? CarveFromStretch(blockBytes) : Refill(laneIndex);
             char* block = lane.Next;
             lane.Next += blockBytes;
 #ifdef QEL_MEMORY_POISONING
@@ -69,21 +69,34 @@ public:
 
         // Carves blocks of every size from one stretch from now on, for an owner whose blocks
         // go soon after they are carved (a document compared while it is read): it then keeps
-        // one chunk alive, not one per size. Every block then takes a call; call it before the
-        // first block is carved.
+        // one chunk alive, not one per size. Call it before the first block is carved.
         void ShareOneStretch() noexcept { _Shared = true; }
 
     private:
+        // A block of blockBytes from the shared stretch, without a call while the stretch has
+        // room: an owner that shares one stretch carves every block this way.
+        void* CarveFromStretch(std::size_t blockBytes) noexcept
+        {
+            if (std::size_t(_Stretch.End - _Stretch.Next) < blockBytes)
+                return CarveShared(blockBytes);
+            char* block = _Stretch.Next;
+            _Stretch.Next += blockBytes;
+            ++_StretchBlocks;
+#ifdef QEL_MEMORY_POISONING
+            HandOut(block, blockBytes);
+#endif
+            return block;
+        }
         // A block of the lane's size once the lane has room again; null without memory.
         void* Refill(std::size_t laneIndex) noexcept;
-        // A block of blockBytes from the shared stretch; null without memory.
+        // A block of blockBytes from the shared stretch once it has room again; null without memory.
         void* CarveShared(std::size_t blockBytes) noexcept;
         // Stops carving from the shared stretch's chunk.
         void CloseShared() noexcept;
         // Makes a carved block usable under AddressSanitizer.
         static void HandOut(void* block, std::size_t bytes) noexcept;
 
-        // Empty while blocks come from the shared stretch, so that every block takes Refill.
+        // Empty while blocks come from the shared stretch, so that every block takes CarveFromStretch.
         Lane _Lanes[kLargestBlock / kGranule];
         bool _Shared = false;
         Lane _Stretch{nullptr, nullptr};

@@ -9,15 +9,14 @@ RecordWindow::RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options)
 
 RecordWindow::~RecordWindow() { SAX2Handler::DeleteRecords(_Records.data(), static_cast<int>(_Records.size())); }
 
-HRESULT RecordWindow::Find(WalkSide& side)
+HRESULT RecordWindow::PullAndFind(WalkSide& side)
 {
-    _StepStart = _Position;
     for (;;)
     {
+        Pull();
         const HRESULT status = _Cursor.Find(_Position, side.found, side.run);
         if (QELFailed(status) || side.found != nullptr || _Ended)
             return status;
-        Pull();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QELPlatformExtensions.h"
 #include "QELXMLDiffOptions.h"
 #include "comparison/PathTracker.h"
 #include "cursor/EventCursor.h"
@@ -26,8 +27,16 @@ public:
     RecordWindow& operator=(const RecordWindow&) = delete;
 
     // EventCursor::Find from where the last step left the window, into side: the next
-    // significant record, whole, or none once the document has ended.
-    HRESULT Find(WalkSide& side);
+    // significant record, whole, or none once the document has ended. Inline: the walk calls
+    // it twice a step, and most steps find their record without taking a batch.
+    QEL_ALWAYS_INLINE HRESULT Find(WalkSide& side)
+    {
+        _StepStart = _Position;
+        const HRESULT status = _Cursor.Find(_Position, side.found, side.run);
+        if (QELFailed(status) || side.found != nullptr || _Ended)
+            return status;
+        return PullAndFind(side);
+    }
     // Goes back to where the last Find began.
     void Rewind() noexcept { _Position = _StepStart; }
     // The cursor over the window as it stands, for joining and reading runs.
@@ -38,6 +47,9 @@ public:
     std::string PathOf(int position);
 
 private:
+    // Find once the window as it stands holds no more: takes batches until the cursor finds
+    // a record, fails, or the document has ended.
+    HRESULT PullAndFind(WalkSide& side);
     // Lets the records before the current step go, takes the next batch and widens what the
     // cursor sees; the document's end once the feed has no more.
     void Pull();
