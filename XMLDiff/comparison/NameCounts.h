@@ -1,20 +1,20 @@
 #pragma once
 
-#include <cstddef>
+#include "comparison/NameIndex.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Counts how often each name occurs among the children of one parent, with copies of the names,
-// and remembers the name counted last. Clear keeps the memory, so a counter reused parent after
-// parent allocates nothing once it has seen its widest one. A few names are found by a scan that
-// compares lengths and end units before any content; past kScanned names a hash index takes
-// over, so that a parent of very many distinct child names costs one hash per child, not a scan.
+// Counts how often each name occurs among the children of one parent and remembers the name
+// counted last. Most parents, and every level of deep nesting, have children of one name: that
+// name is kept in place, and an index is made only for a second name (and kept, cleared, for
+// the parents that reuse this counter), so a level costs a few dozen bytes.
 class NameCounts
 {
 public:
-    // Forgets every name, keeping the room they took.
+    // Forgets every name, keeping the index if there is one.
     void Clear() noexcept;
     // Counts one more occurrence of name and returns its count.
     std::uint32_t Add(std::u16string_view name);
@@ -23,35 +23,10 @@ public:
     std::uint32_t LastCount() const noexcept;
 
 private:
-    // The most names found by scanning.
-    static constexpr std::size_t kScanned = 8;
-    static constexpr std::uint32_t kNone = UINT32_MAX;
-
-    struct Entry
-    {
-        std::size_t start;
-        // Length and end units, compared before the content.
-        std::uint64_t signature;
-        // Set once the index holds the entry.
-        std::size_t hash;
-        std::uint32_t count;
-    };
-
-    static std::uint64_t Signature(std::u16string_view name) noexcept;
-    std::u16string_view NameOf(const Entry& entry) const noexcept;
-    bool Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept;
-    // The entry of name, made when it is new.
-    std::uint32_t Scan(std::u16string_view name, std::uint64_t signature);
-    std::uint32_t Look(std::u16string_view name, std::uint64_t signature);
-    std::uint32_t Append(std::u16string_view name, std::uint64_t signature, std::size_t hash);
-    // Builds the index anew with room for twice the entries, keeping their hashes.
-    void Reindex();
-    void Place(std::uint32_t entry) noexcept;
-
-    std::u16string _Units;
-    std::vector<Entry> _Entries;
-    // Open addressing, a power of two in size: entry + 1 in each used slot, 0 in a free one.
-    // Empty while the entries are few enough to scan.
-    std::vector<std::uint32_t> _Index;
-    std::uint32_t _Last = kNone;
+    // The only name counted so far, while _Indexed is false.
+    std::u16string _Single;
+    std::uint32_t _SingleCount = 0;
+    // True once a second name came: every name is then in _Index.
+    bool _Indexed = false;
+    std::unique_ptr<NameIndex> _Index;
 };

@@ -26,11 +26,19 @@ void PathTracker::Open()
         _Frames.emplace_back();
     Frame& frame = _Frames[_Depth];
     frame.elements.Clear();
-    frame.instructions.Clear();
+    if (frame.instructions != nullptr)
+        frame.instructions->Clear();
     frame.texts = 0;
     frame.comments = 0;
     frame.inText = false;
     _Leaf = Leaf::None;
+}
+
+NameCounts& PathTracker::Instructions(Frame& frame)
+{
+    if (frame.instructions == nullptr)
+        frame.instructions = std::make_unique<NameCounts>();
+    return *frame.instructions;
 }
 
 void PathTracker::Close()
@@ -77,7 +85,7 @@ void PathTracker::Take(const SAXEvent& event)
         parent.inText = false;
         _Leaf = Leaf::Instruction;
         _LeafPosition =
-            parent.instructions.Add(View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget()));
+            Instructions(parent).Add(View(static_cast<const SAXProcessingInstructionEvent&>(event).GetTarget()));
         return;
     }
 }
@@ -107,7 +115,7 @@ std::string PathTracker::Path() const
     case Leaf::Comment: path += "/comment()[" + std::to_string(_LeafPosition) + "]"; break;
     case Leaf::Instruction:
     {
-        const std::u16string_view target = _Frames[_Depth].instructions.LastName();
+        const std::u16string_view target = _Frames[_Depth].instructions->LastName();
         path += "/processing-instruction('" + QELUnicodeString(target.data(), target.size()).ToUTF8() + "')";
         path += "[" + std::to_string(_LeafPosition) + "]";
         break;

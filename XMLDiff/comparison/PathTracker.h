@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,8 @@ private:
     struct Frame
     {
         NameCounts elements;
-        NameCounts instructions;
+        // Made for the first processing instruction: most elements hold none.
+        std::unique_ptr<NameCounts> instructions;
         std::uint32_t texts = 0;
         std::uint32_t comments = 0;
         bool inText = false;
@@ -53,6 +55,8 @@ private:
 
     static std::u16string_view View(const class QELUnicodeString& text);
     static void AppendStep(std::string& path, std::u16string_view name, std::uint32_t position);
+    // The counter of frame's processing instructions, made when first needed.
+    static NameCounts& Instructions(Frame& frame);
     void Open();
     void Close();
     void TakeText(Frame& parent, bool startsText);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Counts how often each name occurs among the children of one parent, with copies of the names,
+// and remembers the name counted last. Clear keeps the memory, so an index reused parent after
+// parent allocates nothing once it has seen its widest one. A few names are found by a scan that
+// compares lengths and end units before any content; past kScanned names a hash index takes
+// over, so that a parent of very many distinct child names costs one hash per child, not a scan.
+class NameIndex
+{
+public:
+    // Forgets every name, keeping the room they took.
+    void Clear() noexcept;
+    // Counts one more occurrence of name and returns its count.
+    std::uint32_t Add(std::u16string_view name);
+    // Counts count occurrences of a name not counted yet.
+    void AddNew(std::u16string_view name, std::uint32_t count);
+    // The name counted last and its count (empty and 0 before the first).
+    std::u16string_view LastName() const noexcept;
+    std::uint32_t LastCount() const noexcept;
+
+private:
+    // The most names found by scanning.
+    static constexpr std::size_t kScanned = 8;
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    struct Entry
+    {
+        std::size_t start;
+        // Length and end units, compared before the content.
+        std::uint64_t signature;
+        // Set once the index holds the entry.
+        std::size_t hash;
+        std::uint32_t count;
+    };
+
+    static std::uint64_t Signature(std::u16string_view name) noexcept;
+    std::u16string_view NameOf(const Entry& entry) const noexcept;
+    bool Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept;
+    // The entry of name, made when it is new.
+    std::uint32_t Scan(std::u16string_view name, std::uint64_t signature);
+    std::uint32_t Look(std::u16string_view name, std::uint64_t signature);
+    std::uint32_t Append(std::u16string_view name, std::uint64_t signature, std::size_t hash);
+    // Builds the index anew with room for twice the entries, keeping their hashes.
+    void Reindex();
+    void Place(std::uint32_t entry) noexcept;
+
+    std::u16string _Units;
+    std::vector<Entry> _Entries;
+    // Open addressing, a power of two in size: entry + 1 in each used slot, 0 in a free one.
+    // Empty while the entries are few enough to scan.
+    std::vector<std::uint32_t> _Index;
+    std::uint32_t _Last = kNone;
+};
