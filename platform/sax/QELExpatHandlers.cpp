@@ -269,8 +269,9 @@ void XMLCALL QELExpatCallbacks::OnXmlDecl(void* data, const XML_Char*, const XML
     if (self._Feeder.StartsWithUtf8Mark() && !self._ProtocolEncoding && strcasecmp(encoding, "UTF-8") != 0)
     {
         std::string message = std::string(XML_ErrorString(XML_ERROR_INCORRECT_ENCODING)) + ": \"" + encoding + "\"";
+        const QELExpatPosition position = self.CurrentPosition();
         self.Check(self.Fail(QEL_E_SAX_UNSUPPORTED_ENCODING, QELUnicodeString(message.data(), message.size()),
-                             self.CurrentLine(), self.CurrentColumn()));
+                             position.Line, position.Column));
     }
 }
 
