@@ -152,7 +152,7 @@ void XMLCALL QELExpatCallbacks::OnFastProcessingInstruction(void* data, const XM
         OnProcessingInstruction(data, target, text);
 }
 
-void XMLCALL QELExpatCallbacks::OnComment(void* data, const XML_Char* text)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnComment(void* data, const XML_Char* text)
 {
     // A comment ends a run of character data whether or not it is reported.
     QELExpatCallbacks& self = Self(data);
@@ -161,7 +161,7 @@ void XMLCALL QELExpatCallbacks::OnComment(void* data, const XML_Char* text)
     self.Check(self._Setup.LexicalHandler->Comment(QELUnicodeString(text)));
 }
 
-void XMLCALL QELExpatCallbacks::OnStartCdata(void* data)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnStartCdata(void* data)
 {
     QELExpatCallbacks& self = Self(data);
     if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
@@ -169,7 +169,7 @@ void XMLCALL QELExpatCallbacks::OnStartCdata(void* data)
     self.Check(self._Setup.LexicalHandler->StartCDATA());
 }
 
-void XMLCALL QELExpatCallbacks::OnEndCdata(void* data)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnEndCdata(void* data)
 {
     QELExpatCallbacks& self = Self(data);
     if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
