@@ -10,8 +10,8 @@
 namespace
 {
 // The two URIs no declaration may bind, as the namespaces recommendation reserves them.
-constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 // What ScanName gives for a name that namespace mode may read otherwise than a plain parser.
 constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() - 1;
 // Prefixed attributes of one tag compared pairwise for one expanded name; beyond, they are sorted.
@@ -66,14 +66,14 @@ inline bool IsDeclaration(const char* name, std::size_t length) noexcept
 
 // True when a declaration is one the fast path leaves to namespace mode: the prefixes
 // xml and xmlns, the reserved URIs, a prefix undeclared, a URI holding expat's separator.
-bool IsIrregularDeclaration(const char* prefix, const char* uri) noexcept
+bool IsIrregularDeclaration(std::string_view prefix, std::string_view uri) noexcept
 {
-    if (std::strcmp(prefix, "xml") == 0 || std::strcmp(prefix, "xmlns") == 0)
+    if (prefix == "xml" || prefix == "xmlns")
         return true;
-    if (prefix[0] != '\0' && uri[0] == '\0')
+    if (!prefix.empty() && uri.empty())
         return true;
-    return std::strcmp(uri, kXmlNamespace) == 0 || std::strcmp(uri, kXmlnsNamespace) == 0 ||
-           std::strchr(uri, QELExpatNameTable::kSeparator) != nullptr;
+    return uri == kXmlNamespace || uri == kXmlnsNamespace ||
+           uri.find(QELExpatNameTable::kSeparator) != std::string_view::npos;
 }
 
 } // namespace
@@ -91,7 +91,7 @@ const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, co
     if (colon == kIrregularName || !ReadAttributes(attributes))
         return nullptr;
     // A tag's own declarations apply to its own name and attributes.
-    if (!_DeclarationIndexes.empty())
+    if (!_DeclarationPlaces.empty())
         Bind(attributes, depth);
     const QELExpatName* element = Resolve(name, length, colon);
     if (element == nullptr || !ResolveAttributes(attributes))
@@ -113,7 +113,7 @@ bool QELExpatNamespaceResolver::IsIrregularTarget(const XML_Char* target) noexce
 
 bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
 {
-    _DeclarationIndexes.clear();
+    _DeclarationPlaces.clear();
     _Declared.clear();
     _AttributeShapes.clear();
     _AttributeNames.clear();
@@ -143,9 +143,13 @@ bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
             _AttributeNames.push_back(expanded);
             continue;
         }
-        if (IsIrregularDeclaration(shape.Length == 5 ? "" : name + 6, attributes[i + 1]))
+        // The URI's length, measured once, serves the checks and the binding.
+        const std::string_view uri(attributes[i + 1]);
+        const std::string_view prefix =
+            shape.Length == 5 ? std::string_view() : std::string_view(name + 6, shape.Length - 6);
+        if (IsIrregularDeclaration(prefix, uri))
             return false;
-        _DeclarationIndexes.push_back(i);
+        _DeclarationPlaces.push_back(DeclarationPlace{i, uri.size()});
     }
     _AttributesResolved = resolved;
     return true;
@@ -202,7 +206,7 @@ QEL_RARE QELExpatNamespaceResolver::PrefixState& QELExpatNamespaceResolver::Stat
     if (length == 0)
         uri = &_Names.Text(nullptr);
     else if (key == "xml")
-        uri = &_Names.Text(kXmlNamespace);
+        uri = &_Names.Text(kXmlNamespace.data(), kXmlNamespace.size());
     PrefixState& added =
         _Prefixes.emplace_back(PrefixState{std::string(prefix, length), &_Names.Text(prefix, length), uri});
     if (!_PrefixIndex.empty())
@@ -217,13 +221,13 @@ QEL_RARE QELExpatNamespaceResolver::PrefixState& QELExpatNamespaceResolver::Stat
 
 void QELExpatNamespaceResolver::Bind(const XML_Char** attributes, std::size_t depth)
 {
-    for (std::size_t index : _DeclarationIndexes)
+    for (const DeclarationPlace& place : _DeclarationPlaces)
     {
-        const XML_Char* name = attributes[index];
-        const std::size_t length = _AttributeShapes[index / 2].Length;
+        const XML_Char* name = attributes[place.Index];
+        const std::size_t length = _AttributeShapes[place.Index / 2].Length;
         PrefixState& state = length > 5 ? StateOf(name + 6, length - 6) : StateOf("", 0);
         _Bindings.push_back(Binding{&state, state.URI, depth});
-        state.URI = &_Names.Text(attributes[index + 1]);
+        state.URI = &_Names.Text(attributes[place.Index + 1], place.URILength);
         _Declared.push_back(&state);
     }
 }
@@ -269,9 +273,9 @@ QEL_RARE const QELExpatName* QELExpatNamespaceResolver::ResolveAgain(QELExpatRes
 
 bool QELExpatNamespaceResolver::ResolveAttributes(const XML_Char** attributes)
 {
-    if (_DeclarationIndexes.empty() && !_AttributesResolved)
+    if (_DeclarationPlaces.empty() && !_AttributesResolved)
         return false;
-    if (!_DeclarationIndexes.empty())
+    if (!_DeclarationPlaces.empty())
     {
         _AttributeNames.clear();
         for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)

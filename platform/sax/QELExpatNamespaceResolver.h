@@ -98,6 +98,13 @@ private:
         std::string Bytes;
         AttributeShape Shape;
     };
+    // A namespace declaration among a start tag's attributes: the index of its name, and
+    // the length of the URI it binds.
+    struct DeclarationPlace
+    {
+        std::size_t Index;
+        std::size_t URILength;
+    };
     // The prefix states by prefix, once there are too many to look through.
     struct PrefixHash
     {
@@ -132,7 +139,7 @@ private:
     // declarations, where the declarations stand, and the prefixes they bind.
     std::vector<AttributeShape> _AttributeShapes;
     std::vector<const QELExpatName*> _AttributeNames;
-    std::vector<std::size_t> _DeclarationIndexes;
+    std::vector<DeclarationPlace> _DeclarationPlaces;
     std::vector<PrefixState*> _Declared;
     std::size_t _PrefixedAttributes = 0;
     // Whether every attribute of the tag read last resolved before its declarations were bound.
