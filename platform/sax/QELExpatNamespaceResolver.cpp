@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -157,12 +158,20 @@ bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
 
 inline QELExpatNamespaceResolver::KnownAttribute& QELExpatNamespaceResolver::KnownSlot(const char* written)
 {
+    // 128 pairs of slots, a pair chosen by the address scrambled: two names whose addresses
+    // share a pair both stay known, where one slot each would have them drive each other out.
     constexpr std::size_t kKnownAttributes = 256;
     if (_KnownAttributes.empty())
         _KnownAttributes.resize(kKnownAttributes);
-    // The address scrambled: 256 slots.
     const std::uint64_t address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(written));
-    return _KnownAttributes[QELShortRuns::Scramble(address, 8)];
+    KnownAttribute* pair = &_KnownAttributes[2 * QELShortRuns::Scramble(address, 7)];
+    if (pair[0].Written == written)
+        return pair[0];
+    if (pair[1].Written == written)
+        return pair[1];
+    // A name new to the pair takes the first slot, the name there moving to the second.
+    std::swap(pair[0], pair[1]);
+    return pair[0];
 }
 
 QEL_RARE bool QELExpatNamespaceResolver::LearnAttribute(KnownAttribute& known, const char* written)

@@ -217,6 +217,27 @@ TEST(NamespaceResolver, ManyPrefixesResolveThroughTheIndex)
     EXPECT_EQ(resolved.Events, NamespaceModeParse().Run(document).Events);
 }
 
+// More attribute names than the resolver keeps known: names share slots, drive one another
+// out and come back in another order, and resolve as namespace mode reads them every time.
+TEST(NamespaceResolver, AttributeNamesThatShareSlotsResolveEveryTime)
+{
+    constexpr int kNames = 600;
+    std::string document = "<r xmlns:p='urn:p'>";
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < kNames; ++i)
+        {
+            const int k = (i * 7 + round * 13) % kNames;
+            document += "<e a" + std::to_string(k) + "='1' p:b" + std::to_string(k) + "='2' p:b" +
+                        std::to_string((k + 1) % kNames) + "='3'/>";
+        }
+    }
+    document += "</r>";
+    const Outcome resolved = ResolvedParse().Run(document);
+    EXPECT_TRUE(resolved.Resolved);
+    EXPECT_EQ(resolved.Events, NamespaceModeParse().Run(document).Events);
+}
+
 TEST(NamespaceResolver, ProcessingInstructionTargetWithAColonIsIrregular)
 {
     EXPECT_TRUE(QELExpatNamespaceResolver::IsIrregularTarget("a:b"));
