@@ -49,6 +49,13 @@ public:
     template <class Visit>
     void VisitAttributes(const XML_Char** attributes, Visit&& visit) const
     {
+        // Most tags declare nothing: their attributes and names go side by side.
+        if (_DeclarationPlaces.empty())
+        {
+            for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+                visit(*_AttributeNames[i / 2], attributes[i + 1]);
+            return;
+        }
         std::size_t next = 0;
         for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
         {
