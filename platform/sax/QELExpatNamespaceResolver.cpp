@@ -17,6 +17,8 @@ constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() - 1;
 // Prefixed attributes of one tag compared pairwise for one expanded name; beyond, they are sorted.
 constexpr std::size_t kMostComparedAttributes = 32;
+// Attribute names known by their address, in pairs of slots.
+constexpr std::size_t kKnownAttributes = 256;
 // Prefixes looked through one by one before they are indexed.
 constexpr std::size_t kScannedPrefixes = 16;
 
@@ -119,6 +121,8 @@ bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
     _AttributeShapes.clear();
     _AttributeNames.clear();
     _PrefixedAttributes = 0;
+    if (_KnownAttributes.empty())
+        _KnownAttributes.resize(kKnownAttributes);
     // Resolved with the bindings in scope; a tag that declares resolves them again once
     // its declarations are bound.
     bool resolved = true;
@@ -158,12 +162,11 @@ bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
 
 inline QELExpatNamespaceResolver::KnownAttribute& QELExpatNamespaceResolver::KnownSlot(const char* written)
 {
-    // 128 pairs of slots, a pair chosen by the address scrambled: two names whose addresses
-    // share a pair both stay known, where one slot each would have them drive each other out.
-    constexpr std::size_t kKnownAttributes = 256;
-    if (_KnownAttributes.empty())
-        _KnownAttributes.resize(kKnownAttributes);
+    // 128 pairs of slots (made by ReadAttributes), a pair chosen by the address scrambled: two
+    // names whose addresses share a pair both stay known, where one slot each would have them
+    // drive each other out.
     const std::uint64_t address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(written));
+    static_assert(kKnownAttributes == 2 << 7, "a pair of slots for each of 2^7 scrambled addresses");
     KnownAttribute* pair = &_KnownAttributes[2 * QELShortRuns::Scramble(address, 7)];
     if (pair[0].Written == written)
         return pair[0];
