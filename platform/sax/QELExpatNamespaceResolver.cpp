@@ -283,27 +283,30 @@ QEL_RARE const QELExpatName* QELExpatNamespaceResolver::ResolveAgain(QELExpatRes
     return resolution.Name;
 }
 
-bool QELExpatNamespaceResolver::ResolveAttributes(const XML_Char** attributes)
+inline bool QELExpatNamespaceResolver::ResolveAttributes(const XML_Char** attributes)
 {
-    if (_DeclarationPlaces.empty() && !_AttributesResolved)
+    // Inline: most tags declare nothing, and then their attributes are resolved already.
+    if (_DeclarationPlaces.empty() ? !_AttributesResolved : !ResolveAttributesAgain(attributes))
         return false;
-    if (!_DeclarationPlaces.empty())
-    {
-        _AttributeNames.clear();
-        for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
-        {
-            const AttributeShape& shape = _AttributeShapes[k];
-            if (shape.Declaration)
-                continue;
-            const QELExpatName* resolved = shape.Colon == std::string::npos
-                                               ? shape.Plain
-                                               : Resolve(*shape.Resolution, attributes[i], shape.Length, shape.Colon);
-            if (resolved == nullptr)
-                return false;
-            _AttributeNames.push_back(resolved);
-        }
-    }
     return _PrefixedAttributes < 2 || !SameExpandedNames();
+}
+
+bool QELExpatNamespaceResolver::ResolveAttributesAgain(const XML_Char** attributes)
+{
+    _AttributeNames.clear();
+    for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+    {
+        const AttributeShape& shape = _AttributeShapes[k];
+        if (shape.Declaration)
+            continue;
+        const QELExpatName* resolved = shape.Colon == std::string::npos
+                                           ? shape.Plain
+                                           : Resolve(*shape.Resolution, attributes[i], shape.Length, shape.Colon);
+        if (resolved == nullptr)
+            return false;
+        _AttributeNames.push_back(resolved);
+    }
+    return true;
 }
 
 bool QELExpatNamespaceResolver::SameExpandedNames() const

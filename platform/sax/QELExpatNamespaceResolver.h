@@ -133,6 +133,8 @@ private:
     const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
                                      std::size_t colon);
     bool ResolveAttributes(const XML_Char** attributes);
+    // The attributes of a tag that declares, resolved once its declarations are bound.
+    bool ResolveAttributesAgain(const XML_Char** attributes);
     bool SameExpandedNames() const;
     bool SameExpandedNamesSorted() const;
 
