@@ -86,35 +86,8 @@ QELExpatNamespaceResolver::QELExpatNamespaceResolver(QELExpatNameTable& names)
 {
 }
 
-const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,
-                                                        std::size_t depth)
-{
-    std::size_t length = 0;
-    const std::size_t colon = ScanName(name, length);
-    if (colon == kIrregularName || !ReadAttributes(attributes))
-        return nullptr;
-    // A tag's own declarations apply to its own name and attributes.
-    if (!_DeclarationPlaces.empty())
-        Bind(attributes, depth);
-    const QELExpatName* element = Resolve(name, length, colon);
-    if (element == nullptr || !ResolveAttributes(attributes))
-        return nullptr;
-    return element;
-}
-
-const QELExpatName& QELExpatNamespaceResolver::DeclarationName(PrefixState& state)
-{
-    if (state.DeclarationName == nullptr)
-        state.DeclarationName = &_Names.DeclarationName(state.Prefix.empty() ? nullptr : state.Prefix.c_str());
-    return *state.DeclarationName;
-}
-
-bool QELExpatNamespaceResolver::IsIrregularTarget(const XML_Char* target) noexcept
-{
-    return std::strchr(target, ':') != nullptr;
-}
-
-bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
+// Inline: StartTag, its one caller, runs for every start tag.
+QEL_ALWAYS_INLINE bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
 {
     _DeclarationPlaces.clear();
     _Declared.clear();
@@ -158,6 +131,34 @@ bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
     }
     _AttributesResolved = resolved;
     return true;
+}
+
+const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,
+                                                        std::size_t depth)
+{
+    std::size_t length = 0;
+    const std::size_t colon = ScanName(name, length);
+    if (colon == kIrregularName || !ReadAttributes(attributes))
+        return nullptr;
+    // A tag's own declarations apply to its own name and attributes.
+    if (!_DeclarationPlaces.empty())
+        Bind(attributes, depth);
+    const QELExpatName* element = Resolve(name, length, colon);
+    if (element == nullptr || !ResolveAttributes(attributes))
+        return nullptr;
+    return element;
+}
+
+const QELExpatName& QELExpatNamespaceResolver::DeclarationName(PrefixState& state)
+{
+    if (state.DeclarationName == nullptr)
+        state.DeclarationName = &_Names.DeclarationName(state.Prefix.empty() ? nullptr : state.Prefix.c_str());
+    return *state.DeclarationName;
+}
+
+bool QELExpatNamespaceResolver::IsIrregularTarget(const XML_Char* target) noexcept
+{
+    return std::strchr(target, ':') != nullptr;
 }
 
 inline QELExpatNamespaceResolver::KnownAttribute& QELExpatNamespaceResolver::KnownSlot(const char* written)
