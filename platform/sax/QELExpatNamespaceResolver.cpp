@@ -102,11 +102,10 @@ QEL_ALWAYS_INLINE bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char*
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
     {
         const XML_Char* name = attributes[i];
-        KnownAttribute& known = KnownSlot(name);
-        if ((known.Written != name || !IsSameWritten(known.Bytes, name)) && !LearnAttribute(known, name))
+        const AttributeShape* found = ShapeOf(name);
+        if (found == nullptr)
             return false;
-        const AttributeShape& shape = known.Shape;
-        _AttributeShapes.push_back(shape);
+        const AttributeShape& shape = *found;
         if (!shape.Declaration)
         {
             // Unprefixed attributes are in no namespace.
@@ -130,6 +129,22 @@ QEL_ALWAYS_INLINE bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char*
         _DeclarationPlaces.push_back(DeclarationPlace{i, uri.size()});
     }
     _AttributesResolved = resolved;
+    return _DeclarationPlaces.empty() || RecordShapes(attributes);
+}
+
+// Only a tag that declares reads its attributes' shapes again, to bind and resolve once more.
+QEL_RARE bool QELExpatNamespaceResolver::RecordShapes(const XML_Char** attributes)
+{
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        // Every slot that holds one of the tag's addresses was checked or learnt from its bytes
+        // a moment ago; a name driven out since by another of the tag's names is learnt again.
+        const XML_Char* name = attributes[i];
+        KnownAttribute& known = KnownSlot(name);
+        if (known.Written != name && !LearnAttribute(known, name))
+            return false;
+        _AttributeShapes.push_back(known.Shape);
+    }
     return true;
 }
 
@@ -159,6 +174,14 @@ const QELExpatName& QELExpatNamespaceResolver::DeclarationName(PrefixState& stat
 bool QELExpatNamespaceResolver::IsIrregularTarget(const XML_Char* target) noexcept
 {
     return std::strchr(target, ':') != nullptr;
+}
+
+inline const QELExpatNamespaceResolver::AttributeShape* QELExpatNamespaceResolver::ShapeOf(const char* written)
+{
+    KnownAttribute& known = KnownSlot(written);
+    if ((known.Written != written || !IsSameWritten(known.Bytes, written)) && !LearnAttribute(known, written))
+        return nullptr;
+    return &known.Shape;
 }
 
 inline QELExpatNamespaceResolver::KnownAttribute& QELExpatNamespaceResolver::KnownSlot(const char* written)

@@ -123,6 +123,10 @@ private:
     };
 
     bool ReadAttributes(const XML_Char** attributes);
+    // The shape of an attribute name, learnt if need be; null for a name namespace mode may
+    // read otherwise. It stays valid until the next name is looked up.
+    const AttributeShape* ShapeOf(const char* written);
+    bool RecordShapes(const XML_Char** attributes);
     KnownAttribute& KnownSlot(const char* written);
     bool LearnAttribute(KnownAttribute& known, const char* written);
     void Bind(const XML_Char** attributes, std::size_t depth);
@@ -144,8 +148,8 @@ private:
     std::vector<Binding> _Bindings;
     // The name being resolved, as namespace mode writes it.
     std::string _Triplet;
-    // The last start tag's attributes: their shapes, the names of those that are not
-    // declarations, where the declarations stand, and the prefixes they bind.
+    // The last start tag's attributes: their shapes (kept when the tag declares), the names
+    // of those that are not declarations, where the declarations stand, and the prefixes they bind.
     std::vector<AttributeShape> _AttributeShapes;
     std::vector<const QELExpatName*> _AttributeNames;
     std::vector<DeclarationPlace> _DeclarationPlaces;

@@ -218,7 +218,8 @@ TEST(NamespaceResolver, ManyPrefixesResolveThroughTheIndex)
 }
 
 // More attribute names than the resolver keeps known: names share slots, drive one another
-// out and come back in another order, and resolve as namespace mode reads them every time.
+// out and come back in another order, on tags that declare and tags that do not, and resolve
+// as namespace mode reads them every time.
 TEST(NamespaceResolver, AttributeNamesThatShareSlotsResolveEveryTime)
 {
     constexpr int kNames = 600;
@@ -228,8 +229,11 @@ TEST(NamespaceResolver, AttributeNamesThatShareSlotsResolveEveryTime)
         for (int i = 0; i < kNames; ++i)
         {
             const int k = (i * 7 + round * 13) % kNames;
-            document += "<e a" + std::to_string(k) + "='1' p:b" + std::to_string(k) + "='2' p:b" +
-                        std::to_string((k + 1) % kNames) + "='3'/>";
+            const std::string next = std::to_string((k + 1) % kNames);
+            document += "<e a" + std::to_string(k) + "='1' p:b" + std::to_string(k) + "='2' p:b" + next + "='3'";
+            if (i % 3 == round)
+                document += " xmlns:q='urn:q' q:c" + next + "='4' a" + next + "='5'";
+            document += "/>";
         }
     }
     document += "</r>";
