@@ -15,12 +15,6 @@ static_assert(std::is_same<XML_Char, char>::value, "the reader expects expat's U
 
 namespace
 {
-std::int32_t ClampPosition(XML_Size value)
-{
-    constexpr XML_Size kMax = static_cast<XML_Size>(std::numeric_limits<std::int32_t>::max());
-    return static_cast<std::int32_t>(value > kMax ? kMax : value);
-}
-
 bool IsEncodingError(XML_Error code)
 {
     return code == XML_ERROR_UNKNOWN_ENCODING || code == XML_ERROR_INCORRECT_ENCODING;
@@ -83,8 +77,9 @@ HRESULT QELExpatCallbacks::ExpatFailure()
     std::string message = text != nullptr ? text : "unknown error";
     if (IsEncodingError(code) && !_EncodingName.empty())
         message.append(": \"").append(_EncodingName).append("\"");
-    return Fail(StatusOfExpatError(code), QELUnicodeString(message.data(), message.size()), CurrentLine(),
-                CurrentColumn());
+    const QELExpatPosition position = CurrentPosition();
+    return Fail(StatusOfExpatError(code), QELUnicodeString(message.data(), message.size()), position.Line,
+                position.Column);
 }
 
 HRESULT QELExpatCallbacks::Fail(HRESULT status, const QELUnicodeString& message, std::int32_t line, std::int32_t column)
@@ -107,7 +102,7 @@ bool QELExpatCallbacks::FlushText()
 {
     if (_Text.Empty())
         return true;
-    _Locator.SetPosition(_TextLine, _TextColumn);
+    _Locator.SetPosition(_TextStart.Line, _TextStart.Column);
     if (_Setup.ContentHandler == nullptr || !Deliver())
     {
         _Text.Clear();
@@ -127,17 +122,10 @@ bool QELExpatCallbacks::FlushText()
     return Check(_Setup.ContentHandler->Characters(run));
 }
 
-void QELExpatCallbacks::MarkPosition() { _Locator.SetPosition(CurrentLine(), CurrentColumn()); }
-
-std::int32_t QELExpatCallbacks::CurrentLine() const { return ClampPosition(XML_GetCurrentLineNumber(_Parser)); }
-
-std::int32_t QELExpatCallbacks::CurrentColumn() const
+void QELExpatCallbacks::MarkPosition()
 {
-    XML_Size column = XML_GetCurrentColumnNumber(_Parser) + 1;
-    // expat counts a byte order mark as the first character of line 1; the document does not.
-    if (_Feeder.StartsWithMark() && column > 1 && XML_GetCurrentLineNumber(_Parser) == 1)
-        --column;
-    return ClampPosition(column);
+    const QELExpatPosition position = CurrentPosition();
+    _Locator.SetPosition(position.Line, position.Column);
 }
 
 void QELExpatCallbacks::FillAttributes(const XML_Char** attributes)
@@ -169,8 +157,7 @@ void QELExpatCallbacks::ReportSkippedEntity(const QELUnicodeString& name)
 
 QEL_NOINLINE void QELExpatCallbacks::BeginText(const XML_Char* text, std::size_t length)
 {
-    _TextLine = CurrentLine();
-    _TextColumn = CurrentColumn();
+    _TextStart = CurrentPosition();
     _Text.Append(text, length);
 }
 

@@ -12,9 +12,17 @@
 #include <expat.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// A 1-based line and column, as the locator reports them.
+struct QELExpatPosition
+{
+    std::int32_t Line = 1;
+    std::int32_t Column = 1;
+};
 
 // Turns expat's callbacks into SAX2 callbacks, with the locator moved before each.
 // Character data is gathered into one Characters call per run between two other
@@ -71,8 +79,23 @@ private:
     bool FlushText();
     void MarkPosition();
     void BeginText(const XML_Char* text, std::size_t length);
-    std::int32_t CurrentLine() const;
-    std::int32_t CurrentColumn() const;
+    // Inline: every event and every run of text asks.
+    QELExpatPosition CurrentPosition() const
+    {
+        // The first call counts expat's position up to the event, the second finds it counted;
+        // the line, read once, also serves the byte order mark's correction.
+        const XML_Size line = XML_GetCurrentLineNumber(_Parser);
+        XML_Size column = XML_GetCurrentColumnNumber(_Parser) + 1;
+        // expat counts a byte order mark as the first character of line 1; the document does not.
+        if (line == 1 && column > 1 && _Feeder.StartsWithMark())
+            --column;
+        return QELExpatPosition{Clamped(line), Clamped(column)};
+    }
+    static std::int32_t Clamped(XML_Size position) noexcept
+    {
+        constexpr XML_Size kMost = static_cast<XML_Size>(std::numeric_limits<std::int32_t>::max());
+        return static_cast<std::int32_t>(position > kMost ? kMost : position);
+    }
     void FillAttributes(const XML_Char** attributes);
     void FillResolvedAttributes(const XML_Char** attributes);
     void ReportSkippedEntity(const QELUnicodeString& name);
@@ -129,6 +152,5 @@ private:
     std::string _EncodingName;
     std::uint64_t _Count = 0;
     // Where the run of character data being gathered began.
-    std::int32_t _TextLine = 1;
-    std::int32_t _TextColumn = 1;
+    QELExpatPosition _TextStart;
 };

@@ -152,7 +152,7 @@ void XMLCALL QELExpatCallbacks::OnFastProcessingInstruction(void* data, const XM
         OnProcessingInstruction(data, target, text);
 }
 
-void XMLCALL QELExpatCallbacks::OnComment(void* data, const XML_Char* text)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnComment(void* data, const XML_Char* text)
 {
     // A comment ends a run of character data whether or not it is reported.
     QELExpatCallbacks& self = Self(data);
@@ -161,7 +161,7 @@ void XMLCALL QELExpatCallbacks::OnComment(void* data, const XML_Char* text)
     self.Check(self._Setup.LexicalHandler->Comment(QELUnicodeString(text)));
 }
 
-void XMLCALL QELExpatCallbacks::OnStartCdata(void* data)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnStartCdata(void* data)
 {
     QELExpatCallbacks& self = Self(data);
     if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
@@ -169,7 +169,7 @@ void XMLCALL QELExpatCallbacks::OnStartCdata(void* data)
     self.Check(self._Setup.LexicalHandler->StartCDATA());
 }
 
-void XMLCALL QELExpatCallbacks::OnEndCdata(void* data)
+QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnEndCdata(void* data)
 {
     QELExpatCallbacks& self = Self(data);
     if (!self.BeginEvent() || self._Setup.LexicalHandler == nullptr || !self.Deliver())
@@ -269,8 +269,9 @@ void XMLCALL QELExpatCallbacks::OnXmlDecl(void* data, const XML_Char*, const XML
     if (self._Feeder.StartsWithUtf8Mark() && !self._ProtocolEncoding && strcasecmp(encoding, "UTF-8") != 0)
     {
         std::string message = std::string(XML_ErrorString(XML_ERROR_INCORRECT_ENCODING)) + ": \"" + encoding + "\"";
+        const QELExpatPosition position = self.CurrentPosition();
         self.Check(self.Fail(QEL_E_SAX_UNSUPPORTED_ENCODING, QELUnicodeString(message.data(), message.size()),
-                             self.CurrentLine(), self.CurrentColumn()));
+                             position.Line, position.Column));
     }
 }
 

@@ -181,6 +181,11 @@ QEL_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view w
     const std::uint64_t hash = HashKey(written, _Seed);
     if (QELExpatResolution* found = _Resolutions.Find(written, hash))
         return *found;
+    return AddResolution(written, hash);
+}
+
+QEL_NOINLINE QELExpatResolution& QELExpatNameTable::AddResolution(std::string_view written, std::uint64_t hash)
+{
     return _Resolutions.Add(written, hash, QELExpatResolution());
 }
 
@@ -219,10 +224,8 @@ QEL_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(const char* u
 {
     if (byteCount > 0 && byteCount <= kIndentations && utf8[0] == '\n' && AllSpaces(utf8 + 1, byteCount - 1))
     {
-        QELUnicodeString& indentation = _Indentations[byteCount - 1];
-        if (indentation.IsEmpty())
-            indentation = _ValueStrings.DecodeUtf8(utf8, byteCount);
-        return &indentation;
+        const QELUnicodeString& indentation = _Indentations[byteCount - 1];
+        return indentation.IsEmpty() ? AddIndentation(utf8, byteCount) : &indentation;
     }
     std::string_view key(utf8, byteCount);
     bool shareable = byteCount <= kShortValue || (byteCount <= kLongestIndentation && IsWhiteSpace(key));
@@ -232,6 +235,13 @@ QEL_FLATTEN const QELUnicodeString* QELExpatNameTable::SharedValue(const char* u
     if (QELUnicodeString* found = _Values.Find(key, hash))
         return found;
     return AddValue(key, hash);
+}
+
+QEL_NOINLINE const QELUnicodeString* QELExpatNameTable::AddIndentation(const char* utf8, std::size_t byteCount)
+{
+    QELUnicodeString& indentation = _Indentations[byteCount - 1];
+    indentation = _ValueStrings.DecodeUtf8(utf8, byteCount);
+    return &indentation;
 }
 
 QEL_NOINLINE const QELUnicodeString* QELExpatNameTable::AddValue(std::string_view key, std::uint64_t hash)

@@ -99,10 +99,14 @@ private:
     };
 
     QELExpatName Split(std::string_view key);
+    // Stores the indentation of byteCount bytes, met for the first time.
+    const QELUnicodeString* AddIndentation(const char* utf8, std::size_t byteCount);
     // Stores a shared value seen for the first time, unless the table holds enough.
     const QELUnicodeString* AddValue(std::string_view key, std::uint64_t hash);
     // Splits and stores a name seen for the first time.
     const QELExpatName& AddName(std::string_view key, std::uint64_t hash);
+    // Stores an empty resolution for a name as written seen for the first time.
+    QELExpatResolution& AddResolution(std::string_view written, std::uint64_t hash);
 
     bool _Namespaces;
     // Mixed into every hash, different for every table, so that a document cannot be made

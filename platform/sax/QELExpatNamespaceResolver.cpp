@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace
 {
 // The two URIs no declaration may bind, as the namespaces recommendation reserves them.
-constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr const char* kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 // What ScanName gives for a name that namespace mode may read otherwise than a plain parser.
 constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() - 1;
 // Prefixed attributes of one tag compared pairwise for one expanded name; beyond, they are sorted.
 constexpr std::size_t kMostComparedAttributes = 32;
+// Attribute names known by their address, in pairs of slots.
+constexpr std::size_t kKnownAttributes = 256;
 // Prefixes looked through one by one before they are indexed.
 constexpr std::size_t kScannedPrefixes = 16;
 
@@ -66,14 +69,14 @@ inline bool IsDeclaration(const char* name, std::size_t length) noexcept
 
 // True when a declaration is one the fast path leaves to namespace mode: the prefixes
 // xml and xmlns, the reserved URIs, a prefix undeclared, a URI holding expat's separator.
-bool IsIrregularDeclaration(const char* prefix, const char* uri) noexcept
+bool IsIrregularDeclaration(std::string_view prefix, std::string_view uri) noexcept
 {
-    if (std::strcmp(prefix, "xml") == 0 || std::strcmp(prefix, "xmlns") == 0)
+    if (prefix == "xml" || prefix == "xmlns")
         return true;
-    if (prefix[0] != '\0' && uri[0] == '\0')
+    if (!prefix.empty() && uri.empty())
         return true;
-    return std::strcmp(uri, kXmlNamespace) == 0 || std::strcmp(uri, kXmlnsNamespace) == 0 ||
-           std::strchr(uri, QELExpatNameTable::kSeparator) != nullptr;
+    return uri == kXmlNamespace || uri == kXmlnsNamespace ||
+           uri.find(QELExpatNameTable::kSeparator) != std::string_view::npos;
 }
 
 } // namespace
@@ -81,6 +84,68 @@ bool IsIrregularDeclaration(const char* prefix, const char* uri) noexcept
 QELExpatNamespaceResolver::QELExpatNamespaceResolver(QELExpatNameTable& names)
     : _Names(names), _PrefixIndex(0, PrefixHash{&names})
 {
+}
+
+// Inline: StartTag, its one caller, runs for every start tag.
+QEL_ALWAYS_INLINE bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
+{
+    _DeclarationPlaces.clear();
+    _Declared.clear();
+    _AttributeShapes.clear();
+    _AttributeNames.clear();
+    _PrefixedAttributes = 0;
+    if (_KnownAttributes.empty())
+        _KnownAttributes.resize(kKnownAttributes);
+    // Resolved with the bindings in scope; a tag that declares resolves them again once
+    // its declarations are bound.
+    bool resolved = true;
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        const XML_Char* name = attributes[i];
+        const AttributeShape* found = ShapeOf(name);
+        if (found == nullptr)
+            return false;
+        const AttributeShape& shape = *found;
+        if (!shape.Declaration)
+        {
+            // Unprefixed attributes are in no namespace.
+            if (shape.Colon == std::string::npos)
+            {
+                _AttributeNames.push_back(shape.Plain);
+                continue;
+            }
+            ++_PrefixedAttributes;
+            const QELExpatName* expanded = Resolve(*shape.Resolution, name, shape.Length, shape.Colon);
+            resolved = resolved && expanded != nullptr;
+            _AttributeNames.push_back(expanded);
+            continue;
+        }
+        // The URI's length, measured once, serves the checks and the binding.
+        const std::string_view uri(attributes[i + 1]);
+        const std::string_view prefix =
+            shape.Length == 5 ? std::string_view() : std::string_view(name + 6, shape.Length - 6);
+        if (IsIrregularDeclaration(prefix, uri))
+            return false;
+        _DeclarationPlaces.push_back(DeclarationPlace{i, uri.size()});
+    }
+    _AttributesResolved = resolved;
+    return _DeclarationPlaces.empty() || RecordShapes(attributes);
+}
+
+// Only a tag that declares reads its attributes' shapes again, to bind and resolve once more.
+QEL_RARE bool QELExpatNamespaceResolver::RecordShapes(const XML_Char** attributes)
+{
+    for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+    {
+        // Every slot that holds one of the tag's addresses was checked or learnt from its bytes
+        // a moment ago; a name driven out since by another of the tag's names is learnt again.
+        const XML_Char* name = attributes[i];
+        KnownAttribute& known = KnownSlot(name);
+        if (known.Written != name && !LearnAttribute(known, name))
+            return false;
+        _AttributeShapes.push_back(known.Shape);
+    }
+    return true;
 }
 
 const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,
@@ -91,7 +156,7 @@ const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, co
     if (colon == kIrregularName || !ReadAttributes(attributes))
         return nullptr;
     // A tag's own declarations apply to its own name and attributes.
-    if (!_DeclarationIndexes.empty())
+    if (!_DeclarationPlaces.empty())
         Bind(attributes, depth);
     const QELExpatName* element = Resolve(name, length, colon);
     if (element == nullptr || !ResolveAttributes(attributes))
@@ -111,54 +176,29 @@ bool QELExpatNamespaceResolver::IsIrregularTarget(const XML_Char* target) noexce
     return std::strchr(target, ':') != nullptr;
 }
 
-bool QELExpatNamespaceResolver::ReadAttributes(const XML_Char** attributes)
+inline const QELExpatNamespaceResolver::AttributeShape* QELExpatNamespaceResolver::ShapeOf(const char* written)
 {
-    _DeclarationIndexes.clear();
-    _Declared.clear();
-    _AttributeShapes.clear();
-    _AttributeNames.clear();
-    _PrefixedAttributes = 0;
-    // Resolved with the bindings in scope; a tag that declares resolves them again once
-    // its declarations are bound.
-    bool resolved = true;
-    for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
-    {
-        const XML_Char* name = attributes[i];
-        KnownAttribute& known = KnownSlot(name);
-        if ((known.Written != name || !IsSameWritten(known.Bytes, name)) && !LearnAttribute(known, name))
-            return false;
-        const AttributeShape& shape = known.Shape;
-        _AttributeShapes.push_back(shape);
-        if (!shape.Declaration)
-        {
-            // Unprefixed attributes are in no namespace.
-            if (shape.Colon == std::string::npos)
-            {
-                _AttributeNames.push_back(shape.Plain);
-                continue;
-            }
-            ++_PrefixedAttributes;
-            const QELExpatName* expanded = Resolve(*shape.Resolution, name, shape.Length, shape.Colon);
-            resolved = resolved && expanded != nullptr;
-            _AttributeNames.push_back(expanded);
-            continue;
-        }
-        if (IsIrregularDeclaration(shape.Length == 5 ? "" : name + 6, attributes[i + 1]))
-            return false;
-        _DeclarationIndexes.push_back(i);
-    }
-    _AttributesResolved = resolved;
-    return true;
+    KnownAttribute& known = KnownSlot(written);
+    if ((known.Written != written || !IsSameWritten(known.Bytes, written)) && !LearnAttribute(known, written))
+        return nullptr;
+    return &known.Shape;
 }
 
 inline QELExpatNamespaceResolver::KnownAttribute& QELExpatNamespaceResolver::KnownSlot(const char* written)
 {
-    constexpr std::size_t kKnownAttributes = 256;
-    if (_KnownAttributes.empty())
-        _KnownAttributes.resize(kKnownAttributes);
-    // The address scrambled: 256 slots.
+    // 128 pairs of slots (made by ReadAttributes), a pair chosen by the address scrambled: two
+    // names whose addresses share a pair both stay known, where one slot each would have them
+    // drive each other out.
     const std::uint64_t address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(written));
-    return _KnownAttributes[QELShortRuns::Scramble(address, 8)];
+    static_assert(kKnownAttributes == 2 << 7, "a pair of slots for each of 2^7 scrambled addresses");
+    KnownAttribute* pair = &_KnownAttributes[2 * QELShortRuns::Scramble(address, 7)];
+    if (pair[0].Written == written)
+        return pair[0];
+    if (pair[1].Written == written)
+        return pair[1];
+    // A name new to the pair takes the first slot, the name there moving to the second.
+    std::swap(pair[0], pair[1]);
+    return pair[0];
 }
 
 QEL_RARE bool QELExpatNamespaceResolver::LearnAttribute(KnownAttribute& known, const char* written)
@@ -202,7 +242,7 @@ QEL_RARE QELExpatNamespaceResolver::PrefixState& QELExpatNamespaceResolver::Stat
     if (length == 0)
         uri = &_Names.Text(nullptr);
     else if (key == "xml")
-        uri = &_Names.Text(kXmlNamespace);
+        uri = &_Names.Text(kXmlNamespace.data(), kXmlNamespace.size());
     PrefixState& added =
         _Prefixes.emplace_back(PrefixState{std::string(prefix, length), &_Names.Text(prefix, length), uri});
     if (!_PrefixIndex.empty())
@@ -217,13 +257,13 @@ QEL_RARE QELExpatNamespaceResolver::PrefixState& QELExpatNamespaceResolver::Stat
 
 void QELExpatNamespaceResolver::Bind(const XML_Char** attributes, std::size_t depth)
 {
-    for (std::size_t index : _DeclarationIndexes)
+    for (const DeclarationPlace& place : _DeclarationPlaces)
     {
-        const XML_Char* name = attributes[index];
-        const std::size_t length = _AttributeShapes[index / 2].Length;
+        const XML_Char* name = attributes[place.Index];
+        const std::size_t length = _AttributeShapes[place.Index / 2].Length;
         PrefixState& state = length > 5 ? StateOf(name + 6, length - 6) : StateOf("", 0);
         _Bindings.push_back(Binding{&state, state.URI, depth});
-        state.URI = &_Names.Text(attributes[index + 1]);
+        state.URI = &_Names.Text(attributes[place.Index + 1], place.URILength);
         _Declared.push_back(&state);
     }
 }
@@ -267,27 +307,30 @@ QEL_RARE const QELExpatName* QELExpatNamespaceResolver::ResolveAgain(QELExpatRes
     return resolution.Name;
 }
 
-bool QELExpatNamespaceResolver::ResolveAttributes(const XML_Char** attributes)
+inline bool QELExpatNamespaceResolver::ResolveAttributes(const XML_Char** attributes)
 {
-    if (_DeclarationIndexes.empty() && !_AttributesResolved)
+    // Inline: most tags declare nothing, and then their attributes are resolved already.
+    if (_DeclarationPlaces.empty() ? !_AttributesResolved : !ResolveAttributesAgain(attributes))
         return false;
-    if (!_DeclarationIndexes.empty())
-    {
-        _AttributeNames.clear();
-        for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
-        {
-            const AttributeShape& shape = _AttributeShapes[k];
-            if (shape.Declaration)
-                continue;
-            const QELExpatName* resolved = shape.Colon == std::string::npos
-                                               ? shape.Plain
-                                               : Resolve(*shape.Resolution, attributes[i], shape.Length, shape.Colon);
-            if (resolved == nullptr)
-                return false;
-            _AttributeNames.push_back(resolved);
-        }
-    }
     return _PrefixedAttributes < 2 || !SameExpandedNames();
+}
+
+bool QELExpatNamespaceResolver::ResolveAttributesAgain(const XML_Char** attributes)
+{
+    _AttributeNames.clear();
+    for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
+    {
+        const AttributeShape& shape = _AttributeShapes[k];
+        if (shape.Declaration)
+            continue;
+        const QELExpatName* resolved = shape.Colon == std::string::npos
+                                           ? shape.Plain
+                                           : Resolve(*shape.Resolution, attributes[i], shape.Length, shape.Colon);
+        if (resolved == nullptr)
+            return false;
+        _AttributeNames.push_back(resolved);
+    }
+    return true;
 }
 
 bool QELExpatNamespaceResolver::SameExpandedNames() const

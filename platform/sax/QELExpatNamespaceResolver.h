@@ -49,6 +49,13 @@ public:
     template <class Visit>
     void VisitAttributes(const XML_Char** attributes, Visit&& visit) const
     {
+        // Most tags declare nothing: their attributes and names go side by side.
+        if (_DeclarationPlaces.empty())
+        {
+            for (std::size_t i = 0; attributes[i] != nullptr; i += 2)
+                visit(*_AttributeNames[i / 2], attributes[i + 1]);
+            return;
+        }
         std::size_t next = 0;
         for (std::size_t i = 0, k = 0; attributes[i] != nullptr; i += 2, ++k)
         {
@@ -98,6 +105,13 @@ private:
         std::string Bytes;
         AttributeShape Shape;
     };
+    // A namespace declaration among a start tag's attributes: the index of its name, and
+    // the length of the URI it binds.
+    struct DeclarationPlace
+    {
+        std::size_t Index;
+        std::size_t URILength;
+    };
     // The prefix states by prefix, once there are too many to look through.
     struct PrefixHash
     {
@@ -109,6 +123,10 @@ private:
     };
 
     bool ReadAttributes(const XML_Char** attributes);
+    // The shape of an attribute name, learnt if need be; null for a name namespace mode may
+    // read otherwise. It stays valid until the next name is looked up.
+    const AttributeShape* ShapeOf(const char* written);
+    bool RecordShapes(const XML_Char** attributes);
     KnownAttribute& KnownSlot(const char* written);
     bool LearnAttribute(KnownAttribute& known, const char* written);
     void Bind(const XML_Char** attributes, std::size_t depth);
@@ -119,6 +137,8 @@ private:
     const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
                                      std::size_t colon);
     bool ResolveAttributes(const XML_Char** attributes);
+    // The attributes of a tag that declares, resolved once its declarations are bound.
+    bool ResolveAttributesAgain(const XML_Char** attributes);
     bool SameExpandedNames() const;
     bool SameExpandedNamesSorted() const;
 
@@ -128,11 +148,11 @@ private:
     std::vector<Binding> _Bindings;
     // The name being resolved, as namespace mode writes it.
     std::string _Triplet;
-    // The last start tag's attributes: their shapes, the names of those that are not
-    // declarations, where the declarations stand, and the prefixes they bind.
+    // The last start tag's attributes: their shapes (kept when the tag declares), the names
+    // of those that are not declarations, where the declarations stand, and the prefixes they bind.
     std::vector<AttributeShape> _AttributeShapes;
     std::vector<const QELExpatName*> _AttributeNames;
-    std::vector<std::size_t> _DeclarationIndexes;
+    std::vector<DeclarationPlace> _DeclarationPlaces;
     std::vector<PrefixState*> _Declared;
     std::size_t _PrefixedAttributes = 0;
     // Whether every attribute of the tag read last resolved before its declarations were bound.

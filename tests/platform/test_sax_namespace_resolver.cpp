@@ -215,6 +215,31 @@ TEST(NamespaceResolver, ManyPrefixesResolveThroughTheIndex)
     EXPECT_EQ(resolved.Events, NamespaceModeParse().Run(document).Events);
 }
 
+// More attribute names than the resolver keeps known: names share slots, drive one another
+// out and come back in another order, on tags that declare and tags that do not, and resolve
+// as namespace mode reads them every time.
+TEST(NamespaceResolver, AttributeNamesThatShareSlotsResolveEveryTime)
+{
+    constexpr int kNames = 600;
+    std::string document = "<r xmlns:p='urn:p'>";
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = 0; i < kNames; ++i)
+        {
+            const int k = (i * 7 + round * 13) % kNames;
+            const std::string next = std::to_string((k + 1) % kNames);
+            document += "<e a" + std::to_string(k) + "='1' p:b" + std::to_string(k) + "='2' p:b" + next + "='3'";
+            if (i % 3 == round)
+                document += " xmlns:q='urn:q' q:c" + next + "='4' a" + next + "='5'";
+            document += "/>";
+        }
+    }
+    document += "</r>";
+    const Outcome resolved = ResolvedParse().Run(document);
+    EXPECT_TRUE(resolved.Resolved);
+    EXPECT_EQ(resolved.Events, NamespaceModeParse().Run(document).Events);
+}
+
 TEST(NamespaceResolver, ProcessingInstructionTargetWithAColonIsIrregular)
 {
     EXPECT_TRUE(QELExpatNamespaceResolver::IsIrregularTarget("a:b"));
