@@ -1,5 +1,6 @@
 #include "memory/SAXEventAllocator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -88,7 +89,7 @@ bool ExtendLane(Lane& lane, std::size_t blockBytes) noexcept
     char* last = first + (SAXEventAllocator::kChunkBytes - kHeaderBytes) / blockBytes * blockBytes;
     if (std::size_t(last - lane.Next) < blockBytes)
         return false;
-    const std::size_t stretch = QELChunkHeap::kPreparedBytes / blockBytes * blockBytes;
+    const std::size_t stretch = std::max(QELChunkHeap::StretchAt(lane.End) / blockBytes, std::size_t(1)) * blockBytes;
     char* end = std::size_t(last - lane.End) < stretch ? last : lane.End + stretch;
     QELChunkHeap::PreparePages(lane.End, std::size_t(end - lane.End));
     lane.End = end;

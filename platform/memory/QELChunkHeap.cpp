@@ -133,8 +133,8 @@ void ReleaseDeepPages(void* chunk) noexcept
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)
     if (gDeepChunks.Take(chunk))
-        madvise(static_cast<char*>(chunk) + QELChunkHeap::kPreparedBytes,
-                QELChunkHeap::kChunkBytes - QELChunkHeap::kPreparedBytes, MADV_DONTNEED);
+        madvise(static_cast<char*>(chunk) + QELChunkHeap::kFirstStretchBytes,
+                QELChunkHeap::kChunkBytes - QELChunkHeap::kFirstStretchBytes, MADV_DONTNEED);
 #else
     (void)chunk;
 #endif
@@ -172,8 +172,8 @@ void QELChunkHeap::PreparePages(void* begin, std::size_t bytes) noexcept
 {
     // A chunk's first stretch faults in as it is written: a small document never gets further,
     // and mapping it ahead would cost it far more than the faults.
-    if (bytes == 0 ||
-        static_cast<char*>(begin) - static_cast<char*>(ChunkOf(begin)) < static_cast<std::ptrdiff_t>(kPreparedBytes))
+    if (bytes == 0 || static_cast<char*>(begin) - static_cast<char*>(ChunkOf(begin)) <
+                          static_cast<std::ptrdiff_t>(kFirstStretchBytes))
         return;
     gDeepChunks.Mark(ChunkOf(begin));
     if (gWarmChunks.Has(ChunkOf(begin)))

@@ -21,8 +21,11 @@ public:
     static constexpr std::size_t kChunkBytes = std::size_t(512) << 10;
     // The chunks a process holds before PreparePages maps pages ahead.
     static constexpr std::size_t kLazyChunks = 16;
-    // The stretch a carver prepares at a time, in bytes.
-    static constexpr std::size_t kPreparedBytes = std::size_t(64) << 10;
+    // A chunk's first stretch, in bytes: its pages fault in as they are written, since a small
+    // document never gets further.
+    static constexpr std::size_t kFirstStretchBytes = std::size_t(64) << 10;
+    // The stretch a carver prepares at a time past the first, in bytes.
+    static constexpr std::size_t kPreparedBytes = std::size_t(224) << 10;
     // The freed chunks the process keeps for reuse, each holding at most its first stretch of
     // pages: kCachedChunksPerProcessor for each processor (at most 1 MB of memory each), but no
     // fewer than kCachedChunks (4 MB) and no more than kMostCachedChunks (64 MB).
@@ -40,6 +43,13 @@ public:
     // kLazyChunks chunks and begin lies past its chunk's first stretch; otherwise they fault
     // in as they are first written. Carvers call it for every stretch they carve from.
     static void PreparePages(void* begin, std::size_t bytes) noexcept;
+    // The bytes from address to the end of the stretch it lies in: the stretch a carver takes next.
+    static std::size_t StretchAt(const void* address) noexcept
+    {
+        const std::size_t offset =
+            static_cast<std::size_t>(static_cast<const char*>(address) - static_cast<const char*>(ChunkOf(address)));
+        return offset < kFirstStretchBytes ? kFirstStretchBytes - offset : kPreparedBytes;
+    }
     // The start of the chunk that address lies in.
     static void* ChunkOf(const void* address) noexcept
     {

@@ -32,7 +32,7 @@ static_assert(kAlignment == 8, "BufferBytes rounds to eight bytes");
 void ReleasePages(char* begin, char* end) noexcept
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)
-    char* const firstStretchEnd = static_cast<char*>(QELChunkHeap::ChunkOf(begin)) + QELChunkHeap::kPreparedBytes;
+    char* const firstStretchEnd = static_cast<char*>(QELChunkHeap::ChunkOf(begin)) + QELChunkHeap::kFirstStretchBytes;
     if (begin < firstStretchEnd)
         begin = firstStretchEnd;
     constexpr std::uintptr_t kPageBytes = 4096;
@@ -107,7 +107,7 @@ bool QELUnicodeStringArena::Extend(std::size_t bytes) noexcept
     if (std::size_t(chunkEnd - _Next) < bytes)
         return false;
     // The next stretch, at least as far as this buffer reaches.
-    std::size_t stretch = QELChunkHeap::kPreparedBytes;
+    std::size_t stretch = QELChunkHeap::StretchAt(_End);
     if (stretch < bytes)
         stretch = bytes;
     char* end = std::size_t(chunkEnd - _End) < stretch ? chunkEnd : _End + stretch;
