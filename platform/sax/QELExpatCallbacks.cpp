@@ -185,8 +185,10 @@ void QELExpatCallbacks::FastStartElement(const XML_Char* name, const XML_Char** 
     if (_State.Stopped())
         return;
     _OpenElements.push_back(element);
+    if (content == nullptr)
+        return;
     FillResolvedAttributes(attributes);
-    if (content != nullptr && Deliver())
+    if (Deliver())
         Check(content->StartElement(element->URI, element->LocalName, element->QName, _AttributesHandle));
 }
 

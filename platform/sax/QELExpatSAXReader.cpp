@@ -44,8 +44,12 @@ bool QELExpatSAXReader::MakeHelpers()
 HRESULT QELExpatSAXReader::SetContentHandler(const QELISAXContentHandler_var& handler)
 {
     _ContentHandler = handler;
+    if (BetweenSteps())
+        _SteppedSetup.ContentHandler = handler;
     return S_OK;
 }
+
+bool QELExpatSAXReader::BetweenSteps() const noexcept { return _Stepped != nullptr && !_Stepping; }
 
 HRESULT QELExpatSAXReader::SetErrorHandler(const QELISAXErrorHandler_var& handler)
 {
@@ -57,15 +61,12 @@ HRESULT QELExpatSAXReader::SetProperty(const QELUnicodeString& name, const QELBa
 {
     if (name != QELSAXXMLReaderOptions::LexicalHandlerProperty)
         return QEL_E_SAX_NOT_RECOGNIZED;
-    if (value == nullptr)
-    {
-        _LexicalHandler = nullptr;
-        return S_OK;
-    }
-    QELISAXLexicalHandler_var handler(value.Get());
-    if (handler == nullptr)
+    QELISAXLexicalHandler_var handler = value == nullptr ? nullptr : QELISAXLexicalHandler_var(value.Get());
+    if (value != nullptr && handler == nullptr)
         return E_INVALIDARG;
     _LexicalHandler = handler;
+    if (BetweenSteps())
+        _SteppedSetup.LexicalHandler = handler;
     return S_OK;
 }
 

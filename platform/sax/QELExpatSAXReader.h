@@ -50,6 +50,8 @@ private:
     ~QELExpatSAXReader() override;
     bool MakeHelpers();
     QELExpatParseSetup MakeSetup() const;
+    // True while a stepped parse waits for its next step: its handlers may change then.
+    bool BetweenSteps() const noexcept;
     void ForgetParseData() noexcept;
 
     QELISAXContentHandler_var _ContentHandler;

@@ -26,11 +26,15 @@ extern QEL_PLATFORM_API const IID IID_QELISAXSteppedReader;
 //
 // A handler call does not make a step of its own: a step made from a handler fails
 // with E_FAIL, as does a Parse or BeginSteps while a stepped parse is under way.
+// A content or lexical handler set between two steps (not from a handler) receives the
+// calls from the next step on; with none, the rest is only read for its failure, which
+// costs less than handing it on.
 class QEL_PLATFORM_API QELISAXSteppedReader : public QELISAXXMLReader
 {
 public:
     // Starts a stepped parse of source, with the handlers, features and read size set
-    // now; no handler is called before the first Step. E_POINTER for a null source,
+    // now (only the content and lexical handlers may change before a later step); no
+    // handler is called before the first Step. E_POINTER for a null source,
     // E_FAIL while a parse is under way.
     virtual HRESULT BeginSteps(const QELISAXInputSource_var& source) = 0;
     // Parses on until at least callbacks more handler calls have been made, at the end of

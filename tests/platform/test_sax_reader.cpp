@@ -1061,6 +1061,42 @@ TEST(SAXReaderSteps, OneParseAtATimeAndAnAbandonedOneLeavesNothingBehind)
     EXPECT_EQ(stepped->Step(1, finished), E_FAIL);
 }
 
+TEST(SAXReaderSteps, HandlersTakenOffBetweenStepsLeaveOnlyTheFailure)
+{
+    const char* const documents[] = {
+        "<a xmlns:p='urn:p'><p:b x='1'>t</p:b><!--c--><![CDATA[d]]><?e f?><b/></a>",
+        "<a><b>text</b>\n<c></b></a>",
+        "<a><b/><c/><p:c/></a>",
+        "<a><b/><c/><d>",
+    };
+    for (const char* document : documents)
+    {
+        SCOPED_TRACE(document);
+        TemporaryFile file("handlers-off.xml", document);
+        const Outcome whole = Parse(FileSource(file.Path()), {}, 1);
+        QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+        QELISAXXMLReader_var reader = MakeReader(handler, {});
+        ASSERT_EQ(reader->SetReadSize(1), S_OK);
+        QELISAXSteppedReader_var stepped(reader.Get());
+        ASSERT_EQ(stepped->BeginSteps(FileSource(file.Path())), S_OK);
+        bool finished = false;
+        ASSERT_EQ(stepped->Step(3, finished), S_OK);
+        ASSERT_FALSE(finished);
+        Log expected = handler->Log();
+        ASSERT_EQ(expected, Log(whole.Callbacks.begin(), whole.Callbacks.begin() + long(expected.size())));
+        reader->SetContentHandler(nullptr);
+        reader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, nullptr);
+        HRESULT status = S_OK;
+        while (QELSucceeded(status) && !finished)
+            status = stepped->Step(2, finished);
+        EXPECT_EQ(status, whole.Status);
+        // The error handler stays: a failure still reaches it, at its place.
+        if (QELFailed(whole.Status))
+            expected.push_back(whole.Callbacks.back());
+        EXPECT_EQ(handler->Log(), expected);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Safety
 
