@@ -2,6 +2,7 @@
 
 #include "comparison/DocumentOrigin.h"
 #include "handler/RecordingReader.h"
+#include "sax/QELSAXXMLReaderOptions.h"
 
 RecordFeed::RecordFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
     : _Number(number), _Document(document), _Options(options)
@@ -26,4 +27,10 @@ std::optional<qelxml::Failure> RecordFeed::Prepare(const QELIXMLSAX2Factory_var&
 qelxml::Failure RecordFeed::FailureOf(HRESULT status) const
 {
     return MakeFailure(_Number, _Document.Name(), status, _Collector != nullptr ? _Collector->Reported() : nullptr);
+}
+
+void RecordFeed::TakeHandlersOff() noexcept
+{
+    _Reader->SetContentHandler(nullptr);
+    _Reader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, nullptr);
 }

@@ -50,6 +50,9 @@ protected:
     std::optional<qelxml::Failure> Prepare(const QELIXMLSAX2Factory_var& factory);
     // The document's failure for a parse that ended with status.
     qelxml::Failure FailureOf(HRESULT status) const;
+    // Between two steps of the reader's parse: the rest is then only read for its failure, and
+    // the reader makes no event of it.
+    void TakeHandlersOff() noexcept;
 
     const int _Number;
     const qelxml::Document& _Document;

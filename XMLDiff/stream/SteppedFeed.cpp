@@ -2,7 +2,6 @@
 
 #include "comparison/RecordedPair.h"
 #include "handler/SAX2Handler.h"
-#include "sax/QELSAXXMLReaderOptions.h"
 
 SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
     : RecordFeed(number, document, options)
@@ -58,12 +57,8 @@ bool SteppedFeed::Next(RecordBatch& batch)
 
 void SteppedFeed::StopRecording() noexcept
 {
-    // The rest is only read for its failure: the reader then makes no event of it.
     if (_Wanted && _Stepped != nullptr)
-    {
-        _Stepped->SetContentHandler(nullptr);
-        _Stepped->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, nullptr);
-    }
+        TakeHandlersOff();
     _Wanted = false;
     SAX2Handler::DeleteRecords(_Ready.data(), static_cast<int>(_Ready.size()));
     _Ready.clear();

@@ -35,6 +35,7 @@ bool ThreadFeed::Take(SAXEventList& batch)
     if (!_Queue.Push(_Outgoing))
     {
         _Outgoing.clear();
+        _Unwanted = true;
         return false;
     }
     batch.RemoveAll(QELCollec::KeepMemory);
@@ -43,11 +44,35 @@ bool ThreadFeed::Take(SAXEventList& batch)
 
 void ThreadFeed::ParseWhole()
 {
-    const HRESULT status = _Reader->Parse(_Source);
+    QELISAXSteppedReader_var stepped(_Reader.Get());
+    const HRESULT status = stepped == nullptr ? _Reader->Parse(_Source) : ParseInSteps(*stepped);
     if (QELFailed(status))
         _Failure = FailureOf(status);
     else if (_Recording.Size() > 0)
         Take(_Recording);
+}
+
+HRESULT ThreadFeed::ParseInSteps(QELISAXSteppedReader& stepped)
+{
+    HRESULT status = stepped.BeginSteps(_Source);
+    bool finished = false;
+    bool recording = true;
+    while (QELSucceeded(status) && !finished)
+    {
+        // Without handlers nothing else stops a parse that is not wanted at all.
+        if (Abandoned())
+        {
+            stepped.EndSteps();
+            return E_FAIL;
+        }
+        status = stepped.Step(kBatchRecords, finished);
+        if (recording && _Unwanted)
+        {
+            TakeHandlersOff();
+            recording = false;
+        }
+    }
+    return status;
 }
 
 void ThreadFeed::Parse() noexcept

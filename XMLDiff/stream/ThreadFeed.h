@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sax/QELISAXSteppedReader.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordQueue.h"
 
@@ -36,12 +37,16 @@ private:
     // The thread's work: the parse, the last records, the end of the queue.
     void Parse() noexcept;
     void ParseWhole();
+    // The parse in steps, the handlers taken off once the records are not wanted.
+    HRESULT ParseInSteps(QELISAXSteppedReader& stepped);
     // Stops recording and waits for the parse's end.
     void Join() noexcept;
 
     RecordQueue _Queue;
     std::atomic<bool> _Abandoned{false};
     RecordBatch _Outgoing;
+    // Set by the parse's thread when the queue refused a batch.
+    bool _Unwanted = false;
     // Written by the parse's thread, read once it is joined: the document's failure, or the
     // status of an exception that ended the parse.
     std::optional<qelxml::Failure> _Failure;
