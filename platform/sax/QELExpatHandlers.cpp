@@ -125,7 +125,8 @@ QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnCharacters(void* data, const
 {
     QELExpatCallbacks& self = Self(data);
     ++self._Count;
-    if (self._State.Stopped() || length <= 0)
+    // Without a content handler nobody receives the run.
+    if (self._State.Stopped() || length <= 0 || self._Setup.ContentHandler == nullptr)
         return;
     // Most pieces continue a run: that path makes no call.
     if (self._Text.Empty())
