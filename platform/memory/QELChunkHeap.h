@@ -41,7 +41,8 @@ public:
     static void Free(void* chunk) noexcept;
     // Maps the pages of [begin, begin + bytes) now when the process holds more than
     // kLazyChunks chunks and begin lies past its chunk's first stretch; otherwise they fault
-    // in as they are first written. Carvers call it for every stretch they carve from.
+    // in as they are first written. A chunk that came back warm has them already. Carvers
+    // call it for every stretch they carve from.
     static void PreparePages(void* begin, std::size_t bytes) noexcept;
     // The bytes from address to the end of the stretch it lies in: the stretch a carver takes next.
     static std::size_t StretchAt(const void* address) noexcept
