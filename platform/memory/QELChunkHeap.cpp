@@ -84,9 +84,9 @@ ChunkCache& Cache() noexcept
     return *cache;
 }
 
-// Which chunks have had pages prepared past their first stretch, one bit per chunk address (two
-// chunks may share a bit: one then only gets its pages given back without need).
-class DeepChunks
+// A mark per chunk, one bit per chunk address (two chunks may share a bit: what a mark spares or
+// costs then happens to the other one without need, never wrongly).
+class ChunkMarks
 {
 public:
     void Mark(const void* chunk) noexcept
@@ -123,9 +123,10 @@ private:
     std::atomic<std::uint64_t> _Bits[kWords] = {};
 };
 
-DeepChunks gDeepChunks;
+// Which chunks have had pages prepared past their first stretch.
+ChunkMarks gDeepChunks;
 // Which chunks were kept warm: their pages are in place, and preparing them again would only cost.
-DeepChunks gWarmChunks;
+ChunkMarks gWarmChunks;
 
 // Gives the pages past a chunk's first stretch back to the system when some were prepared, so
 // that a kept chunk holds at most that stretch.
