@@ -22,7 +22,7 @@ bool NodeMatching::SameSignature(std::int32_t index1, std::int32_t index2) const
         const auto& start1 = static_cast<const SAXStartElementEvent&>(*node1.event);
         const auto& start2 = static_cast<const SAXStartElementEvent&>(*node2.event);
         return SAXTagNamesMatch(start1.GetURI(), start1.GetLocalName(), start1.GetQName(), start2.GetURI(),
-                                start2.GetLocalName(), start2.GetQName(), _Options);
+                                start2.GetLocalName(), start2.GetQName(), _Relaxations.ignorePrefix);
     }
     if (node1.Type() == SAXProcessingInstructionEventType)
         return static_cast<const SAXProcessingInstructionEvent&>(*node1.event).GetTarget() ==
@@ -75,7 +75,7 @@ bool NodeMatching::NodesEqual(std::int32_t index1, std::int32_t index2) const
         return SameSignature(index1, index2) &&
                KeptAttributesEqual(_Tree1, index1, _Tree2, index2, _Tree1.Rules()->Values());
     unsigned char equal = 0;
-    return QELSucceeded(MatchEvents(*node1.event, *node2.event, _Options, equal)) && equal != 0;
+    return QELSucceeded(MatchEvents(*node1.event, *node2.event, _Relaxations, equal)) && equal != 0;
 }
 
 bool NodeMatching::RuledAttributes(std::int32_t element1, std::int32_t element2) const

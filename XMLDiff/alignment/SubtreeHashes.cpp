@@ -38,16 +38,16 @@ std::uint64_t TextHash(const DocumentTree& tree, const TreeNode& node)
     return hash;
 }
 
-std::uint64_t NameHash(const SAXStartElementEvent& start, const QELXMLDiffOptions& options)
+std::uint64_t NameHash(const SAXStartElementEvent& start, const Relaxations& relaxations)
 {
-    if (options.IgnorePrefix() == 0)
+    if (!relaxations.ignorePrefix)
         return HashOf(start.GetQName());
     return Mix(HashOf(start.GetURI()), HashOf(start.GetLocalName()));
 }
 
-std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const QELXMLDiffOptions& options)
+std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const Relaxations& relaxations)
 {
-    std::uint64_t hash = SubtreeHashes::Signature(node, options);
+    std::uint64_t hash = SubtreeHashes::Signature(node, relaxations);
     switch (node.Type())
     {
     case SAXStartElementEventType:
@@ -67,15 +67,15 @@ std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const QELX
 }
 
 // OwnHash under the tree's rules: values hash as the rules compare them, left-out attributes not at all.
-std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const QELXMLDiffOptions& options)
+std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const Relaxations& relaxations)
 {
     const ComparisonRules& rules = *tree.Rules();
     const TreeNode& node = tree.Node(index);
     if (node.Type() == SAXCharactersEventType && rules.Values().Any())
-        return Mix(SubtreeHashes::Signature(node, options), rules.Values().Hash(JoinedText(tree, node), true));
+        return Mix(SubtreeHashes::Signature(node, relaxations), rules.Values().Hash(JoinedText(tree, node), true));
     if (node.Type() != SAXStartElementEventType)
-        return OwnHash(tree, node, options);
-    std::uint64_t hash = SubtreeHashes::Signature(node, options);
+        return OwnHash(tree, node, relaxations);
+    std::uint64_t hash = SubtreeHashes::Signature(node, relaxations);
     for (const KeptAttribute& kept : KeptAttributes(tree, index))
         hash = Mix(Mix(hash, std::hash<std::u16string_view>()(kept.attribute.name)),
                    rules.Values().Hash(kept.attribute.value, false));
@@ -84,7 +84,7 @@ std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const Q
 
 } // namespace
 
-void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
+void SubtreeHashes::Fill(DocumentTree& tree, const Relaxations& relaxations)
 {
     std::vector<TreeNode>& nodes = tree.Nodes();
     const bool ruled = tree.Rules() != nullptr;
@@ -93,7 +93,7 @@ void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
     {
         const std::int32_t at = static_cast<std::int32_t>(index);
         TreeNode& node = nodes[index];
-        std::uint64_t hash = ruled ? RuledOwnHash(tree, at, options) : OwnHash(tree, node, options);
+        std::uint64_t hash = ruled ? RuledOwnHash(tree, at, relaxations) : OwnHash(tree, node, relaxations);
         // Children of an unordered element count in any order: their hashes are added up.
         const bool unordered = ruled && tree.UnorderedRuleOf(at) >= 0;
         std::uint64_t children = 0;
@@ -109,13 +109,13 @@ void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
     }
 }
 
-std::uint64_t SubtreeHashes::Signature(const TreeNode& node, const QELXMLDiffOptions& options)
+std::uint64_t SubtreeHashes::Signature(const TreeNode& node, const Relaxations& relaxations)
 {
     const std::uint64_t kind = static_cast<std::uint64_t>(node.Type()) + 1;
     switch (node.Type())
     {
     case SAXStartElementEventType:
-        return Mix(kind, NameHash(static_cast<const SAXStartElementEvent&>(*node.event), options));
+        return Mix(kind, NameHash(static_cast<const SAXStartElementEvent&>(*node.event), relaxations));
     case SAXProcessingInstructionEventType:
         return Mix(kind, HashOf(static_cast<const SAXProcessingInstructionEvent&>(*node.event).GetTarget()));
     default: return Mix(kind, 0);

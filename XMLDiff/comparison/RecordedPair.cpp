@@ -5,11 +5,18 @@
 
 qelxml::Failure CommonFailure(HRESULT status) { return MakeFailure(0, std::string(), status, nullptr); }
 
+std::optional<qelxml::Failure> CreateFactory(QELIXMLSAX2Factory_var& factory)
+{
+    const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+    if (QELFailed(status) || factory == nullptr)
+        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    return std::nullopt;
+}
+
 std::optional<qelxml::Failure> RecordedPair::Record(const qelxml::Document& first, const qelxml::Document& second)
 {
-    const HRESULT status = CreateQELIXMLSAX2Factory(_Factory, CLSID_XML4C_SAX);
-    if (QELFailed(status) || _Factory == nullptr)
-        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    if (std::optional<qelxml::Failure> failure = CreateFactory(_Factory))
+        return failure;
     if (std::optional<qelxml::Failure> failure = RecordOne(1, first, _List1, _Reader1, _Names1))
         return failure;
     return RecordOne(2, second, _List2, _Reader2, _Names2);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QELPlatformExtensions.h"
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "comparison/PathTracker.h"
 #include "cursor/EventCursor.h"
 #include "runtime/QELStatus.h"
@@ -20,7 +20,7 @@
 class RecordWindow
 {
 public:
-    RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options);
+    RecordWindow(RecordFeed& feed, const Relaxations& relaxations);
     // Deletes the records still held.
     ~RecordWindow();
     RecordWindow(const RecordWindow&) = delete;
@@ -59,7 +59,7 @@ private:
     void Widen() noexcept;
 
     RecordFeed& _Feed;
-    const QELXMLDiffOptions& _Options;
+    const Relaxations _Relaxations;
     std::vector<void*> _Records;
     RecordBatch _Batch;
     bool _Ended = false;

@@ -3,8 +3,8 @@
 #include "comparison/RecordedPair.h"
 #include "handler/SAX2Handler.h"
 
-SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
-    : RecordFeed(number, document, options)
+SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
+    : RecordFeed(number, document, relaxations)
 {
 }
 

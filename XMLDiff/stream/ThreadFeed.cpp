@@ -4,8 +4,8 @@
 
 #include <new>
 
-ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
-    : RecordFeed(number, document, options), _Queue(kQueuedBatches)
+ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
+    : RecordFeed(number, document, relaxations), _Queue(kQueuedBatches)
 {
 }
 

@@ -19,7 +19,7 @@ HRESULT WindowedWalk::Run(WalkOutcome& outcome)
         if (side1.found == nullptr && side2.found == nullptr)
             return status;
         if (side1.found != nullptr && side2.found != nullptr &&
-            SameFound(side1, _Window1.Cursor(), side2, _Window2.Cursor(), _Options))
+            SameFound(side1, _Window1.Cursor(), side2, _Window2.Cursor(), _Relaxations))
             continue;
         // A joined event that cannot be made fails the step: document 2 is then read
         // again from where it stood.
@@ -30,7 +30,7 @@ HRESULT WindowedWalk::Run(WalkOutcome& outcome)
         }
         if (QELFailed(status = side2.Make(_Window2.Cursor())))
             continue;
-        if (MadeMatch(side1, side2, _Options, status))
+        if (MadeMatch(side1, side2, _Relaxations, status))
             continue;
         EndWalk(side1, _Window1.Position(), side2, _Window2.Position(), outcome);
         return status;

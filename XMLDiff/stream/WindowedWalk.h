@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "runtime/QELStatus.h"
 #include "stream/RecordWindow.h"
 #include "walk/WalkOutcome.h"
@@ -11,8 +11,8 @@
 class WindowedWalk
 {
 public:
-    WindowedWalk(RecordWindow& window1, RecordWindow& window2, QELXMLDiffOptions& options) noexcept
-        : _Options(options), _Window1(window1), _Window2(window2)
+    WindowedWalk(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations) noexcept
+        : _Relaxations(relaxations), _Window1(window1), _Window2(window2)
     {
     }
 
@@ -21,7 +21,7 @@ public:
     HRESULT Run(WalkOutcome& outcome);
 
 private:
-    QELXMLDiffOptions& _Options;
+    const Relaxations _Relaxations;
     RecordWindow& _Window1;
     RecordWindow& _Window2;
 };

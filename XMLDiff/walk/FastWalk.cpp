@@ -21,7 +21,8 @@ HRESULT FastWalk::Run(WalkOutcome& outcome)
             continue;
         if (side1.found == nullptr && side2.found == nullptr)
             return status;
-        if (side1.found != nullptr && side2.found != nullptr && SameFound(side1, _Cursor1, side2, _Cursor2, _Options))
+        if (side1.found != nullptr && side2.found != nullptr &&
+            SameFound(side1, _Cursor1, side2, _Cursor2, _Relaxations))
             continue;
         // A joined event that cannot be made fails the step: document 2 is then read
         // again from where it stood.
@@ -32,7 +33,7 @@ HRESULT FastWalk::Run(WalkOutcome& outcome)
         }
         if (QELFailed(status = side2.Make(_Cursor2)))
             continue;
-        if (MadeMatch(side1, side2, _Options, status))
+        if (MadeMatch(side1, side2, _Relaxations, status))
             continue;
         EndWalk(side1, position1, side2, position2, outcome);
         return status;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
 #include "cursor/EventCursor.h"
 #include "runtime/QELStatus.h"
 #include "walk/WalkOutcome.h"
 
-// The walk of two recorded lists to their first difference, for options that stay as
+// The walk of two recorded lists to their first difference, for relaxations that stay as
 // they are during the walk (no code of a caller's runs between steps). A run of text is
 // compared piece by piece and joined only when it is part of the outcome.
 class FastWalk
 {
 public:
-    FastWalk(const SAXEventList& list1, const SAXEventList& list2, QELXMLDiffOptions& options) noexcept
-        : _Options(options), _Cursor1(list1, options), _Cursor2(list2, options)
+    FastWalk(const SAXEventList& list1, const SAXEventList& list2, const Relaxations& relaxations) noexcept
+        : _Relaxations(relaxations), _Cursor1(list1, relaxations), _Cursor2(list2, relaxations)
     {
     }
 
@@ -22,7 +22,7 @@ public:
     HRESULT Run(WalkOutcome& outcome);
 
 private:
-    QELXMLDiffOptions& _Options;
+    const Relaxations _Relaxations;
     EventCursor _Cursor1;
     EventCursor _Cursor2;
 };

@@ -75,12 +75,12 @@ inline bool SameUnits(EventCursor::Pieces pieces1, EventCursor::Pieces pieces2)
 // IsEqual of the events that two found sides stand for, without making the joined
 // events of runs.
 QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& cursor1, const WalkSide& side2,
-                                 const EventCursor& cursor2, QELXMLDiffOptions& options)
+                                 const EventCursor& cursor2, const Relaxations& relaxations)
 {
     if (side1.run.End == 0 && side2.run.End == 0)
     {
         unsigned char equal = 0;
-        MatchEvents(*side1.found, *side2.found, options, equal);
+        MatchEvents(*side1.found, *side2.found, relaxations, equal);
         return equal != 0;
     }
     // A run stands for text, equal to text of the same units.
@@ -91,12 +91,12 @@ QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& curso
 }
 
 // True when both sides made events and they match; status is MatchEvents'.
-inline bool MadeMatch(const WalkSide& side1, const WalkSide& side2, QELXMLDiffOptions& options, HRESULT& status)
+inline bool MadeMatch(const WalkSide& side1, const WalkSide& side2, const Relaxations& relaxations, HRESULT& status)
 {
     if (side1.made == nullptr || side2.made == nullptr)
         return false;
     unsigned char equal = 0;
-    status = MatchEvents(*side1.made, *side2.made, options, equal);
+    status = MatchEvents(*side1.made, *side2.made, relaxations, equal);
     return equal != 0;
 }
 
