@@ -1,21 +1,19 @@
 #pragma once
 
-#include "comparison/NameCounts.h"
+#include "comparison/SiblingCounter.h"
 #include "events/SAXEvent.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // Follows a document's records in order and names the node of the last one taken with an
 // XPath location path, a position on every step: /order[1]/item[2], /order[1]/text()[1],
 // /comment()[1], /a[1]/processing-instruction('t')[1]. Positions count the siblings as
-// written, whatever a comparison skips; text()[n] counts maximal runs of character data and
-// CDATA sections. It keeps its own copies of the names it needs, so records may go once
-// taken; the path's text is made only when asked for.
+// written, whatever a comparison skips, as SiblingCounter counts them. It keeps its own
+// copies of the names it needs, so records may go once taken; the path's text is made only
+// when asked for.
 class PathTracker
 {
 public:
@@ -30,41 +28,19 @@ public:
     std::string ParentPath() const;
 
 private:
-    // One open element (or the document) and the counts of its children so far. The child
-    // element counted last is what names an open element, so an element's own name lies in its
-    // parent's frame. A frame above the depth keeps its memory for the next element there.
-    struct Frame
-    {
-        NameCounts elements;
-        // Made for the first processing instruction: most elements hold none.
-        std::unique_ptr<NameCounts> instructions;
-        std::uint32_t texts = 0;
-        std::uint32_t comments = 0;
-        bool inText = false;
-    };
-    // What the last node below the innermost open element is.
-    enum class Leaf
-    {
-        None,
-        // The element just closed: its parent's last child.
-        Element,
-        Text,
-        Comment,
-        Instruction
-    };
+    // What the last node below the innermost open element is: None, the element just closed
+    // (its parent's last child, SAXEndElementEventType), or the kind of the last leaf taken.
+    static constexpr int kNoLeaf = -1;
 
-    static std::u16string_view View(const class QELUnicodeString& text);
-    static void AppendStep(std::string& path, std::u16string_view name, std::uint32_t position);
-    // The counter of frame's processing instructions, made when first needed.
-    static NameCounts& Instructions(Frame& frame);
     void Open();
     void Close();
-    void TakeText(Frame& parent, bool startsText);
 
-    // _Frames[0] is the document; frames above _Depth are kept for reuse.
-    std::vector<Frame> _Frames;
+    // One counter per open element, and _Frames[0] for the document. The child element counted
+    // last is what names an open element, so an element's own name lies in its parent's counter.
+    // Counters above _Depth keep their memory for the next element there.
+    std::vector<SiblingCounter> _Frames;
     std::size_t _Depth = 0;
-    Leaf _Leaf = Leaf::None;
-    // The leaf's position; an instruction's target is the last one its parent counted.
+    int _Leaf = kNoLeaf;
+    // The leaf's position among its siblings.
     std::uint32_t _LeafPosition = 0;
 };
