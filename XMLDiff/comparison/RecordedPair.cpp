@@ -1,17 +1,7 @@
 #include "comparison/RecordedPair.h"
 
-#include "comparison/DocumentOrigin.h"
+#include "documents/DocumentOrigin.h"
 #include "handler/RecordingReader.h"
-
-qelxml::Failure CommonFailure(HRESULT status) { return MakeFailure(0, std::string(), status, nullptr); }
-
-std::optional<qelxml::Failure> CreateFactory(QELIXMLSAX2Factory_var& factory)
-{
-    const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status) || factory == nullptr)
-        return CommonFailure(QELFailed(status) ? status : E_FAIL);
-    return std::nullopt;
-}
 
 std::optional<qelxml::Failure> RecordedPair::Record(const qelxml::Document& first, const qelxml::Document& second)
 {

@@ -3,7 +3,7 @@
 #include "QELXMLDiffOptions.h"
 #include "Relaxations.h"
 #include "SAXEventList.h"
-#include "comparison/ParseFailure.h"
+#include "documents/ParseFailure.h"
 #include "handler/AttributeNameBook.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
@@ -57,8 +57,3 @@ private:
     SAXEventList _List2{0};
     QELISAXXMLReader_var _Reader2;
 };
-
-// A failure that is no document's: set-up or memory, with words for its status.
-qelxml::Failure CommonFailure(HRESULT status);
-// Makes the parser factory of a comparison; the failure when there is none.
-std::optional<qelxml::Failure> CreateFactory(QELIXMLSAX2Factory_var& factory);

@@ -1,6 +1,6 @@
 #include "stream/RecordFeed.h"
 
-#include "comparison/DocumentOrigin.h"
+#include "documents/DocumentOrigin.h"
 #include "handler/RecordingReader.h"
 #include "sax/QELSAXXMLReaderOptions.h"
 

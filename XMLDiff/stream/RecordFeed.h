@@ -3,7 +3,7 @@
 #include "QELXMLDiffOptions.h"
 #include "Relaxations.h"
 #include "SAXEventList.h"
-#include "comparison/ParseFailure.h"
+#include "documents/ParseFailure.h"
 #include "handler/RecordSink.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"

@@ -2,8 +2,8 @@
 
 #include "QELPlatformExtensions.h"
 #include "Relaxations.h"
-#include "comparison/PathTracker.h"
 #include "cursor/EventCursor.h"
+#include "paths/PathTracker.h"
 #include "runtime/QELStatus.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordQueue.h"

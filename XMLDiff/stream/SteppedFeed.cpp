@@ -1,6 +1,6 @@
 #include "stream/SteppedFeed.h"
 
-#include "comparison/RecordedPair.h"
+#include "documents/ParseFailure.h"
 #include "handler/SAX2Handler.h"
 
 SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)

@@ -1,6 +1,6 @@
 #include "stream/ThreadFeed.h"
 
-#include "comparison/RecordedPair.h"
+#include "documents/ParseFailure.h"
 
 #include <new>
 

@@ -1,7 +1,8 @@
 #include "stream/WindowedComparison.h"
 
-#include "comparison/OutcomeDifference.h"
-#include "comparison/RecordedPair.h"
+#include "differences/OutcomeDifference.h"
+#include "documents/DocumentOrigin.h"
+#include "documents/ParseFailure.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordWindow.h"
 #include "stream/SteppedFeed.h"

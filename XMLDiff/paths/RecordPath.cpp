@@ -1,7 +1,7 @@
-#include "comparison/RecordPath.h"
+#include "paths/RecordPath.h"
 
-#include "comparison/PathTracker.h"
 #include "events/SAXEvent.h"
+#include "paths/PathTracker.h"
 
 std::string PathOfRecord(const SAXEventList& list, int position)
 {

@@ -1,6 +1,6 @@
-#include "comparison/OutcomeDifference.h"
+#include "differences/OutcomeDifference.h"
 
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 #include "string/QELUnicodeString.h"
 
 qelxml::Place PlaceOf(const SAXEvent& event, std::string path)

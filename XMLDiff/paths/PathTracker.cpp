@@ -1,4 +1,4 @@
-#include "comparison/PathTracker.h"
+#include "paths/PathTracker.h"
 
 PathTracker::PathTracker() : _Frames(1) {}
 

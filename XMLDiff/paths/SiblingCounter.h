@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comparison/NameCounts.h"
 #include "events/SAXEvent.h"
+#include "paths/NameCounts.h"
 
 #include <cstdint>
 #include <memory>

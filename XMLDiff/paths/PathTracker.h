@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comparison/SiblingCounter.h"
 #include "events/SAXEvent.h"
+#include "paths/SiblingCounter.h"
 
 #include <cstddef>
 #include <cstdint>

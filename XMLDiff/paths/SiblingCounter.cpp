@@ -1,4 +1,4 @@
-#include "comparison/SiblingCounter.h"
+#include "paths/SiblingCounter.h"
 
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"

@@ -1,4 +1,4 @@
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 
 #include "events/SAXStartElementEvent.h"
 #include "events/SAXTagNameRule.h"
