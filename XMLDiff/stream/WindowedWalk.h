@@ -5,7 +5,7 @@
 #include "stream/RecordWindow.h"
 #include "walk/WalkOutcome.h"
 
-// The fast walk over two windows instead of two whole lists: the same steps, the same
+// The fast walk over two windows instead of two whole lists: the same loop, the same
 // outcome, with each document's records taken as the walk reaches them. The outcome's
 // positions are in the windows as they stand at the end.
 class WindowedWalk

@@ -2,18 +2,16 @@
 
 #include "Relaxations.h"
 #include "SAXEventList.h"
-#include "cursor/EventCursor.h"
 #include "runtime/QELStatus.h"
 #include "walk/WalkOutcome.h"
 
 // The walk of two recorded lists to their first difference, for relaxations that stay as
-// they are during the walk (no code of a caller's runs between steps). A run of text is
-// compared piece by piece and joined only when it is part of the outcome.
+// they are during the walk (no code of a caller's runs between steps).
 class FastWalk
 {
 public:
     FastWalk(const SAXEventList& list1, const SAXEventList& list2, const Relaxations& relaxations) noexcept
-        : _Relaxations(relaxations), _Cursor1(list1, relaxations), _Cursor2(list2, relaxations)
+        : _Relaxations(relaxations), _List1(list1), _List2(list2)
     {
     }
 
@@ -22,7 +20,10 @@ public:
     HRESULT Run(WalkOutcome& outcome);
 
 private:
+    // One whole list as the walk's loop reads it: a cursor and where it stands.
+    class ListSource;
+
     const Relaxations _Relaxations;
-    EventCursor _Cursor1;
-    EventCursor _Cursor2;
+    const SAXEventList& _List1;
+    const SAXEventList& _List2;
 };
