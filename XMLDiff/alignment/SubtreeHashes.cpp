@@ -1,5 +1,6 @@
 #include "alignment/SubtreeHashes.h"
 
+#include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "events/SAXCommentEvent.h"
 #include "events/SAXProcessingInstructionEvent.h"
@@ -11,12 +12,10 @@
 namespace
 {
 
-constexpr std::uint64_t kPrime = 0x100000001B3ull;
-
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 {
-    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-    return hash * kPrime;
+    hash ^= value + UnitHash::kSpread + (hash << 6) + (hash >> 2);
+    return hash * UnitHash::kPrime;
 }
 
 std::uint64_t HashOf(const QELUnicodeString& text)
@@ -29,12 +28,12 @@ std::uint64_t HashOf(const QELUnicodeString& text)
 std::uint64_t TextHash(const DocumentTree& tree, const TreeNode& node)
 {
     EventCursor::Pieces pieces(tree.Cursor(), static_cast<const SAXCharactersEvent&>(*node.event), tree.RunOf(node));
-    std::uint64_t hash = 0xCBF29CE484222325ull;
+    std::uint64_t hash = UnitHash::kOffset;
     const QELUCChar* units = nullptr;
     int length = 0;
     while (pieces.Take(units, length))
         for (int at = 0; at < length; ++at)
-            hash = (hash ^ units[at]) * kPrime;
+            hash = UnitHash::Add(hash, units[at]);
     return hash;
 }
 

@@ -1,5 +1,6 @@
 #include "alignment/UnorderedAligner.h"
 
+#include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
 #include "events/SAXStartElementEvent.h"
@@ -14,7 +15,7 @@ using Children = std::vector<std::int32_t>;
 
 std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
-    return (signature ^ std::hash<std::u16string_view>()(value)) * 0x100000001B3ull;
+    return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
 }
 
 } // namespace

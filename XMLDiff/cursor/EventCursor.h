@@ -140,7 +140,7 @@ public:
 private:
     static std::uint32_t Bit(SAXEventType type) { return std::uint32_t(1) << (std::uint32_t(type) & 31u); }
 
-    // The entry at a 1-based position checked against the size.
+    // The entry at a 1-based position; the caller keeps position within the size.
     SAXEvent* At(int position) const { return static_cast<SAXEvent*>(_Entries[position - 1]); }
     // Asks for the record read some steps after position: reading the records is
     // what costs, as they lie in many places.
