@@ -1,6 +1,6 @@
 #include <QelXmlTools/Compare.h>
 
-#include "alignment/TreeComparison.h"
+#include "alignment/AlignedDifferences.h"
 #include "comparison/ComparisonPath.h"
 #include "comparison/RecordedPair.h"
 #include "differences/DifferenceKinds.h"
@@ -61,8 +61,8 @@ void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size
     if (rules == nullptr)
         status = FastWalk(pair.List1(), pair.List2(), pair.Relaxed()).Run(outcome);
     if (QELSucceeded(status) && (rules != nullptr || outcome.end != WalkOutcome::End::Same))
-        status = CompareTrees(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Relaxed(), rules, limit,
-                              comparison);
+        status = FindAlignedDifferences(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Relaxed(), rules,
+                                        limit, comparison);
     if (QELFailed(status))
         comparison.failure = CommonFailure(status);
 }

@@ -1,4 +1,4 @@
-#include "alignment/TreeComparison.h"
+#include "alignment/AlignedDifferences.h"
 
 #include "alignment/DifferenceEmitter.h"
 #include "alignment/DocumentTree.h"
@@ -6,9 +6,9 @@
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
 
-HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
-                     const AttributeNameBook& names2, const Relaxations& relaxations, const ComparisonRules* rules,
-                     std::size_t limit, qelxml::Comparison& comparison)
+HRESULT FindAlignedDifferences(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
+                               const AttributeNameBook& names2, const Relaxations& relaxations,
+                               const ComparisonRules* rules, std::size_t limit, qelxml::Comparison& comparison)
 {
     DocumentTree tree1(list1, relaxations);
     DocumentTree tree2(list2, relaxations);
