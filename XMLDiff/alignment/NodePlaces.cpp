@@ -20,6 +20,14 @@ qelxml::Place PlaceAt(const SAXEvent& event, std::string path, std::string node)
 
 } // namespace
 
+SiblingCounter NodePlaces::StartingCounter(std::int32_t parent) const
+{
+    if (_Before == nullptr)
+        return SiblingCounter();
+    const std::int32_t depth = parent < 0 ? 0 : _Tree.Node(parent).position;
+    return depth <= _OpenCount ? _Before->Counter(static_cast<std::size_t>(depth)) : SiblingCounter();
+}
+
 void NodePlaces::CountChildren(std::int32_t parent)
 {
     const std::vector<TreeNode>& nodes = _Tree.Nodes();
@@ -29,14 +37,15 @@ void NodePlaces::CountChildren(std::int32_t parent)
     void* const* entries = _Tree.List().Entries();
     const std::int32_t from = parent < 0 ? 1 : _Tree.Node(parent).position + 1;
     const std::int32_t to = parent < 0 ? _Tree.List().Size() : _Tree.Node(parent).last - 1;
-    SiblingCounter counter;
+    SiblingCounter counter = StartingCounter(parent);
     std::size_t next = 0;
     for (std::int32_t at = from; at <= to; ++at)
     {
         const auto* record = static_cast<const SAXEvent*>(entries[at - 1]);
         if (record == nullptr || record->GetType() == SAXEndElementEventType)
             continue;
-        const std::uint32_t position = counter.Take(*record);
+        // An element open where a held part begins was counted before it.
+        const std::uint32_t position = at <= _OpenCount ? counter.LastElementPosition() : counter.Take(*record);
         const bool isChild = next < children.size() && nodes[static_cast<std::size_t>(children[next])].position == at;
         if (!isChild)
             continue;

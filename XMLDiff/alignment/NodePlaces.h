@@ -2,6 +2,7 @@
 
 #include "alignment/DocumentTree.h"
 #include "handler/AttributeNameBook.h"
+#include "paths/PathTracker.h"
 #include <QelXmlTools/Compare.h>
 
 #include <cstdint>
@@ -24,6 +25,14 @@ public:
     // The place of an attribute of an element, given by its canonical name and value.
     qelxml::Place AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value);
 
+    // For a tree of a held part of a document: its list begins with the start tags of the openCount
+    // elements open where the part begins, and before reaches that point, so siblings count on from it.
+    void CountAfter(const PathTracker& before, int openCount) noexcept
+    {
+        _Before = &before;
+        _OpenCount = openCount;
+    }
+
 private:
     std::string PathOf(std::int32_t index);
     // Counts the children of parent (-1: the document) as written and keeps their positions.
@@ -35,6 +44,11 @@ private:
 
     const DocumentTree& _Tree;
     const AttributeNameBook& _Names;
+    // The counter parent's children start from: where the held part begins, or none.
+    SiblingCounter StartingCounter(std::int32_t parent) const;
+
+    const PathTracker* _Before = nullptr;
+    int _OpenCount = 0;
     // Per node, its position among its siblings (0 until its parent's children are counted).
     std::vector<std::uint32_t> _Positions;
 };

@@ -12,6 +12,7 @@
 #include "report/ClassicReport.h"
 #include "rules/ComparisonRules.h"
 #include "stream/WindowedComparison.h"
+#include "stream/WindowedDifferences.h"
 #include "string/QELUnicodeString.h"
 #include "walk/FastWalk.h"
 
@@ -101,13 +102,28 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
-// Windows serve the first difference alone, as the classic walk finds it: without rules, which
-// change what is equal.
+// Windows serve the first difference as the classic walk finds it, and every difference unless
+// children pair regardless of order (their order before a difference says nothing) or attributes
+// are named as written, which takes the list positions of whole documents.
 bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
                ComparisonPath path)
 {
-    return options.maxDifferences == 1 && !rules.Any() && path != ComparisonPath::WholeLists &&
-           !ShareAStream(first, second);
+    if (path == ComparisonPath::WholeLists || ShareAStream(first, second))
+        return false;
+    if (options.maxDifferences == 1 && !rules.Any())
+        return true;
+    return rules.UnorderedRules().empty() && !options.ignorePrefix;
+}
+
+void CompareWindowed(const Document& first, const Document& second, const Options& options,
+                     const ComparisonRules& rules, int lookAhead, Comparison& comparison)
+{
+    if (options.maxDifferences == 1 && !rules.Any())
+        CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
+    else
+        CompareAllInWindows(first, second, RelaxationsOf(options), rules.Any() ? &rules : nullptr, options.threads,
+                            options.maxDifferences, lookAhead > 0 ? lookAhead : WindowedDifferences::kLookAheadRecords,
+                            comparison);
 }
 
 // Runs body, turning any exception into a failure that is no document's.
@@ -187,7 +203,8 @@ Comparison Compare(const Document& first, const Document& second, const Options&
     return CompareAlong(first, second, options, ComparisonPath::Chosen);
 }
 
-Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path)
+Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path,
+                        int lookAhead)
 {
     Comparison comparison;
     std::optional<Failure> failure = Guarded(
@@ -200,7 +217,7 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
             if (!rules.Build(options, problem))
                 return OptionsFailure(problem);
             if (InWindows(first, second, options, rules, path))
-                CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
+                CompareWindowed(first, second, options, rules, lookAhead, comparison);
             else
                 CompareRecorded(first, second, options, rules, comparison);
             return comparison.failure;

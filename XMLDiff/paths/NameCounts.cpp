@@ -35,3 +35,16 @@ std::u16string_view NameCounts::LastName() const noexcept
 }
 
 std::uint32_t NameCounts::LastCount() const noexcept { return _Indexed ? _Index->LastCount() : _SingleCount; }
+
+NameCounts::NameCounts(const NameCounts& other)
+    : _Single(other._Single), _SingleCount(other._SingleCount), _Indexed(other._Indexed),
+      _Index(other._Index != nullptr ? std::make_unique<NameIndex>(*other._Index) : nullptr)
+{
+}
+
+NameCounts& NameCounts::operator=(const NameCounts& other)
+{
+    if (this != &other)
+        *this = NameCounts(other);
+    return *this;
+}

@@ -14,6 +14,13 @@
 class NameCounts
 {
 public:
+    NameCounts() = default;
+    // A copy counts on from where other stands.
+    NameCounts(const NameCounts& other);
+    NameCounts& operator=(const NameCounts& other);
+    NameCounts(NameCounts&&) noexcept = default;
+    NameCounts& operator=(NameCounts&&) noexcept = default;
+
     // Forgets every name, keeping the index if there is one.
     void Clear() noexcept;
     // Counts one more occurrence of name and returns its count.

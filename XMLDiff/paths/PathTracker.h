@@ -26,6 +26,10 @@ public:
     std::string Path() const;
     // The path of the element that holds the last record's node ("" at the top level).
     std::string ParentPath() const;
+    // The elements open after the last record taken.
+    std::size_t Depth() const noexcept { return _Depth; }
+    // The counter of the children of the open element at a depth (0: the document's), as it stands.
+    const SiblingCounter& Counter(std::size_t depth) const { return _Frames[depth]; }
 
 private:
     // What the last node below the innermost open element is: None, the element just closed

@@ -14,6 +14,20 @@ std::u16string_view View(const QELUnicodeString& text)
 
 } // namespace
 
+SiblingCounter::SiblingCounter(const SiblingCounter& other)
+    : _Elements(other._Elements),
+      _Instructions(other._Instructions != nullptr ? std::make_unique<NameCounts>(*other._Instructions) : nullptr),
+      _Texts(other._Texts), _Comments(other._Comments), _InText(other._InText)
+{
+}
+
+SiblingCounter& SiblingCounter::operator=(const SiblingCounter& other)
+{
+    if (this != &other)
+        *this = SiblingCounter(other);
+    return *this;
+}
+
 void SiblingCounter::Clear() noexcept
 {
     _Elements.Clear();

@@ -16,6 +16,13 @@
 class SiblingCounter
 {
 public:
+    SiblingCounter() = default;
+    // A copy counts on from where other stands: the siblings a held part of a document follows.
+    SiblingCounter(const SiblingCounter& other);
+    SiblingCounter& operator=(const SiblingCounter& other);
+    SiblingCounter(SiblingCounter&&) noexcept = default;
+    SiblingCounter& operator=(SiblingCounter&&) noexcept = default;
+
     // Forgets every child, keeping the room the names took.
     void Clear() noexcept;
     // Takes the next record at this level (a start tag for a child element, whose content is not

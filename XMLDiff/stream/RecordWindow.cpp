@@ -1,13 +1,18 @@
 #include "stream/RecordWindow.h"
 
+#include "events/SAXEvent.h"
 #include "handler/SAX2Handler.h"
 
-RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations)
-    : _Feed(feed), _Relaxations(relaxations), _Cursor(nullptr, 0, relaxations)
+RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, bool keepOpenStarts)
+    : _Feed(feed), _Relaxations(relaxations), _Cursor(nullptr, 0, relaxations), _KeepOpenStarts(keepOpenStarts)
 {
 }
 
-RecordWindow::~RecordWindow() { SAX2Handler::DeleteRecords(_Records.data(), static_cast<int>(_Records.size())); }
+RecordWindow::~RecordWindow()
+{
+    SAX2Handler::DeleteRecords(_Records.data(), static_cast<int>(_Records.size()));
+    SAX2Handler::DeleteRecords(_OpenStarts.data(), static_cast<int>(_OpenStarts.size()));
+}
 
 HRESULT RecordWindow::PullAndFind(WalkSide& side)
 {
@@ -20,7 +25,7 @@ HRESULT RecordWindow::PullAndFind(WalkSide& side)
     }
 }
 
-void RecordWindow::Pull()
+void RecordWindow::LetGo()
 {
     const int done = _StepStart - 1;
     Release(done);
@@ -28,6 +33,11 @@ void RecordWindow::Pull()
     _Position -= done;
     _StepStart -= done;
     _Visible -= done;
+}
+
+void RecordWindow::Pull()
+{
+    LetGo();
     if (_Feed.Next(_Batch))
         _Records.insert(_Records.end(), _Batch.begin(), _Batch.end());
     else
@@ -39,8 +49,47 @@ void RecordWindow::Release(int count)
 {
     for (int index = 0; index < count; ++index)
         if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
+        {
             _Tracker.Take(*record);
+            if (_KeepOpenStarts)
+                KeepOpenStart(_Records[std::size_t(index)]);
+        }
     SAX2Handler::DeleteRecords(_Records.data(), count);
+}
+
+void RecordWindow::KeepOpenStart(void*& entry) noexcept
+{
+    const SAXEventType type = static_cast<const SAXEvent*>(entry)->GetType();
+    if (type == SAXStartElementEventType)
+    {
+        _OpenStarts.push_back(entry);
+        entry = nullptr;
+    }
+    else if (type == SAXEndElementEventType && !_OpenStarts.empty())
+    {
+        SAX2Handler::DeleteRecords(&_OpenStarts.back(), 1);
+        _OpenStarts.pop_back();
+    }
+}
+
+void RecordWindow::Hold() { LetGo(); }
+
+bool RecordWindow::TakeMore()
+{
+    if (_Ended)
+        return false;
+    if (_Feed.Next(_Batch))
+        _Records.insert(_Records.end(), _Batch.begin(), _Batch.end());
+    else
+        _Ended = true;
+    Widen();
+    return !_Ended;
+}
+
+void RecordWindow::Resume(int done) noexcept
+{
+    _Position = done + 1;
+    _StepStart = done + 1;
 }
 
 void RecordWindow::Widen() noexcept

@@ -20,7 +20,9 @@
 class RecordWindow
 {
 public:
-    RecordWindow(RecordFeed& feed, const Relaxations& relaxations);
+    // With keepOpenStarts, the start tags of the elements open at the window's beginning stay
+    // until their elements end, so that a held part can be read as a whole document.
+    RecordWindow(RecordFeed& feed, const Relaxations& relaxations, bool keepOpenStarts = false);
     // Deletes the records still held.
     ~RecordWindow();
     RecordWindow(const RecordWindow&) = delete;
@@ -46,6 +48,21 @@ public:
     // The path of the record at a position the walk has reached; called once, at the end.
     std::string PathOf(int position);
 
+    // Holding, for a walk that goes on after a difference: the records from where the last step
+    // began are kept, the first of them at Held()[0], however many batches follow, until Resume.
+    void Hold();
+    // Takes one more batch into the hold; false once the document has ended.
+    bool TakeMore();
+    void* const* Held() const noexcept { return _Records.data(); }
+    int HeldCount() const noexcept { return static_cast<int>(_Records.size()); }
+    bool Ended() const noexcept { return _Ended; }
+    // The start tags of the elements open where the hold begins, outermost first.
+    const std::vector<void*>& OpenStarts() const noexcept { return _OpenStarts; }
+    // The siblings counted up to where the hold begins.
+    const PathTracker& Tracker() const noexcept { return _Tracker; }
+    // The first done held records are compared: the walk goes on after them, and they go.
+    void Resume(int done) noexcept;
+
 private:
     // Find once the window as it stands holds no more: takes batches until the cursor finds
     // a record, fails, or the document has ended.
@@ -53,8 +70,13 @@ private:
     // Lets the records before the current step go, takes the next batch and widens what the
     // cursor sees; the document's end once the feed has no more.
     void Pull();
+    // Lets the records before the current step go, the positions following.
+    void LetGo();
     // Hands the first count records to the path tracker and deletes them.
     void Release(int count);
+    // A released start tag is kept while its element is open (entry is then emptied); an end
+    // tag deletes the start it closes.
+    void KeepOpenStart(void*& entry) noexcept;
     // Makes the cursor see the window up to the last record that no growing run can follow.
     void Widen() noexcept;
 
@@ -68,4 +90,6 @@ private:
     int _StepStart = 1;
     EventCursor _Cursor;
     PathTracker _Tracker;
+    const bool _KeepOpenStarts;
+    std::vector<void*> _OpenStarts;
 };

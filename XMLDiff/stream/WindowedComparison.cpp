@@ -7,7 +7,10 @@
 #include "stream/RecordWindow.h"
 #include "stream/SteppedFeed.h"
 #include "stream/ThreadFeed.h"
+#include "stream/WindowedDifferences.h"
 #include "stream/WindowedWalk.h"
+
+#include <functional>
 
 #include <memory>
 #include <utility>
@@ -41,37 +44,61 @@ std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& documen
     return std::make_unique<SteppedFeed>(number, document, relaxations);
 }
 
+// Runs walk over the two documents' feeds; the failure of a document comes before the walk's own
+// status, document 1's first, as when it is parsed whole before document 2, which is then not
+// wanted any more. False when comparison failed.
+bool WalkFeeds(const qelxml::Document& first, const qelxml::Document& second, const Relaxations& relaxations,
+               unsigned threads, const std::function<HRESULT(RecordFeed&, RecordFeed&)>& walk,
+               qelxml::Comparison& comparison)
+{
+    QELIXMLSAX2Factory_var factory;
+    if ((comparison.failure = CreateFactory(factory)))
+        return false;
+    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, relaxations, threads);
+    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, relaxations, threads);
+    feed1->Start(factory);
+    feed2->Start(factory);
+    const HRESULT status = walk(*feed1, *feed2);
+    feed1->StopRecording();
+    feed2->StopRecording();
+    if ((comparison.failure = feed1->Finish()))
+    {
+        feed2->Abandon();
+        return false;
+    }
+    if ((comparison.failure = feed2->Finish()))
+        return false;
+    if (QELFailed(status))
+        comparison.failure = CommonFailure(status);
+    return QELSucceeded(status);
+}
+
 } // namespace
 
 void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const Relaxations& relaxations,
                       unsigned threads, qelxml::Comparison& comparison)
 {
-    QELIXMLSAX2Factory_var factory;
-    if ((comparison.failure = CreateFactory(factory)))
-        return;
-    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, relaxations, threads);
-    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, relaxations, threads);
-    feed1->Start(factory);
-    feed2->Start(factory);
     std::optional<qelxml::Difference> difference;
-    const HRESULT status = WalkWindows(*feed1, *feed2, relaxations, difference);
-    feed1->StopRecording();
-    feed2->StopRecording();
-    // Document 1's failure comes first, as when it is parsed whole before document 2, which is
-    // then not wanted any more.
-    if ((comparison.failure = feed1->Finish()))
-    {
-        feed2->Abandon();
-        return;
-    }
-    if ((comparison.failure = feed2->Finish()))
-        return;
-    if (QELFailed(status))
-        comparison.failure = CommonFailure(status);
-    else if (difference)
+    const auto walk = [&](RecordFeed& feed1, RecordFeed& feed2)
+    { return WalkWindows(feed1, feed2, relaxations, difference); };
+    if (WalkFeeds(first, second, relaxations, threads, walk, comparison) && difference)
     {
         comparison.differences.push_back(std::move(*difference));
         // The walk stops at the first difference: more may follow.
         comparison.complete = false;
     }
+}
+
+void CompareAllInWindows(const qelxml::Document& first, const qelxml::Document& second, const Relaxations& relaxations,
+                         const ComparisonRules* rules, unsigned threads, std::size_t limit, int lookAhead,
+                         qelxml::Comparison& comparison)
+{
+    const auto walk = [&](RecordFeed& feed1, RecordFeed& feed2)
+    {
+        RecordWindow window1(feed1, relaxations, true);
+        RecordWindow window2(feed2, relaxations, true);
+        return WindowedDifferences(window1, window2, relaxations, rules, limit, lookAhead, comparison).Run();
+    };
+    if (!WalkFeeds(first, second, relaxations, threads, walk, comparison))
+        comparison.differences.clear();
 }

@@ -101,15 +101,20 @@ std::string Described(const Comparison& comparison)
 
 // Both ways of holding the documents give the same comparison, windows parsed in steps on one
 // thread and on a thread each.
+// The first difference, every difference and the first two alike.
 void ExpectPathsAgree(const Document& first, const Document& second, qelxml::Options options, const std::string& label)
 {
-    const std::string whole =
-        Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
-    for (unsigned threads : {1u, 2u})
+    for (std::size_t limit : {std::size_t(1), std::size_t(0), std::size_t(2)})
     {
-        options.threads = threads;
-        EXPECT_EQ(Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows)), whole)
-            << label << " | threads " << threads;
+        options.maxDifferences = limit;
+        const std::string whole =
+            Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
+        for (unsigned threads : {1u, 2u})
+        {
+            options.threads = threads;
+            EXPECT_EQ(Described(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows)), whole)
+                << label << " | threads " << threads << " | limit " << limit;
+        }
     }
 }
 

@@ -1,0 +1,63 @@
+#include "stream/HeldAlignment.h"
+
+#include "alignment/ChildAligner.h"
+#include "alignment/DifferenceEmitter.h"
+#include "alignment/NodePlaces.h"
+#include "alignment/SubtreeHashes.h"
+
+HeldAlignment::HeldAlignment(const HeldFragment& fragment1, const HeldFragment& fragment2,
+                             const Relaxations& relaxations, const ComparisonRules* rules)
+    : _Fragment1(fragment1), _Fragment2(fragment2), _Relaxations(relaxations), _Rules(rules),
+      _Tree1(fragment1.List(), relaxations), _Tree2(fragment2.List(), relaxations),
+      _Matching(_Tree1, _Tree2, relaxations)
+{
+}
+
+HRESULT HeldAlignment::Build()
+{
+    HRESULT status = _Rules != nullptr ? _Tree1.Build(*_Rules, _Names) : _Tree1.Build();
+    if (QELSucceeded(status))
+        status = _Rules != nullptr ? _Tree2.Build(*_Rules, _Names) : _Tree2.Build();
+    if (QELFailed(status))
+        return status;
+    SubtreeHashes::Fill(_Tree1, _Relaxations);
+    SubtreeHashes::Fill(_Tree2, _Relaxations);
+    return S_OK;
+}
+
+void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
+{
+    NodePlaces places1(_Tree1, _Names);
+    NodePlaces places2(_Tree2, _Names);
+    places1.CountAfter(_Fragment1.Before(), _Fragment1.OpenCount());
+    places2.CountAfter(_Fragment2.Before(), _Fragment2.OpenCount());
+    DifferenceEmitter(_Matching, places1, places2, limit, comparison).Run();
+}
+
+std::int32_t HeldAlignment::InnermostOpen(const DocumentTree& tree, int openCount)
+{
+    if (openCount == 0)
+        return -1;
+    const std::vector<TreeNode>& nodes = tree.Nodes();
+    for (std::size_t index = 0; index < nodes.size() && nodes[index].position <= openCount; ++index)
+        if (nodes[index].position == openCount)
+            return static_cast<std::int32_t>(index);
+    return -1;
+}
+
+bool HeldAlignment::LastAnchor(int& count1, int& count2) const
+{
+    const std::int32_t open1 = InnermostOpen(_Tree1, _Fragment1.OpenCount());
+    const std::int32_t open2 = InnermostOpen(_Tree2, _Fragment2.OpenCount());
+    if (open1 < 0 || open2 < 0)
+        return false;
+    const std::vector<AlignStep> steps = ChildAligner(_Matching).Align(open1, open2);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        if (step->equal)
+        {
+            count1 = _Tree1.Node(step->first).last - _Fragment1.OpenCount();
+            count2 = _Tree2.Node(step->second).last - _Fragment2.OpenCount();
+            return true;
+        }
+    return false;
+}

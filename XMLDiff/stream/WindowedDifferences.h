@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Relaxations.h"
+#include "rules/ComparisonRules.h"
+#include "runtime/QELStatus.h"
+#include "stream/RecordWindow.h"
+#include <QelXmlTools/Compare.h>
+
+#include <cstddef>
+
+// Every difference of two documents in windows. The fast walk runs until the records part; then
+// both sides are held from there, up to a look-ahead of records each, and aligned by the whole-list
+// alignment: when both documents end within the look-ahead, what is held is the rest of both and
+// the differences are those of the whole lists. Otherwise the innermost element open where they
+// parted is held until it ends on both sides and aligned alone; one whose children run past the
+// look-ahead is aligned up to its last children equal on both sides. Then the walk goes on after
+// what was aligned, and what was held goes.
+class WindowedDifferences
+{
+public:
+    // Records held on each side before the innermost element decides.
+    static constexpr int kLookAheadRecords = 1 << 17;
+
+    // Rules, when given, must outlive the walk; limit as Options::maxDifferences.
+    WindowedDifferences(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations,
+                        const ComparisonRules* rules, std::size_t limit, int lookAhead,
+                        qelxml::Comparison& comparison) noexcept
+        : _Window1(window1), _Window2(window2), _Relaxations(relaxations), _Rules(rules), _Limit(limit),
+          _LookAhead(lookAhead), _Comparison(comparison)
+    {
+    }
+
+    // Walks both documents to their ends, or until the limit is reached.
+    HRESULT Run();
+
+private:
+    // Aligns what is held where the records parted, and sets the windows to walk on after it;
+    // finished once nothing is left to walk.
+    HRESULT Resolve(bool& finished);
+    // Takes batches until each side holds at least records, or has ended.
+    void Fill(int records);
+    // Aligns and lists the first count1 and count2 held records, then walks on after them.
+    HRESULT AlignAndResume(int count1, int count2);
+    // The held records through the end of the innermost element open where the hold began, or -1
+    // when it has not ended in what is held.
+    static int ThroughInnermostEnd(const RecordWindow& window);
+    // The held records through the last child of that element complete in what is held.
+    static int ThroughCompleteChildren(const RecordWindow& window);
+
+    RecordWindow& _Window1;
+    RecordWindow& _Window2;
+    const Relaxations& _Relaxations;
+    const ComparisonRules* _Rules;
+    std::size_t _Limit;
+    int _LookAhead;
+    qelxml::Comparison& _Comparison;
+};
