@@ -313,18 +313,24 @@ std::string DescribeComparison(const qelxml::Comparison& comparison)
     return text + comparison.ClassicReport();
 }
 
-// Windows, on one thread and on two, give what the whole lists give.
+// Windows, on one thread and on two, give what the whole lists give: the first difference, every
+// difference and the first two.
 void CheckPathsAgree(const qelxml::Document& first, const qelxml::Document& second, qelxml::Options options)
 {
-    const std::string whole =
-        DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
-    for (unsigned threads : {1u, 2u})
+    for (std::size_t limit : {std::size_t(1), std::size_t(0), std::size_t(2)})
     {
-        options.threads = threads;
-        const std::string windows =
-            DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows));
-        QEL_FUZZ_CHECK(windows == whole, "windows on " + std::to_string(threads) +
-                                             " threads and the whole lists disagree:\n" + windows + "\n" + whole);
+        options.maxDifferences = limit;
+        const std::string whole =
+            DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::WholeLists));
+        for (unsigned threads : {1u, 2u})
+        {
+            options.threads = threads;
+            const std::string windows =
+                DescribeComparison(qelxml::CompareAlong(first, second, options, qelxml::ComparisonPath::Windows));
+            QEL_FUZZ_CHECK(windows == whole, "windows on " + std::to_string(threads) + " threads, limit " +
+                                                 std::to_string(limit) + ", and the whole lists disagree:\n" + windows +
+                                                 "\n" + whole);
+        }
     }
 }
 

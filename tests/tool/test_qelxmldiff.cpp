@@ -260,8 +260,10 @@ TEST_F(QelXmlDiffTool, RunningOutOfMemoryIsTroubleNamingBothFiles)
     Write("big.xml", document + "</r>");
     ProcessSpec spec;
     spec.program = "/bin/sh";
-    // Every difference needs both documents whole; the first alone would fit in the limit.
-    spec.arguments = {"-c", "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "big.xml", "big.xml"};
+    // Children of the root paired regardless of order hold the root whole; without the rule the
+    // comparison would fit in the limit.
+    spec.arguments = {
+        "-c", "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "--unordered=r", "big.xml", "big.xml"};
     spec.workingDirectory = _Directory;
     ExpectTrouble(RunProcess(spec), "qelxmldiff: cannot compare big.xml and big.xml: out of memory\n");
 #endif
