@@ -72,7 +72,12 @@ void RecordWindow::KeepOpenStart(void*& entry) noexcept
     }
 }
 
-void RecordWindow::Hold() { LetGo(); }
+void RecordWindow::Hold()
+{
+    LetGo();
+    // The cursor follows the records that moved up.
+    Widen();
+}
 
 bool RecordWindow::TakeMore()
 {

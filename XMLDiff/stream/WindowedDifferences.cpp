@@ -4,12 +4,17 @@
 #include "stream/HeldFragment.h"
 #include "stream/WindowedWalk.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
 {
 
 constexpr int kMostRecords = INT_MAX;
+// How far the look-ahead widens to find children equal on both sides.
+constexpr int kAnchorSearch = 8;
+// The records a difference is first looked at in.
+constexpr int kFirstPart = 256;
 
 } // namespace
 
@@ -41,36 +46,53 @@ HRESULT WindowedDifferences::Resolve(bool& finished)
 {
     _Window1.Hold();
     _Window2.Hold();
-    for (int lookAhead = _LookAhead;; lookAhead = lookAhead < kMostRecords / 2 ? lookAhead * 2 : kMostRecords)
+    Fill(_LookAhead);
+    if (EndsWithin(_Window1, _LookAhead) && EndsWithin(_Window2, _LookAhead))
     {
-        Fill(lookAhead);
-        if (_Window1.Ended() && _Window2.Ended())
+        finished = true;
+        return AlignAndResume(_Window1.HeldCount(), _Window2.HeldCount());
+    }
+    // Decisions look at the first records only, so that they do not hang on how the records came
+    // in batches; a small part first, since most differences end soon.
+    for (int part = std::min(kFirstPart, _LookAhead);; part = Widened(part))
+    {
+        Fill(part);
+        if (EndsWithin(_Window1, part) && EndsWithin(_Window2, part))
         {
             finished = true;
             return AlignAndResume(_Window1.HeldCount(), _Window2.HeldCount());
         }
-        const int end1 = ThroughInnermostEnd(_Window1);
-        const int end2 = ThroughInnermostEnd(_Window2);
+        const int end1 = ThroughInnermostEnd(_Window1, part);
+        const int end2 = ThroughInnermostEnd(_Window2, part);
         if (end1 >= 0 && end2 >= 0)
             return AlignAndResume(end1, end2);
         // Ended on one side only: held on the other until it ends there too.
         if (end1 >= 0 || end2 >= 0)
             continue;
-        const int complete1 = ThroughCompleteChildren(_Window1);
-        const int complete2 = ThroughCompleteChildren(_Window2);
+        const int complete1 = ThroughCompleteChildren(_Window1, part);
+        const int complete2 = ThroughCompleteChildren(_Window2, part);
         if (complete1 == 0 || complete2 == 0)
             continue;
+        int anchor1 = complete1;
+        int anchor2 = complete2;
         HeldFragment fragment1(_Window1, complete1);
         HeldFragment fragment2(_Window2, complete2);
         HeldAlignment alignment(fragment1, fragment2, _Relaxations, _Rules);
         if (const HRESULT status = alignment.Build(); QELFailed(status))
             return status;
-        int anchor1 = complete1;
-        int anchor2 = complete2;
-        alignment.LastAnchor(anchor1, anchor2);
-        return AlignAndResume(anchor1, anchor2);
+        // Without children equal on both sides the part is widened past the look-ahead a few times
+        // before what it holds is paired as it stands.
+        if (alignment.LastAnchor(anchor1, anchor2) || part >= kAnchorSearch * _LookAhead)
+            return AlignAndResume(anchor1, anchor2);
     }
 }
+
+bool WindowedDifferences::EndsWithin(const RecordWindow& window, int records)
+{
+    return window.Ended() && window.HeldCount() <= records;
+}
+
+int WindowedDifferences::Widened(int part) { return part < kMostRecords / 2 ? part * 2 : kMostRecords; }
 
 HRESULT WindowedDifferences::AlignAndResume(int count1, int count2)
 {
@@ -87,12 +109,12 @@ HRESULT WindowedDifferences::AlignAndResume(int count1, int count2)
     return S_OK;
 }
 
-int WindowedDifferences::ThroughInnermostEnd(const RecordWindow& window)
+int WindowedDifferences::ThroughInnermostEnd(const RecordWindow& window, int records)
 {
     if (window.OpenStarts().empty())
         return -1;
     int depth = 0;
-    for (int index = 0; index < window.HeldCount(); ++index)
+    for (int index = 0; index < std::min(records, window.HeldCount()); ++index)
     {
         const auto* record = static_cast<const SAXEvent*>(window.Held()[index]);
         if (record == nullptr)
@@ -105,11 +127,11 @@ int WindowedDifferences::ThroughInnermostEnd(const RecordWindow& window)
     return -1;
 }
 
-int WindowedDifferences::ThroughCompleteChildren(const RecordWindow& window)
+int WindowedDifferences::ThroughCompleteChildren(const RecordWindow& window, int records)
 {
     int depth = 0;
     int complete = 0;
-    for (int index = 0; index < window.HeldCount(); ++index)
+    for (int index = 0; index < std::min(records, window.HeldCount()); ++index)
     {
         const auto* record = static_cast<const SAXEvent*>(window.Held()[index]);
         if (record == nullptr)

@@ -41,11 +41,14 @@ private:
     void Fill(int records);
     // Aligns and lists the first count1 and count2 held records, then walks on after them.
     HRESULT AlignAndResume(int count1, int count2);
-    // The held records through the end of the innermost element open where the hold began, or -1
-    // when it has not ended in what is held.
-    static int ThroughInnermostEnd(const RecordWindow& window);
-    // The held records through the last child of that element complete in what is held.
-    static int ThroughCompleteChildren(const RecordWindow& window);
+    // True when the document has ended within records held.
+    static bool EndsWithin(const RecordWindow& window, int records);
+    static int Widened(int part);
+    // Among the first records held: the count through the end of the innermost element open where
+    // the hold began, or -1 when it does not end there.
+    static int ThroughInnermostEnd(const RecordWindow& window, int records);
+    // Among the first records held: the count through the last complete child of that element.
+    static int ThroughCompleteChildren(const RecordWindow& window, int records);
 
     RecordWindow& _Window1;
     RecordWindow& _Window2;

@@ -1,0 +1,320 @@
+#include "comparison/ComparisonPath.h"
+#include <QelXmlTools/Compare.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using qelxml::Comparison;
+using qelxml::Document;
+using qelxml::Options;
+
+std::string Described(const std::optional<qelxml::Place>& place)
+{
+    if (!place)
+        return "-";
+    return std::to_string(place->line) + ":" + std::to_string(place->column) + " " + place->path + " " + place->node;
+}
+
+std::string Described(const Comparison& comparison)
+{
+    std::string text = std::to_string(int(comparison.verdict)) + (comparison.complete ? " complete\n" : " cut\n");
+    for (const qelxml::Difference& difference : comparison.differences)
+        text += std::string(qelxml::KindName(difference.kind)) + " | " + Described(difference.first) + " | " +
+                Described(difference.second) + "\n";
+    if (comparison.failure)
+        text += "failure " + std::to_string(comparison.failure->document) + " " + comparison.failure->message + "\n";
+    return text;
+}
+
+// The first line where two descriptions part, both sides, or "" when they are equal: the lists are long.
+std::string FirstLineApart(const std::string& windows, const std::string& whole)
+{
+    std::size_t line = 0;
+    std::size_t at1 = 0;
+    std::size_t at2 = 0;
+    while (at1 < windows.size() || at2 < whole.size())
+    {
+        const std::size_t end1 = std::min(windows.find('\n', at1), windows.size());
+        const std::size_t end2 = std::min(whole.find('\n', at2), whole.size());
+        if (windows.compare(at1, end1 - at1, whole, at2, end2 - at2) != 0)
+            return "line " + std::to_string(line) + "\nwindows: " + windows.substr(at1, end1 - at1) +
+                   "\nwhole:   " + whole.substr(at2, end2 - at2);
+        at1 = end1 + 1;
+        at2 = end2 + 1;
+        ++line;
+    }
+    return "";
+}
+
+// One record of an export: an identified item with a few fields and a nested list.
+struct Item
+{
+    int id;
+    std::string name;
+    std::string price;
+    std::string stamp;
+    std::vector<std::string> tags;
+    std::string element = "item";
+};
+
+std::string Written(const std::vector<Item>& items)
+{
+    std::string text = "<?xml version='1.0'?>\n<export>\n";
+    for (const Item& item : items)
+    {
+        text += "  <" + item.element + " id='" + std::to_string(item.id) + "' stamp='" + item.stamp + "'>";
+        text += "<name>" + item.name + "</name><price>" + item.price + "</price><seen>" + item.stamp + "</seen><tags>";
+        for (const std::string& tag : item.tags)
+            text += "<t>" + tag + "</t>";
+        text += "</tags></" + item.element + ">\n";
+    }
+    return text + "</export>\n";
+}
+
+std::vector<Item> Items(int count)
+{
+    std::vector<Item> items;
+    for (int id = 0; id < count; ++id)
+        items.push_back(Item{id,
+                             "n" + std::to_string(id),
+                             std::to_string(id % 97) + ".5",
+                             "t" + std::to_string(id),
+                             {"a", "b" + std::to_string(id % 5), "c"}});
+    return items;
+}
+
+enum class Change
+{
+    Text,
+    Attribute,
+    DeepText,
+    Inserted,
+    Removed,
+    Renamed,
+    TagAdded
+};
+
+// Applies change to the item at index (an insertion goes before it).
+void Apply(std::vector<Item>& items, std::size_t index, Change change)
+{
+    Item& item = items[index];
+    switch (change)
+    {
+    case Change::Text: item.name += "x"; break;
+    case Change::Attribute: item.id += 100000; break;
+    case Change::DeepText: item.tags[1] += "y"; break;
+    case Change::Inserted:
+        items.insert(items.begin() + std::ptrdiff_t(index), Item{-1 - int(index), "new", "0", "s", {"z"}});
+        break;
+    case Change::Removed: items.erase(items.begin() + std::ptrdiff_t(index)); break;
+    case Change::Renamed: item.element = "entry"; break;
+    case Change::TagAdded: item.tags.push_back("d"); break;
+    }
+}
+
+// A pair of exports of count items, the second with changes at seeded positions, or, spread, at
+// seeded positions at least count / (changes + 1) / 2 items apart.
+std::pair<std::string, std::string> ChangedPair(int count, int changes, unsigned seed, std::vector<Change> kinds,
+                                                bool spread = false)
+{
+    std::vector<Item> items = Items(count);
+    const std::string first = Written(items);
+    std::mt19937 random(seed);
+    const std::size_t stride = std::size_t(count / (changes + 1));
+    for (int change = 0; change < changes; ++change)
+    {
+        const std::size_t at = spread ? stride * std::size_t(changes - change) + random() % (stride / 2)
+                                      : std::size_t(random() % items.size());
+        Apply(items, at, kinds[random() % kinds.size()]);
+    }
+    return {first, Written(items)};
+}
+
+Comparison Along(const std::pair<std::string, std::string>& pair, const Options& options, qelxml::ComparisonPath path,
+                 int lookAhead = 0)
+{
+    return qelxml::CompareAlong(Document::Bytes(pair.first, "1.xml"), Document::Bytes(pair.second, "2.xml"), options,
+                                path, lookAhead);
+}
+
+// Windows on one thread and on two, with the look-ahead given, list what the whole lists list.
+void ExpectAsWholeLists(const std::pair<std::string, std::string>& pair, Options options, int lookAhead,
+                        const std::string& label)
+{
+    for (std::size_t limit : {std::size_t(0), std::size_t(7)})
+    {
+        options.maxDifferences = limit;
+        const std::string whole = Described(Along(pair, options, qelxml::ComparisonPath::WholeLists));
+        for (unsigned threads : {1u, 2u})
+        {
+            options.threads = threads;
+            const std::string windows = Described(Along(pair, options, qelxml::ComparisonPath::Windows, lookAhead));
+            ASSERT_EQ(FirstLineApart(windows, whole), "")
+                << label << " | look-ahead " << lookAhead << " | threads " << threads << " | limit " << limit;
+        }
+    }
+}
+
+const std::vector<Change> kLocalChanges = {Change::Text, Change::Attribute, Change::DeepText, Change::TagAdded};
+const std::vector<Change> kEveryChange = {Change::Text,    Change::Attribute, Change::DeepText, Change::Inserted,
+                                          Change::Removed, Change::Renamed,   Change::TagAdded};
+
+// Within the look-ahead the rest of both documents is held and aligned whole: any change, any
+// number of them, gives the whole lists' differences, across many batches of records.
+TEST(WindowedDifferences, WithinTheLookAheadAreTheWholeListsOnes)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed)
+        ExpectAsWholeLists(ChangedPair(400, int(seed * 3), seed, kEveryChange), Options(), 0,
+                           "seed " + std::to_string(seed));
+    ExpectAsWholeLists(ChangedPair(400, 0, 1, kEveryChange), Options(), 0, "equal");
+}
+
+// Past the look-ahead each difference is aligned in the innermost element where the documents
+// part: changes inside items still give the whole lists' differences, wherever the window and
+// batch edges fall.
+TEST(WindowedDifferences, PastTheLookAheadLocalChangesAreTheWholeListsOnes)
+{
+    for (int lookAhead : {1, 40, 333, 5000})
+        for (unsigned seed = 1; seed <= 4; ++seed)
+            ExpectAsWholeLists(ChangedPair(3000, 40, seed, kLocalChanges), Options(), lookAhead,
+                               "seed " + std::to_string(seed));
+}
+
+// Items inserted and removed among unique siblings, past the look-ahead: the part held is aligned
+// up to its last children equal on both sides, so each change is its item and the line break
+// after it on one side only, and the walk picks up the pairing after it. (Beyond the LCS table's
+// limit the whole lists pair greedily, which may pair shifted items instead.)
+TEST(WindowedDifferences, PastTheLookAheadInsertedAndRemovedItemsStandAlone)
+{
+    for (int lookAhead : {333, 5000})
+        for (unsigned seed = 1; seed <= 4; ++seed)
+        {
+            const auto pair = ChangedPair(3000, 12, seed, {Change::Inserted, Change::Removed}, true);
+            Options options;
+            options.maxDifferences = 0;
+            for (unsigned threads : {1u, 2u})
+            {
+                options.threads = threads;
+                const Comparison windows = Along(pair, options, qelxml::ComparisonPath::Windows, lookAhead);
+                EXPECT_EQ(windows.differences.size(), 24u) << Described(windows).substr(0, 2000);
+                for (const qelxml::Difference& difference : windows.differences)
+                    EXPECT_TRUE(difference.kind == qelxml::DifferenceKind::OnlyInFirst ||
+                                difference.kind == qelxml::DifferenceKind::OnlyInSecond)
+                        << "seed " << seed << " look-ahead " << lookAhead << ": " << Described(difference.first)
+                        << " | " << Described(difference.second);
+            }
+        }
+}
+
+// A difference deep in a subtree much larger than the look-ahead: the innermost element is held
+// until it ends on both sides.
+TEST(WindowedDifferences, ADeepDifferingSubtreeIsHeldUntilItEnds)
+{
+    auto deep = [](const std::string& leaf, int extra)
+    {
+        std::string text = "<r><keep/>";
+        for (int level = 0; level < 50; ++level)
+            text += "<d n='" + std::to_string(level) + "'>";
+        for (int child = 0; child < 2000; ++child)
+            text += "<c>" + std::string(child == 1000 ? leaf : "v") + "</c>";
+        for (int child = 0; child < extra; ++child)
+            text += "<e/>";
+        for (int level = 0; level < 50; ++level)
+            text += "</d>";
+        return text + "<keep/></r>";
+    };
+    for (int lookAhead : {1, 100, 0})
+    {
+        ExpectAsWholeLists({deep("v", 0), deep("w", 0)}, Options(), lookAhead, "text");
+        ExpectAsWholeLists({deep("v", 0), deep("v", 3000)}, Options(), lookAhead, "more children");
+    }
+    // Both changes in one list of children: within the look-ahead, as the whole lists pair them.
+    ExpectAsWholeLists({deep("v", 3000), deep("w", 0)}, Options(), 0, "fewer children");
+}
+
+// A long list shuffled past the look-ahead holds no more than the look-ahead: the differences then
+// pair what each window holds, and the verdict and the document's end stay right.
+TEST(WindowedDifferences, AShuffledListPastTheLookAheadStaysBounded)
+{
+    std::vector<Item> items = Items(3000);
+    const std::string first = Written(items);
+    std::mt19937 random(7);
+    std::shuffle(items.begin(), items.end(), random);
+    const std::pair<std::string, std::string> pair{first, Written(items)};
+    Options options;
+    options.maxDifferences = 0;
+    const Comparison windows = Along(pair, options, qelxml::ComparisonPath::Windows, 200);
+    EXPECT_EQ(windows.verdict, qelxml::Verdict::Different);
+    EXPECT_TRUE(windows.complete);
+    ASSERT_FALSE(windows.differences.empty());
+    for (const qelxml::Difference& difference : windows.differences)
+        EXPECT_TRUE(difference.first || difference.second);
+    // Within a look-ahead that holds both documents it is the whole lists' list.
+    ExpectAsWholeLists(pair, options, 1 << 20, "shuffled");
+}
+
+Options WithRules()
+{
+    Options options;
+    options.ignore = {"//@stamp", "/export/item/seen"};
+    options.normalizeSpace = true;
+    options.numericTolerance = 0.0;
+    return options;
+}
+
+// Rules in windows: the volatile parts left out and the values compared as the rules say, against
+// the same rules on the whole lists: any change within the look-ahead, changes inside items past it.
+TEST(WindowedDifferences, RulesInWindowsAreTheWholeListsOnes)
+{
+    auto pair = [](int count, unsigned seed, bool local)
+    {
+        std::vector<Item> items = Items(count);
+        const std::string first = Written(items);
+        std::mt19937 random(seed);
+        for (Item& item : items)
+        {
+            item.stamp = "u" + std::to_string(random() % 1000);
+            if (random() % 7 == 0)
+                item.price = " " + item.price + "0 ";
+            if (random() % 11 == 0)
+                item.name = item.name + " \n x";
+        }
+        for (int change = 0; change < 10; ++change)
+            Apply(items, random() % items.size(),
+                  local ? kLocalChanges[random() % kLocalChanges.size()]
+                        : kEveryChange[random() % kEveryChange.size()]);
+        return std::pair<std::string, std::string>{first, Written(items)};
+    };
+    for (unsigned seed = 1; seed <= 3; ++seed)
+    {
+        ExpectAsWholeLists(pair(300, seed, false), WithRules(), 0, "every " + std::to_string(seed));
+        for (int lookAhead : {0, 64, 1000})
+            ExpectAsWholeLists(pair(3000, seed, true), WithRules(), lookAhead, "local " + std::to_string(seed));
+    }
+}
+
+// A pair equal under the rules has no difference, whatever the look-ahead.
+TEST(WindowedDifferences, RulesLeaveNothingOfVolatileParts)
+{
+    std::vector<Item> items = Items(2000);
+    const std::string first = Written(items);
+    for (Item& item : items)
+        item.stamp += "later";
+    Options options = WithRules();
+    options.maxDifferences = 0;
+    for (int lookAhead : {1, 0})
+    {
+        const Comparison comparison =
+            Along({first, Written(items)}, options, qelxml::ComparisonPath::Windows, lookAhead);
+        EXPECT_EQ(comparison.verdict, qelxml::Verdict::Equivalent) << Described(comparison);
+    }
+}
+
+} // namespace
