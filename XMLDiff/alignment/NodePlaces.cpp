@@ -28,6 +28,20 @@ SiblingCounter NodePlaces::StartingCounter(std::int32_t parent) const
     return depth <= _OpenCount ? _Before->Counter(static_cast<std::size_t>(depth)) : SiblingCounter();
 }
 
+std::int32_t NodePlaces::EndOfLeftOut(void* const* entries, std::int32_t start, std::int32_t to)
+{
+    std::int32_t depth = 0;
+    for (std::int32_t at = start; at <= to; ++at)
+        if (const auto* record = static_cast<const SAXEvent*>(entries[at - 1]))
+        {
+            if (record->GetType() == SAXStartElementEventType)
+                ++depth;
+            else if (record->GetType() == SAXEndElementEventType && --depth == 0)
+                return at;
+        }
+    return to;
+}
+
 void NodePlaces::CountChildren(std::int32_t parent)
 {
     const std::vector<TreeNode>& nodes = _Tree.Nodes();
@@ -48,7 +62,15 @@ void NodePlaces::CountChildren(std::int32_t parent)
         const std::uint32_t position = at <= _OpenCount ? counter.LastElementPosition() : counter.Take(*record);
         const bool isChild = next < children.size() && nodes[static_cast<std::size_t>(children[next])].position == at;
         if (!isChild)
+        {
+            // An element left out by a rule counts as a sibling; its content belongs to it.
+            if (record->GetType() == SAXStartElementEventType)
+            {
+                at = EndOfLeftOut(entries, at, to);
+                counter.ChildEnded();
+            }
             continue;
+        }
         const TreeNode& child = nodes[static_cast<std::size_t>(children[next])];
         _Positions[static_cast<std::size_t>(children[next++])] = position;
         if (record->GetType() == SAXStartElementEventType)

@@ -37,6 +37,8 @@ private:
     std::string PathOf(std::int32_t index);
     // Counts the children of parent (-1: the document) as written and keeps their positions.
     void CountChildren(std::int32_t parent);
+    // The list position of the end tag of the element whose start tag is at start, at most to.
+    static std::int32_t EndOfLeftOut(void* const* entries, std::int32_t start, std::int32_t to);
     // The qualified name as written of an attribute of the start tag at a list position.
     std::string AttributeName(std::int32_t position, std::u16string_view name) const;
     // The text form of a node, a run's pieces joined.
