@@ -1,11 +1,12 @@
 // Lower bound for any comparison: parse both documents with expat, namespace
 // processing on, handlers that do nothing.
 //
-// usage: qel_expat_floor [--no-namespaces] A.xml B.xml
+// usage: qel_expat_floor [--no-namespaces | --parallel] A.xml B.xml
 //        qel_expat_floor --tree JOBS DIR1 DIR2
 //        (exit 0 when every document parses, 2 otherwise)
 // --tree parses every *.xml file below DIR1 and the file at the same path below DIR2, the
 // pairs shared out among JOBS threads: the floor for comparing two trees.
+// --parallel parses the two files at once, on a thread each: the floor of two threads.
 // --no-namespaces parses without namespace processing: a reference that shows what
 // expat's own namespace work costs, not a floor for a namespace-aware comparison.
 
@@ -16,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <ftw.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -86,18 +89,28 @@ bool parseFile(const char* path, bool namespaces)
     return ok;
 }
 
+// The *.xml files below the folder nftw walks, relative to it: the listing a tree comparison needs
+// at the least, without a path object per file.
+std::vector<std::string>* gListed = nullptr;
+size_t gRootLength = 0;
+
+int ListFile(const char* path, const struct stat*, int type, struct FTW*)
+{
+    const size_t length = std::strlen(path);
+    if (type == FTW_F && length > 4 && std::strcmp(path + length - 4, ".xml") == 0)
+        gListed->emplace_back(path + gRootLength + 1, length - gRootLength - 1);
+    return 0;
+}
+
 // Each thread takes the next pair until none is left, as a pool of workers would.
 int parseTrees(unsigned jobs, const std::string& first, const std::string& second)
 {
     std::vector<std::string> relative;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(first, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".xml")
-            relative.push_back(std::filesystem::relative(it->path(), first).string());
-    if (ec)
+    gListed = &relative;
+    gRootLength = first.size();
+    if (nftw(first.c_str(), ListFile, 64, FTW_PHYS) != 0)
     {
-        std::fprintf(stderr, "qel_expat_floor: %s: %s\n", first.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "qel_expat_floor: %s: %s\n", first.c_str(), std::strerror(errno));
         return 2;
     }
     std::atomic<size_t> next{0};
@@ -120,6 +133,16 @@ int parseTrees(unsigned jobs, const std::string& first, const std::string& secon
     return ok ? 0 : 2;
 }
 
+// Both files parsed at once, each on a thread of its own: the floor of a comparison on two threads.
+bool parseBoth(const char* first, const char* second)
+{
+    bool b = false;
+    std::thread other([&] { b = parseFile(second, true); });
+    const bool a = parseFile(first, true);
+    other.join();
+    return a && b;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,10 +152,12 @@ int main(int argc, char** argv)
         const int jobs = std::atoi(argv[2]);
         return jobs > 0 ? parseTrees(static_cast<unsigned>(jobs), argv[3], argv[4]) : 2;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--parallel") == 0)
+        return parseBoth(argv[2], argv[3]) ? 0 : 2;
     const bool namespaces = !(argc == 4 && std::strcmp(argv[1], "--no-namespaces") == 0);
     if (argc != (namespaces ? 3 : 4))
     {
-        std::fprintf(stderr, "usage: qel_expat_floor [--no-namespaces] A.xml B.xml\n"
+        std::fprintf(stderr, "usage: qel_expat_floor [--no-namespaces | --parallel] A.xml B.xml\n"
                              "       qel_expat_floor --tree JOBS DIR1 DIR2\n");
         return 2;
     }
