@@ -103,8 +103,7 @@ bool ShareAStream(const Document& first, const Document& second)
 }
 
 // Windows serve the first difference as the classic walk finds it, and every difference unless
-// children pair regardless of order (their order before a difference says nothing) or attributes
-// are named as written, which takes the list positions of whole documents.
+// attributes are named as written, which takes the list positions of whole documents.
 bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
                ComparisonPath path)
 {
@@ -112,7 +111,7 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
         return false;
     if (options.maxDifferences == 1 && !rules.Any())
         return true;
-    return rules.UnorderedRules().empty() && !options.ignorePrefix;
+    return !options.ignorePrefix;
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,

@@ -45,6 +45,15 @@ std::int32_t HeldAlignment::InnermostOpen(const DocumentTree& tree, int openCoun
     return -1;
 }
 
+int HeldAlignment::OutermostUnorderedOpen() const
+{
+    const std::vector<TreeNode>& nodes = _Tree1.Nodes();
+    for (std::size_t index = 0; index < nodes.size() && nodes[index].position <= _Fragment1.OpenCount(); ++index)
+        if (_Tree1.UnorderedRuleOf(static_cast<std::int32_t>(index)) >= 0)
+            return nodes[index].position - 1;
+    return -1;
+}
+
 bool HeldAlignment::LastAnchor(int& count1, int& count2) const
 {
     const std::int32_t open1 = InnermostOpen(_Tree1, _Fragment1.OpenCount());

@@ -27,6 +27,9 @@ public:
     HRESULT Build();
     // Appends the differences, up to limit (0: no limit) counted with those already in comparison.
     void Emit(std::size_t limit, qelxml::Comparison& comparison);
+    // The depth (0: the outermost) of the outermost element open where the holds began whose
+    // children pair regardless of order, or -1.
+    int OutermostUnorderedOpen() const;
     // The last children of the innermost open elements that are equal as whole subtrees, as the
     // count of held records through them on each side; false when there is none.
     bool LastAnchor(int& count1, int& count2) const;

@@ -52,6 +52,14 @@ HRESULT WindowedDifferences::Resolve(bool& finished)
         finished = true;
         return AlignAndResume(_Window1.HeldCount(), _Window2.HeldCount());
     }
+    // Children paired regardless of order are held until their parent ends, the outermost such
+    // parent open where the documents part, or else the innermost element open there.
+    int depth = -1;
+    if (const HRESULT status = UnorderedDepth(depth); QELFailed(status))
+        return status;
+    const bool unordered = depth >= 0;
+    if (!unordered)
+        depth = static_cast<int>(_Window1.OpenStarts().size()) - 1;
     // Decisions look at the first records only, so that they do not hang on how the records came
     // in batches; a small part first, since most differences end soon.
     for (int part = std::min(kFirstPart, _LookAhead);; part = Widened(part))
@@ -62,12 +70,12 @@ HRESULT WindowedDifferences::Resolve(bool& finished)
             finished = true;
             return AlignAndResume(_Window1.HeldCount(), _Window2.HeldCount());
         }
-        const int end1 = ThroughInnermostEnd(_Window1, part);
-        const int end2 = ThroughInnermostEnd(_Window2, part);
+        const int end1 = depth < 0 ? -1 : ThroughEndOfOpen(_Window1, depth, part);
+        const int end2 = depth < 0 ? -1 : ThroughEndOfOpen(_Window2, depth, part);
         if (end1 >= 0 && end2 >= 0)
             return AlignAndResume(end1, end2);
         // Ended on one side only: held on the other until it ends there too.
-        if (end1 >= 0 || end2 >= 0)
+        if (end1 >= 0 || end2 >= 0 || unordered)
             continue;
         const int complete1 = ThroughCompleteChildren(_Window1, part);
         const int complete2 = ThroughCompleteChildren(_Window2, part);
@@ -109,19 +117,32 @@ HRESULT WindowedDifferences::AlignAndResume(int count1, int count2)
     return S_OK;
 }
 
-int WindowedDifferences::ThroughInnermostEnd(const RecordWindow& window, int records)
+HRESULT WindowedDifferences::UnorderedDepth(int& depth) const
 {
-    if (window.OpenStarts().empty())
-        return -1;
-    int depth = 0;
+    depth = -1;
+    if (_Rules == nullptr || _Rules->UnorderedRules().empty())
+        return S_OK;
+    HeldFragment open1(_Window1, 0);
+    HeldFragment open2(_Window2, 0);
+    HeldAlignment alignment(open1, open2, _Relaxations, _Rules);
+    const HRESULT status = alignment.Build();
+    if (QELSucceeded(status))
+        depth = alignment.OutermostUnorderedOpen();
+    return status;
+}
+
+int WindowedDifferences::ThroughEndOfOpen(const RecordWindow& window, int depth, int records)
+{
+    // The element at depth ends with the end tag that closes one more than those opened in the hold.
+    int open = static_cast<int>(window.OpenStarts().size()) - depth;
     for (int index = 0; index < std::min(records, window.HeldCount()); ++index)
     {
         const auto* record = static_cast<const SAXEvent*>(window.Held()[index]);
         if (record == nullptr)
             continue;
         if (record->GetType() == SAXStartElementEventType)
-            ++depth;
-        else if (record->GetType() == SAXEndElementEventType && depth-- == 0)
+            ++open;
+        else if (record->GetType() == SAXEndElementEventType && --open == 0)
             return index + 1;
     }
     return -1;

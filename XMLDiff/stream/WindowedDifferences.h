@@ -19,7 +19,7 @@ class WindowedDifferences
 {
 public:
     // Records held on each side before the innermost element decides.
-    static constexpr int kLookAheadRecords = 1 << 17;
+    static constexpr int kLookAheadRecords = 1 << 16;
 
     // Rules, when given, must outlive the walk; limit as Options::maxDifferences.
     WindowedDifferences(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations,
@@ -44,9 +44,12 @@ private:
     // True when the document has ended within records held.
     static bool EndsWithin(const RecordWindow& window, int records);
     static int Widened(int part);
-    // Among the first records held: the count through the end of the innermost element open where
+    // The depth (0: the outermost) of the outermost element open where the hold began whose children
+    // pair regardless of order, or -1.
+    HRESULT UnorderedDepth(int& depth) const;
+    // Among the first records held: the count through the end of the element open at depth where
     // the hold began, or -1 when it does not end there.
-    static int ThroughInnermostEnd(const RecordWindow& window, int records);
+    static int ThroughEndOfOpen(const RecordWindow& window, int depth, int records);
     // Among the first records held: the count through the last complete child of that element.
     static int ThroughCompleteChildren(const RecordWindow& window, int records);
 

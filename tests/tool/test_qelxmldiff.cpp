@@ -260,10 +260,10 @@ TEST_F(QelXmlDiffTool, RunningOutOfMemoryIsTroubleNamingBothFiles)
     Write("big.xml", document + "</r>");
     ProcessSpec spec;
     spec.program = "/bin/sh";
-    // Children of the root paired regardless of order hold the root whole; without the rule the
+    // Every difference with prefixes ignored records both documents whole; without -p the
     // comparison would fit in the limit.
-    spec.arguments = {
-        "-c", "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "--unordered=r", "big.xml", "big.xml"};
+    spec.arguments = {"-c",     "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "-p", "big.xml",
+                      "big.xml"};
     spec.workingDirectory = _Directory;
     ExpectTrouble(RunProcess(spec), "qelxmldiff: cannot compare big.xml and big.xml: out of memory\n");
 #endif
