@@ -79,7 +79,7 @@ void CompareRecorded(const Document& first, const Document& second, const Option
         comparison.failure = OptionsFailure(problem);
         return;
     }
-    const bool classic = options.maxDifferences == 1 && !rules.Any();
+    const bool classic = options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
     RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
@@ -112,7 +112,8 @@ bool HasRules(const Options& options)
 // Windows serve the first difference alone, as the classic walk finds it.
 bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
-    return options.maxDifferences == 1 && !HasRules(options) && path != ComparisonPath::WholeLists &&
+    return options.maxDifferences == 1 && !options.alignTrees && !HasRules(options) &&
+           path != ComparisonPath::WholeLists &&
            !ShareAStream(first, second);
 }
 

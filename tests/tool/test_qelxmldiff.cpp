@@ -689,7 +689,7 @@ TEST_F(QelXmlDiffTool, MalformedRulesAreUsageErrors)
                   "qelxmldiff: invalid unordered pattern 'list/@id': it must select elements, not attributes\n" +
                       std::string(kUsageTail));
     ExpectTrouble(Tool({"--numeric=much", "a.xml", "a.xml"}),
-                  "qelxmldiff: invalid argument 'much' for '--numeric' (a number of at least 0)\n" +
+                  "qelxmldiff: invalid argument 'much' for '--numeric' (a decimal number of at least 0)\n" +
                       std::string(kUsageTail));
 }
 

@@ -316,28 +316,85 @@ TEST(TextReport, OneLinePerDifferenceThenTheCount)
     const qelxml::Comparison comparison =
         AllDifferences("<r>\n<i q='1'/>\n<t>a\tb</t>\n</r>", "<r>\n<i q='2'/>\n<t>c</t>\n<n/>\n</r>");
     EXPECT_EQ(TextReport(comparison, "a.xml", "b.xml", TextStyle{}),
-              "a.xml:2:1: b.xml:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
-              "a.xml:3:4: b.xml:3:4: /r[1]/t[1]/text()[1]: text: \\\"a\\tb\\\" | \\\"c\\\"\n"
-              "a.xml:3:11: b.xml:3:9: /r[1]/text()[3]: only-in-second: \\\"\\n\\\" | \\\"\\n\\\"\n"
-              "a.xml:3:11: b.xml:4:1: /r[1]/n[1]: only-in-second: \\\"\\n\\\" | <n>\n"
+              "a.xml:2:1: b.xml:2:1: /r[1]/i[1]/@q: attribute-value: q=\"1\" | q=\"2\"\n"
+              "a.xml:3:4: b.xml:3:4: /r[1]/t[1]/text()[1]: text: \"a\\tb\" | \"c\"\n"
+              "a.xml:3:11: b.xml:3:9: /r[1]/text()[3]: only-in-second: \"\\n\" | \"\\n\"\n"
+              "a.xml:3:11: b.xml:4:1: /r[1]/n[1]: only-in-second: \"\\n\" | <n>\n"
               "4 differences\n");
     qelxml::Comparison cut = comparison;
     cut.differences.resize(1);
     cut.complete = false;
     EXPECT_EQ(TextReport(cut, "a", "b", TextStyle{}),
-              "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
+              "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\"1\" | q=\"2\"\n"
               "first 1 difference\n");
-    qelxml::Comparison none;
-    none.verdict = qelxml::Verdict::Equivalent;
-    EXPECT_EQ(TextReport(none, "a", "b", TextStyle{}), "0 differences\n");
 }
 
-TEST(TextReport, ValuesAreEscapedAndCutByCharacters)
+// Quotes need no escape on a line of their own; what would break the line or hide a character does.
+TEST(TextReport, EscapesOnlyWhatBreaksALineOrHidesACharacter)
 {
-    EXPECT_EQ(EscapedValue("a\\b\"c\n\x01", 0), "a\\\\b\\\"c\\n\\x01");
-    EXPECT_EQ(EscapedValue("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9...");
-    EXPECT_EQ(EscapedValue("abc", 3), "abc");
-    EXPECT_EQ(EscapedValue("abcd", 3), "abc...");
+    EXPECT_EQ(EscapedValue("a\\b\"c'd\n\r\t\x01\x7F"), "a\\\\b\"c'd\\n\\r\\t\\x01\\x7F");
+    EXPECT_EQ(EscapedValue("<i q=\"2\">\xC3\xA9"), "<i q=\"2\">\xC3\xA9");
+}
+
+// A long node is cut to the width around the first character where the two nodes part, so that the
+// change shows; characters are code points, and a cut never splits one.
+TEST(NodeWindow, KeepsTheChangeInView)
+{
+    const std::string e = "\xC3\xA9";        // é, two bytes
+    const std::string cut = "\xE2\x80\xA6"; // …
+    struct Case
+    {
+        const char* what;
+        std::string first;
+        std::string second;
+        std::size_t width;
+        std::string shownFirst;
+        std::string shownSecond;
+    };
+    const std::string tail(20, 'z');
+    const Case cases[] = {
+        {"short nodes are whole", "abc", "abd", 3, "abc", "abd"},
+        {"no width, no cut", std::string(300, 'a') + "b", std::string(300, 'a') + "c", 0, std::string(300, 'a') + "b",
+         std::string(300, 'a') + "c"},
+        {"change at the start", "X" + tail, "Y" + tail, 6, "Xzzzzz" + cut, "Yzzzzz" + cut},
+        {"change in the middle", "0123456789A0123456789", "0123456789B0123456789", 6, cut + "789A01" + cut,
+         cut + "789B01" + cut},
+        {"change at the end", tail + "X", tail + "Y", 6, cut + "zzzzzX", cut + "zzzzzY"},
+        {"one side is the other's start", tail, tail + "more", 6, cut + "zzzzzz", cut + "zzzmor" + cut},
+        {"multi-byte characters at both edges", "ab" + e + "cdXfg" + e + "hi", "ab" + e + "cdYfg" + e + "hi", 6,
+         cut + e + "cdXfg" + cut, cut + e + "cdYfg" + cut},
+        {"a change inside a multi-byte character", std::string(10, 'a') + "\xC3\xA9" + std::string(10, 'a'),
+         std::string(10, 'a') + "\xC3\xA8" + std::string(10, 'a'), 4, cut + "aa\xC3\xA9" "a" + cut,
+         cut + "aa\xC3\xA8" "a" + cut},
+    };
+    for (const Case& c : cases)
+    {
+        const NodeWindows shown = WindowsAroundChange(c.first, c.second, c.width);
+        EXPECT_EQ(shown.first, c.shownFirst) << c.what;
+        EXPECT_EQ(shown.second, c.shownSecond) << c.what;
+    }
+    EXPECT_EQ(HeadOf("abc" + e + "def", 4), "abc" + e + cut);
+    EXPECT_EQ(HeadOf("abc", 0), "abc");
+}
+
+TEST(TextReport, ALongValueShowsWhereItChanges)
+{
+    const std::string path(300, 'M');
+    const qelxml::Comparison comparison =
+        AllDifferences("<svg><path d='" + path + "1'/></svg>", "<svg><path d='" + path + "2'/></svg>");
+    TextStyle style;
+    style.width = 10;
+    const std::vector<std::string> lines = [&]
+    {
+        std::vector<std::string> split;
+        std::istringstream stream(TextReport(comparison, "a", "b", style));
+        for (std::string line; std::getline(stream, line);)
+            split.push_back(line);
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "a:1:6: b:1:6: /svg[1]/path[1]/@d: attribute-value: \xE2\x80\xA6MMMMMMMM1\" | "
+                        "\xE2\x80\xA6MMMMMMMM2\"");
 }
 
 // The tool as users run it.
@@ -382,7 +439,7 @@ TEST(ToolList, AllMaxAndJsonOnTheExamples)
 
     const ProcessResult same = RunTool({"--all", "-a", "feed-a.xml", "feed-a.xml"});
     EXPECT_EQ(same.exitCode, 0);
-    EXPECT_EQ(same.out, "0 differences\n");
+    EXPECT_EQ(same.out, "");
     EXPECT_EQ(RunTool({"--all", "-q", "order-v1.xml", "order-v2.xml"}).out, "");
 }
 

@@ -1,24 +1,19 @@
 #include "output/TextReport.h"
 
+#include "output/Paint.h"
+
 #include <cstdio>
 
 namespace
 {
 
-constexpr const char* kRed = "\x1b[31m";
-constexpr const char* kGreen = "\x1b[32m";
-constexpr const char* kYellow = "\x1b[33m";
-constexpr const char* kBold = "\x1b[1m";
-constexpr const char* kReset = "\x1b[0m";
-
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+using namespace paint;
 
 void AppendEscaped(std::string& out, char character)
 {
     switch (character)
     {
     case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
     case '\n': out += "\\n"; return;
     case '\t': out += "\\t"; return;
     case '\r': out += "\\r"; return;
@@ -40,11 +35,6 @@ std::string Located(std::string_view name, const std::optional<qelxml::Place>& p
     if (place)
         located += ":" + std::to_string(place->line) + ":" + std::to_string(place->column);
     return located + ":";
-}
-
-std::string Painted(const std::string& text, const char* colour, bool color)
-{
-    return color ? colour + text + kReset : text;
 }
 
 const char* KindColour(qelxml::DifferenceKind kind)
@@ -70,32 +60,51 @@ const std::string& ShownPath(const qelxml::Difference& difference)
     return difference.first ? difference.first->path : none;
 }
 
+// Whether the two nodes are the two sides of one change (not a node and where the other side would be).
+bool ComparesTheNodes(const qelxml::Difference& difference)
+{
+    switch (difference.kind)
+    {
+    case qelxml::DifferenceKind::OnlyInFirst:
+    case qelxml::DifferenceKind::OnlyInSecond:
+    case qelxml::DifferenceKind::AttributeOnlyInFirst:
+    case qelxml::DifferenceKind::AttributeOnlyInSecond: return false;
+    default: return difference.first && difference.second;
+    }
+}
+
 std::string Line(const qelxml::Difference& difference, std::string_view name1, std::string_view name2,
                  const TextStyle& style)
 {
-    auto node = [&](const std::optional<qelxml::Place>& place)
-    { return place ? EscapedValue(place->node, style.width) : std::string("-"); };
+    const NodeWindows shown = ShownNodes(difference, style.width);
     std::string line = Located(name1, difference.first) + " " + Located(name2, difference.second) + " ";
     line += Painted(ShownPath(difference), kBold, style.color) + ": ";
     line += Painted(qelxml::KindName(difference.kind), KindColour(difference.kind), style.color) + ": ";
-    line += Painted(node(difference.first), kRed, style.color) + " | " +
-            Painted(node(difference.second), kGreen, style.color);
+    line += Painted(shown.first, kRed, style.color) + " | " + Painted(shown.second, kGreen, style.color);
     return line + "\n";
 }
 
 } // namespace
 
-std::string EscapedValue(std::string_view text, std::size_t width)
+std::string EscapedValue(std::string_view text)
 {
     std::string out;
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < text.size(); ++at)
-    {
-        if (!IsContinuation(text[at]) && width != 0 && characters++ == width)
-            return out + "...";
-        AppendEscaped(out, text[at]);
-    }
+    out.reserve(text.size());
+    for (const char character : text)
+        AppendEscaped(out, character);
     return out;
+}
+
+NodeWindows ShownNodes(const qelxml::Difference& difference, std::size_t width)
+{
+    if (ComparesTheNodes(difference))
+    {
+        NodeWindows windows = WindowsAroundChange(difference.first->node, difference.second->node, width);
+        return NodeWindows{EscapedValue(windows.first), EscapedValue(windows.second)};
+    }
+    auto shown = [&](const std::optional<qelxml::Place>& place)
+    { return place ? EscapedValue(HeadOf(place->node, width)) : std::string("-"); };
+    return NodeWindows{shown(difference.first), shown(difference.second)};
 }
 
 std::string TextReport(const qelxml::Comparison& comparison, std::string_view name1, std::string_view name2,
