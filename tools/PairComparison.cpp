@@ -123,14 +123,15 @@ PairFormat SelectPairFormat(const CommandLine& line)
 {
     PairFormat format;
     format.headed = line.format != OutputFormat::Json;
+    format.color = line.format == OutputFormat::Text && UsesColor(line.color);
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
     else if (line.format == OutputFormat::Json)
         format.report = [](const qelxml::Comparison& comparison)
         { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
     else if (line.maxDifferences)
-        format.report = [style = TextStyle{line.width.value_or(kListWidth), UsesColor(line.color)}](
-                            const qelxml::Comparison& comparison)
+        format.report =
+            [style = TextStyle{line.width.value_or(kListWidth), format.color}](const qelxml::Comparison& comparison)
         {
             // An equivalent pair is silent, as diff is.
             if (comparison.verdict != qelxml::Verdict::Different)
@@ -139,8 +140,8 @@ PairFormat SelectPairFormat(const CommandLine& line)
         };
     else
         // Without --width the classic report is not cut.
-        format.report = [style = TextStyle{line.width.value_or(0), UsesColor(line.color)}](
-                            const qelxml::Comparison& comparison) { return ClassicText(comparison, style); };
+        format.report = [style = TextStyle{line.width.value_or(0), format.color}](const qelxml::Comparison& comparison)
+        { return ClassicText(comparison, style); };
     return format;
 }
 

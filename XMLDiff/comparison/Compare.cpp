@@ -113,8 +113,7 @@ bool HasRules(const Options& options)
 bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
     return options.maxDifferences == 1 && !options.alignTrees && !HasRules(options) &&
-           path != ComparisonPath::WholeLists &&
-           !ShareAStream(first, second);
+           path != ComparisonPath::WholeLists && !ShareAStream(first, second);
 }
 
 // Runs body, turning any exception into a failure that is no document's.

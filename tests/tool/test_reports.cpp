@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -340,7 +342,7 @@ TEST(TextReport, EscapesOnlyWhatBreaksALineOrHidesACharacter)
 // change shows; characters are code points, and a cut never splits one.
 TEST(NodeWindow, KeepsTheChangeInView)
 {
-    const std::string e = "\xC3\xA9";        // é, two bytes
+    const std::string e = "\xC3\xA9";       // é, two bytes
     const std::string cut = "\xE2\x80\xA6"; // …
     struct Case
     {
@@ -364,8 +366,15 @@ TEST(NodeWindow, KeepsTheChangeInView)
         {"multi-byte characters at both edges", "ab" + e + "cdXfg" + e + "hi", "ab" + e + "cdYfg" + e + "hi", 6,
          cut + e + "cdXfg" + cut, cut + e + "cdYfg" + cut},
         {"a change inside a multi-byte character", std::string(10, 'a') + "\xC3\xA9" + std::string(10, 'a'),
-         std::string(10, 'a') + "\xC3\xA8" + std::string(10, 'a'), 4, cut + "aa\xC3\xA9" "a" + cut,
-         cut + "aa\xC3\xA8" "a" + cut},
+         std::string(10, 'a') + "\xC3\xA8" + std::string(10, 'a'), 4,
+         cut +
+             "aa\xC3\xA9"
+             "a" +
+             cut,
+         cut +
+             "aa\xC3\xA8"
+             "a" +
+             cut},
     };
     for (const Case& c : cases)
     {
@@ -441,6 +450,54 @@ TEST(ToolList, AllMaxAndJsonOnTheExamples)
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(same.out, "");
     EXPECT_EQ(RunTool({"--all", "-q", "order-v1.xml", "order-v2.xml"}).out, "");
+}
+
+// One difference of a JSON report in a line, enough to tell two apart.
+std::string Described(const Json& difference)
+{
+    auto side = [](const Json& place)
+    { return place.type == Json::Type::Null ? std::string("-") : place["path"].text + " " + place["node"].text; };
+    return difference["kind"].text + ": " + side(difference["first"]) + " | " + side(difference["second"]);
+}
+
+// --max N lists the first N lines of --all, N = 1 included, and says "first" only when it cut the list.
+TEST(ToolList, MaxIsTheHeadOfAll)
+{
+    const std::vector<std::vector<std::string>> pairs = {
+        {"-w", "settings-a.xml", "settings-b.xml"},
+        {"order-v1.xml", "order-v2.xml"},
+        {"-a", "order-v1.xml", "order-v2.xml"},
+        {"feed-a.xml", "feed-b.xml"},
+        {"-w", "report-golden.xml", "report-generated.xml"},
+    };
+    for (const std::vector<std::string>& pair : pairs)
+    {
+        auto run = [&](std::vector<std::string> arguments)
+        {
+            arguments.insert(arguments.end(), pair.begin(), pair.end());
+            return RunTool(arguments);
+        };
+        const std::vector<std::string> all = LinesOf(run({"--all"}).out);
+        const Json allJson = ParseJson(run({"--all", "--format=json"}).out);
+        ASSERT_GE(all.size(), 2u) << pair.back();
+        const std::size_t count = all.size() - 1;
+        for (std::size_t n = 1; n <= 3; ++n)
+        {
+            const std::string max = "--max=" + std::to_string(n);
+            const std::size_t shown = std::min(n, count);
+            std::vector<std::string> expected(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shown));
+            expected.push_back(n < count ? "first " + std::to_string(n) + (n == 1 ? " difference" : " differences")
+                                         : all.back());
+            EXPECT_EQ(LinesOf(run({max}).out), expected) << pair.back() << " " << max;
+
+            const Json json = ParseJson(run({max, "--format=json"}).out);
+            ASSERT_EQ(json["differences"].items.size(), shown) << pair.back() << " " << max;
+            for (std::size_t at = 0; at < shown; ++at)
+                EXPECT_EQ(Described(json["differences"].items[at]), Described(allJson["differences"].items[at]))
+                    << pair.back() << " " << max;
+            EXPECT_EQ(json["complete"].boolean, n >= count) << pair.back() << " " << max;
+        }
+    }
 }
 
 TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
