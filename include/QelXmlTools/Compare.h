@@ -99,7 +99,9 @@ struct Options
     // As trim, and each run of white space inside counts as one space, in text and attribute values.
     bool normalizeSpace = false;
     // When set, text and attribute values that both read as decimal numbers are equal when they differ
-    // by at most this much (0: 1.0 = 1.00 = 1e0).
+    // by at most this much (0: 1.0 = 1.00 = 1e0), computed exactly on the decimals as written, with
+    // the tolerance taken as the shortest decimal that reads back as this double (0.01 as 0.01). A
+    // value beyond a double's range (1e999, 1e-999) is compared as text.
     std::optional<double> numericTolerance;
 };
 
