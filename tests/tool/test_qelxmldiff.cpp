@@ -110,6 +110,29 @@ TEST_F(QelXmlDiffTool, DifferencePrintsTheLibraryReportWithNoAddedLineBreak)
                  "b.xml(2,3) : <c>\n");
 }
 
+// The classic report is whole unless --width is given; then a long node shows the change.
+TEST_F(QelXmlDiffTool, WidthCutsTheClassicReportAroundTheChange)
+{
+    const std::string data(300, 'Q');
+    WritePair("<img src='" + data + "A'/>", "<img src='" + data + "B'/>");
+    ExpectReport(Tool({"a.xml", "b.xml"}), 1,
+                 "Files are different:\n"
+                 "a.xml(1,1) : <img src=\"" +
+                     data +
+                     "A\">\n"
+                     "b.xml(1,1) : <img src=\"" +
+                     data + "B\">\n");
+    const std::string cut = "\xE2\x80\xA6";
+    ExpectReport(Tool({"--width=8", "a.xml", "b.xml"}), 1,
+                 "Files are different:\n"
+                 "a.xml(1,1) : " +
+                     cut +
+                     "QQQQQA\">\n"
+                     "b.xml(1,1) : " +
+                     cut + "QQQQQB\">\n");
+    ExpectReport(Tool({"--width=0", "a.xml", "b.xml"}), 1, Tool({"a.xml", "b.xml"}).out);
+}
+
 TEST_F(QelXmlDiffTool, CountMessageGetsOneLineBreakAdded)
 {
     WritePair("<a/>", "<a/><!--tail-->");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -513,6 +514,39 @@ TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
     // Standard output is a pipe here: auto leaves the colour off.
     EXPECT_EQ(RunTool(with("--color")).out.find("\x1b["), std::string::npos);
     EXPECT_EQ(RunTool(with("--color=never")).out, RunTool(pair).out);
+    EXPECT_NE(RunTool(with("--color=always"), {{"NO_COLOR", "1"}}).out.find("\x1b["), std::string::npos)
+        << "always wins over NO_COLOR";
+}
+
+// Painting takes nothing away: without its escapes, a coloured report is the plain one.
+std::string Unpainted(const std::string& text) { return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), ""); }
+
+TEST(ToolColour, PaintsTheClassicReportAndTheTreeOutput)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {"-a", "order-v1.xml", "order-v2.xml"},
+        {"-w", "order-v1.xml", "order-v1.xml", "--all"},
+        {"settings-a.xml", "feed-a.xml"},
+        {"-r", "-a", "expected", "actual"},
+        {"-r", "-a", "--max=1", "expected", "actual"},
+    };
+    for (std::vector<std::string> arguments : runs)
+    {
+        const ProcessResult plain = RunTool(arguments);
+        arguments.push_back("--color=always");
+        const ProcessResult painted = RunTool(arguments);
+        EXPECT_EQ(Unpainted(painted.out), plain.out) << arguments[1];
+        EXPECT_EQ(painted.exitCode, plain.exitCode) << arguments[1];
+        if (!plain.out.empty())
+        {
+            EXPECT_NE(painted.out.find("\x1b[1m"), std::string::npos) << arguments[1];
+        }
+    }
+    const std::string tree = RunTool({"-r", "-a", "--color=always", "expected", "actual"}).out;
+    EXPECT_NE(tree.find("Only in \x1b[32mactual\x1b[0m: orders/3.xml"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\x1b[1m4 pairs:"), std::string::npos) << tree;
+    const std::string classic = RunTool({"-a", "--color=always", "order-v1.xml", "order-v2.xml"}).out;
+    EXPECT_NE(classic.find("\x1b[1morder-v1.xml\x1b[0m(12,9) : \x1b[31m<ord:item"), std::string::npos) << classic;
 }
 
 TEST(ToolList, BadArgumentsAreUsageErrors)
