@@ -31,7 +31,7 @@ void TextTreeReport::Add(const EntryOutcome& outcome)
         std::printf("qelxmldiff %s %s\n",
                     paint::Painted(JoinPath(_FirstRoot, entry.relativePath), paint::kBold, _Color).c_str(),
                     paint::Painted(JoinPath(_SecondRoot, entry.relativePath), paint::kBold, _Color).c_str());
-    // A list of differences says "0 differences" for an equivalent pair: not worth a line here.
+    // An equivalent pair shows nothing here, whatever the format gave it.
     if (outcome.pair.verdict != qelxml::Verdict::Equivalent)
         std::fwrite(outcome.pair.out.data(), 1, outcome.pair.out.size(), stdout);
     if (outcome.pair.problems.empty())
