@@ -141,12 +141,23 @@ std::optional<double> InDoubleRange(std::u16string_view text, const Decimal& dec
     return value == 0 ? 0.0 : value;
 }
 
+// True when a double holds the decimal, as InDoubleRange tells; only numbers near the ends of the
+// range are read as a double to tell.
+bool InRange(std::u16string_view text, const Decimal& decimal)
+{
+    if (decimal.digits.empty())
+        return true;
+    // The power of ten of the leading digit: 1e-322 to 9.99e307 are safely inside.
+    const long long magnitude = decimal.exponent + static_cast<long long>(decimal.digits.size()) - 1;
+    return (magnitude > -323 && magnitude < 308) || InDoubleRange(text, decimal).has_value();
+}
+
 // A number the rules compare exactly, or none; range as InDoubleRange.
 std::optional<Decimal> ReadDecimal(std::u16string_view text)
 {
     text = Trimmed(text);
     Decimal decimal;
-    if (!ReadWritten(text, decimal) || !InDoubleRange(text, decimal))
+    if (!ReadWritten(text, decimal) || !InRange(text, decimal))
         return std::nullopt;
     return decimal;
 }
@@ -201,6 +212,12 @@ std::string SubtractUnits(const std::string& larger, const std::string& smaller)
     return std::string(difference.rbegin(), difference.rend());
 }
 
+bool SameDecimal(const Decimal& first, const Decimal& second)
+{
+    return first.digits == second.digits && first.exponent == second.exponent &&
+           (first.negative == second.negative || first.digits.empty());
+}
+
 // |first - second| <= tolerance, computed exactly on the decimals as written.
 bool WithinTolerance(const Decimal& first, const Decimal& second, const Decimal& tolerance)
 {
@@ -245,7 +262,12 @@ bool ValueRules::Equal(std::u16string_view first, std::u16string_view second, bo
         const std::optional<Decimal> number1 = ReadDecimal(first);
         const std::optional<Decimal> number2 = ReadDecimal(second);
         if (number1 && number2)
-            return WithinTolerance(*number1, *number2, ToleranceDecimal(*numericTolerance));
+        {
+            // Most numbers compared are equal as written: no arithmetic for them, nor for a tolerance of 0.
+            if (SameDecimal(*number1, *number2))
+                return true;
+            return *numericTolerance > 0 && WithinTolerance(*number1, *number2, ToleranceDecimal(*numericTolerance));
+        }
     }
     const bool trimming = normalizeSpace || (trim && isText);
     if (!trimming)
@@ -268,14 +290,15 @@ bool ValueRules::Equal(std::u16string_view first, std::u16string_view second, bo
 std::uint64_t ValueRules::Hash(std::u16string_view value, bool isText) const
 {
     if (numericTolerance)
-        if (const std::optional<double> number = ReadDecimalNumber(value))
+        if (const std::optional<Decimal> number = ReadDecimal(value))
         {
             if (*numericTolerance > 0)
                 return kNumberHash;
-            std::uint64_t bits = 0;
-            static_assert(sizeof bits == sizeof(double), "a double is 64 bits");
-            std::memcpy(&bits, &*number, sizeof bits);
-            return (bits ^ kNumberHash) * kNumberHash;
+            // Equal numbers are the same decimal: its sign (none for zero), digits and exponent.
+            std::uint64_t hash = number->negative && !number->digits.empty() ? kNumberHash : 0;
+            for (const char digit : number->digits)
+                hash = (hash ^ static_cast<unsigned char>(digit)) * 0x100000001B3ull;
+            return (hash ^ static_cast<std::uint64_t>(number->exponent)) * kNumberHash;
         }
     // FNV-1a over the units the rules see.
     std::uint64_t hash = 0xCBF29CE484222325ull;
