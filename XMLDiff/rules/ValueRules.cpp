@@ -1,10 +1,11 @@
 #include "rules/ValueRules.h"
 
+#include "UnitHash.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace
@@ -60,7 +61,7 @@ bool TakeDigits(std::u16string_view text, std::size_t& at)
     return at > start;
 }
 
-constexpr std::uint64_t kNumberHash = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kNumberHash = UnitHash::kSpread;
 
 // A decimal number exactly as written: its sign, its digits without leading or trailing zeros, and
 // the power of ten of the last one (zero has no digits).
@@ -297,14 +298,14 @@ std::uint64_t ValueRules::Hash(std::u16string_view value, bool isText) const
             // Equal numbers are the same decimal: its sign (none for zero), digits and exponent.
             std::uint64_t hash = number->negative && !number->digits.empty() ? kNumberHash : 0;
             for (const char digit : number->digits)
-                hash = (hash ^ static_cast<unsigned char>(digit)) * 0x100000001B3ull;
+                hash = UnitHash::Add(hash, static_cast<unsigned char>(digit));
             return (hash ^ static_cast<std::uint64_t>(number->exponent)) * kNumberHash;
         }
     // FNV-1a over the units the rules see.
-    std::uint64_t hash = 0xCBF29CE484222325ull;
+    std::uint64_t hash = UnitHash::kOffset;
     const bool trimming = normalizeSpace || (trim && isText);
     RuleUnits units(value, trimming, normalizeSpace);
     for (char16_t unit = 0; units.Next(unit);)
-        hash = (hash ^ unit) * 0x100000001B3ull;
+        hash = UnitHash::Add(hash, unit);
     return hash;
 }
