@@ -336,7 +336,14 @@ TEST(TextReport, OneLinePerDifferenceThenTheCount)
 TEST(TextReport, EscapesOnlyWhatBreaksALineOrHidesACharacter)
 {
     EXPECT_EQ(EscapedValue("a\\b\"c'd\n\r\t\x01\x7F"), "a\\\\b\"c'd\\n\\r\\t\\x01\\x7F");
-    EXPECT_EQ(EscapedValue("<i q=\"2\">\xC3\xA9"), "<i q=\"2\">\xC3\xA9");
+    EXPECT_EQ(EscapedValue("<i q=\"2\">\xC3\xA9\xE2\x80\xA6"), "<i q=\"2\">\xC3\xA9\xE2\x80\xA6");
+    // A line separator would break the line, an override reorder what follows, a C1 control hide.
+    EXPECT_EQ(EscapedValue("a\xE2\x80\xA8"
+                           "b\xE2\x80\xAE"
+                           "c\xC2\x85"
+                           "d\xE2\x81\xA6"
+                           "e\xC2\xA0"),
+              "a\\u2028b\\u202Ec\\u0085d\\u2066e\xC2\xA0");
 }
 
 // A long node is cut to the width around the first character where the two nodes part, so that the

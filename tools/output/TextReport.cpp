@@ -29,6 +29,34 @@ void AppendEscaped(std::string& out, char character)
     out += character;
 }
 
+// The length of the UTF-8 sequence at the start of text when it is a character that breaks a line or
+// hides or reorders what follows: a C1 control, the line and paragraph separators, or a bidirectional
+// embedding, override or isolate; 0 for any other.
+std::size_t InvisibleLength(std::string_view text)
+{
+    const auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F)
+        return 2;
+    if (byte(0) != 0xE2)
+        return 0;
+    const unsigned second = byte(1);
+    const unsigned third = byte(2);
+    const bool separatorOrEmbedding = second == 0x80 && third >= 0xA8 && third <= 0xAE; // U+2028 to U+202E
+    const bool isolate = second == 0x81 && third >= 0xA6 && third <= 0xA9;              // U+2066 to U+2069
+    return separatorOrEmbedding || isolate ? 3 : 0;
+}
+
+// \uXXXX for the character of a two- or three-byte UTF-8 sequence.
+void AppendCodePoint(std::string& out, std::string_view sequence)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(sequence[at])); };
+    const unsigned code = sequence.size() == 2 ? ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)
+                                               : ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", code);
+    out += escape;
+}
+
 std::string Located(std::string_view name, const std::optional<qelxml::Place>& place)
 {
     std::string located(name);
@@ -90,8 +118,16 @@ std::string EscapedValue(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (const char character : text)
-        AppendEscaped(out, character);
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        if (const std::size_t length = InvisibleLength(text.substr(at)))
+        {
+            AppendCodePoint(out, text.substr(at, length));
+            at += length - 1;
+            continue;
+        }
+        AppendEscaped(out, text[at]);
+    }
     return out;
 }
 

@@ -18,7 +18,8 @@ struct TextStyle
 };
 
 // A text form escaped for one line: only what would break the line or hide a character, the
-// backslash that starts an escape included, as \\, \n, \t, \r, \xHH.
+// backslash that starts an escape included, as \\, \n, \t, \r, \xHH (other C0 controls and DEL),
+// \uXXXX (C1 controls, U+2028, U+2029 and the bidirectional controls).
 std::string EscapedValue(std::string_view text);
 
 // The two nodes as a line shows them: escaped and cut to style's width, around the change when the
