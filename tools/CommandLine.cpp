@@ -283,7 +283,7 @@ bool ParseLongOption(const std::string& argument, const std::string*& next, Comm
         return Fail(line, "option '--" + std::string(found->longName) + "' doesn't allow an argument");
     const std::string flag = "--" + std::string(found->longName);
     // "--numeric=" is not "--numeric": an empty value is a mistake, not the default.
-    if (equals + 1 == argument.size() && found->argument == Argument::Optional)
+    if (equals != std::string::npos && equals + 1 == argument.size() && found->argument == Argument::Optional)
         return FailValue(line, flag, std::string(), "a value after '=', or no '='");
     if (equals != std::string::npos)
         return Apply(found->id, flag, argument.substr(equals + 1), line);
