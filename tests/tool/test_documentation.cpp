@@ -104,6 +104,24 @@ std::string ScriptOf(const CommandBlock& block)
     return script;
 }
 
+// What each command of a script printed: the pieces of output between separator lines.
+std::vector<std::string> OutputsOf(const std::string& out)
+{
+    std::vector<std::string> pieces(1);
+    for (const std::string& line : LinesOf(out))
+    {
+        if (line.empty() || line.back() != '\x1e')
+        {
+            pieces.back() += line + "\n";
+            continue;
+        }
+        // Output that does not end its last line shows as such.
+        pieces.back() += line.substr(0, line.size() - 1);
+        pieces.emplace_back();
+    }
+    return pieces;
+}
+
 // The repository's root as the README sees it, with the tool under test as build/bin/qelxmldiff:
 // every entry of the root but build/ is linked.
 class RepositoryView
@@ -140,21 +158,7 @@ TEST(ReadmeCommands, PrintWhatTheirBlocksShow)
             const ProcessResult result = RunProcess(spec);
             const std::string where = block.document + ":" + std::to_string(block.line);
             ASSERT_NE(result.exitCode, 124) << where << ": a command did not finish in " << kCommandSeconds << " s";
-            // Each command's output ends in a separator line: compare command by command.
-            const std::vector<std::string> printed = [&]
-            {
-                std::vector<std::string> pieces(1);
-                for (const std::string& line : LinesOf(result.out))
-                    if (!line.empty() && line.back() == '\x1e')
-                    {
-                        // Output that does not end its last line shows as such.
-                        pieces.back() += line.substr(0, line.size() - 1);
-                        pieces.emplace_back();
-                    }
-                    else
-                        pieces.back() += line + "\n";
-                return pieces;
-            }();
+            const std::vector<std::string> printed = OutputsOf(result.out);
             std::string ran;
             for (std::size_t at = 0; at < block.commands.size(); ++at)
                 ran += "$ " + block.commands[at] + "\n" + (at < printed.size() ? printed[at] : std::string());
