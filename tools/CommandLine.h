@@ -16,12 +16,13 @@ enum class CommandAction
 };
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
-// JSON Lines (json), or, for two trees, a JUnit XML report (junit).
+// JSON Lines (json), for two trees a JUnit XML report (junit), or a page to look at (html).
 enum class OutputFormat
 {
     Text,
     Json,
-    JUnit
+    JUnit,
+    Html
 };
 
 // When the text form is coloured.
@@ -51,6 +52,9 @@ struct CommandLine
     // characters and the classic report not at all.
     std::optional<std::size_t> width;
     OutputFormat format = OutputFormat::Text;
+    // -o PATH: the file the output goes to instead of standard output; under -r --format=html, the
+    // directory for the index and the pages.
+    std::string output;
     ColorWhen color = ColorWhen::Never;
     // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].

@@ -8,6 +8,7 @@
 #include "directory/TreeReport.h"
 #include "directory/TreeWalk.h"
 #include "directory/WorkerPool.h"
+#include "output/HtmlTreeReport.h"
 
 #include "ToolOutput.h"
 
@@ -33,6 +34,8 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
     if (line.format == OutputFormat::Json)
         return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
+    if (line.format == OutputFormat::Html)
+        return std::make_unique<HtmlTreeReport>(firstRoot, secondRoot, line.output);
     return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed, format.color);
 }
 
@@ -125,7 +128,14 @@ int CompareOperands(const CommandLine& line)
 {
     const bool directory[2] = {IsDirectory(line.files[0]), IsDirectory(line.files[1])};
     if (directory[0] && directory[1] && line.recursive)
+    {
+        if (line.format == OutputFormat::Html && line.output.empty())
+            return Trouble("--format=html with -r needs -o DIR, the directory for the pages");
+        std::string problem;
+        if (line.format != OutputFormat::Html && !line.output.empty() && !RedirectOutput(line.output, problem))
+            return Trouble(problem);
         return CompareTrees(line, line.files[0], line.files[1]);
+    }
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
     if (!line.recursive || directory[0] == directory[1])
