@@ -78,7 +78,7 @@ struct Page
         std::map<int, std::string> lines;
         const PageElement* view = All("section", "side").at(static_cast<std::size_t>(side - 1));
         for (const PageElement* row : view->FindAll([](const PageElement& e) { return e.HasClass("line"); }))
-            lines[std::stoi(row->children.at(0)->text)] = row->children.at(1)->text;
+            lines[std::stoi(row->children.at(0)->text)] = row->children.at(2)->text;
         return lines;
     }
 };

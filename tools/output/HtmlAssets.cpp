@@ -23,10 +23,11 @@ kbd { border: 1px solid var(--rule); border-radius: 3px; padding: 0 4px; font-si
   word-break: break-all; }
 table.source { border-collapse: collapse; font: 12px/1.5 ui-monospace, SFMono-Regular, Menlo, monospace; width: 100%; }
 td.n { width: 1%; padding: 0 8px; text-align: right; color: var(--muted); vertical-align: top; user-select: none; }
+td.m { width: 1%; padding: 0; white-space: nowrap; vertical-align: top; }
 td.code { padding: 0 8px; white-space: pre; }
 tr.marked { background: var(--marked); }
 tr.marked.current { background: var(--current); }
-a.mark { display: inline-block; min-width: 1.4em; margin-right: 6px; padding: 0 3px; border-radius: 8px;
+a.mark { display: inline-block; min-width: 1.4em; margin-right: 2px; padding: 0 3px; border-radius: 8px;
   background: var(--badge); color: #ffffff; font: bold 10px/1.6 system-ui, sans-serif; text-align: center;
   text-decoration: none; }
 tbody.folded { display: none; }

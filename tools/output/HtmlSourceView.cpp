@@ -80,7 +80,7 @@ private:
     {
         CloseGroup();
         _View.leftOutLines += lines;
-        _View.html += "<tbody class=\"gap\"><tr><td colspan=\"2\">\xE2\x8B\xAF " + Counted(lines, "line", "lines") +
+        _View.html += "<tbody class=\"gap\"><tr><td colspan=\"3\">\xE2\x8B\xAF " + Counted(lines, "line", "lines") +
                       " left out</td></tr></tbody>";
     }
 
@@ -89,7 +89,7 @@ private:
         CloseGroup();
         if (folded)
         {
-            _View.html += "<tbody class=\"fold\"><tr><td colspan=\"2\"><button type=\"button\" class=\"unfold\">";
+            _View.html += "<tbody class=\"fold\"><tr><td colspan=\"3\"><button type=\"button\" class=\"unfold\">";
             _View.html += "\xE2\x8B\xAF " + Counted(foldedRun, "unchanged line", "unchanged lines");
             _View.html += "</button></td></tr></tbody>";
         }
@@ -110,9 +110,10 @@ private:
         const auto [first, last] = _Marks.equal_range(line.number);
         std::string& out = _View.html;
         out += first == last ? "<tr class=\"line\">" : "<tr class=\"line marked\">";
-        out += "<td class=\"n\">" + std::to_string(line.number) + "</td><td class=\"code\">";
+        out += "<td class=\"n\">" + std::to_string(line.number) + "</td><td class=\"m\">";
         for (auto mark = first; mark != last; ++mark)
             AppendMark(out, mark->second, _Side);
+        out += "</td><td class=\"code\">";
         AppendCut(out, line.cutBefore);
         AppendColoured(out, line.text, line.classes);
         AppendCut(out, line.cutAfter);
