@@ -22,7 +22,7 @@ class LineFolding
 {
 public:
     static constexpr std::uint32_t kContextLines = 3;
-    static constexpr std::uint32_t kFoldedLines = 20;
+    static constexpr std::uint32_t kFoldedLines = 10;
 
     // markedLines: the line numbers (from 1) of the differences, in any order, repeats allowed.
     explicit LineFolding(std::vector<std::uint32_t> markedLines);
