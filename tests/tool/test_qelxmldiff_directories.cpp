@@ -341,7 +341,7 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
         {{"-r", "-j", "0", "a", "b"}, "invalid argument '0' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "-jx", "a", "b"}, "invalid argument 'x' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
-        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit)"},
+        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit, html)"},
     };
     for (const auto& usage : cases)
     {
