@@ -97,7 +97,12 @@ int CompareTrees(const CommandLine& line, const std::string& firstRoot, const st
     qelxml::Options options = MakeOptions(line);
     // The pairs run side by side on the pool's threads: each comparison keeps to its own.
     options.threads = 1;
-    const PairFormat format = SelectPairFormat(line);
+    PairFormat format = SelectPairFormat(line);
+    // Only a differing pair has a page of its own.
+    if (format.sourced)
+        format.sourced =
+            [page = format.sourced](const qelxml::Comparison& comparison, const Operand& first, const Operand& second)
+        { return comparison.verdict == qelxml::Verdict::Different ? page(comparison, first, second) : std::string(); };
     const std::unique_ptr<TreeReport> report = MakeReport(line, format, firstRoot, secondRoot);
     TreeTally tally;
     const unsigned threads = line.jobs > 0 ? line.jobs : WorkerPool::ProcessorCount();

@@ -44,6 +44,7 @@ table.differences th, table.differences td { border-bottom: 1px solid var(--rule
   vertical-align: top; }
 table.differences td.path { font-family: ui-monospace, monospace; word-break: break-all; }
 tr.difference.current { background: var(--current); }
+a { color: var(--attr); }
 .failure { color: var(--badge); font-weight: bold; }
 /*]]>*/)CSS";
 
