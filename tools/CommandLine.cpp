@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "git/GitDiffOperands.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -318,9 +320,12 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
     return true;
 }
 
-// Checks that exactly two files were named.
+// Checks that exactly two files were named, or the operands of git's external diff.
 void CheckOperands(CommandLine& line)
 {
+    line.gitDiff = RecognizeGitDiffOperands(line.files).has_value();
+    if (line.gitDiff)
+        return;
     if (line.files.empty())
         Fail(line, "missing operand");
     else if (line.files.size() == 1)

@@ -66,8 +66,10 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    // The operands in command-line order; exactly two when action is Compare.
+    // The operands in command-line order; exactly two when action is Compare, unless gitDiff.
     std::vector<std::string> files;
+    // The operands are the seven (or nine) that git gives an external diff.
+    bool gitDiff = false;
     // For UsageError: what is wrong, without the program name.
     std::string problem;
 };

@@ -37,8 +37,8 @@ struct OperandDocument
     }
 };
 
-// The line that tells what is wrong with a document, or empty when its failure is not the
-// document's own (memory, set-up).
+} // namespace
+
 std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
 {
     if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
@@ -52,20 +52,24 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
     return name + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " + failure.message;
 }
 
+namespace
+{
+
 // Why the comparison failed: one line per document with a problem (the second document is read on
 // its own when the first one stopped the comparison), or one line for the pair.
-std::vector<std::string> FailureProblems(const Document& first, const Document& second, const qelxml::Failure& failure)
+std::vector<std::string> FailureProblems(const Document& second, const ShownNames& names,
+                                         const qelxml::Failure& failure)
 {
-    const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
+    const std::string problem = DocumentProblem(failure, failure.document == 2 ? names.second : names.first);
     if (problem.empty())
-        return {"cannot compare " + first.name + " and " + second.name + ": " + failure.message};
+        return {"cannot compare " + names.first + " and " + names.second + ": " + failure.message};
     std::vector<std::string> problems{problem};
     if (failure.document == 1)
     {
         const OperandDocument alone(second);
         if (const std::optional<qelxml::Failure> other = qelxml::Check(*alone.document))
         {
-            std::string otherProblem = DocumentProblem(*other, second.name);
+            std::string otherProblem = DocumentProblem(*other, names.second);
             if (!otherProblem.empty() && otherProblem != problem)
                 problems.push_back(std::move(otherProblem));
         }
@@ -146,20 +150,25 @@ PairFormat SelectPairFormat(const CommandLine& line)
 }
 
 PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
-                             const PairFormat& format)
+                             const PairFormat& format, const std::optional<ShownNames>& shownNames)
 {
-    const qelxml::Comparison comparison = [&]
+    const ShownNames names = shownNames.value_or(ShownNames{first.name, second.name});
+    qelxml::Comparison comparison = [&]
     {
         const OperandDocument firstDocument(first);
         const OperandDocument secondDocument(second);
         return qelxml::Compare(*firstDocument.document, *secondDocument.document, options);
     }();
+    comparison.firstName = names.first;
+    comparison.secondName = names.second;
+    if (comparison.failure && comparison.failure->document != 0)
+        comparison.failure->name = comparison.failure->document == 1 ? names.first : names.second;
     PairOutcome outcome;
     outcome.verdict = comparison.verdict;
     outcome.exitCode = ExitStatus(comparison.verdict);
     outcome.out = format.report(comparison);
     if (comparison.verdict == qelxml::Verdict::Failed)
-        outcome.problems = FailureProblems(first, second, *comparison.failure);
+        outcome.problems = FailureProblems(second, names, *comparison.failure);
     return outcome;
 }
 
