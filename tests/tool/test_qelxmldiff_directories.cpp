@@ -111,11 +111,13 @@ const char* const kChanged = "qelxmldiff a/nested/changed.xml b/nested/changed.x
 TEST_F(QelXmlDiffDirectories, TextOutputListsEachPairInOrderWhateverTheJobs)
 {
     const bool locked = WriteTrees();
-    const std::string out = std::string(kDiffer) + kChanged +
-                            "Only in a: only-a.xml\n"
-                            "Only in b: only-b.xml\n" +
-                            (locked ? "9 pairs: 3 equivalent, 2 different, 2 failed, 2 only on one side\n"
-                                    : "9 pairs: 4 equivalent, 2 different, 1 failed, 2 only on one side\n");
+    const std::string out =
+        std::string(kDiffer) + kChanged +
+        "Only in a: only-a.xml\n"
+        "Only in b: only-b.xml\n" +
+        (locked
+             ? "9 pairs: 3 equivalent, 2 different, 2 failed, 2 only on one side, 1 left out by --include/--exclude\n"
+             : "9 pairs: 4 equivalent, 2 different, 1 failed, 2 only on one side, 1 left out by --include/--exclude\n");
     const std::string err = std::string("qelxmldiff: a/broken.xml:1:4: no element found\n") +
                             (locked ? "qelxmldiff: a/secret.xml: Permission denied\n" : "");
     for (const char* jobs : {"1", "8"})
@@ -144,10 +146,12 @@ TEST_F(QelXmlDiffDirectories, ExitStatusTellsWhatTheTreesHold)
          {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x></x>"}},
          0,
          "1 pairs: 1 equivalent, 0 different, 0 failed, 0 only on one side\n"},
-        {"empty",
-         {{"a/skip.txt", ""}, {"b/skip.txt", "x"}},
-         0,
-         "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side\n"},
+        {"empty", {}, 0, "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side\n"},
+        // Trees that hold files of which none was compared make a job that compared nothing fail.
+        {"all left out",
+         {{"a/skip.txt", ""}, {"b/skip.txt", "x"}, {"a/fonts.conf", "<f/>"}},
+         2,
+         "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side, 2 left out by --include/--exclude\n"},
         {"one side",
          {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x/>"}, {"b/sub/y.xml", "<y/>"}},
          1,
@@ -171,6 +175,44 @@ TEST_F(QelXmlDiffDirectories, ExitStatusTellsWhatTheTreesHold)
     }
 }
 
+// Without --include, the names that are commonly XML are compared, in any case; --include replaces them.
+TEST_F(QelXmlDiffDirectories, DefaultNamesAreTheCommonXmlFiles)
+{
+    const std::vector<std::string> extensions = {
+        "xml",    "svg",    "xsd",     "xsl",   "xslt",    "wsdl",   "xhtml",      "rss", "atom",  "plist", "csproj",
+        "vbproj", "fsproj", "vcxproj", "props", "targets", "nuspec", "resx",       "xlf", "xliff", "xaml",  "kml",
+        "gpx",    "gml",    "rdf",     "opml",  "xspf",    "xib",    "storyboard", "wxs", "xul",   "XML",   "Svg"};
+    for (const std::string& extension : extensions)
+    {
+        Write("a/file." + extension, "<r>1</r>");
+        Write("b/file." + extension, "<r>2</r>");
+    }
+    Write("a/fonts.conf", "<fontconfig/>");
+    Write("b/fonts.conf", "<fontconfig/>");
+    Write("b/deep/notes.txt", "text");
+    Write("a/xml", "<no-extension/>");
+    const std::string counts = std::to_string(extensions.size()) + " pairs: 0 equivalent, " +
+                               std::to_string(extensions.size()) + " different, 0 failed, 0 only on one side";
+
+    const ProcessResult result = Tool({"-rq", "a", "b"});
+    EXPECT_EQ(result.exitCode, 1);
+    for (const std::string& extension : extensions)
+        EXPECT_NE(result.out.find("qelxmldiff a/file." + extension + " b/file." + extension + "\n"), std::string::npos)
+            << extension;
+    EXPECT_NE(result.out.find("\n" + counts + ", 3 left out by --include/--exclude\n"), std::string::npos)
+        << result.out;
+
+    const ProcessResult fonts = Tool({"-r", "--include=*.conf", "a", "b"});
+    EXPECT_EQ(fonts.exitCode, 0);
+    EXPECT_EQ(fonts.out, "1 pairs: 1 equivalent, 0 different, 0 failed, 0 only on one side, " +
+                             std::to_string(extensions.size() + 2) + " left out by --include/--exclude\n");
+
+    const ProcessResult none = Tool({"-r", "--format=json", "--include=*.json", "a", "b"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, "qelxmldiff: nothing compared: --include/--exclude left out all " +
+                            std::to_string(extensions.size() + 3) + " files below a and b\n");
+}
+
 TEST_F(QelXmlDiffDirectories, IncludeAndExcludeChooseTheFiles)
 {
     WriteTrees();
@@ -181,13 +223,14 @@ TEST_F(QelXmlDiffDirectories, IncludeAndExcludeChooseTheFiles)
     };
     const std::vector<FilterCase> cases = {
         // notes.txt is compared once included: it is not XML, so the pair fails.
-        {{"--include", "*.txt"}, "1 pairs: 0 equivalent, 0 different, 1 failed, 0 only on one side\n"},
+        {{"--include", "*.txt"},
+         "1 pairs: 0 equivalent, 0 different, 1 failed, 0 only on one side, 9 left out by --include/--exclude\n"},
         {{"--include=inner.xml", "--include=nested/changed.xml"},
-         "2 pairs: 1 equivalent, 1 different, 0 failed, 0 only on one side\n"},
+         "2 pairs: 1 equivalent, 1 different, 0 failed, 0 only on one side, 8 left out by --include/--exclude\n"},
         {{"--exclude", "nested", "--exclude", "*a*.xml"},
-         "4 pairs: 1 equivalent, 1 different, 1 failed, 1 only on one side\n"},
+         "4 pairs: 1 equivalent, 1 different, 1 failed, 1 only on one side, 4 left out by --include/--exclude\n"},
         {{"--exclude=nested/*", "--exclude=only-*", "--exclude=b*"},
-         "3 pairs: 2 equivalent, 1 different, 0 failed, 0 only on one side\n"},
+         "3 pairs: 2 equivalent, 1 different, 0 failed, 0 only on one side, 6 left out by --include/--exclude\n"},
     };
     for (const FilterCase& filter : cases)
     {
@@ -204,11 +247,12 @@ TEST_F(QelXmlDiffDirectories, QuietKeepsOneLinePerDifferingPair)
     WriteTrees();
     const ProcessResult result = Tool({"-rq", "--exclude=secret.xml", "--exclude=broken.xml", "a", "b"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "qelxmldiff a/differ.xml b/differ.xml\n"
-                          "qelxmldiff a/nested/changed.xml b/nested/changed.xml\n"
-                          "Only in a: only-a.xml\n"
-                          "Only in b: only-b.xml\n"
-                          "7 pairs: 3 equivalent, 2 different, 0 failed, 2 only on one side\n");
+    EXPECT_EQ(result.out,
+              "qelxmldiff a/differ.xml b/differ.xml\n"
+              "qelxmldiff a/nested/changed.xml b/nested/changed.xml\n"
+              "Only in a: only-a.xml\n"
+              "Only in b: only-b.xml\n"
+              "7 pairs: 3 equivalent, 2 different, 0 failed, 2 only on one side, 3 left out by --include/--exclude\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -228,7 +272,7 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
         "\"node\":\"x=\\\"2\\\"\"}}]}\n"
         "{\"first\":\"a/only-a.xml\",\"second\":\"b/only-a.xml\",\"verdict\":\"only-in-first\"}\n"
         "{\"first\":\"a/only-b.xml\",\"second\":\"b/only-b.xml\",\"verdict\":\"only-in-second\"}\n"
-        "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2}\n";
+        "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2,\"leftOut\":2}\n";
     for (const char* jobs : {"-j1", "-j8"})
     {
         const ProcessResult result = Tool({"-r", jobs, "--all", "--format=json", "--exclude=secret.xml", "a", "b"});
@@ -238,10 +282,11 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
     }
     // Under --all the text output lists a differing pair's differences under its header line.
     const ProcessResult listed = Tool({"-r", "--all", "--include=differ.xml", "a", "b"});
-    EXPECT_EQ(listed.out, "qelxmldiff a/differ.xml b/differ.xml\n"
-                          "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
-                          "1 difference\n"
-                          "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side\n");
+    EXPECT_EQ(listed.out,
+              "qelxmldiff a/differ.xml b/differ.xml\n"
+              "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
+              "1 difference\n"
+              "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side, 9 left out by --include/--exclude\n");
 }
 
 // Removes the time attributes, which differ from run to run.

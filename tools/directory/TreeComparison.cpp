@@ -117,8 +117,14 @@ int CompareTrees(const CommandLine& line, const std::string& firstRoot, const st
                 window.AddReady(Unpaired(entry));
         }
         window.Drain();
+        tally.leftOut = walk.LeftOut();
     }
-    return report->Finish(tally, SecondsSince(start));
+    const int exitCode = report->Finish(tally, SecondsSince(start));
+    // A job that compares nothing must not pass: its filters or its trees are wrong.
+    if (tally.NothingCompared())
+        PrintProblem("nothing compared: --include/--exclude left out all " + std::to_string(tally.leftOut) +
+                     " files below " + firstRoot + " and " + secondRoot);
+    return exitCode;
 }
 
 int CompareOperands(const CommandLine& line)

@@ -136,7 +136,10 @@ bool TreeWalk::Next(TreeEntry& entry)
             continue;
         }
         if (!_Filter.TakesFile(item.name, relativePath))
+        {
+            ++_LeftOut;
             continue;
+        }
         entry.kind = item.inFirst && item.inSecond ? TreeEntry::Kind::Pair
                      : item.inFirst                ? TreeEntry::Kind::OnlyInFirst
                                                    : TreeEntry::Kind::OnlyInSecond;

@@ -41,6 +41,9 @@ public:
 
     // The next entry; false when the walk is over.
     bool Next(TreeEntry& entry);
+    // How many files (distinct relative paths) the filter has left out so far; those inside a
+    // directory it left out are not seen, and not counted.
+    std::size_t LeftOut() const noexcept { return _LeftOut; }
 
 private:
     struct Item
@@ -64,4 +67,5 @@ private:
     FileFilter _Filter;
     std::vector<Level> _Levels;
     std::deque<TreeEntry> _Unreadable;
+    std::size_t _LeftOut = 0;
 };
