@@ -295,6 +295,15 @@ std::string WithoutTimes(const std::string& report)
     return std::regex_replace(report, std::regex(" time=\"[0-9]+\\.[0-9]{3}\""), "");
 }
 
+// Removes the timestamp and the host's name, checking that they are there.
+std::string WithoutStartAndHost(const std::string& report)
+{
+    const std::regex startAndHost(
+        " timestamp=\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\" hostname=\"[^\"]+\"");
+    EXPECT_TRUE(std::regex_search(report, startAndHost)) << report.substr(0, 300);
+    return std::regex_replace(report, startAndHost, "");
+}
+
 TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
 {
     const bool locked = WriteTrees();
@@ -306,41 +315,93 @@ TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
                     "<testsuite name=\"a b\" tests=\"9\" failures=\"4\" errors=\"") +
         (locked ? "2" : "1") +
         "\" skipped=\"0\">\n"
-        "  <testcase classname=\".\" name=\"broken.xml\">\n"
+        "  <testcase classname=\"a\" name=\"broken.xml\" file=\"a/broken.xml\">\n"
         "    <error type=\"failed\" message=\"a/broken.xml:1:4: no element found\">"
         "a/broken.xml:1:4: no element found\n</error>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"differ.xml\">\n"
-        "    <failure type=\"different\" message=\"a/differ.xml and b/differ.xml differ\">Files are different:\n"
-        "a/differ.xml(1,4) : \"one\"\n"
-        "b/differ.xml(1,4) : \"two\"\n"
+        "  <testcase classname=\"a\" name=\"differ.xml\" file=\"a/differ.xml\">\n"
+        "    <failure type=\"different\" message=\"a/differ.xml and b/differ.xml differ\">"
+        "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
+        "1 difference\n"
         "</failure>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"equal.xml\"/>\n"
-        "  <testcase classname=\".\" name=\"link.xml\"/>\n"
-        "  <testcase classname=\"nested\" name=\"changed.xml\">\n"
+        "  <testcase classname=\"a\" name=\"equal.xml\" file=\"a/equal.xml\"/>\n"
+        "  <testcase classname=\"a\" name=\"link.xml\" file=\"a/link.xml\"/>\n"
+        "  <testcase classname=\"nested\" name=\"changed.xml\" file=\"a/nested/changed.xml\">\n"
         "    <failure type=\"different\" message=\"a/nested/changed.xml and b/nested/changed.xml differ\">"
-        "Files are different:\n"
-        "a/nested/changed.xml(1,1) : &lt;c x=\"1\"&gt;\n"
-        "b/nested/changed.xml(1,1) : &lt;c x=\"2\"&gt;\n"
+        "a/nested/changed.xml:1:1: b/nested/changed.xml:1:1: /c[1]/@x: attribute-value: x=\\\"1\\\" | x=\\\"2\\\"\n"
+        "1 difference\n"
         "</failure>\n"
         "  </testcase>\n"
-        "  <testcase classname=\"nested/deep\" name=\"inner.xml\"/>\n"
-        "  <testcase classname=\".\" name=\"only-a.xml\">\n"
+        "  <testcase classname=\"nested/deep\" name=\"inner.xml\" file=\"a/nested/deep/inner.xml\"/>\n"
+        "  <testcase classname=\"a\" name=\"only-a.xml\" file=\"a/only-a.xml\">\n"
         "    <failure type=\"only-on-one-side\" message=\"Only in a: only-a.xml\"/>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"only-b.xml\">\n"
+        "  <testcase classname=\"a\" name=\"only-b.xml\" file=\"b/only-b.xml\">\n"
         "    <failure type=\"only-on-one-side\" message=\"Only in b: only-b.xml\"/>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"secret.xml\"" +
+        "  <testcase classname=\"a\" name=\"secret.xml\" file=\"a/secret.xml\"" +
         (locked ? ">\n" + secret : "/>\n") + "</testsuite>\n";
     for (const char* jobs : {"-j1", "-j8"})
     {
         const ProcessResult result = Tool({"-r", jobs, "--format=junit", "a", "b"});
         EXPECT_EQ(result.exitCode, 2) << jobs;
-        EXPECT_EQ(WithoutTimes(result.out), expected) << jobs;
+        EXPECT_EQ(WithoutStartAndHost(WithoutTimes(result.out)), expected) << jobs;
         EXPECT_FALSE(qelxml::Check(qelxml::Document::Bytes(result.out, "report.xml")).has_value()) << jobs;
     }
+}
+
+// The report is valid against the JUnit schema, whatever the roots are called and whatever the
+// names and differences hold; a root of "." gives its own name, never ".", to the files at the top.
+TEST_F(QelXmlDiffDirectories, JUnitReportIsValidAgainstTheSchema)
+{
+    WriteTrees();
+    Write("a/odd & \"named\" <file>.xml", "<r>\x01</r>");
+    Write("b/odd & \"named\" <file>.xml", "<r>]]&gt;</r>");
+    Write("a/text.xml", "<r>line\nbreak &amp; tab\t</r>");
+    Write("b/text.xml", "<r>other</r>");
+    Write("a/many.xml", "<r>" + std::string(100, 'x') + "</r>");
+    std::string many = "<r>";
+    for (int child = 0; child < 80; ++child)
+        many += "<c/>";
+    Write("b/many.xml", many + "</r>");
+    struct SchemaCase
+    {
+        std::vector<std::string> arguments;
+        std::string workingDirectory;
+        std::string topClassname;
+    };
+    const std::vector<SchemaCase> cases = {
+        {{"-r", "--format=junit", "--exclude=secret.xml", "a", "b"}, "", "a"},
+        {{"-r", "--all", "--format=junit", "--include=*", ".", "../b"}, "a", ""},
+        {{"-r", "-q", "--format=junit", "a/", "b/"}, "", "a"},
+    };
+    for (const SchemaCase& schemaCase : cases)
+    {
+        ProcessSpec spec;
+        spec.program = QELXMLDIFF_PATH;
+        spec.arguments = schemaCase.arguments;
+        spec.workingDirectory =
+            _Directory + (schemaCase.workingDirectory.empty() ? "" : "/" + schemaCase.workingDirectory);
+        const ProcessResult report = RunProcess(spec);
+        Write("report.xml", report.out);
+        EXPECT_EQ(report.out.find("classname=\".\""), std::string::npos) << report.out;
+        if (!schemaCase.topClassname.empty())
+        {
+            EXPECT_NE(report.out.find("classname=\"" + schemaCase.topClassname + "\" name=\"differ.xml\""),
+                      std::string::npos)
+                << report.out;
+        }
+        if (std::string(QEL_XMLLINT_PATH).empty())
+            continue;
+        ProcessSpec validate;
+        validate.program = QEL_XMLLINT_PATH;
+        validate.arguments = {"--noout", "--schema", QEL_JUNIT_SCHEMA, _Directory + "/report.xml"};
+        const ProcessResult valid = RunProcess(validate);
+        EXPECT_EQ(valid.exitCode, 0) << valid.err << report.out;
+    }
+    if (std::string(QEL_XMLLINT_PATH).empty())
+        GTEST_SKIP() << "xmllint is not installed: the reports were not checked against the schema";
 }
 
 TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
@@ -355,7 +416,7 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_FALSE(failure.has_value()) << failure->message << " at " << failure->line << ":" << failure->column;
     EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\"\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\\\"&lt;&amp;]]&gt;\\\" | "), std::string::npos) << result.out;
 }
 
 TEST_F(QelXmlDiffDirectories, FileAndDirectoryCompareWithTheFileOfTheSameName)

@@ -21,6 +21,8 @@ namespace
 
 // Results that may wait per thread: enough to keep every thread busy while the oldest pair is slow.
 constexpr std::size_t kWaitingPerThread = 8;
+// How many differences a JUnit failure lists when neither --all nor --max says.
+constexpr std::size_t kJUnitDifferences = 50;
 
 using Clock = std::chrono::steady_clock;
 
@@ -88,9 +90,17 @@ std::string BaseName(const std::string& path)
 
 } // namespace
 
-int CompareTrees(const CommandLine& line, const std::string& firstRoot, const std::string& secondRoot)
+int CompareTrees(const CommandLine& given, const std::string& firstRoot, const std::string& secondRoot)
 {
     const Clock::time_point start = Clock::now();
+    CommandLine line = given;
+    // A CI viewer shows a failure's text: there, the list of differences says more than the first;
+    // colour has no place in an XML file.
+    if (line.format == OutputFormat::JUnit)
+    {
+        line.maxDifferences = line.maxDifferences.value_or(kJUnitDifferences);
+        line.color = ColorWhen::Never;
+    }
     qelxml::Options options = MakeOptions(line);
     // The pairs run side by side on the pool's threads: each comparison keeps to its own.
     options.threads = 1;
