@@ -126,8 +126,10 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::Json;
     else if (value == "junit")
         line.format = OutputFormat::JUnit;
+    else if (value == "github")
+        line.format = OutputFormat::Github;
     else
-        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json, junit)");
+        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json, junit, github)");
     return true;
 }
 

@@ -16,12 +16,14 @@ enum class CommandAction
 };
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
-// JSON Lines (json), or, for two trees, a JUnit XML report (junit).
+// JSON Lines (json), or, for two trees, a JUnit XML report (junit); or one GitHub workflow command per
+// difference (github).
 enum class OutputFormat
 {
     Text,
     Json,
-    JUnit
+    JUnit,
+    Github
 };
 
 // When the text form is coloured.

@@ -2,6 +2,7 @@
 
 #include "OriginStream.h"
 #include "ToolOutput.h"
+#include "output/GithubReport.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 
@@ -131,12 +132,15 @@ qelxml::Options MakeOptions(const CommandLine& line)
 PairFormat SelectPairFormat(const CommandLine& line)
 {
     PairFormat format;
-    format.headed = line.format != OutputFormat::Json;
+    format.headed = line.format != OutputFormat::Json && line.format != OutputFormat::Github;
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
     else if (line.format == OutputFormat::Json)
         format.report = [](const qelxml::Comparison& comparison)
         { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
+    else if (line.format == OutputFormat::Github)
+        format.report = [width = line.width](const qelxml::Comparison& comparison)
+        { return GithubReport(comparison, comparison.firstName, comparison.secondName, width); };
     else if (line.maxDifferences)
         format.report = [style = TextStyle{line.width, UsesColor(line.color)}](const qelxml::Comparison& comparison)
         {

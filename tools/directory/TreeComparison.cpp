@@ -1,6 +1,7 @@
 #include "directory/TreeComparison.h"
 
 #include "PairComparison.h"
+#include "directory/GithubTreeReport.h"
 #include "directory/JUnitReport.h"
 #include "directory/JsonTreeReport.h"
 #include "directory/OrderedWindow.h"
@@ -35,6 +36,8 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
     if (line.format == OutputFormat::Json)
         return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
+    if (line.format == OutputFormat::Github)
+        return std::make_unique<GithubTreeReport>(firstRoot, secondRoot);
     return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed);
 }
 
