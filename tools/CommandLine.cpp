@@ -32,6 +32,7 @@ enum class OptionId
     Include,
     Exclude,
     Jobs,
+    Shard,
     Threads,
     Help,
     Version
@@ -77,6 +78,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
     {'j', "jobs", OptionId::Jobs, Argument::Required},
+    {'\0', "shard", OptionId::Shard, Argument::Required},
     {'\0', "threads", OptionId::Threads, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
@@ -189,6 +191,20 @@ bool ApplyNumeric(const std::string& value, CommandLine& line)
     return true;
 }
 
+// --shard=K/N: shard K of N, 1 <= K <= N <= 1000000.
+bool ApplyShard(const std::string& value, CommandLine& line)
+{
+    const std::size_t slash = value.find('/');
+    std::size_t index = 0;
+    std::size_t count = 0;
+    if (slash == std::string::npos || !ParseCount(value.substr(0, slash), index) ||
+        !ParseCount(value.substr(slash + 1), count) || index == 0 || index > count || count > 1000000)
+        return Fail(line, "invalid argument '" + value + "' for '--shard' (K/N, with 1 <= K <= N)");
+    line.shardIndex = static_cast<unsigned>(index);
+    line.shardCount = static_cast<unsigned>(count);
+    return true;
+}
+
 // --threads N: a positive count.
 bool ApplyThreads(const std::string& value, CommandLine& line)
 {
@@ -236,6 +252,7 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;
     case OptionId::Jobs: return ApplyJobs(value, line);
+    case OptionId::Shard: return ApplyShard(value, line);
     case OptionId::Threads: return ApplyThreads(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;

@@ -68,6 +68,9 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
+    // -r --shard=K/N: only the K-th of N shards of the entries (1/1: all of them).
+    unsigned shardIndex = 1;
+    unsigned shardCount = 1;
     // The operands in command-line order; exactly two when action is Compare, unless gitDiff.
     std::vector<std::string> files;
     // The operands are the seven (or nine) that git gives an external diff.

@@ -120,7 +120,8 @@ int CompareTrees(const CommandLine& given, const std::string& firstRoot, const s
                                                tally.Count(outcome);
                                                report->Add(outcome);
                                            });
-        TreeWalk walk(firstRoot, secondRoot, FileFilter(line.includes, line.excludes));
+        TreeWalk walk(firstRoot, secondRoot, FileFilter(line.includes, line.excludes),
+                      Shard(line.shardIndex, line.shardCount));
         TreeEntry entry;
         while (walk.Next(entry))
         {
@@ -131,10 +132,15 @@ int CompareTrees(const CommandLine& given, const std::string& firstRoot, const s
         }
         window.Drain();
         tally.leftOut = walk.LeftOut();
+        tally.inOtherShards = walk.InOtherShards();
     }
     const int exitCode = report->Finish(tally, SecondsSince(start));
     // A job that compares nothing must not pass: its filters or its trees are wrong.
-    if (tally.NothingCompared())
+    if (tally.NothingCompared() && line.shardCount > 1)
+        PrintProblem("nothing compared: --include/--exclude left out every file below " + firstRoot + " and " +
+                     secondRoot + " (" + std::to_string(tally.leftOut) + " in shard " +
+                     std::to_string(line.shardIndex) + "/" + std::to_string(line.shardCount) + ")");
+    else if (tally.NothingCompared())
         PrintProblem("nothing compared: --include/--exclude left out all " + std::to_string(tally.leftOut) +
                      " files below " + firstRoot + " and " + secondRoot);
     return exitCode;
@@ -147,6 +153,8 @@ int CompareOperands(const CommandLine& line)
         return CompareTrees(line, line.files[0], line.files[1]);
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
+    if (line.shardCount > 1)
+        return Trouble("--shard needs -r and two directories");
     if (!line.recursive || directory[0] == directory[1])
         return ComparePair(line);
     const int inDirectory = directory[0] ? 0 : 1;
