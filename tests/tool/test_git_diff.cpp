@@ -72,11 +72,11 @@ TEST_F(GitDiff, ReportsEachKindOfChangeUnderRepositoryNames)
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "new file b/added.xml\n"
                           "deleted file a/deleted.xml\n"
-                          "a/modified.xml:2:9: b/modified.xml:2:9: /order[1]/item[1]/text()[1]: text: \\\"1\\\" | "
-                          "\\\"2\\\"\n"
+                          "a/modified.xml:2:9: b/modified.xml:2:9: /order[1]/item[1]/text()[1]: text: \"1\" | "
+                          "\"2\"\n"
                           "1 difference\n"
                           "a/old-name.xml:22:10: b/new-name.xml:22:10: /catalogue[1]/price[1]/text()[1]: text: "
-                          "\\\"3\\\" | \\\"4\\\"\n"
+                          "\"3\" | \"4\"\n"
                           "1 difference\n");
     EXPECT_EQ(result.err, "");
 

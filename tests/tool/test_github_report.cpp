@@ -108,9 +108,8 @@ TEST(GithubFormat, EachDifferenceReadsBackAtTheFirstDocumentsPlace)
         EXPECT_EQ(annotation.message.substr(0, annotation.message.rfind(" (")).find('\n'), std::string::npos)
             << annotation.message;
     }
-    EXPECT_EQ(annotations[1].message, "/order[1]/@note: note=\\\"50%\\\" | note=\\\"60%\\\" (" + second + ":1:1)");
-    EXPECT_EQ(annotations[2].message,
-              "/order[1]/item[1]/text()[1]: \\\"2\\\" | \\\"line\\nbreak\\\" (" + second + ":2:17)");
+    EXPECT_EQ(annotations[1].message, "/order[1]/@note: note=\"50%\" | note=\"60%\" (" + second + ":1:1)");
+    EXPECT_EQ(annotations[2].message, "/order[1]/item[1]/text()[1]: \"2\" | \"line\\nbreak\" (" + second + ":2:17)");
 }
 
 // Commands without a first place, for failures and, under -r, for files on one side only.
@@ -153,7 +152,7 @@ TEST(GithubFormat, OneSidedDifferencesFailuresAndTrees)
     const ProcessResult result = Tool({"-r", "--format=github", "a", "b"}, trees.Path());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "::error file=b/new.xml,title=only-on-one-side::Only in b: new.xml\n"
-                          "::error file=a/text.xml,line=1,col=4,title=text::/t[1]/text()[1]: \\\"1\\\" | \\\"2\\\" "
+                          "::error file=a/text.xml,line=1,col=4,title=text::/t[1]/text()[1]: \"1\" | \"2\" "
                           "(b/text.xml:1:4)\n"
                           "3 pairs: 1 equivalent, 1 different, 0 failed, 1 only on one side\n");
 }

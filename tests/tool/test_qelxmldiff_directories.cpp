@@ -284,7 +284,7 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
     const ProcessResult listed = Tool({"-r", "--all", "--include=differ.xml", "a", "b"});
     EXPECT_EQ(listed.out,
               "qelxmldiff a/differ.xml b/differ.xml\n"
-              "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
+              "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \"one\" | \"two\"\n"
               "1 difference\n"
               "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side, 9 left out by --include/--exclude\n");
 }
@@ -321,7 +321,7 @@ TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
         "  </testcase>\n"
         "  <testcase classname=\"a\" name=\"differ.xml\" file=\"a/differ.xml\">\n"
         "    <failure type=\"different\" message=\"a/differ.xml and b/differ.xml differ\">"
-        "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
+        "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \"one\" | \"two\"\n"
         "1 difference\n"
         "</failure>\n"
         "  </testcase>\n"
@@ -329,7 +329,7 @@ TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
         "  <testcase classname=\"a\" name=\"link.xml\" file=\"a/link.xml\"/>\n"
         "  <testcase classname=\"nested\" name=\"changed.xml\" file=\"a/nested/changed.xml\">\n"
         "    <failure type=\"different\" message=\"a/nested/changed.xml and b/nested/changed.xml differ\">"
-        "a/nested/changed.xml:1:1: b/nested/changed.xml:1:1: /c[1]/@x: attribute-value: x=\\\"1\\\" | x=\\\"2\\\"\n"
+        "a/nested/changed.xml:1:1: b/nested/changed.xml:1:1: /c[1]/@x: attribute-value: x=\"1\" | x=\"2\"\n"
         "1 difference\n"
         "</failure>\n"
         "  </testcase>\n"
@@ -416,7 +416,7 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_FALSE(failure.has_value()) << failure->message << " at " << failure->line << ":" << failure->column;
     EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("\\\"&lt;&amp;]]&gt;\\\" | "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\" | "), std::string::npos) << result.out;
 }
 
 TEST_F(QelXmlDiffDirectories, FileAndDirectoryCompareWithTheFileOfTheSameName)
@@ -444,8 +444,8 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
     Write("a/x.xml", "<x/>");
     Write("b/x.xml", "<x/>");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-r", "-j", "0", "a", "b"}, "invalid number of jobs '0' (1 to 1024)"},
-        {{"-r", "-jx", "a", "b"}, "invalid number of jobs 'x' (1 to 1024)"},
+        {{"-r", "-j", "0", "a", "b"}, "invalid argument '0' for '-j' (a count of pairs from 1 to 1024)"},
+        {{"-r", "-jx", "a", "b"}, "invalid argument 'x' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
         {{"-r", "--format=yaml", "a", "b"},
          "invalid argument 'yaml' for '--format' (valid: text, json, junit, github)"},

@@ -46,8 +46,8 @@ int CompareGitVersions(const CommandLine& line, const GitDiffOperands& operands)
         return FinishOutput(kExitEqual);
     if (operands.OldMissing() || operands.NewMissing())
         return ReportOneSide(line, operands);
-    const Document first{operands.oldFile, nullptr};
-    const Document second{operands.newFile, nullptr};
+    const Operand first{operands.oldFile, nullptr};
+    const Operand second{operands.newFile, nullptr};
     PairOutcome outcome = CompareDocuments(first, second, MakeOptions(line), SelectPairFormat(line),
                                            ShownNames{operands.OldName(), operands.NewName()});
     // Git stops at an external diff that does not exit 0: a difference is what it asked for. A file

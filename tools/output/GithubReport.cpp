@@ -42,10 +42,8 @@ std::string DifferenceCommand(const qelxml::Difference& difference, std::string_
     const bool atFirst = difference.first.has_value();
     const std::optional<qelxml::Place>& anchor = atFirst ? difference.first : difference.second;
     const std::optional<qelxml::Place>& other = atFirst ? difference.second : difference.first;
-    auto node = [&](const std::optional<qelxml::Place>& place)
-    { return place ? EscapedValue(place->node, width) : std::string("-"); };
-    std::string message =
-        (anchor ? anchor->path : std::string("/")) + ": " + node(difference.first) + " | " + node(difference.second);
+    const NodeWindows nodes = ShownNodes(difference, width);
+    std::string message = (anchor ? anchor->path : std::string("/")) + ": " + nodes.first + " | " + nodes.second;
     if (other)
         message += " (" + std::string(atFirst ? name2 : name1) + ":" + std::to_string(other->line) + ":" +
                    std::to_string(other->column) + ")";
