@@ -1,7 +1,7 @@
 #include "alignment/ChildAligner.h"
 
 #include "alignment/SequenceMatcher.h"
-#include "alignment/SubtreeHashes.h"
+#include "alignment/SiblingPairing.h"
 #include "alignment/UnorderedAligner.h"
 
 namespace
@@ -9,17 +9,15 @@ namespace
 
 using Children = std::vector<std::int32_t>;
 
-std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& children, std::int32_t from, std::int32_t to,
-                                bool signatures, const QELXMLDiffOptions& options)
+// The subtree hashes of children[from, to).
+std::vector<std::uint64_t> Hashes(const DocumentTree& tree, const Children& children, std::int32_t from,
+                                  std::int32_t to)
 {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(static_cast<std::size_t>(to - from));
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(static_cast<std::size_t>(to - from));
     for (std::int32_t at = from; at < to; ++at)
-    {
-        const TreeNode& node = tree.Node(children[static_cast<std::size_t>(at)]);
-        keys.push_back(signatures ? SubtreeHashes::Signature(node, options) : node.hash);
-    }
-    return keys;
+        hashes.push_back(tree.Node(children[static_cast<std::size_t>(at)]).hash);
+    return hashes;
 }
 
 // The node at a position of children, or -1 past the end.
@@ -53,8 +51,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ChildAligner::Anchors(const C
     MatchedPairs anchors;
     for (std::int32_t at = 0; at < front; ++at)
         anchors.emplace_back(at, at);
-    const std::vector<std::uint64_t> keys1 = Keys(tree1, children1, front, count1 - back, false, _Matching.Options());
-    const std::vector<std::uint64_t> keys2 = Keys(tree2, children2, front, count2 - back, false, _Matching.Options());
+    const std::vector<std::uint64_t> keys1 = Hashes(tree1, children1, front, count1 - back);
+    const std::vector<std::uint64_t> keys2 = Hashes(tree2, children2, front, count2 - back);
     for (const auto& [at1, at2] :
          MatchSequences(keys1, keys2, Ties::LikeDiff,
                         [&](std::int32_t i, std::int32_t j) { return equalAt(front + i, front + j); }))
@@ -69,16 +67,9 @@ void ChildAligner::AlignGap(const Children& children1, std::int32_t from1, std::
 {
     if (from1 == to1 && from2 == to2)
         return;
-    const QELXMLDiffOptions& options = _Matching.Options();
-    const std::vector<std::uint64_t> keys1 = Keys(_Matching.Tree1(), children1, from1, to1, true, options);
-    const std::vector<std::uint64_t> keys2 = Keys(_Matching.Tree2(), children2, from2, to2, true, options);
-    MatchedPairs pairs =
-        MatchSequences(keys1, keys2, Ties::EarliestOfFirst,
-                       [&](std::int32_t i, std::int32_t j)
-                       {
-                           return _Matching.SameSignature(children1[static_cast<std::size_t>(from1 + i)],
-                                                          children2[static_cast<std::size_t>(from2 + j)]);
-                       });
+    MatchedPairs pairs = SiblingPairing(_Matching, Children(children1.begin() + from1, children1.begin() + to1),
+                                        Children(children2.begin() + from2, children2.begin() + to2))
+                             .Pairs();
     // The gap's end works as a last pair that takes nothing.
     pairs.emplace_back(to1 - from1, to2 - from2);
     std::int32_t at1 = from1;

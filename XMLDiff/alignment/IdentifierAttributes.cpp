@@ -1,0 +1,63 @@
+#include "alignment/IdentifierAttributes.h"
+
+#include "alignment/RuledValues.h"
+
+#include <functional>
+
+namespace
+{
+
+constexpr std::u16string_view kIdentifierNames[] = {u"id", u"name", u"key", u"title", u"ref"};
+
+std::u16string_view LocalPart(std::u16string_view name)
+{
+    const std::size_t cut = name.find_last_of(u"}:");
+    return cut == std::u16string_view::npos ? name : name.substr(cut + 1);
+}
+
+bool EqualIgnoringAsciiCase(std::u16string_view text, std::u16string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        const char16_t unit = text[at] >= u'A' && text[at] <= u'Z' ? static_cast<char16_t>(text[at] + 32) : text[at];
+        if (unit != lower[at])
+            return false;
+    }
+    return true;
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
+{
+    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    return hash * 0x100000001B3ull;
+}
+
+} // namespace
+
+bool IdentifierAttributes::IsIdentifierName(std::u16string_view name)
+{
+    const std::u16string_view local = LocalPart(name);
+    for (std::u16string_view identifier : kIdentifierNames)
+        if (EqualIgnoringAsciiCase(local, identifier))
+            return true;
+    return false;
+}
+
+std::uint64_t IdentifierAttributes::HashOf(const DocumentTree& tree, const CanonicalAttribute& attribute)
+{
+    const ComparisonRules* rules = tree.Rules();
+    const std::uint64_t value = rules != nullptr && rules->Values().Any()
+                                    ? rules->Values().Hash(attribute.value, false)
+                                    : std::hash<std::u16string_view>()(attribute.value);
+    return Mix(std::hash<std::u16string_view>()(attribute.name), value);
+}
+
+std::uint64_t IdentifierAttributes::KeyOf(const DocumentTree& tree, std::int32_t element, std::uint64_t signature)
+{
+    for (const KeptAttribute& kept : KeptAttributes(tree, element))
+        if (IsIdentifierName(kept.attribute.name))
+            return Mix(signature, HashOf(tree, kept.attribute)) | 1u;
+    return 0;
+}

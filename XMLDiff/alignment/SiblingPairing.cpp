@@ -1,0 +1,146 @@
+#include "alignment/SiblingPairing.h"
+
+#include "alignment/IdentifierAttributes.h"
+#include "alignment/LikenessProfile.h"
+#include "alignment/SubtreeHashes.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace
+{
+
+using Profiles = std::vector<std::optional<LikenessProfile>>;
+
+// How many nodes of each signature a gap holds.
+std::unordered_map<std::uint64_t, std::int32_t> SignatureCounts(const std::vector<std::uint64_t>& signatures)
+{
+    std::unordered_map<std::uint64_t, std::int32_t> counts;
+    for (std::uint64_t signature : signatures)
+        ++counts[signature];
+    return counts;
+}
+
+// The profile of each element of a gap (none for other nodes).
+Profiles ProfilesOf(const DocumentTree& tree, const std::vector<std::int32_t>& gap, const QELXMLDiffOptions& options)
+{
+    Profiles profiles(gap.size());
+    for (std::size_t at = 0; at < gap.size(); ++at)
+        if (tree.Node(gap[at]).Type() == SAXStartElementEventType)
+            profiles[at] = LikenessProfile::Of(tree, gap[at], options);
+    return profiles;
+}
+
+} // namespace
+
+MatchedPairs SiblingPairing::Pairs() const
+{
+    const std::size_t count1 = _Gap1.size();
+    const std::size_t count2 = _Gap2.size();
+    if (count1 == 0 || count2 == 0)
+        return {};
+    if (count1 == 1 && count2 == 1)
+        return BySignature(0, 1, 0, 1);
+    if (count1 * count2 <= kLongestCommonSubsequenceCells)
+        return ByLikeness();
+    return ByIdentifiers();
+}
+
+std::vector<std::uint64_t> SiblingPairing::Signatures(const DocumentTree& tree,
+                                                      const std::vector<std::int32_t>& gap) const
+{
+    std::vector<std::uint64_t> signatures;
+    signatures.reserve(gap.size());
+    for (std::int32_t node : gap)
+        signatures.push_back(SubtreeHashes::Signature(tree.Node(node), _Matching.Options()));
+    return signatures;
+}
+
+MatchedPairs SiblingPairing::BySignature(std::int32_t from1, std::int32_t to1, std::int32_t from2,
+                                         std::int32_t to2) const
+{
+    const std::vector<std::int32_t> part1(_Gap1.begin() + from1, _Gap1.begin() + to1);
+    const std::vector<std::int32_t> part2(_Gap2.begin() + from2, _Gap2.begin() + to2);
+    MatchedPairs pairs = MatchSequences(
+        Signatures(_Matching.Tree1(), part1), Signatures(_Matching.Tree2(), part2), Ties::EarliestOfFirst,
+        [&](std::int32_t i, std::int32_t j)
+        { return _Matching.SameSignature(part1[static_cast<std::size_t>(i)], part2[static_cast<std::size_t>(j)]); });
+    for (auto& [at1, at2] : pairs)
+    {
+        at1 += from1;
+        at2 += from2;
+    }
+    return pairs;
+}
+
+MatchedPairs SiblingPairing::ByLikeness() const
+{
+    const QELXMLDiffOptions& options = _Matching.Options();
+    const std::vector<std::uint64_t> signatures1 = Signatures(_Matching.Tree1(), _Gap1);
+    const std::vector<std::uint64_t> signatures2 = Signatures(_Matching.Tree2(), _Gap2);
+    const auto counts1 = SignatureCounts(signatures1);
+    const auto counts2 = SignatureCounts(signatures2);
+    const Profiles profiles1 = ProfilesOf(_Matching.Tree1(), _Gap1, options);
+    const Profiles profiles2 = ProfilesOf(_Matching.Tree2(), _Gap2, options);
+    auto weight = [&](std::int32_t i, std::int32_t j) -> std::uint16_t
+    {
+        const std::size_t at1 = static_cast<std::size_t>(i);
+        const std::size_t at2 = static_cast<std::size_t>(j);
+        if (signatures1[at1] != signatures2[at2] || !_Matching.SameSignature(_Gap1[at1], _Gap2[at2]))
+            return 0;
+        // Texts, comments and instructions have no content to tell them apart: they pair in order.
+        if (!profiles1[at1] || !profiles2[at2])
+            return kLikenessScale / 2;
+        const std::int32_t likeness = profiles1[at1]->Likeness(*profiles2[at2]);
+        if (likeness >= kLikenessThreshold)
+            return static_cast<std::uint16_t>(likeness);
+        const bool lone = counts1.at(signatures1[at1]) == 1 && counts2.at(signatures2[at2]) == 1;
+        return lone ? 1 : 0;
+    };
+    return MatchByWeight(_Gap1.size(), _Gap2.size(), Ties::EarliestOfFirst, weight);
+}
+
+MatchedPairs SiblingPairing::ByIdentifiers() const
+{
+    const DocumentTree& tree1 = _Matching.Tree1();
+    const DocumentTree& tree2 = _Matching.Tree2();
+    auto keyOf = [&](const DocumentTree& tree, std::int32_t node)
+    {
+        const TreeNode& treeNode = tree.Node(node);
+        return treeNode.Type() == SAXStartElementEventType
+                   ? IdentifierAttributes::KeyOf(tree, node, SubtreeHashes::Signature(treeNode, _Matching.Options()))
+                   : 0;
+    };
+    // Per key, the positions of the second gap in order, and how far they were used.
+    std::unordered_map<std::uint64_t, std::pair<std::vector<std::int32_t>, std::size_t>> positions;
+    for (std::size_t at = 0; at < _Gap2.size(); ++at)
+        if (const std::uint64_t key = keyOf(tree2, _Gap2[at]); key != 0)
+            positions[key].first.push_back(static_cast<std::int32_t>(at));
+    MatchedPairs pairs;
+    std::int32_t from1 = 0;
+    std::int32_t from2 = 0;
+    auto pairBetween = [&](std::int32_t to1, std::int32_t to2)
+    {
+        const MatchedPairs between = BySignature(from1, to1, from2, to2);
+        pairs.insert(pairs.end(), between.begin(), between.end());
+    };
+    for (std::int32_t at1 = 0; at1 < static_cast<std::int32_t>(_Gap1.size()); ++at1)
+    {
+        const auto found = positions.find(keyOf(tree1, _Gap1[static_cast<std::size_t>(at1)]));
+        if (found == positions.end())
+            continue;
+        auto& [list, used] = found->second;
+        while (used < list.size() && list[used] < from2)
+            ++used;
+        if (used == list.size() ||
+            !_Matching.SameSignature(_Gap1[static_cast<std::size_t>(at1)], _Gap2[static_cast<std::size_t>(list[used])]))
+            continue;
+        const std::int32_t at2 = list[used++];
+        pairBetween(at1, at2);
+        pairs.emplace_back(at1, at2);
+        from1 = at1 + 1;
+        from2 = at2 + 1;
+    }
+    pairBetween(static_cast<std::int32_t>(_Gap1.size()), static_cast<std::int32_t>(_Gap2.size()));
+    return pairs;
+}
