@@ -12,22 +12,31 @@ namespace
 
 using Profiles = std::vector<std::optional<LikenessProfile>>;
 
+using SignatureCounts = std::unordered_map<std::uint64_t, std::int32_t>;
+
 // How many nodes of each signature a gap holds.
-std::unordered_map<std::uint64_t, std::int32_t> SignatureCounts(const std::vector<std::uint64_t>& signatures)
+SignatureCounts CountSignatures(const std::vector<std::uint64_t>& signatures)
 {
-    std::unordered_map<std::uint64_t, std::int32_t> counts;
+    SignatureCounts counts;
     for (std::uint64_t signature : signatures)
         ++counts[signature];
     return counts;
 }
 
-// The profile of each element of a gap (none for other nodes).
-Profiles ProfilesOf(const DocumentTree& tree, const std::vector<std::int32_t>& gap, const QELXMLDiffOptions& options)
+// The profile of each element of a gap that shares its signature with another element of either gap
+// (none for other nodes): a lone pair needs none.
+Profiles ProfilesOf(const DocumentTree& tree, const std::vector<std::int32_t>& gap,
+                    const std::vector<std::uint64_t>& signatures, const SignatureCounts& own,
+                    const SignatureCounts& other, const QELXMLDiffOptions& options)
 {
     Profiles profiles(gap.size());
     for (std::size_t at = 0; at < gap.size(); ++at)
-        if (tree.Node(gap[at]).Type() == SAXStartElementEventType)
+    {
+        const auto found = other.find(signatures[at]);
+        if (tree.Node(gap[at]).Type() == SAXStartElementEventType && found != other.end() &&
+            (found->second > 1 || own.at(signatures[at]) > 1))
             profiles[at] = LikenessProfile::Of(tree, gap[at], options);
+    }
     return profiles;
 }
 
@@ -78,24 +87,21 @@ MatchedPairs SiblingPairing::ByLikeness() const
     const QELXMLDiffOptions& options = _Matching.Options();
     const std::vector<std::uint64_t> signatures1 = Signatures(_Matching.Tree1(), _Gap1);
     const std::vector<std::uint64_t> signatures2 = Signatures(_Matching.Tree2(), _Gap2);
-    const auto counts1 = SignatureCounts(signatures1);
-    const auto counts2 = SignatureCounts(signatures2);
-    const Profiles profiles1 = ProfilesOf(_Matching.Tree1(), _Gap1, options);
-    const Profiles profiles2 = ProfilesOf(_Matching.Tree2(), _Gap2, options);
+    const SignatureCounts counts1 = CountSignatures(signatures1);
+    const SignatureCounts counts2 = CountSignatures(signatures2);
+    const Profiles profiles1 = ProfilesOf(_Matching.Tree1(), _Gap1, signatures1, counts1, counts2, options);
+    const Profiles profiles2 = ProfilesOf(_Matching.Tree2(), _Gap2, signatures2, counts2, counts1, options);
     auto weight = [&](std::int32_t i, std::int32_t j) -> std::uint16_t
     {
         const std::size_t at1 = static_cast<std::size_t>(i);
         const std::size_t at2 = static_cast<std::size_t>(j);
         if (signatures1[at1] != signatures2[at2] || !_Matching.SameSignature(_Gap1[at1], _Gap2[at2]))
             return 0;
-        // Texts, comments and instructions have no content to tell them apart: they pair in order.
+        // Texts, comments, instructions and lone pairs have nothing to choose between: they pair in order.
         if (!profiles1[at1] || !profiles2[at2])
             return kLikenessScale / 2;
         const std::int32_t likeness = profiles1[at1]->Likeness(*profiles2[at2]);
-        if (likeness >= kLikenessThreshold)
-            return static_cast<std::uint16_t>(likeness);
-        const bool lone = counts1.at(signatures1[at1]) == 1 && counts2.at(signatures2[at2]) == 1;
-        return lone ? 1 : 0;
+        return likeness >= kLikenessThreshold ? static_cast<std::uint16_t>(likeness) : 0;
     };
     return MatchByWeight(_Gap1.size(), _Gap2.size(), Ties::EarliestOfFirst, weight);
 }
