@@ -38,6 +38,9 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 
 bool IdentifierAttributes::IsIdentifierName(std::u16string_view name)
 {
+    // Most names are longer than any identifier's, or start with a URI or prefix.
+    if (name.size() > 5 && name[0] != u'{' && name.find(u':') == std::u16string_view::npos)
+        return false;
     const std::u16string_view local = LocalPart(name);
     for (std::u16string_view identifier : kIdentifierNames)
         if (EqualIgnoringAsciiCase(local, identifier))

@@ -3,6 +3,7 @@
 #include "alignment/IdentifierAttributes.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
+#include "events/SAXStartElementEvent.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ std::uint64_t Salted(std::uint64_t hash, std::uint64_t salt) { return (hash ^ sa
 LikenessProfile LikenessProfile::Of(const DocumentTree& tree, std::int32_t element, const QELXMLDiffOptions& options)
 {
     LikenessProfile profile;
+    profile._Features.reserve(32);
     profile.Add(Salted(SubtreeHashes::Signature(tree.Node(element), options), kNameSalt), kNameWeight);
     profile.AddAttributes(tree, element);
     const TreeNode& node = tree.Node(element);
@@ -58,9 +60,23 @@ void LikenessProfile::AddContent(const DocumentTree& tree, std::int32_t node, co
 
 void LikenessProfile::AddAttributes(const DocumentTree& tree, std::int32_t element)
 {
-    for (const KeptAttribute& kept : KeptAttributes(tree, element))
-        Add(IdentifierAttributes::HashOf(tree, kept.attribute),
-            IdentifierAttributes::IsIdentifierName(kept.attribute.name) ? kIdentifierWeight : kAttributeWeight);
+    auto add = [&](const CanonicalAttribute& attribute)
+    {
+        Add(IdentifierAttributes::HashOf(tree, attribute),
+            IdentifierAttributes::IsIdentifierName(attribute.name) ? kIdentifierWeight : kAttributeWeight);
+    };
+    if (tree.Rules() != nullptr)
+    {
+        for (const KeptAttribute& kept : KeptAttributes(tree, element))
+            add(kept.attribute);
+        return;
+    }
+    // Without rules every attribute counts, in the start tag's own order.
+    const QELListValQELUnicodeString& list =
+        static_cast<const SAXStartElementEvent&>(*tree.Node(element).event).GetAttributes();
+    for (int position = 1; position <= list.Size(); ++position)
+        add(SplitCanonicalAttribute(std::u16string_view(list[position].ConvertToUCChar(),
+                                                        static_cast<std::size_t>(list[position].GetLengthInChar()))));
 }
 
 void LikenessProfile::Settle()

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Above this many cells (the product of the two lengths) a common subsequence is found greedily
-// instead of by the quadratic table: about 4 MB of table and a few milliseconds at most per parent.
+// instead of by the quadratic table: about 5 MB of table (6 MB weighted) and a few milliseconds at
+// most per parent.
 constexpr std::size_t kLongestCommonSubsequenceCells = 1u << 20;
 
 using MatchedPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;

@@ -11,7 +11,6 @@ namespace
 {
 
 using Profiles = std::vector<std::optional<LikenessProfile>>;
-
 using SignatureCounts = std::unordered_map<std::uint64_t, std::int32_t>;
 
 // How many nodes of each signature a gap holds.
@@ -23,8 +22,8 @@ SignatureCounts CountSignatures(const std::vector<std::uint64_t>& signatures)
     return counts;
 }
 
-// The profile of each element of a gap that shares its signature with another element of either gap
-// (none for other nodes): a lone pair needs none.
+// The profile of each element of a gap that has more than one possible partner, or whose partner has
+// more than one (none for other nodes: a lone pair needs none).
 Profiles ProfilesOf(const DocumentTree& tree, const std::vector<std::int32_t>& gap,
                     const std::vector<std::uint64_t>& signatures, const SignatureCounts& own,
                     const SignatureCounts& other, const QELXMLDiffOptions& options)
