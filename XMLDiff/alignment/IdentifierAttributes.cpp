@@ -1,5 +1,6 @@
 #include "alignment/IdentifierAttributes.h"
 
+#include "UnitHash.h"
 #include "alignment/RuledValues.h"
 
 #include <functional>
@@ -30,8 +31,8 @@ bool EqualIgnoringAsciiCase(std::u16string_view text, std::u16string_view lower)
 
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 {
-    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-    return hash * 0x100000001B3ull;
+    hash ^= value + UnitHash::kSpread + (hash << 6) + (hash >> 2);
+    return hash * UnitHash::kPrime;
 }
 
 } // namespace

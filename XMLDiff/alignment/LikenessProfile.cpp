@@ -1,5 +1,6 @@
 #include "alignment/LikenessProfile.h"
 
+#include "UnitHash.h"
 #include "alignment/IdentifierAttributes.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
@@ -20,24 +21,24 @@ constexpr std::uint32_t kIdentifierWeight = 4;
 constexpr std::uint64_t kNameSalt = 0x6E616D65ull;
 constexpr std::uint64_t kContentSalt = 0x636F6E74ull;
 
-std::uint64_t Salted(std::uint64_t hash, std::uint64_t salt) { return (hash ^ salt) * 0x100000001B3ull; }
+std::uint64_t Salted(std::uint64_t hash, std::uint64_t salt) { return UnitHash::Add(hash, salt); }
 
 } // namespace
 
-LikenessProfile LikenessProfile::Of(const DocumentTree& tree, std::int32_t element, const QELXMLDiffOptions& options)
+LikenessProfile LikenessProfile::Of(const DocumentTree& tree, std::int32_t element, const Relaxations& relaxations)
 {
     LikenessProfile profile;
     profile._Features.reserve(32);
-    profile.Add(Salted(SubtreeHashes::Signature(tree.Node(element), options), kNameSalt), kNameWeight);
+    profile.Add(Salted(SubtreeHashes::Signature(tree.Node(element), relaxations), kNameSalt), kNameWeight);
     profile.AddAttributes(tree, element);
     const TreeNode& node = tree.Node(element);
     for (std::int32_t child = element + 1; child < element + node.size; child += tree.Node(child).size)
     {
-        profile.AddContent(tree, child, options);
+        profile.AddContent(tree, child, relaxations);
         const TreeNode& childNode = tree.Node(child);
         for (std::int32_t grandchild = child + 1; grandchild < child + childNode.size;
              grandchild += tree.Node(grandchild).size)
-            profile.AddContent(tree, grandchild, options);
+            profile.AddContent(tree, grandchild, relaxations);
     }
     profile.Settle();
     return profile;
@@ -49,12 +50,12 @@ void LikenessProfile::Add(std::uint64_t feature, std::uint32_t weight)
     _Weight += weight;
 }
 
-void LikenessProfile::AddContent(const DocumentTree& tree, std::int32_t node, const QELXMLDiffOptions& options)
+void LikenessProfile::AddContent(const DocumentTree& tree, std::int32_t node, const Relaxations& relaxations)
 {
     const TreeNode& content = tree.Node(node);
     // A text's subtree hash is its value's; an element's name counts apart from what it holds.
     if (content.Type() == SAXStartElementEventType)
-        Add(Salted(SubtreeHashes::Signature(content, options), kNameSalt), kNameWeight);
+        Add(Salted(SubtreeHashes::Signature(content, relaxations), kNameSalt), kNameWeight);
     Add(Salted(content.hash, kContentSalt), kContentWeight);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "alignment/DocumentTree.h"
 
 #include <cstdint>
@@ -20,14 +20,14 @@ class LikenessProfile
 {
 public:
     // The profile of an element node of a tree built under options.
-    static LikenessProfile Of(const DocumentTree& tree, std::int32_t element, const QELXMLDiffOptions& options);
+    static LikenessProfile Of(const DocumentTree& tree, std::int32_t element, const Relaxations& relaxations);
 
     // The weighted overlap of both profiles over their combined weight, from 0 to kLikenessScale.
     std::int32_t Likeness(const LikenessProfile& other) const;
 
 private:
     void Add(std::uint64_t feature, std::uint32_t weight);
-    void AddContent(const DocumentTree& tree, std::int32_t node, const QELXMLDiffOptions& options);
+    void AddContent(const DocumentTree& tree, std::int32_t node, const Relaxations& relaxations);
     void AddAttributes(const DocumentTree& tree, std::int32_t element);
     // Sorts the features and merges the weights of equal ones into a multiset.
     void Settle();

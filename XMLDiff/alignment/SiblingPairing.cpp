@@ -26,7 +26,7 @@ SignatureCounts CountSignatures(const std::vector<std::uint64_t>& signatures)
 // more than one (none for other nodes: a lone pair needs none).
 Profiles ProfilesOf(const DocumentTree& tree, const std::vector<std::int32_t>& gap,
                     const std::vector<std::uint64_t>& signatures, const SignatureCounts& own,
-                    const SignatureCounts& other, const QELXMLDiffOptions& options)
+                    const SignatureCounts& other, const Relaxations& relaxations)
 {
     Profiles profiles(gap.size());
     for (std::size_t at = 0; at < gap.size(); ++at)
@@ -34,7 +34,7 @@ Profiles ProfilesOf(const DocumentTree& tree, const std::vector<std::int32_t>& g
         const auto found = other.find(signatures[at]);
         if (tree.Node(gap[at]).Type() == SAXStartElementEventType && found != other.end() &&
             (found->second > 1 || own.at(signatures[at]) > 1))
-            profiles[at] = LikenessProfile::Of(tree, gap[at], options);
+            profiles[at] = LikenessProfile::Of(tree, gap[at], relaxations);
     }
     return profiles;
 }
@@ -60,7 +60,7 @@ std::vector<std::uint64_t> SiblingPairing::Signatures(const DocumentTree& tree,
     std::vector<std::uint64_t> signatures;
     signatures.reserve(gap.size());
     for (std::int32_t node : gap)
-        signatures.push_back(SubtreeHashes::Signature(tree.Node(node), _Matching.Options()));
+        signatures.push_back(SubtreeHashes::Signature(tree.Node(node), _Matching.Relaxed()));
     return signatures;
 }
 
@@ -83,13 +83,13 @@ MatchedPairs SiblingPairing::BySignature(std::int32_t from1, std::int32_t to1, s
 
 MatchedPairs SiblingPairing::ByLikeness() const
 {
-    const QELXMLDiffOptions& options = _Matching.Options();
+    const Relaxations& relaxations = _Matching.Relaxed();
     const std::vector<std::uint64_t> signatures1 = Signatures(_Matching.Tree1(), _Gap1);
     const std::vector<std::uint64_t> signatures2 = Signatures(_Matching.Tree2(), _Gap2);
     const SignatureCounts counts1 = CountSignatures(signatures1);
     const SignatureCounts counts2 = CountSignatures(signatures2);
-    const Profiles profiles1 = ProfilesOf(_Matching.Tree1(), _Gap1, signatures1, counts1, counts2, options);
-    const Profiles profiles2 = ProfilesOf(_Matching.Tree2(), _Gap2, signatures2, counts2, counts1, options);
+    const Profiles profiles1 = ProfilesOf(_Matching.Tree1(), _Gap1, signatures1, counts1, counts2, relaxations);
+    const Profiles profiles2 = ProfilesOf(_Matching.Tree2(), _Gap2, signatures2, counts2, counts1, relaxations);
     auto weight = [&](std::int32_t i, std::int32_t j) -> std::uint16_t
     {
         const std::size_t at1 = static_cast<std::size_t>(i);
@@ -113,7 +113,7 @@ MatchedPairs SiblingPairing::ByIdentifiers() const
     {
         const TreeNode& treeNode = tree.Node(node);
         return treeNode.Type() == SAXStartElementEventType
-                   ? IdentifierAttributes::KeyOf(tree, node, SubtreeHashes::Signature(treeNode, _Matching.Options()))
+                   ? IdentifierAttributes::KeyOf(tree, node, SubtreeHashes::Signature(treeNode, _Matching.Relaxed()))
                    : 0;
     };
     // Per key, the positions of the second gap in order, and how far they were used.
