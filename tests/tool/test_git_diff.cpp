@@ -110,8 +110,8 @@ TEST_F(GitDiff, ClassicReportAndBrokenVersions)
     EXPECT_NE(added.err.find("qelxmldiff: b/added.xml:1:1: unclosed token\n"), std::string::npos) << added.err;
 }
 
-// Seven operands that are not git's are still too many.
-TEST(GitOperands, OtherOperandsAreAUsageError)
+// Seven operands that are not git's are still too many; git's with a missing side in each format.
+TEST(GitOperands, OnlyGitsShapeIsTakenAndAMissingSideIsOneEntry)
 {
     ProcessSpec spec;
     spec.program = QELXMLDIFF_PATH;
@@ -124,6 +124,14 @@ TEST(GitOperands, OtherOperandsAreAUsageError)
     const ProcessResult neither = RunProcess(spec);
     EXPECT_EQ(neither.exitCode, 0);
     EXPECT_EQ(neither.out, "");
+
+    // A new or deleted file in the other formats: a JSON line, a workflow command.
+    const TemporaryFile added("git-added.xml", "<new/>");
+    spec.arguments = {"--format=json", "new.xml", "/dev/null", ".", ".", added.Path(), "e69de29", "100644"};
+    EXPECT_EQ(RunProcess(spec).out,
+              "{\"first\":\"a/new.xml\",\"second\":\"b/new.xml\",\"verdict\":\"only-in-second\"}\n");
+    spec.arguments = {"--format=github", "old.xml", added.Path(), "e69de29", "100644", "/dev/null", ".", "."};
+    EXPECT_EQ(RunProcess(spec).out, "::error file=a/old.xml,title=only-in-first::deleted file a/old.xml\n");
 }
 
 } // namespace

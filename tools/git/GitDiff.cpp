@@ -2,6 +2,7 @@
 
 #include "PairComparison.h"
 #include "ToolOutput.h"
+#include "output/GithubReport.h"
 #include "output/JsonReport.h"
 
 #include <QelXmlTools/Compare.h>
@@ -27,6 +28,9 @@ int ReportOneSide(const CommandLine& line, const GitDiffOperands& operands)
     std::string text;
     if (line.quiet)
         text.clear();
+    else if (line.format == OutputFormat::Github)
+        text = "::error file=" + GithubProperty(name) + ",title=" + (added ? "only-in-second" : "only-in-first") +
+               "::" + GithubMessage((added ? "new file " : "deleted file ") + name) + "\n";
     else if (line.format == OutputFormat::Json)
         text = "{\"first\":" + JsonString(operands.OldName()) + ",\"second\":" + JsonString(operands.NewName()) +
                ",\"verdict\":\"" + (added ? "only-in-second" : "only-in-first") + "\"}\n";
