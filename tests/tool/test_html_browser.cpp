@@ -45,7 +45,7 @@ protected:
 
     // Chromium on the page with a profile of its own, nothing fetched and no sandbox only as root
     // (where it refuses to start with one).
-    ProcessResult Browse(std::vector<std::string> arguments)
+    ProcessResult Browse(std::vector<std::string> arguments, const std::string& fragment = std::string())
     {
         ProcessSpec browser;
         browser.program = _Chromium;
@@ -61,7 +61,7 @@ protected:
         if (geteuid() == 0)
             browser.arguments.push_back("--no-sandbox");
         browser.arguments.insert(browser.arguments.end(), arguments.begin(), arguments.end());
-        browser.arguments.push_back("file://" + _Scratch.PathOf("order.html"));
+        browser.arguments.push_back("file://" + _Scratch.PathOf("order.html") + fragment);
         return RunProcess(browser);
     }
 
@@ -76,6 +76,19 @@ TEST_F(HtmlBrowser, ThePageRunsItsScriptWithoutConsoleMessages)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("data-script=\"ready\""), std::string::npos) << result.out.substr(0, 2000);
     EXPECT_EQ(result.out.find("data-script-error="), std::string::npos);
+    EXPECT_EQ(result.err.find(":CONSOLE"), std::string::npos) << result.err;
+}
+
+TEST_F(HtmlBrowser, ALinkToAMarkOpensAtItsDifference)
+{
+    // The same selection as the keys n and p make: the list row and both marked lines lit.
+    const ProcessResult result = Browse({"--dump-dom"}, "#d1-2");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("<tr class=\"difference current\""), std::string::npos) << result.out.substr(0, 2000);
+    std::size_t litLines = 0;
+    for (std::size_t at = 0; (at = result.out.find("<tr class=\"line marked current\"", at)) != std::string::npos; ++at)
+        ++litLines;
+    EXPECT_EQ(litLines, 2u);
     EXPECT_EQ(result.err.find(":CONSOLE"), std::string::npos) << result.err;
 }
 

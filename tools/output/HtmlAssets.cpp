@@ -106,13 +106,21 @@ const char* const kHtmlScript = R"JS(//<![CDATA[
     var link = event.target.closest('a[href^="#d"], a[href^="#list-"]');
     if (!link) return;
     var number = link.getAttribute('data-number') || link.closest('tr').getAttribute('data-number');
-    var index = rows.findIndex(function (row) { return row.getAttribute('data-number') === number; });
+    var index = indexOf(number);
     if (index < 0) return;
     var target = document.getElementById(link.getAttribute('href').slice(1));
     if (target) unfoldAround(target);
     select(index);
     event.preventDefault();
   });
+
+  function indexOf(number) {
+    return rows.findIndex(function (row) { return row.getAttribute('data-number') === number; });
+  }
+
+  // A link to a mark or a list row (page.html#d3-1) opens at that difference.
+  var opened = location.hash ? document.getElementById(location.hash.slice(1)) : null;
+  if (opened && opened.getAttribute('data-number') !== null) select(indexOf(opened.getAttribute('data-number')));
 
   document.body.setAttribute('data-script', 'ready');
 })();
