@@ -127,4 +127,31 @@ TEST(QelXmlDiffHtml, TreesMakeAnIndexAndOnePagePerDifferingPair)
     EXPECT_EQ(index->FindAll([](const PageElement& e) { return e.name == "a"; }).size(), 1u);
 }
 
+TEST(QelXmlDiffHtml, PagesMadeOnManyThreadsAreThoseOfOneThread)
+{
+    ScratchDirectory scratch("qelxmldiff-html-j");
+    ASSERT_EQ(system(("mkdir -p '" + scratch.PathOf("a") + "' '" + scratch.PathOf("b") + "'").c_str()), 0);
+    for (int pair = 0; pair < 24; ++pair)
+    {
+        const std::string name = "p" + std::to_string(pair) + ".xml";
+        ASSERT_TRUE(scratch.Write("a/" + name, "<r>\n  <v>" + std::to_string(pair) + "</v>\n</r>\n"));
+        ASSERT_TRUE(scratch.Write("b/" + name, "<r>\n  <v>" + std::to_string(pair + 1) + "</v>\n</r>\n"));
+    }
+    for (const char* jobs : {"1", "8"})
+    {
+        const ProcessResult result =
+            RunTool({"-r", "--format=html", "-j", jobs, "-o", scratch.PathOf(std::string("out") + jobs),
+                     scratch.PathOf("a"), scratch.PathOf("b")});
+        ASSERT_EQ(result.exitCode, 1) << result.err;
+    }
+    EXPECT_EQ(ReadFile(scratch.PathOf("out1/index.html")), ReadFile(scratch.PathOf("out8/index.html")));
+    for (int pair = 0; pair < 24; ++pair)
+    {
+        const std::string page = "/pages/p" + std::to_string(pair) + ".xml.html";
+        const std::string one = ReadFile(scratch.PathOf("out1") + page);
+        EXPECT_FALSE(one.empty()) << page;
+        EXPECT_EQ(one, ReadFile(scratch.PathOf("out8") + page)) << page;
+    }
+}
+
 } // namespace
