@@ -141,7 +141,7 @@ TEST(HtmlPage, NothingOutsideThePageIsReferenced)
         {
             EXPECT_EQ(element->text.find("url("), std::string::npos);
         }
-        EXPECT_EQ(element->name == "link" || element->name == "iframe" || element->name == "img", false);
+        EXPECT_FALSE(element->name == "link" || element->name == "iframe" || element->name == "img") << element->name;
     }
 }
 
