@@ -43,8 +43,8 @@ protected:
         ASSERT_EQ(RunProcess(tool).exitCode, 1);
     }
 
-    // Chromium on the page with a profile of its own, nothing fetched and no sandbox only as root
-    // (where it refuses to start with one).
+    // Chromium on the page with a profile of its own, nothing fetched, no use of /dev/shm (small in
+    // containers) and no sandbox only as root (where it refuses to start with one).
     ProcessResult Browse(std::vector<std::string> arguments, const std::string& fragment = std::string())
     {
         ProcessSpec browser;
@@ -55,6 +55,7 @@ protected:
                              "--disable-background-networking",
                              "--disable-component-update",
                              "--disable-sync",
+                             "--disable-dev-shm-usage",
                              "--enable-logging=stderr",
                              "--v=0",
                              "--user-data-dir=" + _Scratch.PathOf("profile-" + std::to_string(++_Runs))};
