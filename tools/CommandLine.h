@@ -16,12 +16,15 @@ enum class CommandAction
 };
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
-// JSON Lines (json), or, for two trees, a JUnit XML report (junit).
+// JSON Lines (json), or, for two trees, a JUnit XML report (junit); or one GitHub workflow command per
+// difference (github); or a page to look at (html).
 enum class OutputFormat
 {
     Text,
     Json,
-    JUnit
+    JUnit,
+    Github,
+    Html
 };
 
 // When the text form is coloured.
@@ -47,9 +50,13 @@ struct CommandLine
     unsigned threads = 2;
     // How many differences to list: --all (0, every one) or --max N; unset, the classic report.
     std::optional<std::size_t> maxDifferences;
-    // Where the text form cuts a long node (--width N, 0: never).
-    std::size_t width = 200;
+    // Where the text form cuts a long node (--width N, 0: never); unset, the list cuts at 200
+    // characters and the classic report not at all.
+    std::optional<std::size_t> width;
     OutputFormat format = OutputFormat::Text;
+    // -o PATH: the file the output goes to instead of standard output; under -r --format=html, the
+    // directory for the index and the pages.
+    std::string output;
     ColorWhen color = ColorWhen::Never;
     // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].
@@ -66,8 +73,13 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    // The operands in command-line order; exactly two when action is Compare.
+    // -r --shard=K/N: only the K-th of N shards of the entries (1/1: all of them).
+    unsigned shardIndex = 1;
+    unsigned shardCount = 1;
+    // The operands in command-line order; exactly two when action is Compare, unless gitDiff.
     std::vector<std::string> files;
+    // The operands are the seven (or nine) that git gives an external diff.
+    bool gitDiff = false;
     // For UsageError: what is wrong, without the program name.
     std::string problem;
 };

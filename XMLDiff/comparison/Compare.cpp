@@ -76,10 +76,16 @@ Failure OptionsFailure(const std::string& message)
     return failure;
 }
 
+// The classic walk's first difference, or an alignment of the trees.
+bool ClassicWalk(const Options& options, const ComparisonRules& rules)
+{
+    return options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
+}
+
 void CompareRecorded(const Document& first, const Document& second, const Options& options,
                      const ComparisonRules& rules, Comparison& comparison)
 {
-    const bool classic = options.maxDifferences == 1 && !rules.Any();
+    const bool classic = ClassicWalk(options, rules);
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
     RecordedPair pair(RelaxationsOf(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
@@ -109,7 +115,7 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
 {
     if (path == ComparisonPath::WholeLists || ShareAStream(first, second))
         return false;
-    if (options.maxDifferences == 1 && !rules.Any())
+    if (ClassicWalk(options, rules))
         return true;
     return !options.ignorePrefix;
 }
@@ -117,7 +123,7 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
 void CompareWindowed(const Document& first, const Document& second, const Options& options,
                      const ComparisonRules& rules, int lookAhead, Comparison& comparison)
 {
-    if (options.maxDifferences == 1 && !rules.Any())
+    if (ClassicWalk(options, rules))
         CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
     else
         CompareAllInWindows(first, second, RelaxationsOf(options), rules.Any() ? &rules : nullptr, options.threads,
