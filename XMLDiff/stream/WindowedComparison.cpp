@@ -32,13 +32,20 @@ HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const QELXMLDiffOption
     return status;
 }
 
-// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with one.
-std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options,
-                                     unsigned threads)
+// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with
+// one, or when the system gives no thread: the result is the same either way.
+std::unique_ptr<RecordFeed> StartFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options,
+                                      unsigned threads, const QELIXMLSAX2Factory_var& factory)
 {
     if (threads >= 2)
-        return std::make_unique<ThreadFeed>(number, document, options);
-    return std::make_unique<SteppedFeed>(number, document, options);
+    {
+        auto feed = std::make_unique<ThreadFeed>(number, document, options);
+        if (feed->Start(factory))
+            return feed;
+    }
+    auto feed = std::make_unique<SteppedFeed>(number, document, options);
+    feed->Start(factory);
+    return feed;
 }
 
 } // namespace
@@ -53,10 +60,8 @@ void CompareInWindows(const qelxml::Document& first, const qelxml::Document& sec
         comparison.failure = CommonFailure(QELFailed(created) ? created : E_FAIL);
         return;
     }
-    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, options, threads);
-    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, options, threads);
-    feed1->Start(factory);
-    feed2->Start(factory);
+    const std::unique_ptr<RecordFeed> feed1 = StartFeed(1, first, options, threads, factory);
+    const std::unique_ptr<RecordFeed> feed2 = StartFeed(2, second, options, threads, factory);
     std::optional<qelxml::Difference> difference;
     const HRESULT status = WalkWindows(*feed1, *feed2, options, difference);
     feed1->StopRecording();
