@@ -48,6 +48,7 @@ void QELExpatCallbacks::Restart()
     _Declarations.clear();
     _OpenElements.clear();
     _ExternalEntityNames.clear();
+    _Nesting.Clear();
     _EncodingName.clear();
     _Count = 0;
 }

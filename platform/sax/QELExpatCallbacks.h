@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sax/QELEntityNesting.h"
 #include "sax/QELExpatFeeder.h"
 #include "sax/QELExpatNameTable.h"
 #include "sax/QELExpatNamespaceResolver.h"
@@ -99,6 +100,8 @@ private:
     void FillAttributes(const XML_Char** attributes);
     void FillResolvedAttributes(const XML_Char** attributes);
     void ReportSkippedEntity(const QELUnicodeString& name);
+    // Stops the parse at an entity declaration that nests too deep or comes back to itself.
+    void CheckNesting(QELEntityNesting::Verdict verdict);
     void FastStartElement(const XML_Char* name, const XML_Char** attributes);
     void FastEndElement();
 
@@ -149,6 +152,7 @@ private:
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;
     std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;
+    QELEntityNesting _Nesting;
     std::string _EncodingName;
     std::uint64_t _Count = 0;
     // Where the run of character data being gathered began.

@@ -1,4 +1,5 @@
 #include "runtime/QELStatus.h"
+#include "sax/QELEntityNesting.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXSteppedReader.h"
 #include "sax/QELISAXXMLReader.h"
@@ -1144,6 +1145,73 @@ TEST(SAXReaderSafety, BillionLaughsIsRefused)
     ASSERT_FALSE(outcome.Callbacks.empty());
     EXPECT_NE(outcome.Callbacks.back().find("FatalError 0x80050006"), std::string::npos) << outcome.Callbacks.back();
     EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "Characters"));
+}
+
+// A chain of count entities, one a line from line 2 on, each referring to the one before
+// (forward: to the one after), the last used where use says.
+std::string EntityChain(int count, bool forward, const std::string& use)
+{
+    std::string xml = "<!DOCTYPE r [\n";
+    for (int i = 0; i < count; ++i)
+    {
+        const int next = forward ? i + 1 : i - 1;
+        const bool leaf = forward ? next == count : next < 0;
+        xml += "<!ENTITY e" + std::to_string(i) + " \"" +
+               (leaf ? std::string("x") : "&e" + std::to_string(next) + ";") + "\">\n";
+    }
+    const std::string used = "&e" + std::to_string(forward ? 0 : count - 1) + ";";
+    if (use == "attribute default")
+        return xml + "<!ATTLIST r a CDATA \"" + used + "\">\n]><r/>";
+    return xml + "]><r>" + used + "</r>";
+}
+
+// Entity references nest at most kMostNested levels: a deeper chain is refused at the value
+// of the declaration that makes it too deep, before the parser expands it, whatever the order of
+// the declarations and wherever it is used.
+TEST(SAXReaderSafety, EntitiesNestedTooDeepAreRefusedWhereTheyAreDeclared)
+{
+    constexpr int kMost = QELEntityNesting::kMostNested;
+    static_assert(kMost >= 20, "documents nest entities a few dozen levels deep");
+    struct Case
+    {
+        const char* Name;
+        std::string Xml;
+        // The refusal's line and message, or empty when the document is read.
+        std::string Refusal;
+    };
+    const std::string tooDeep =
+        "FatalError 0x80050002 \"entity references nested more than " + std::to_string(kMost) + " levels deep\"";
+    const Case cases[] = {
+        {"at_the_limit", EntityChain(kMost, false, "content"), ""},
+        {"at_the_limit_forward", EntityChain(kMost, true, "content"), ""},
+        {"past_the_limit", EntityChain(kMost + 1, false, "content"), std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"past_the_limit_forward", EntityChain(kMost + 1, true, "content"),
+         std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"long_chain", EntityChain(50000, false, "content"), std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"long_chain_in_an_attribute_default", EntityChain(50000, false, "attribute default"),
+         std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"long_chain_forward_unused", EntityChain(50000, true, "none"), std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"recursive", "<!DOCTYPE r [\n<!ENTITY a \"&b;\">\n<!ENTITY b \"x&a;\">\n]><r/>",
+         "3:12 FatalError 0x80050002 \"recursive entity reference\""},
+        {"itself", "<!DOCTYPE r [\n<!ENTITY a \"&a;\">\n]><r/>",
+         "2:12 FatalError 0x80050002 \"recursive entity reference\""},
+        {"character_references_and_text", "<!DOCTYPE r [<!ENTITY a \"&#38;#60; &amp; &#x26;amp;\">]><r>&a;</r>", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
+        const Outcome outcome = Parse(FileSource(file.Path()));
+        if (c.Refusal.empty())
+        {
+            EXPECT_EQ(outcome.Status, S_OK);
+            continue;
+        }
+        EXPECT_EQ(outcome.Status, QEL_E_SAX_NOT_WELL_FORMED);
+        ASSERT_FALSE(outcome.Callbacks.empty());
+        EXPECT_EQ(outcome.Callbacks.back().rfind(c.Refusal, 0), 0u) << outcome.Callbacks.back();
+        EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "StartElement"));
+    }
 }
 
 TEST(SAXReaderSafety, HugeDocumentsParseWithoutRecursionOrSplitting)
