@@ -639,6 +639,38 @@ TEST(SAXReaderEncodings, ConvertedEncodingsReadLikeTheirUtf8TwinAtEveryReadSize)
     }
 }
 
+// Where an encoding's own table and its superset's part, each reads its own characters, and
+// the superset's beyond them; Shift_JIS keeps the C library's YEN SIGN and OVERLINE.
+TEST(SAXReaderEncodings, EachEncodingReadsItsOwnTableAndItsSupersetsBeyondIt)
+{
+    struct Case
+    {
+        const char* Label;
+        const char* Bytes;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"gb2312", "\xA1\xA4\xA1\xAA", "\u30FB\u2015"}, {"GB2312", "x\x81\x40\xD6\xD0", "x\u4E02\u4E2D"},
+        {"GBK", "\xA1\xA4\xA1\xAA", "\u00B7\u2014"},    {"EUC-KR", "\xA2\xE6\xA2\xE7\xA2\xE8", "\u20AC\u00AE\u327E"},
+        {"EUC-KR", "\x81\x41\xC7\xD1", "\uAC02\uD55C"}, {"windows-949", "\x81\x41", "\uAC02"},
+        {"Shift_JIS", "\x5C\x7E", "\u00A5\u203E"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Label) + " " + c.Text);
+        TemporaryFile file("table.xml", std::string("<?xml version=\"1.0\" encoding=\"") + c.Label + "\"?>\n<a>" +
+                                            c.Bytes + "<b/></a>");
+        for (std::int32_t readSize : kReadSizes)
+        {
+            SCOPED_TRACE("read size " + std::to_string(readSize));
+            const Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
+            EXPECT_EQ(outcome.Status, S_OK);
+            ASSERT_GT(outcome.Callbacks.size(), 3u);
+            EXPECT_EQ(outcome.Callbacks[3], std::string("2:4 Characters \"") + c.Text + "\"");
+        }
+    }
+}
+
 TEST(SAXReaderEncodings, ACombiningSequenceTheConverterComposesIsOneCharacter)
 {
     // Bet and dagesh in windows-1255, a and a combining acute accent in windows-1258.
@@ -677,6 +709,10 @@ TEST(SAXReaderEncodings, InvalidSequencesFailWhereTheyStandNamingTheEncoding)
         // A lead byte cut off by the end of the document.
         {"Big5", "<a/>\xa4", "2:5"},
         {"GBK", "<a>\xd6\xd0\xff\xff</a>", "2:5"},
+        // A byte the fallback table reads alone (EUC-KR's C1 controls) is no character here,
+        // nor a GBK lead byte without its trail byte in gb2312.
+        {"EUC-KR", "<a>\xb0\xa1\x81 </a>", "2:5"},
+        {"gb2312", "<a>\xa1\xa4\x81</a>", "2:5"},
         // Half a two-byte character before the shift back to ASCII.
         {"ISO-2022-JP", "<a>x\x1b$B\x30\x1b(B</a>", "2:5"},
         {"windows-1252", "<a>\r\n\r\x81</a>", "4:1"},
