@@ -5,11 +5,10 @@
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 
-#include "runtime/QELStatus.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,11 +40,11 @@ struct OperandDocument
 // document's own (memory, set-up).
 std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
 {
-    if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
+    if (failure.document == 0 || failure.kind == qelxml::FailureKind::OutOfMemory)
         return std::string();
-    if (failure.status == QEL_E_SAX_CANNOT_READ)
+    if (failure.kind == qelxml::FailureKind::CannotRead)
         return name + ": " + failure.message;
-    if (failure.status == QEL_E_SAX_UNSUPPORTED_ENCODING)
+    if (failure.kind == qelxml::FailureKind::UnsupportedEncoding)
         return name + ": unsupported encoding (" + failure.message + ")";
     if (failure.line == 0)
         return name + ": " + failure.message;
@@ -97,7 +96,10 @@ std::string ClassicText(const qelxml::Comparison& comparison)
 {
     if (comparison.verdict != qelxml::Verdict::Different)
         return std::string();
-    std::string report = comparison.ClassicReport();
+    std::string report;
+    // A report that could not be made is no report of no difference.
+    if (!comparison.ClassicReport(report))
+        throw std::bad_alloc();
     if (!report.empty() && report.back() != '\n')
         report += '\n';
     return report;

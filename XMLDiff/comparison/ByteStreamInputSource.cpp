@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,9 +30,19 @@ public:
         {
             _Stream.read(buffer, static_cast<std::streamsize>(capacity));
         }
+        catch (const std::bad_alloc&)
+        {
+            // Memory that ran out is the process's trouble, not the document's.
+            throw;
+        }
         catch (const std::exception& error)
         {
             reason = error.what();
+            return false;
+        }
+        catch (...)
+        {
+            reason = "the stream threw an exception";
             return false;
         }
         got = static_cast<std::size_t>(_Stream.gcount());
@@ -134,7 +145,10 @@ HRESULT ByteStreamInputSource::Create(std::unique_ptr<ByteStream> bytes, const Q
     source = nullptr;
     if (bytes == nullptr)
         return E_INVALIDARG;
-    source = QELISAXInputSource_var::Adopt(new ByteStreamInputSource(std::move(bytes), systemId));
+    ByteStreamInputSource* created = new ByteStreamInputSource(std::move(bytes), systemId);
+    if (created == nullptr)
+        return E_OUTOFMEMORY;
+    source = QELISAXInputSource_var::Adopt(created);
     return S_OK;
 }
 

@@ -66,6 +66,7 @@ void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size
 Failure OptionsFailure(const std::string& message)
 {
     Failure failure = CommonFailure(E_INVALIDARG);
+    failure.kind = FailureKind::InvalidOptions;
     failure.message = message;
     return failure;
 }
@@ -245,7 +246,14 @@ std::optional<Failure> Check(const Document& document)
 std::string Comparison::ClassicReport() const
 {
     std::string report;
-    Guarded(
+    ClassicReport(report);
+    return report;
+}
+
+bool Comparison::ClassicReport(std::string& report) const noexcept
+{
+    report.clear();
+    const std::optional<Failure> outOfMemory = Guarded(
         [&]() -> std::optional<Failure>
         {
             if (differences.empty())
@@ -260,7 +268,9 @@ std::string Comparison::ClassicReport() const
                 report = ClassicCountReport(ReportedName(secondName), ReportedName(firstName));
             return std::nullopt;
         });
-    return report;
+    if (outOfMemory)
+        report.clear();
+    return !outOfMemory;
 }
 
 } // namespace qelxml

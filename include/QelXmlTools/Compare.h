@@ -146,6 +146,25 @@ struct Difference
     std::optional<Place> second;
 };
 
+// What kind of failure a Failure is, so that callers tell them apart without a status code.
+enum class FailureKind
+{
+    // The document is not well-formed XML; line and column say where, when known.
+    NotWellFormed,
+    // The document cannot be read: no such file, a read error, a stream that failed.
+    CannotRead,
+    // The document's encoding is one the reader does not read.
+    UnsupportedEncoding,
+    // The document exceeds a safety limit of the reader (entity expansion).
+    LimitExceeded,
+    // The options are malformed (a pattern, a key); no document is to blame.
+    InvalidOptions,
+    // Memory ran out; no document is to blame.
+    OutOfMemory,
+    // Anything else (a failure of the set-up).
+    Other
+};
+
 // Why a comparison failed.
 struct Failure
 {
@@ -161,6 +180,8 @@ struct Failure
     std::string message;
     // The status code, negative: QEL_E_SAX_NOT_WELL_FORMED, QEL_E_SAX_CANNOT_READ, E_OUTOFMEMORY, ...
     std::int32_t status = 0;
+    // The status's kind.
+    FailureKind kind = FailureKind::Other;
 };
 
 // The result of Compare.
@@ -177,8 +198,11 @@ struct QEL_XMLTOOLS_API Comparison
     std::optional<Failure> failure;
 
     // The first difference in the classic report's words, as QELXMLDiff::Run prints it when
-    // maxDifferences is 1; empty when there is no difference.
+    // maxDifferences is 1; empty when there is no difference, or when memory ran out.
     std::string ClassicReport() const;
+    // The same into report; false (report empty) when memory ran out, so that a report that
+    // could not be made is not taken for no difference.
+    bool ClassicReport(std::string& report) const noexcept;
 };
 
 // Compares two documents under options.

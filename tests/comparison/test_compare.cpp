@@ -552,48 +552,65 @@ TEST(CompareThreadsEarlyDifference, DocumentTwoIsLeftOnceDocumentOneFails)
     }
 }
 
-// A stream that throws while it is read, on either document's thread.
+// A stream that throws while it is read, on either document's thread: memory running out, or
+// something that is no std::exception.
 class ThrowingBuffer : public std::streambuf
 {
 public:
-    explicit ThrowingBuffer(std::string text) : _Text(std::move(text))
+    ThrowingBuffer(std::string text, bool outOfMemory) : _Text(std::move(text)), _OutOfMemory(outOfMemory)
     {
         setg(_Text.data(), _Text.data(), _Text.data() + _Text.size());
     }
 
 protected:
-    int_type underflow() override { throw std::bad_alloc(); }
+    int_type underflow() override
+    {
+        if (_OutOfMemory)
+            throw std::bad_alloc();
+        throw 42;
+    }
 
 private:
     std::string _Text;
+    bool _OutOfMemory;
 };
 
+// Memory that runs out is no document's failure; anything else a stream throws is that
+// document's: the same on one thread and two, in windows and whole.
 TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
 {
     const std::string large = Items(3000);
-    for (int broken = 1; broken <= 2; ++broken)
-    {
-        unsigned threads = 1;
-        auto compareAlong = [&](qelxml::ComparisonPath path)
+    for (bool outOfMemory : {true, false})
+        for (int broken = 1; broken <= 2; ++broken)
         {
-            ThrowingBuffer buffer(large.substr(0, large.size() / 2));
-            std::istream throwing(&buffer);
-            throwing.exceptions(std::ios::badbit);
-            std::istringstream whole(large);
-            std::istream& stream1 = broken == 1 ? throwing : whole;
-            std::istream& stream2 = broken == 2 ? throwing : whole;
-            qelxml::Options options;
-            options.threads = threads;
-            return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"),
-                                                  Document::Stream(stream2, "2.xml"), options, path));
-        };
-        for (threads = 1; threads <= 2; ++threads)
-        {
-            const std::string windows = compareAlong(qelxml::ComparisonPath::Windows);
-            EXPECT_EQ(windows, compareAlong(qelxml::ComparisonPath::WholeLists));
-            EXPECT_NE(windows.find("failure " + std::to_string(broken)), std::string::npos) << windows;
+            unsigned threads = 1;
+            auto compareAlong = [&](qelxml::ComparisonPath path)
+            {
+                ThrowingBuffer buffer(large.substr(0, large.size() / 2), outOfMemory);
+                std::istream throwing(&buffer);
+                throwing.exceptions(std::ios::badbit);
+                std::istringstream whole(large);
+                std::istream& stream1 = broken == 1 ? throwing : whole;
+                std::istream& stream2 = broken == 2 ? throwing : whole;
+                qelxml::Options options;
+                options.threads = threads;
+                return qelxml::CompareAlong(Document::Stream(stream1, "1.xml"), Document::Stream(stream2, "2.xml"),
+                                            options, path);
+            };
+            for (threads = 1; threads <= 2; ++threads)
+            {
+                SCOPED_TRACE("document " + std::to_string(broken) + (outOfMemory ? " out of memory" : " throws 42") +
+                             ", threads " + std::to_string(threads));
+                const Comparison windows = compareAlong(qelxml::ComparisonPath::Windows);
+                EXPECT_EQ(Described(windows), Described(compareAlong(qelxml::ComparisonPath::WholeLists)));
+                ASSERT_TRUE(windows.failure.has_value());
+                const qelxml::Failure& failure = *windows.failure;
+                EXPECT_EQ(failure.kind,
+                          outOfMemory ? qelxml::FailureKind::OutOfMemory : qelxml::FailureKind::CannotRead);
+                EXPECT_EQ(failure.document, outOfMemory ? 0 : broken);
+                EXPECT_EQ(failure.message, outOfMemory ? "out of memory" : "the stream threw an exception");
+            }
         }
-    }
 }
 
 // Many comparisons at once, first calls included, each give what one alone gives.
