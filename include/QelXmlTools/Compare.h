@@ -28,8 +28,9 @@ public:
     // A document held as UTF-16 text, read as UTF-16 whatever its declaration says.
     static Document Utf16(std::u16string text, std::string name);
     // The bytes of a stream, read from where it stands to its end (a failure after the first
-    // difference still counts), or until this document or the other one fails; the stream must
-    // outlive the comparison, and a second comparison reads on from where it stopped.
+    // difference still counts), or until it fails; as the second document, only until the first
+    // one fails. The stream must outlive the comparison, and a second comparison reads on from
+    // where it stopped.
     static Document Stream(std::istream& stream, std::string name);
     // The bytes of an open descriptor (a pipe, a socket, a file), read as a stream; it is not closed.
     static Document Descriptor(int descriptor, std::string name);
