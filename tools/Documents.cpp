@@ -1,5 +1,7 @@
 #include "Documents.h"
 
+#include "ShownName.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -86,6 +88,6 @@ bool DocumentSet::OpenSpool(const Document& document, std::shared_ptr<StreamSpoo
     std::string reason;
     if (spool->CreateKeptFile(reason))
         return true;
-    problem = document.name + ": " + reason;
+    problem = ShownName(document.name) + ": " + reason;
     return false;
 }

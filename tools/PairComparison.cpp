@@ -1,6 +1,7 @@
 #include "PairComparison.h"
 
 #include "OriginStream.h"
+#include "ShownName.h"
 #include "ToolOutput.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
@@ -55,16 +56,16 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
 // its own when the first one stopped the comparison), or one line for the pair.
 std::vector<std::string> FailureProblems(const Document& first, const Document& second, const qelxml::Failure& failure)
 {
-    const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
+    const std::string problem = DocumentProblem(failure, ShownName((failure.document == 2 ? second : first).name));
     if (problem.empty())
-        return {"cannot compare " + first.name + " and " + second.name + ": " + failure.message};
+        return {"cannot compare " + ShownName(first.name) + " and " + ShownName(second.name) + ": " + failure.message};
     std::vector<std::string> problems{problem};
     if (failure.document == 1)
     {
         const OperandDocument alone(second);
         if (const std::optional<qelxml::Failure> other = qelxml::Check(*alone.document))
         {
-            std::string otherProblem = DocumentProblem(*other, second.name);
+            std::string otherProblem = DocumentProblem(*other, ShownName(second.name));
             if (!otherProblem.empty() && otherProblem != problem)
                 problems.push_back(std::move(otherProblem));
         }
@@ -91,14 +92,28 @@ bool UsesColor(ColorWhen when)
     return (noColor == nullptr || *noColor == '\0') && isatty(STDOUT_FILENO) == 1;
 }
 
-// The classic report of a differing pair, ending in a newline; nothing for other verdicts.
+// The classic report of a differing pair, ending in a newline; nothing for other verdicts. The
+// names are shown with their control characters escaped.
 std::string ClassicText(const qelxml::Comparison& comparison)
 {
     if (comparison.verdict != qelxml::Verdict::Different)
         return std::string();
     std::string report;
+    const std::string first = ShownName(comparison.firstName);
+    const std::string second = ShownName(comparison.secondName);
+    bool made = false;
+    if (first == comparison.firstName && second == comparison.secondName)
+        made = comparison.ClassicReport(report);
+    else
+    {
+        qelxml::Comparison shown;
+        shown.firstName = first;
+        shown.secondName = second;
+        shown.differences.assign(comparison.differences.begin(), comparison.differences.begin() + 1);
+        made = shown.ClassicReport(report);
+    }
     // A report that could not be made is no report of no difference.
-    if (!comparison.ClassicReport(report))
+    if (!made)
         throw std::bad_alloc();
     if (!report.empty() && report.back() != '\n')
         report += '\n';
@@ -140,7 +155,7 @@ PairFormat SelectPairFormat(const CommandLine& line)
         {
             if (comparison.verdict == qelxml::Verdict::Failed)
                 return std::string();
-            return TextReport(comparison, comparison.firstName, comparison.secondName, style);
+            return TextReport(comparison, ShownName(comparison.firstName), ShownName(comparison.secondName), style);
         };
     else
         format.report = ClassicText;

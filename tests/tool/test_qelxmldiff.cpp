@@ -597,6 +597,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    "qelxmldiff: \xFE.xml: No such file or directory\n"}),
     [](const ::testing::TestParamInfo<ByteNameCase>& parameter) { return std::string(parameter.param.name); });
 
+// Control characters in a file name are escaped wherever text output shows it, so that a name
+// cannot split a report's line.
+TEST_F(QelXmlDiffTool, ControlCharactersInFileNamesAreEscapedInTextOutput)
+{
+    const std::string name = "new\nline\ttab\x1b.xml";
+    const std::string shown = "new\\nline\\ttab\\x1B.xml";
+    Write("a.xml", "<a/>");
+    Write(name, "<b/>");
+    ExpectReport(Tool({name, "a.xml"}), 1, "Files are different:\n" + shown + "(1,1) : <b>\na.xml(1,1) : <a>\n");
+    Write(name, "<a>");
+    ExpectTrouble(Tool({name, "a.xml"}), "qelxmldiff: " + shown + ":1:4: no element found\n");
+    ExpectTrouble(Tool({"a.xml", "missing\n.xml"}), "qelxmldiff: missing\\n.xml: No such file or directory\n");
+    ASSERT_EQ(mkdir((_Directory + "/one").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((_Directory + "/two").c_str(), 0700), 0);
+    Write("one/x\ny.xml", "<a/>");
+    const ProcessResult tree = Tool({"-r", "one", "two"});
+    EXPECT_EQ(tree.exitCode, 1);
+    EXPECT_NE(tree.out.find("Only in one: x\\ny.xml\n"), std::string::npos) << tree.out;
+}
+
 TEST_F(QelXmlDiffTool, SpoolThatCannotBeMadeOrWrittenIsNamedByItsOperand)
 {
     Write("b.xml", "<a/>");

@@ -1,5 +1,6 @@
 #include "directory/TextTreeReport.h"
 
+#include "ShownName.h"
 #include "ToolOutput.h"
 
 #include <cstdio>
@@ -16,17 +17,17 @@ void TextTreeReport::Add(const EntryOutcome& outcome)
     switch (entry.kind)
     {
     case TreeEntry::Kind::OnlyInFirst:
-        std::printf("Only in %s: %s\n", _FirstRoot.c_str(), entry.relativePath.c_str());
+        std::printf("Only in %s: %s\n", ShownName(_FirstRoot).c_str(), ShownName(entry.relativePath).c_str());
         return;
     case TreeEntry::Kind::OnlyInSecond:
-        std::printf("Only in %s: %s\n", _SecondRoot.c_str(), entry.relativePath.c_str());
+        std::printf("Only in %s: %s\n", ShownName(_SecondRoot).c_str(), ShownName(entry.relativePath).c_str());
         return;
     case TreeEntry::Kind::Pair:
     case TreeEntry::Kind::Unreadable: break;
     }
     if (_Headed && outcome.pair.verdict == qelxml::Verdict::Different && entry.kind == TreeEntry::Kind::Pair)
-        std::printf("qelxmldiff %s %s\n", JoinPath(_FirstRoot, entry.relativePath).c_str(),
-                    JoinPath(_SecondRoot, entry.relativePath).c_str());
+        std::printf("qelxmldiff %s %s\n", ShownName(JoinPath(_FirstRoot, entry.relativePath)).c_str(),
+                    ShownName(JoinPath(_SecondRoot, entry.relativePath)).c_str());
     // A list of differences says "0 differences" for an equivalent pair: not worth a line here.
     if (outcome.pair.verdict != qelxml::Verdict::Equivalent)
         std::fwrite(outcome.pair.out.data(), 1, outcome.pair.out.size(), stdout);
