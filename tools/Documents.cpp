@@ -1,5 +1,6 @@
 #include "Documents.h"
 
+#include "FileRegion.h"
 #include "ShownName.h"
 
 #include <cerrno>
@@ -61,16 +62,28 @@ bool DocumentSet::AttachStream(Document& document, const StreamKey& key, std::st
             document.origin = known.second;
             return true;
         }
-    std::shared_ptr<StreamSpool> spool;
-    if (!OpenSpool(document, spool, problem))
+    std::shared_ptr<ByteOrigin> origin;
+    if (!OpenSpool(document, origin, problem))
         return false;
-    _Spools.emplace_back(key, spool);
-    document.origin = spool;
+    _Spools.emplace_back(key, origin);
+    document.origin = origin;
     return true;
 }
 
-bool DocumentSet::OpenSpool(const Document& document, std::shared_ptr<StreamSpool>& spool, std::string& problem)
+bool DocumentSet::OpenSpool(const Document& document, std::shared_ptr<ByteOrigin>& origin, std::string& problem)
 {
+    if (document.name == "-")
+    {
+        // A regular file is read in place, from where standard input stands.
+        struct stat status;
+        const off_t start = lseek(STDIN_FILENO, 0, SEEK_CUR);
+        if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && start >= 0)
+        {
+            origin = std::make_shared<FileRegion>(STDIN_FILENO, static_cast<std::uint64_t>(start));
+            return true;
+        }
+    }
+    std::shared_ptr<StreamSpool> spool;
     if (document.name == "-")
         spool = std::make_shared<StreamSpool>(STDIN_FILENO, false);
     else
@@ -80,11 +93,12 @@ bool DocumentSet::OpenSpool(const Document& document, std::shared_ptr<StreamSpoo
         if (descriptor < 0)
         {
             // The failure is told when a parse starts, with the other document's problems.
-            spool = std::make_shared<StreamSpool>(errno);
+            origin = std::make_shared<StreamSpool>(errno);
             return true;
         }
         spool = std::make_shared<StreamSpool>(descriptor, true);
     }
+    origin = spool;
     std::string reason;
     if (spool->CreateKeptFile(reason))
         return true;

@@ -23,8 +23,9 @@ struct Document
 
 // The documents of one run. An operand "-", a named pipe, a device or a socket is a stream: it is read
 // only as far as a parse asks, through a spool that keeps what was read in an unnamed temporary file, so
-// that the same stream given twice, or read again to explain a failure, reads the same bytes. Operands
-// naming the same stream share one spool.
+// that the same stream given twice, or read again to explain a failure, reads the same bytes. Standard
+// input that is a regular file is read in place instead, from where it stands. Operands naming the same
+// stream share one origin.
 class DocumentSet
 {
 public:
@@ -50,8 +51,9 @@ private:
     };
 
     bool AttachStream(Document& document, const StreamKey& key, std::string& problem);
-    static bool OpenSpool(const Document& document, std::shared_ptr<StreamSpool>& spool, std::string& problem);
+    // The origin of a stream operand: a spool, or standard input's file read in place.
+    static bool OpenSpool(const Document& document, std::shared_ptr<ByteOrigin>& origin, std::string& problem);
 
-    std::vector<std::pair<StreamKey, std::shared_ptr<StreamSpool>>> _Spools;
+    std::vector<std::pair<StreamKey, std::shared_ptr<ByteOrigin>>> _Spools;
     std::vector<Document> _Documents;
 };

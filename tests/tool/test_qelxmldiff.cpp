@@ -433,6 +433,25 @@ TEST_F(QelXmlDiffTool, DashReadsStandardInputAndIsNamedDash)
     ExpectTrouble(Tool({"b.xml", "-"}, "<a>\n<b></a>"), "qelxmldiff: -:2:6: mismatched tag\n");
 }
 
+// Standard input redirected from a file is read in place, from where it stands: nothing is
+// copied (writes are limited to 512 bytes here), and "-" twice or a failure explained read the
+// same bytes.
+TEST_F(QelXmlDiffTool, StandardInputFromAFileIsReadInPlace)
+{
+    const std::string text(100000, 'x');
+    Write("b.xml", "<a><c>" + text + "</c></a>");
+    Write("in.xml", "skip!<a><b>" + text + "</b></a>");
+    Write("broken.xml", "<a>\n<b></a>");
+    const std::string noCopy = "trap '' XFSZ; ulimit -f 1; ";
+    const std::string skip = "dd bs=1 count=5 of=/dev/null 2>/dev/null; ";
+    ExpectReport(Shell(noCopy + "{ " + skip + "exec \"$0\" - b.xml; } < in.xml"), 1,
+                 "Files are different:\n"
+                 "-(1,4) : <b>\n"
+                 "b.xml(1,4) : <c>\n");
+    ExpectReport(Shell(noCopy + "{ " + skip + "exec \"$0\" - -; } < in.xml"), 0, "");
+    ExpectTrouble(Shell(noCopy + "exec \"$0\" - b.xml < broken.xml"), "qelxmldiff: -:2:6: mismatched tag\n");
+}
+
 TEST_F(QelXmlDiffTool, StandardInputLeavesNoFileBehind)
 {
     Write("b.xml", "<a/>");
