@@ -1,6 +1,6 @@
 #include "PairComparison.h"
 
-#include "OriginStream.h"
+#include "OriginReader.h"
 #include "ShownName.h"
 #include "ToolOutput.h"
 #include "output/JsonReport.h"
@@ -19,10 +19,10 @@
 namespace
 {
 
-// A document of the library for an operand, with the stream it reads when the tool keeps its bytes.
+// A document of the library for an operand, with the reader of its bytes when the tool keeps them.
 struct OperandDocument
 {
-    std::unique_ptr<OriginStream> stream;
+    std::unique_ptr<OriginReader> reader;
     std::optional<qelxml::Document> document;
 
     explicit OperandDocument(const Document& operand)
@@ -32,8 +32,8 @@ struct OperandDocument
             document = qelxml::Document::File(operand.name);
             return;
         }
-        stream = std::make_unique<OriginStream>(operand.origin);
-        document = qelxml::Document::Stream(*stream, operand.name);
+        reader = std::make_unique<OriginReader>(operand.origin);
+        document = qelxml::Document::Reader(*reader, operand.name);
     }
 };
 

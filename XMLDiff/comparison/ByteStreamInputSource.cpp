@@ -58,6 +58,40 @@ private:
     std::istream& _Stream;
 };
 
+class ReaderBytes final : public ByteStream
+{
+public:
+    explicit ReaderBytes(qelxml::ByteReader& reader) noexcept : _Reader(reader) {}
+
+    bool Open(std::string&) override { return true; }
+    bool Read(char* buffer, std::size_t capacity, std::size_t& got, std::string& reason) override
+    {
+        got = 0;
+        // A reader of the caller's that throws anyway gets the treatment of a stream that does.
+        try
+        {
+            return _Reader.Read(buffer, capacity, got, reason);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw;
+        }
+        catch (const std::exception& error)
+        {
+            reason = error.what();
+        }
+        catch (...)
+        {
+            reason = "the reader threw an exception";
+        }
+        got = 0;
+        return false;
+    }
+
+private:
+    qelxml::ByteReader& _Reader;
+};
+
 // read(2), retried after interruptions: a count, or -1 with errno.
 long ReadDescriptor(int descriptor, char* buffer, std::size_t capacity) noexcept
 {
@@ -125,6 +159,11 @@ private:
 } // namespace
 
 std::unique_ptr<ByteStream> MakeIstreamBytes(std::istream& stream) { return std::make_unique<IstreamBytes>(stream); }
+
+std::unique_ptr<ByteStream> MakeReaderBytes(qelxml::ByteReader& reader)
+{
+    return std::make_unique<ReaderBytes>(reader);
+}
 
 std::unique_ptr<ByteStream> MakeDescriptorBytes(int descriptor)
 {

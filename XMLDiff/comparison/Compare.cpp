@@ -92,7 +92,7 @@ void CompareRecorded(const Document& first, const Document& second, const Option
         FindDifferences(pair, rules.Any() ? &rules : nullptr, options.maxDifferences, comparison);
 }
 
-// True when both documents read one stream or descriptor: they are then read one after the other.
+// True when both documents read one stream, reader or descriptor: they are then read one after the other.
 bool ShareAStream(const Document& first, const Document& second)
 {
     const Document::Origin& origin1 = DocumentAccess::OriginOf(first);
@@ -100,6 +100,7 @@ bool ShareAStream(const Document& first, const Document& second)
     if (origin1.kind != origin2.kind)
         return false;
     return (origin1.kind == Document::Origin::Kind::Stream && origin1.stream == origin2.stream) ||
+           (origin1.kind == Document::Origin::Kind::Reader && origin1.reader == origin2.reader) ||
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 

@@ -17,6 +17,16 @@
 namespace qelxml
 {
 
+// Bytes a caller reads out itself, in order from the first (a spool of its own, a decompressor).
+class QEL_XMLTOOLS_API ByteReader
+{
+public:
+    virtual ~ByteReader();
+    // Reads up to capacity bytes into buffer; got 0 means the end. False, with reason set, when
+    // the bytes cannot be read: the comparison then fails with reason as its message.
+    virtual bool Read(char* buffer, std::size_t capacity, std::size_t& got, std::string& reason) = 0;
+};
+
 // What to compare, and the name that results and reports give it.
 class QEL_XMLTOOLS_API Document
 {
@@ -32,6 +42,8 @@ public:
     // one fails. The stream must outlive the comparison, and a second comparison reads on from
     // where it stopped.
     static Document Stream(std::istream& stream, std::string name);
+    // The bytes a reader hands over, read as a stream, once; the reader must outlive the comparison.
+    static Document Reader(ByteReader& reader, std::string name);
     // The bytes of an open descriptor (a pipe, a socket, a file), read as a stream; it is not closed.
     static Document Descriptor(int descriptor, std::string name);
 

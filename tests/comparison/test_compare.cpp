@@ -613,6 +613,76 @@ TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
         }
 }
 
+// A reader of the caller's that hands its text out in pieces, then fails as told: with a
+// reason, or by throwing.
+class PieceReader : public qelxml::ByteReader
+{
+public:
+    enum class End
+    {
+        Clean,
+        Reason,
+        Throws
+    };
+    PieceReader(std::string text, End end) : _Text(std::move(text)), _End(end) {}
+
+    bool Read(char* buffer, std::size_t capacity, std::size_t& got, std::string& reason) override
+    {
+        got = std::min<std::size_t>({capacity, 7, _Text.size() - _At});
+        std::copy_n(_Text.data() + _At, got, buffer);
+        _At += got;
+        if (got > 0 || _End == End::Clean)
+            return true;
+        if (_End == End::Throws)
+            throw 42;
+        reason = "spool gone";
+        return false;
+    }
+
+private:
+    std::string _Text;
+    std::size_t _At = 0;
+    End _End;
+};
+
+// A reader's bytes compare as the same bytes in memory, on one thread and two; its failure is
+// its document's, with the reader's reason.
+TEST(CompareThreadsAgainstWholeLists, ReadersOfTheCallersOwn)
+{
+    const std::string large = Items(3000);
+    const struct
+    {
+        PieceReader::End end;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {PieceReader::End::Clean, large, ""},
+        {PieceReader::End::Clean, Items(3000, 2999), ""},
+        {PieceReader::End::Reason, large.substr(0, 5000), "spool gone"},
+        {PieceReader::End::Throws, large.substr(0, 5000), "the reader threw an exception"},
+    };
+    for (const auto& c : cases)
+        for (unsigned threads : {1u, 2u})
+        {
+            SCOPED_TRACE(c.message + " threads " + std::to_string(threads));
+            PieceReader reader(c.text, c.end);
+            qelxml::Options options;
+            options.threads = threads;
+            const Comparison comparison =
+                Compare(Document::Bytes(large, "1.xml"), Document::Reader(reader, "2.xml"), options);
+            if (c.message.empty())
+            {
+                EXPECT_EQ(Described(comparison),
+                          Described(Compare(Document::Bytes(large, "1.xml"), Document::Bytes(c.text, "2.xml"))));
+                continue;
+            }
+            ASSERT_TRUE(comparison.failure.has_value());
+            EXPECT_EQ(comparison.failure->kind, qelxml::FailureKind::CannotRead);
+            EXPECT_EQ(comparison.failure->document, 2);
+            EXPECT_EQ(comparison.failure->message, c.message);
+        }
+}
+
 // Many comparisons at once, first calls included, each give what one alone gives.
 TEST(CompareConcurrency, ThreadsGetWhatOneThreadGets)
 {
