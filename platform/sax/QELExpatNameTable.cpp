@@ -102,7 +102,8 @@ std::string_view QELExpatNameTable::Index<T>::StoreKey(std::string_view key)
     if (key.size() > _KeyRoom)
     {
         const std::size_t bytes = key.size() > kKeyBlockBytes ? key.size() : kKeyBlockBytes;
-        _KeyBlocks.emplace_back(new char[bytes]);
+        std::unique_ptr<char[]> block(new char[bytes]);
+        _KeyBlocks.push_back(std::move(block));
         _KeyNext = _KeyBlocks.back().get();
         _KeyRoom = bytes;
     }

@@ -88,20 +88,30 @@ void ExpectResultOrOutOfMemory(const qelxml::Options& options)
     }
 }
 
-TEST(OutOfMemory, EveryFailingAllocationGivesTheResultOrOutOfMemory)
+// Whole lists, windows on the caller's thread, windows on two threads.
+struct Path
+{
+    const char* name;
+    unsigned threads;
+    std::size_t maxDifferences;
+};
+
+class OutOfMemoryAlong : public testing::TestWithParam<Path>
+{
+};
+
+TEST_P(OutOfMemoryAlong, EveryFailingAllocationGivesTheResultOrOutOfMemory)
 {
     qelxml::Options options;
-    ExpectResultOrOutOfMemory(options);
-    options.maxDifferences = 0;
+    options.threads = GetParam().threads;
+    options.maxDifferences = GetParam().maxDifferences;
     ExpectResultOrOutOfMemory(options);
 }
 
-TEST(OutOfMemory, EveryFailingAllocationOnTwoThreadsGivesTheResultOrOutOfMemory)
-{
-    qelxml::Options options;
-    options.threads = 2;
-    ExpectResultOrOutOfMemory(options);
-}
+INSTANTIATE_TEST_SUITE_P(Paths, OutOfMemoryAlong,
+                         testing::Values(Path{"WholeLists", 1, 0}, Path{"WindowsOnOneThread", 1, 1},
+                                         Path{"WindowsOnTwoThreads", 2, 1}),
+                         [](const testing::TestParamInfo<Path>& path) { return std::string(path.param.name); });
 
 TEST(OutOfMemory, AClassicReportThatCannotBeMadeSaysSo)
 {
