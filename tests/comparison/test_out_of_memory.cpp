@@ -135,6 +135,12 @@ TEST(OutOfMemory, AClassicReportThatCannotBeMadeSaysSo)
 
 } // namespace
 
+// The replacements pair malloc with free; the compiler cannot tell that they replace the
+// global operators, and takes free after new for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size)
 {
     if (void* storage = Allocate(size))
