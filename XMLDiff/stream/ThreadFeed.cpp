@@ -1,14 +1,14 @@
 #include "stream/ThreadFeed.h"
 
-#include "comparison/RecordedPair.h"
+#include "documents/ParseFailure.h"
 #include "stream/ParseThreads.h"
 
 #include <new>
 #include <system_error>
 #include <utility>
 
-ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
-    : RecordFeed(number, document, options), _Queue(kQueuedBatches)
+ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
+    : RecordFeed(number, document, relaxations), _Queue(kQueuedBatches)
 {
 }
 
