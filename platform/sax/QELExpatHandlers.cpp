@@ -84,6 +84,8 @@ QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnStartElement(void* data, con
     QELExpatCallbacks& self = Self(data);
     if (!self.BeginEvent())
         return;
+    if (self._Names.NameCount() >= kMostNames)
+        self.ForgetNamesIfMany();
     const QELExpatName& element = self._Names.Name(name);
     self._OpenElements.push_back(&element);
     self.FillAttributes(attributes);
@@ -108,6 +110,7 @@ QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnEndElement(void* data, const
     }
     if (self._Setup.ContentHandler != nullptr && self.Deliver())
         self.Check(self._Setup.ContentHandler->EndElement(element->URI, element->LocalName, element->QName));
+    self.DropClosedName();
 }
 
 QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnFastStartElement(void* data, const XML_Char* name,

@@ -116,6 +116,18 @@ std::string_view QELExpatNameTable::Index<T>::StoreKey(std::string_view key)
 }
 
 template <class T>
+void QELExpatNameTable::Index<T>::Clear() noexcept
+{
+    std::vector<Slot>().swap(_Slots);
+    _Used = 0;
+    std::deque<T>().swap(_Entries);
+    _KeyBlocks.clear();
+    _KeyBlocks.shrink_to_fit();
+    _KeyNext = nullptr;
+    _KeyRoom = 0;
+}
+
+template <class T>
 void QELExpatNameTable::Index<T>::Grow()
 {
     std::vector<Slot> old(_Slots.empty() ? 64 : 2 * _Slots.size());
@@ -135,6 +147,12 @@ void QELExpatNameTable::Index<T>::Grow()
 QELExpatNameTable::QELExpatNameTable(bool namespaces) : _Namespaces(namespaces), _Seed(NewHashSeed()) {}
 
 std::uint64_t QELExpatNameTable::Hash(std::string_view key) const noexcept { return HashKey(key, _Seed); }
+
+void QELExpatNameTable::ForgetNames() noexcept
+{
+    _Names.Clear();
+    _Resolutions.Clear();
+}
 
 QEL_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
 {

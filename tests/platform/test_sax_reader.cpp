@@ -1250,6 +1250,50 @@ TEST(SAXReaderSafety, EntitiesNestedTooDeepAreRefusedWhereTheyAreDeclared)
     }
 }
 
+// The element and attribute events of a log, without their positions.
+Log NameEvents(const Log& log)
+{
+    Log events;
+    for (const std::string& line : log)
+    {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos &&
+            (line.compare(space + 1, 13, "StartElement ") == 0 || line.compare(space + 1, 11, "EndElement ") == 0))
+            events.push_back(line.substr(space + 1));
+    }
+    return events;
+}
+
+// A document of ever new names: the reader's table forgets the names it holds now and then,
+// while elements opened before stay open, and every event still carries its own names, with
+// namespaces resolved on the fast path and by libexpat alike.
+TEST(SAXReaderSafety, EverNewNamesAreReportedRightAfterTheTableForgetsThem)
+{
+    constexpr int kNames = 24000;
+    std::string xml = "<p:root xmlns:p='urn:p' a='1'><p:mid>";
+    Log expected = {"StartElement {urn:p}root p:root [{}a a=\"1\"]", "StartElement {urn:p}mid p:mid []"};
+    for (int i = 0; i < kNames; ++i)
+    {
+        const std::string n = std::to_string(i);
+        xml += "<e" + n + " p:x" + n + "='v'><p:f" + n + "/></e" + n + ">";
+        expected.push_back("StartElement {}e" + n + " e" + n + " [{urn:p}x" + n + " p:x" + n + "=\"v\"]");
+        expected.push_back("StartElement {urn:p}f" + n + " p:f" + n + " []");
+        expected.push_back("EndElement {urn:p}f" + n + " p:f" + n);
+        expected.push_back("EndElement {}e" + n + " e" + n);
+    }
+    xml += "</p:mid><p:last a='2'/></p:root>";
+    expected.insert(expected.end(), {"EndElement {urn:p}mid p:mid", "StartElement {urn:p}last p:last [{}a a=\"2\"]",
+                                     "EndElement {urn:p}last p:last", "EndElement {urn:p}root p:root"});
+    TemporaryFile file("ever-new-names.xml", xml);
+    for (bool fast : {true, false})
+    {
+        SCOPED_TRACE(fast ? "fast path" : "namespace mode");
+        const Outcome outcome = ParseWithFastPath(FileSource(file.Path()), fast, 65536);
+        EXPECT_EQ(outcome.Status, S_OK);
+        EXPECT_EQ(NameEvents(outcome.Callbacks), expected);
+    }
+}
+
 TEST(SAXReaderSafety, HugeDocumentsParseWithoutRecursionOrSplitting)
 {
     struct Case
