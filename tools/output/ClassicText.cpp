@@ -22,7 +22,9 @@ std::string ReportedName(const std::string& name)
     qelxml::Comparison probe;
     probe.firstName = name;
     probe.differences.push_back(qelxml::Difference{qelxml::DifferenceKind::OnlyInFirst, qelxml::Place{}, {}});
-    const std::string report = probe.ClassicReport();
+    std::string report;
+    if (!probe.ClassicReport(report))
+        throw std::bad_alloc();
     return report.substr(0, report.size() - kMoreNodes.size());
 }
 
