@@ -74,7 +74,9 @@ expat_outdated() {
         dpkg --compare-versions "$installed" lt "$candidate"
 }
 
-# Upgrades libexpat1 as root; an archive out of reach leaves the installed one, with a note.
+# Upgrades libexpat1 as root; an archive out of reach leaves the installed one, with a note. The
+# check reads the package lists the machine has (no network when nothing is needed); after an
+# install they are fresh.
 upgrade_expat() {
     if [ "$(id -u)" -ne 0 ] || ! have_command apt-get; then
         echo "setup: libexpat1 is older than the archive's; upgrade it (Debian, as root):" >&2
@@ -105,3 +107,6 @@ echo "== setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"
+if expat_outdated; then
+    upgrade_expat
+fi
