@@ -70,6 +70,7 @@ HRESULT DocumentTree::SkipSubtree(int& position)
 HRESULT DocumentTree::Build(const ComparisonRules& rules, const AttributeNameBook& names)
 {
     _Rules = &rules;
+    _Names = &names;
     _Nodes.clear();
     _Unordered.clear();
     _IgnoredAttributes.clear();
@@ -101,7 +102,7 @@ HRESULT DocumentTree::Build(const ComparisonRules& rules, const AttributeNameBoo
             _Unordered[static_cast<std::size_t>(index)] = verdict.unordered;
             if (!rules.IgnoredAttributes().empty())
                 for (int at = 1; at <= element.AttributeCount(); ++at)
-                    if (tracker.AttributeIgnored(element.WrittenName(element.Attribute(at))))
+                    if (tracker.AttributeIgnored(element.NamesOf(element.Attribute(at)).View()))
                         _IgnoredAttributes.emplace_back(index, at);
         }
         else if (event->GetType() == SAXEndElementEventType)

@@ -50,6 +50,8 @@ public:
 
     // The rules the tree was built under, or null.
     const ComparisonRules* Rules() const noexcept { return _Rules; }
+    // The names of the attributes as written, when the tree was built under rules; else null.
+    const AttributeNameBook* Names() const noexcept { return _Names; }
     // The index of the unordered rule that selects an element node, -1 for none.
     std::int32_t UnorderedRuleOf(std::int32_t node) const;
     // True when a rule leaves out the attribute at a 1-based position of an element node's list.
@@ -78,6 +80,7 @@ private:
     EventCursor _Cursor;
     std::vector<TreeNode> _Nodes;
     const ComparisonRules* _Rules = nullptr;
+    const AttributeNameBook* _Names = nullptr;
     // Per node, its unordered rule (kept only when rules pair children regardless of order).
     std::vector<std::int32_t> _Unordered;
     // The left-out attributes, as (node, list position) in increasing order.

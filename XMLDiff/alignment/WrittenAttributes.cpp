@@ -36,25 +36,63 @@ std::u16string WrittenAttributeName(const AttributeNameBook& names, std::int32_t
     return std::u16string(View(units));
 }
 
-std::u16string_view RecordedElement::Name() const { return View(_Start.GetQName()); }
+AttributeNames NamesOfAttribute(const AttributeNameBook& names, std::int32_t position,
+                                std::u16string_view canonicalName)
+{
+    AttributeNames result;
+    if (!canonicalName.empty() && canonicalName[0] == u'{')
+    {
+        const std::size_t close = canonicalName.find(u'}');
+        if (close != std::u16string_view::npos)
+        {
+            result.qualified = WrittenAttributeName(names, position, canonicalName);
+            result.uri = canonicalName.substr(1, close - 1);
+            result.local = canonicalName.substr(close + 1);
+            return result;
+        }
+    }
+    result.qualified.assign(canonicalName);
+    const std::size_t colon = canonicalName.find(u':');
+    if (canonicalName == u"xmlns" || (colon != std::u16string_view::npos && canonicalName.substr(0, colon) == u"xmlns"))
+    {
+        result.uri = kXmlnsNamespace;
+        result.local = colon == std::u16string_view::npos ? std::u16string_view() : canonicalName.substr(colon + 1);
+        return result;
+    }
+    if (colon == std::u16string_view::npos)
+    {
+        result.local = canonicalName;
+        return result;
+    }
+    result.local = canonicalName.substr(colon + 1);
+    result.uri = names.URIOf(position, canonicalName);
+    if (result.uri.empty() && canonicalName.substr(0, colon) == u"xml")
+        result.uri = kXmlNamespace;
+    return result;
+}
+
+PatternName RecordedElement::Name() const
+{
+    return PatternName{View(_Start.GetQName()), View(_Start.GetURI()), View(_Start.GetLocalName())};
+}
 
 CanonicalAttribute RecordedElement::Attribute(int position) const
 {
     return SplitCanonicalAttribute(View(_Start.GetAttributes()[position]));
 }
 
-std::u16string RecordedElement::WrittenName(const CanonicalAttribute& attribute) const
+AttributeNames RecordedElement::NamesOf(const CanonicalAttribute& attribute) const
 {
-    return WrittenAttributeName(_Names, _Position, attribute.name);
+    return NamesOfAttribute(_Names, _Position, attribute.name);
 }
 
-bool RecordedElement::HasAttribute(std::u16string_view name, std::u16string_view value) const
+bool RecordedElement::HasAttribute(const NameTest& test, std::u16string_view value) const
 {
     const QELListValQELUnicodeString& attributes = _Start.GetAttributes();
     for (int position = 1; position <= attributes.Size(); ++position)
     {
         const CanonicalAttribute attribute = Attribute(position);
-        if (attribute.value == value && WrittenName(attribute) == name)
+        if (attribute.value == value && test.Matches(NamesOf(attribute).View()))
             return true;
     }
     return false;

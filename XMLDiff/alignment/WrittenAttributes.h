@@ -14,8 +14,23 @@
 std::u16string WrittenAttributeName(const AttributeNameBook& names, std::int32_t position,
                                     std::u16string_view canonicalName);
 
-// A recorded start tag as the rules' patterns see it: its qualified name and its attributes with the
-// names they were written with.
+// An attribute's names as patterns see them: as written, and its namespace URI and local name (views
+// into the record, the book or constants).
+struct AttributeNames
+{
+    std::u16string qualified;
+    std::u16string_view uri;
+    std::u16string_view local;
+
+    PatternName View() const noexcept { return PatternName{qualified, uri, local}; }
+};
+
+// The names of an attribute given by its canonical name on the start tag recorded at a list position.
+AttributeNames NamesOfAttribute(const AttributeNameBook& names, std::int32_t position,
+                                std::u16string_view canonicalName);
+
+// A recorded start tag as the rules' patterns see it: its names and its attributes with the names
+// they were written with.
 class RecordedElement : public PatternElement
 {
 public:
@@ -24,14 +39,14 @@ public:
     {
     }
 
-    std::u16string_view Name() const override;
-    bool HasAttribute(std::u16string_view name, std::u16string_view value) const override;
+    PatternName Name() const override;
+    bool HasAttribute(const NameTest& test, std::u16string_view value) const override;
     // The number of attributes in the start tag's list.
     int AttributeCount() const noexcept { return _Start.GetAttributes().Size(); }
     // The canonical attribute at a 1-based position of the start tag's list, split.
     CanonicalAttribute Attribute(int position) const;
-    // Its name as written.
-    std::u16string WrittenName(const CanonicalAttribute& attribute) const;
+    // Its names.
+    AttributeNames NamesOf(const CanonicalAttribute& attribute) const;
 
 private:
     const SAXStartElementEvent& _Start;

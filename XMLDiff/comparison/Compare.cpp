@@ -70,6 +70,16 @@ Failure OptionsFailure(const std::string& message)
     return failure;
 }
 
+// Names compare by namespace: the prefixes of patterns stand for the URIs that the options give them,
+// else for those the first document declares them with.
+bool BindPrefixes(const Options& options, const RecordedPair& pair, ComparisonRules& rules, std::string& problem)
+{
+    NamespaceBindings bindings = GivenBindings(options);
+    pair.Names1().ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
+                                     { bindings.Declare(prefix, uri); });
+    return rules.Bind(bindings, problem);
+}
+
 void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
 {
     ComparisonRules rules;
@@ -80,11 +90,16 @@ void CompareRecorded(const Document& first, const Document& second, const Option
         return;
     }
     const bool classic = options.maxDifferences == 1 && !rules.Any();
-    // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
-    RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
+    // Attributes are named as written and by namespace, which the canonical strings keep only one of.
+    RecordedPair pair(ClassicOptions(options), !classic);
     comparison.failure = pair.Record(first, second);
     if (comparison.failure)
         return;
+    if (options.ignorePrefix && rules.Any() && !BindPrefixes(options, pair, rules, problem))
+    {
+        comparison.failure = OptionsFailure(problem);
+        return;
+    }
     if (classic)
         FindFirstDifference(pair, comparison);
     else

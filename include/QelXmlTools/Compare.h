@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,14 +75,17 @@ struct Options
     // does), so that ClassicReport() gives the first difference found that way. Paths still count
     // every node as written. A pattern has steps separated by '/' (child) or '//' (descendant), is
     // anchored at the root when it starts with '/', and otherwise matches at any depth; a step is a
-    // qualified name or '*', or, as the last step, '@name' or '@*'; an element step may carry one
-    // predicate [@name='value']. A malformed pattern makes the comparison fail, naming the pattern.
+    // name or '*', or, as the last step, '@name' or '@*'; an element step may carry one predicate
+    // [@name='value']. A name is a qualified name (p:item: as written, or by namespace, see
+    // namespaces), {uri}item (that namespace, whatever the prefix) or *:item (any namespace or
+    // none). A malformed pattern makes the comparison fail, naming the pattern.
 
     // Elements matching one of these patterns are left out of both documents with their subtrees; an
     // attribute pattern (//@timestamp) leaves those attributes out.
     std::vector<std::string> ignore;
     // The children of elements matching pattern pair regardless of their order: by name and the value
-    // of the attribute key when key is set, else by name and equal content; the rest by name in order.
+    // of the attribute key when key is set ('@id' or 'id', any name form of patterns), else by name
+    // and equal content; the rest by name in order.
     struct Unordered
     {
         std::string pattern;
@@ -95,6 +99,11 @@ struct Options
     // When set, text and attribute values that both read as decimal numbers are equal when they differ
     // by at most this much (0: 1.0 = 1.00 = 1e0).
     std::optional<double> numericTolerance;
+    // The namespaces that the prefixes of patterns and keys stand for when names compare by
+    // namespace URI (ignorePrefix), by prefix; a prefix not given here stands for the URI that the
+    // first document declares it with (the comparison fails when it declares it with two, or not
+    // at all). Without ignorePrefix a prefixed name matches as written and these do not count.
+    std::map<std::string, std::string> namespaces;
 };
 
 // The outcome of a comparison.
