@@ -219,6 +219,10 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
         {
             comparison.firstName = first.Name();
             comparison.secondName = second.Name();
+            // Bindings only count for rules, but bad ones are refused whichever way the comparison goes.
+            if (!options.namespaces.empty())
+                if (const std::optional<std::string> problem = CheckOptions(options))
+                    return std::optional<Failure>(OptionsFailure(*problem));
             if (InWindows(first, second, options, path))
                 CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
             else

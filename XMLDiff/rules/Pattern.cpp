@@ -121,8 +121,14 @@ private:
         SkipSpace();
         if (!Take("@"))
             return Fail("expected '@' in the predicate");
-        if (!ParseName(step.predicateName, false))
+        const std::size_t nameAt = _At;
+        if (!ParseName(step.predicateName, true))
             return false;
+        if (step.predicateName.What() == NameTest::Kind::Anything)
+        {
+            _At = nameAt;
+            return Fail("expected a name");
+        }
         step.predicate = true;
         SkipSpace();
         if (!Take("="))

@@ -13,7 +13,8 @@ bool UnorderedKey::Parse(std::string_view written, UnorderedKey& key, std::strin
     }
     std::size_t at = 0;
     std::string ignored;
-    if (!NameTest::Read(name, at, false, key._Attribute, ignored) || at != name.size())
+    if (!NameTest::Read(name, at, true, key._Attribute, ignored) || at != name.size() ||
+        key._Attribute.What() == NameTest::Kind::Anything)
     {
         why = "'" + std::string(name) + "' is not an attribute name";
         return false;

@@ -104,6 +104,15 @@ TEST(Pattern, MatchesElementsByTheirAncestry)
         {"list[@id='1']/item", {"list@id=2", "item"}, false},
         {"p:item", {"p:item"}, true},
         {"p:item", {"q:item"}, false},
+        {"p:item", {"p:item{urn:a}"}, true},
+        {"{urn:a}ts", {"r", "ts{urn:a}"}, true},
+        {"{urn:a}ts", {"r", "o:ts{urn:a}"}, true},
+        {"{urn:a}ts", {"r", "o:ts{urn:b}"}, false},
+        {"{urn:a}ts", {"r", "ts"}, false},
+        {"{}ts", {"r", "ts"}, true},
+        {"/{urn:a}r/*:ts", {"o:r{urn:a}", "ts"}, true},
+        {"*:ts", {"o:ts{urn:b}"}, true},
+        {"*:ts", {"tsx"}, false},
     };
     // Names outside ASCII compare as the same characters.
     Pattern accented = Parsed("caf\xC3\xA9");
@@ -144,6 +153,11 @@ TEST(Pattern, MatchesAttributesOfTheDeepestElement)
         {"b/@*", {"a", "b"}, "xmlns:p", false},
         {"b/@xmlns:p", {"a", "b"}, "xmlns:p", true},
         {"item[@type='v']/@id", {"item@type=v"}, "id", true},
+        {"item[@*:type='v']/@id", {"item@o:type{urn:a}=v"}, "id", true},
+        {"@{urn:a}id", {"a"}, "q:id{urn:a}", true},
+        {"@{urn:a}id", {"a"}, "id", false},
+        {"@*:id", {"a"}, "o:id{urn:b}", true},
+        {"@*:p", {"a"}, "xmlns:p{http://www.w3.org/2000/xmlns/}", false},
     };
     for (const AttributeCase& test : cases)
     {
@@ -170,6 +184,17 @@ TEST(Pattern, TellsWhereAMalformedPatternBreaks)
         {"1a", "'1a' is not a name at column 1"},
         {"a b", "expected '/' or the end of the pattern at column 2"},
         {"a///b", "expected a name or '*' at column 4"},
+        {"a|b", "'|' is not part of the pattern language at column 2"},
+        {"//a/text()", "'(' is not part of the pattern language at column 9"},
+        {"a/@x|b", "'|' is not part of the pattern language at column 5"},
+        {"../a", "'..' is not a name at column 1"},
+        {"a[@*='1']", "expected a name at column 4"},
+        {"child::a", "'child::a' is not a name at column 1"},
+        {"a[1]", "expected '@' in the predicate at column 3"},
+        {"p:", "'p:' is not a name at column 1"},
+        {"{urn:a", "the namespace URI is not closed with '}' at column 1"},
+        {"{urn:a}", "expected a name at column 8"},
+        {"*:", "expected a name at column 3"},
     };
     for (const auto& test : cases)
     {
