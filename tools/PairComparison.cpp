@@ -25,7 +25,7 @@ struct OperandDocument
     std::unique_ptr<OriginStream> stream;
     std::optional<qelxml::Document> document;
 
-    explicit OperandDocument(const Document& operand)
+    explicit OperandDocument(const Operand& operand)
     {
         if (operand.ReadByPath())
         {
@@ -54,7 +54,7 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
 
 // Why the comparison failed: one line per document with a problem (the second document is read on
 // its own when the first one stopped the comparison), or one line for the pair.
-std::vector<std::string> FailureProblems(const Document& first, const Document& second, const qelxml::Failure& failure)
+std::vector<std::string> FailureProblems(const Operand& first, const Operand& second, const qelxml::Failure& failure)
 {
     const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
     if (problem.empty())
@@ -146,7 +146,7 @@ PairFormat SelectPairFormat(const CommandLine& line)
     return format;
 }
 
-PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
+PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
                              const PairFormat& format)
 {
     const qelxml::Comparison comparison = [&]
@@ -176,11 +176,11 @@ int PrintOutcome(const PairOutcome& outcome)
 
 int ComparePair(const CommandLine& line)
 {
-    DocumentSet documents;
+    OperandSet documents;
     std::string problem;
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
-    const std::vector<Document>& operands = documents.Documents();
+    const std::vector<Operand>& operands = documents.Operands();
     qelxml::Options options = MakeOptions(line);
     // One stream given twice is read through one spool, which serves one thread at a time.
     if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "Documents.h"
+#include "Operands.h"
 #include "ToolOutput.h"
 
 #include <QelXmlTools/Compare.h>
@@ -37,7 +37,7 @@ PairFormat SelectPairFormat(const CommandLine& line);
 
 // Compares two documents and formats the outcome; prints nothing. Safe on many threads at once for
 // documents read by path.
-PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
+PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
                              const PairFormat& format);
 
 // Prints an outcome's text and problems; returns its exit status, or trouble when a write failed.

@@ -1,5 +1,7 @@
 #include "rules/ValueRules.h"
 
+#include "UnitHash.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +60,7 @@ bool TakeDigits(std::u16string_view text, std::size_t& at)
     return at > start;
 }
 
-constexpr std::uint64_t kNumberHash = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kNumberHash = UnitHash::kSpread;
 
 } // namespace
 
@@ -135,10 +137,10 @@ std::uint64_t ValueRules::Hash(std::u16string_view value, bool isText) const
             return (bits ^ kNumberHash) * kNumberHash;
         }
     // FNV-1a over the units the rules see.
-    std::uint64_t hash = 0xCBF29CE484222325ull;
+    std::uint64_t hash = UnitHash::kOffset;
     const bool trimming = normalizeSpace || (trim && isText);
     RuleUnits units(value, trimming, normalizeSpace);
     for (char16_t unit = 0; units.Next(unit);)
-        hash = (hash ^ unit) * 0x100000001B3ull;
+        hash = UnitHash::Add(hash, unit);
     return hash;
 }

@@ -48,8 +48,8 @@ struct PairJob
     {
         const Clock::time_point start = Clock::now();
         EntryOutcome outcome;
-        Document first{JoinPath(firstRoot, entry.relativePath), nullptr};
-        Document second{JoinPath(secondRoot, entry.relativePath), nullptr};
+        Operand first{JoinPath(firstRoot, entry.relativePath), nullptr};
+        Operand second{JoinPath(secondRoot, entry.relativePath), nullptr};
         outcome.pair = CompareDocuments(first, second, options, format);
         outcome.entry = std::move(entry);
         outcome.seconds = SecondsSince(start);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
 #include "handler/AttributeNameBook.h"
 #include "rules/ComparisonRules.h"
@@ -13,6 +13,6 @@
 // appended to comparison.differences in document order of the first document, with
 // comparison.complete cleared when the limit cut the list. E_FAIL for a list that cannot be read.
 // Rules, when given, shape both trees and how their values compare.
-HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
-                     const AttributeNameBook& names2, QELXMLDiffOptions& options, const ComparisonRules* rules,
-                     std::size_t limit, qelxml::Comparison& comparison);
+HRESULT FindAlignedDifferences(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
+                               const AttributeNameBook& names2, const Relaxations& relaxations,
+                               const ComparisonRules* rules, std::size_t limit, qelxml::Comparison& comparison);

@@ -1,6 +1,6 @@
-#include "comparison/OutcomeDifference.h"
+#include "differences/OutcomeDifference.h"
 
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 #include "string/QELUnicodeString.h"
 
 qelxml::Place PlaceOf(const SAXEvent& event, std::string path)
@@ -14,7 +14,7 @@ qelxml::Place PlaceOf(const SAXEvent& event, std::string path)
 }
 
 qelxml::Difference DifferenceOf(const WalkOutcome& outcome, std::string path1, std::string path2,
-                                const QELXMLDiffOptions& options)
+                                const Relaxations& relaxations)
 {
     qelxml::Difference difference;
     if (outcome.event1 != nullptr)
@@ -25,7 +25,7 @@ qelxml::Difference DifferenceOf(const WalkOutcome& outcome, std::string path1, s
     {
     case WalkOutcome::End::FirstLonger: difference.kind = qelxml::DifferenceKind::OnlyInFirst; break;
     case WalkOutcome::End::SecondLonger: difference.kind = qelxml::DifferenceKind::OnlyInSecond; break;
-    default: difference.kind = KindOfDifference(*outcome.event1, *outcome.event2, options); break;
+    default: difference.kind = KindOfDifference(*outcome.event1, *outcome.event2, relaxations); break;
     }
     return difference;
 }

@@ -1,4 +1,4 @@
-#include "comparison/ByteStreamInputSource.h"
+#include "documents/ByteStreamInputSource.h"
 
 #include "runtime/QELMetaClass.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comparison/NameIndex.h"
+#include "paths/NameIndex.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 #include <vector>
 
 // One operand: the name the tool shows, and where its bytes come from.
-struct Document
+struct Operand
 {
     // The operand as given ("-" for standard input); the path to open when origin is null.
     std::string name;
@@ -21,21 +21,22 @@ struct Document
     bool ReadByPath() const noexcept { return origin == nullptr; }
 };
 
-// The documents of one run. An operand "-", a named pipe, a device or a socket is a stream: it is read
+// The operands of one run, each a document for the comparison (qelxml::Document is made of it
+// for each parse). An operand "-", a named pipe, a device or a socket is a stream: it is read
 // only as far as a parse asks, through a spool that keeps what was read in an unnamed temporary file, so
 // that the same stream given twice, or read again to explain a failure, reads the same bytes. Operands
 // naming the same stream share one spool.
-class DocumentSet
+class OperandSet
 {
 public:
-    DocumentSet() = default;
-    DocumentSet(const DocumentSet&) = delete;
-    DocumentSet& operator=(const DocumentSet&) = delete;
+    OperandSet() = default;
+    OperandSet(const OperandSet&) = delete;
+    OperandSet& operator=(const OperandSet&) = delete;
 
-    // Makes one document per operand; on failure sets problem (a message line without the program name).
+    // Makes one Operand per operand given; on failure sets problem (a message line without the program name).
     bool Prepare(const std::vector<std::string>& operands, std::string& problem);
-    // The documents, in operand order.
-    const std::vector<Document>& Documents() const noexcept { return _Documents; }
+    // The operands, in the order given.
+    const std::vector<Operand>& Operands() const noexcept { return _Operands; }
 
 private:
     // What tells two streams apart: standard input, or the file system's device and inode numbers.
@@ -49,9 +50,9 @@ private:
         bool operator==(const StreamKey& other) const noexcept;
     };
 
-    bool AttachStream(Document& document, const StreamKey& key, std::string& problem);
-    static bool OpenSpool(const Document& document, std::shared_ptr<StreamSpool>& spool, std::string& problem);
+    bool AttachStream(Operand& document, const StreamKey& key, std::string& problem);
+    static bool OpenSpool(const Operand& document, std::shared_ptr<StreamSpool>& spool, std::string& problem);
 
     std::vector<std::pair<StreamKey, std::shared_ptr<StreamSpool>>> _Spools;
-    std::vector<Document> _Documents;
+    std::vector<Operand> _Operands;
 };

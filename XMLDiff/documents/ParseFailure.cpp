@@ -1,4 +1,4 @@
-#include "comparison/ParseFailure.h"
+#include "documents/ParseFailure.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -53,3 +53,5 @@ qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT statu
         failure.message = DescribeStatus(failure.status);
     return failure;
 }
+
+qelxml::Failure CommonFailure(HRESULT status) { return MakeFailure(0, std::string(), status, nullptr); }

@@ -1,4 +1,4 @@
-#include "Documents.h"
+#include "Operands.h"
 
 #include <cerrno>
 
@@ -13,19 +13,19 @@ bool IsStreamMode(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISS
 
 } // namespace
 
-bool DocumentSet::StreamKey::operator==(const StreamKey& other) const noexcept
+bool OperandSet::StreamKey::operator==(const StreamKey& other) const noexcept
 {
     if (known && other.known)
         return device == other.device && inode == other.inode;
     return standardInput && other.standardInput;
 }
 
-bool DocumentSet::Prepare(const std::vector<std::string>& operands, std::string& problem)
+bool OperandSet::Prepare(const std::vector<std::string>& operands, std::string& problem)
 {
-    _Documents.clear();
+    _Operands.clear();
     for (const std::string& operand : operands)
     {
-        Document document;
+        Operand document;
         document.name = operand;
         struct stat status;
         StreamKey key;
@@ -46,12 +46,12 @@ bool DocumentSet::Prepare(const std::vector<std::string>& operands, std::string&
             if (!AttachStream(document, key, problem))
                 return false;
         }
-        _Documents.push_back(document);
+        _Operands.push_back(document);
     }
     return true;
 }
 
-bool DocumentSet::AttachStream(Document& document, const StreamKey& key, std::string& problem)
+bool OperandSet::AttachStream(Operand& document, const StreamKey& key, std::string& problem)
 {
     for (const auto& known : _Spools)
         if (known.first == key)
@@ -67,7 +67,7 @@ bool DocumentSet::AttachStream(Document& document, const StreamKey& key, std::st
     return true;
 }
 
-bool DocumentSet::OpenSpool(const Document& document, std::shared_ptr<StreamSpool>& spool, std::string& problem)
+bool OperandSet::OpenSpool(const Operand& document, std::shared_ptr<StreamSpool>& spool, std::string& problem)
 {
     if (document.name == "-")
         spool = std::make_shared<StreamSpool>(STDIN_FILENO, false);

@@ -1,4 +1,4 @@
-#include "comparison/NameCounts.h"
+#include "paths/NameCounts.h"
 
 void NameCounts::Clear() noexcept
 {

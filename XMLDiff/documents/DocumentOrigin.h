@@ -5,6 +5,7 @@
 #include <QelXmlTools/Compare.h>
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 // What a Document holds: its name and where its bytes come from.
@@ -44,3 +45,5 @@ public:
 // must outlive the source.
 HRESULT MakeDocumentSource(const qelxml::Document::Origin& origin, QELIXMLSAX2Factory& factory,
                            QELISAXInputSource_var& source);
+// Makes the parser factory that reads the documents of a comparison; the failure when there is none.
+std::optional<qelxml::Failure> CreateFactory(QELIXMLSAX2Factory_var& factory);

@@ -1,4 +1,4 @@
-#include "comparison/NameIndex.h"
+#include "paths/NameIndex.h"
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 #include "QELPlatformExtensions.h"
-#include "comparison/ByteStreamInputSource.h"
-#include "comparison/DocumentOrigin.h"
+#include "documents/ByteStreamInputSource.h"
+#include "documents/DocumentOrigin.h"
+#include "documents/ParseFailure.h"
 
 #include <utility>
 
@@ -93,4 +94,12 @@ HRESULT MakeDocumentSource(const Origin& origin, QELIXMLSAX2Factory& factory, QE
         return ByteStreamInputSource::Create(MakeDescriptorBytes(origin.descriptor), name, source);
     }
     return E_FAIL;
+}
+
+std::optional<qelxml::Failure> CreateFactory(QELIXMLSAX2Factory_var& factory)
+{
+    const HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
+    if (QELFailed(status) || factory == nullptr)
+        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    return std::nullopt;
 }

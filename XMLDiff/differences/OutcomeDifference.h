@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "events/SAXEvent.h"
 #include "walk/WalkOutcome.h"
 #include <QelXmlTools/Compare.h>
@@ -13,4 +13,4 @@ qelxml::Place PlaceOf(const SAXEvent& event, std::string path);
 // The difference that a walk's outcome (not Same) tells; path1 and path2 name its records,
 // and the path of an exhausted side is not read.
 qelxml::Difference DifferenceOf(const WalkOutcome& outcome, std::string path1, std::string path2,
-                                const QELXMLDiffOptions& options);
+                                const Relaxations& relaxations);

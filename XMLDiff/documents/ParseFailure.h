@@ -29,3 +29,5 @@ std::string DescribeStatus(HRESULT status);
 // is what its reader told the error handler (may be null).
 qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT status,
                             const QELSAXParseException* reported);
+// A failure that is no document's: set-up or memory, with words for its status.
+qelxml::Failure CommonFailure(HRESULT status);

@@ -1,4 +1,4 @@
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 
 #include "events/SAXStartElementEvent.h"
 #include "events/SAXTagNameRule.h"
@@ -67,7 +67,7 @@ CanonicalAttribute SplitCanonicalAttribute(std::u16string_view canonical)
     return {canonical.substr(0, equals), value};
 }
 
-DifferenceKind KindOfDifference(const SAXEvent& event1, const SAXEvent& event2, const QELXMLDiffOptions& options)
+DifferenceKind KindOfDifference(const SAXEvent& event1, const SAXEvent& event2, const Relaxations& relaxations)
 {
     if (event1.GetType() != event2.GetType())
         return DifferenceKind::NodeKind;
@@ -78,7 +78,7 @@ DifferenceKind KindOfDifference(const SAXEvent& event1, const SAXEvent& event2, 
         const auto& start1 = static_cast<const SAXStartElementEvent&>(event1);
         const auto& start2 = static_cast<const SAXStartElementEvent&>(event2);
         if (!SAXTagNamesMatch(start1.GetURI(), start1.GetLocalName(), start1.GetQName(), start2.GetURI(),
-                              start2.GetLocalName(), start2.GetQName(), options))
+                              start2.GetLocalName(), start2.GetQName(), relaxations.ignorePrefix))
             return DifferenceKind::Name;
         return AttributeDifference(start1.GetAttributes(), start2.GetAttributes());
     }
