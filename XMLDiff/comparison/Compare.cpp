@@ -45,8 +45,8 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     }
     if (outcome.end == WalkOutcome::End::Same)
         return;
-    std::string path1 = outcome.event1 != nullptr ? PathOfRecord(pair.List1(), outcome.position1) : std::string();
-    std::string path2 = outcome.event2 != nullptr ? PathOfRecord(pair.List2(), outcome.position2) : std::string();
+    NodePath path1 = outcome.event1 != nullptr ? PathsOfRecord(pair.List1(), outcome.position1) : NodePath();
+    NodePath path2 = outcome.event2 != nullptr ? PathsOfRecord(pair.List2(), outcome.position2) : NodePath();
     comparison.differences.push_back(DifferenceOf(outcome, std::move(path1), std::move(path2), pair.Relaxed()));
     // The walk stops at the first difference: more may follow.
     comparison.complete = false;

@@ -2,6 +2,7 @@
 
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "paths/XPathSteps.h"
 #include "string/QELUnicodeString.h"
 
 namespace
@@ -37,7 +38,10 @@ std::uint32_t SiblingCounter::Take(const SAXEvent& record)
     {
     case SAXStartElementEventType:
         _InText = false;
-        return _Elements.Add(View(static_cast<const SAXStartElementEvent&>(record).GetQName()));
+    {
+        const auto& start = static_cast<const SAXStartElementEvent&>(record);
+        return _Elements.Add(View(start.GetQName()), start.GetURI());
+    }
     case SAXCharactersEventType:
         if (!_InText)
             ++_Texts;
@@ -54,6 +58,11 @@ std::uint32_t SiblingCounter::Take(const SAXEvent& record)
     case SAXEndElementEventType: break;
     }
     return 0;
+}
+
+std::uint32_t SiblingCounter::LastElementPositionByNamespace() const
+{
+    return _Elements.CountOfExpandedName(View(_Elements.LastURI()), LocalPart(_Elements.LastName()));
 }
 
 std::u16string_view SiblingCounter::LastInstructionTarget() const noexcept

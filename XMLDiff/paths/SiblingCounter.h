@@ -9,7 +9,8 @@
 #include <string_view>
 
 // Counts the children of one element (or of the document) as written, record by record, and gives
-// each the position an XPath step names it by: elements among those of the same qualified name,
+// each the position an XPath step names it by: elements among those of the same qualified name
+// (and, for steps by namespace, among those of the same local name and namespace URI),
 // instructions among those of the same target, comments, and text nodes (maximal runs of character
 // data and CDATA sections, which only another node ends). It keeps copies of the names it counts,
 // so records may go once taken; Clear keeps the memory for the next parent.
@@ -28,6 +29,9 @@ public:
     // The child element taken last and its position (empty and 0 before the first).
     std::u16string_view LastElementName() const noexcept { return _Elements.LastName(); }
     std::uint32_t LastElementPosition() const noexcept { return _Elements.LastCount(); }
+    // Its namespace URI, and its position among the siblings of its local name and URI.
+    const QELUnicodeString& LastElementURI() const noexcept { return _Elements.LastURI(); }
+    std::uint32_t LastElementPositionByNamespace() const;
     // The target of the instruction taken last (empty before the first).
     std::u16string_view LastInstructionTarget() const noexcept;
 

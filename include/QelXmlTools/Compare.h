@@ -138,8 +138,14 @@ struct Place
     // Where the parser reported the node, as in the classic report.
     std::uint32_t line = 0;
     std::uint32_t column = 0;
-    // An absolute XPath location path with a position on every step: /order[1]/item[2].
+    // An absolute XPath location path with a position on every step, names as written:
+    // /order[1]/item[2], /o:order[1]/o:item[2]/@o:sku.
     std::string path;
+    // The same node's location path for any XPath 1.0 processor with no namespace bindings: a name in
+    // a namespace by its local name and URI, positions among the siblings of that expanded name
+    // (/*[local-name()='order' and namespace-uri()='urn:o'][1]/item[2]); a namespace declaration has
+    // its element's.
+    std::string xpath;
     // The node's text form as the classic report prints it, unescaped: <item sku="1">, "text", ...
     std::string node;
 };
