@@ -41,6 +41,7 @@ void NodePlaces::CountChildren(std::int32_t parent)
     const std::int32_t from = parent < 0 ? 1 : _Tree.Node(parent).position + 1;
     const std::int32_t to = parent < 0 ? _Tree.List().Size() : _Tree.Node(parent).last - 1;
     SiblingCounter counter;
+    NamespaceIds namespaces;
     NameCounts byNamespace;
     std::size_t next = 0;
     for (std::int32_t at = from; at <= to; ++at)
@@ -48,11 +49,11 @@ void NodePlaces::CountChildren(std::int32_t parent)
         const auto* record = static_cast<const SAXEvent*>(entries[at - 1]);
         if (record == nullptr || record->GetType() == SAXEndElementEventType)
             continue;
-        const std::uint32_t position = counter.Take(*record);
+        const std::uint32_t position = counter.Take(*record, namespaces);
         if (record->GetType() == SAXStartElementEventType)
         {
             const auto& start = static_cast<const SAXStartElementEvent&>(*record);
-            byNamespace.Add(LocalPart(View(start.GetQName())), start.GetURI());
+            byNamespace.Add(LocalPart(View(start.GetQName())), namespaces.IdOf(start.GetURI()));
         }
         const bool isChild = next < children.size() && nodes[static_cast<std::size_t>(children[next])].position == at;
         if (!isChild)

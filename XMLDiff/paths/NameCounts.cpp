@@ -1,5 +1,7 @@
 #include "paths/NameCounts.h"
 
+#include "QELPlatformExtensions.h"
+
 void NameCounts::Clear() noexcept
 {
     _SingleCount = 0;
@@ -8,7 +10,7 @@ void NameCounts::Clear() noexcept
     _Indexed = false;
 }
 
-std::uint32_t NameCounts::Add(std::u16string_view name, const QELUnicodeString& uri)
+std::uint32_t NameCounts::Add(std::u16string_view name, std::uint32_t uri)
 {
     if (!_Indexed)
     {
@@ -18,7 +20,6 @@ std::uint32_t NameCounts::Add(std::u16string_view name, const QELUnicodeString& 
             _SingleURI = uri;
             return _SingleCount = 1;
         }
-        // Siblings of one name share their URI's buffer, mostly: one pointer compared.
         if (name == _Single && uri == _SingleURI)
             return ++_SingleCount;
         if (_Index == nullptr)
@@ -29,6 +30,22 @@ std::uint32_t NameCounts::Add(std::u16string_view name, const QELUnicodeString& 
     return _Index->Add(name, uri);
 }
 
+std::uint32_t NameCounts::AddElement(const QELUnicodeString& name, const QELUnicodeString& uri, NamespaceIds& ids)
+{
+    std::uint32_t id = 0;
+    // Apart, so that the common case calls nothing but Add.
+    if (!ids.Recalled(uri, id))
+        return AddElementLookingUp(name, uri, ids);
+    return Add(std::u16string_view(name.ConvertToUCChar(), static_cast<std::size_t>(name.GetLengthInChar())), id);
+}
+
+QEL_NOINLINE std::uint32_t NameCounts::AddElementLookingUp(const QELUnicodeString& name, const QELUnicodeString& uri,
+                                                           NamespaceIds& ids)
+{
+    return Add(std::u16string_view(name.ConvertToUCChar(), static_cast<std::size_t>(name.GetLengthInChar())),
+               ids.IdOf(uri));
+}
+
 std::u16string_view NameCounts::LastName() const noexcept
 {
     if (_Indexed)
@@ -36,18 +53,15 @@ std::u16string_view NameCounts::LastName() const noexcept
     return _SingleCount == 0 ? std::u16string_view() : std::u16string_view(_Single);
 }
 
-const QELUnicodeString& NameCounts::LastURI() const noexcept { return _Indexed ? _Index->LastURI() : _SingleURI; }
-
 std::uint32_t NameCounts::LastCount() const noexcept { return _Indexed ? _Index->LastCount() : _SingleCount; }
 
-std::uint32_t NameCounts::CountOfExpandedName(std::u16string_view uri, std::u16string_view local) const
+std::uint32_t NameCounts::CountOfExpandedName(std::uint32_t uri, std::u16string_view local) const
 {
     if (_Indexed)
         return _Index->CountOfExpandedName(uri, local);
     const std::size_t colon = _Single.find(u':');
-    const std::u16string_view singleLocal =
-        colon == std::u16string::npos ? std::u16string_view(_Single) : std::u16string_view(_Single).substr(colon + 1);
-    const std::u16string_view singleURI(_SingleURI.ConvertToUCChar(),
-                                        static_cast<std::size_t>(_SingleURI.GetLengthInChar()));
-    return singleLocal == local && singleURI == uri ? _SingleCount : 0;
+    const std::u16string_view single(_Single);
+    return uri == _SingleURI && (colon == std::u16string::npos ? single : single.substr(colon + 1)) == local
+               ? _SingleCount
+               : 0;
 }

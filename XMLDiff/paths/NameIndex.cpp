@@ -7,7 +7,9 @@ void NameIndex::Clear() noexcept
     _Units.clear();
     _Entries.clear();
     _Index.clear();
+    _Splits.clear();
     _Last = kNone;
+    _LastURI = 0;
 }
 
 inline std::uint64_t NameIndex::Signature(std::u16string_view name) noexcept
@@ -22,43 +24,76 @@ inline std::u16string_view NameIndex::NameOf(const Entry& entry) const noexcept
     return std::u16string_view(_Units.data() + entry.start, std::size_t(entry.signature >> 32));
 }
 
-inline bool NameIndex::SameName(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept
+inline bool NameIndex::Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept
 {
     return _Entries[entry].signature == signature && NameOf(_Entries[entry]) == name;
 }
 
-inline bool NameIndex::Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature,
-                               const QELUnicodeString& uri) const noexcept
-{
-    return SameName(entry, name, signature) && _Entries[entry].uri == uri;
-}
-
-std::uint32_t NameIndex::CountOfName(std::uint32_t entry) const noexcept
-{
-    if (!_Entries[entry].shared)
-        return _Entries[entry].count;
-    const std::u16string_view name = NameOf(_Entries[entry]);
-    std::uint32_t count = 0;
-    for (const Entry& other : _Entries)
-        if (other.signature == _Entries[entry].signature && NameOf(other) == name)
-            count += other.count;
-    return count;
-}
-
-std::uint32_t NameIndex::Add(std::u16string_view name, const QELUnicodeString& uri)
+std::uint32_t NameIndex::Add(std::u16string_view name, std::uint32_t uri)
 {
     const std::uint64_t signature = Signature(name);
     // A run of siblings of one name, and each level of deep nesting, need no search.
-    if (_Last == kNone || !Matches(_Last, name, signature, uri))
-        _Last = _Index.empty() ? Scan(name, signature, uri) : Look(name, signature, uri);
-    ++_Entries[_Last].count;
-    return CountOfName(_Last);
+    if (_Last == kNone || !Matches(_Last, name, signature))
+    {
+        _Last = _Index.empty() ? Scan(name, signature) : Look(name, signature);
+        if (_Entries[_Last].count == 0)
+            _Entries[_Last].uri = uri;
+    }
+    _LastURI = uri;
+    if (_Entries[_Last].uri != uri)
+        AddSplit(_Last, uri);
+    return ++_Entries[_Last].count;
 }
 
-void NameIndex::AddNew(std::u16string_view name, const QELUnicodeString& uri, std::uint32_t count)
+void NameIndex::AddNew(std::u16string_view name, std::uint32_t uri, std::uint32_t count)
 {
-    _Last = Scan(name, Signature(name), uri);
+    _Last = Scan(name, Signature(name));
     _Entries[_Last].count = count;
+    _Entries[_Last].uri = uri;
+    _LastURI = uri;
+}
+
+void NameIndex::AddSplit(std::uint32_t entry, std::uint32_t uri)
+{
+    for (Split& split : _Splits)
+        if (split.entry == entry && split.uri == uri)
+        {
+            ++split.count;
+            return;
+        }
+    _Splits.push_back(Split{entry, uri, 1});
+}
+
+std::uint32_t NameIndex::CountIn(std::uint32_t entry, std::uint32_t uri) const noexcept
+{
+    // The first URI's count is what the others leave of the name's.
+    std::uint32_t others = 0;
+    std::uint32_t inURI = 0;
+    for (const Split& split : _Splits)
+        if (split.entry == entry)
+        {
+            others += split.count;
+            inURI += split.uri == uri ? split.count : 0;
+        }
+    return _Entries[entry].uri == uri ? _Entries[entry].count - others : inURI;
+}
+
+std::uint32_t NameIndex::LastCountInItsNamespace() const noexcept
+{
+    return _Last == kNone ? 0 : CountIn(_Last, _LastURI);
+}
+
+std::uint32_t NameIndex::CountOfExpandedName(std::uint32_t uri, std::u16string_view local) const
+{
+    std::uint32_t count = 0;
+    for (std::uint32_t entry = 0; entry < _Entries.size(); ++entry)
+    {
+        const std::u16string_view name = NameOf(_Entries[entry]);
+        const std::size_t colon = name.find(u':');
+        if ((colon == std::u16string_view::npos ? name : name.substr(colon + 1)) == local)
+            count += CountIn(entry, uri);
+    }
+    return count;
 }
 
 std::u16string_view NameIndex::LastName() const noexcept
@@ -66,71 +101,31 @@ std::u16string_view NameIndex::LastName() const noexcept
     return _Last == kNone ? std::u16string_view() : NameOf(_Entries[_Last]);
 }
 
-const QELUnicodeString& NameIndex::LastURI() const noexcept
-{
-    static const QELUnicodeString kNoURI;
-    return _Last == kNone ? kNoURI : _Entries[_Last].uri;
-}
+std::uint32_t NameIndex::LastCount() const noexcept { return _Last == kNone ? 0 : _Entries[_Last].count; }
 
-std::uint32_t NameIndex::LastCount() const noexcept { return _Last == kNone ? 0 : CountOfName(_Last); }
-
-std::uint32_t NameIndex::CountOfExpandedName(std::u16string_view uri, std::u16string_view local) const
+std::uint32_t NameIndex::Scan(std::u16string_view name, std::uint64_t signature)
 {
-    std::uint32_t count = 0;
-    for (const Entry& entry : _Entries)
-    {
-        const std::u16string_view name = NameOf(entry);
-        const std::size_t colon = name.find(u':');
-        const std::u16string_view entryLocal = colon == std::u16string_view::npos ? name : name.substr(colon + 1);
-        const std::u16string_view entryURI(entry.uri.ConvertToUCChar(),
-                                           static_cast<std::size_t>(entry.uri.GetLengthInChar()));
-        if (entryLocal == local && entryURI == uri)
-            count += entry.count;
-    }
-    return count;
-}
-
-void NameIndex::MarkShared(std::uint32_t added) noexcept
-{
-    const std::u16string_view name = NameOf(_Entries[added]);
-    for (std::uint32_t entry = 0; entry + 1 < _Entries.size(); ++entry)
-        if (SameName(entry, name, _Entries[added].signature))
-            _Entries[entry].shared = _Entries[added].shared = true;
-}
-
-std::uint32_t NameIndex::Scan(std::u16string_view name, std::uint64_t signature, const QELUnicodeString& uri)
-{
-    bool nameSeen = false;
     for (std::uint32_t entry = 0; entry < _Entries.size(); ++entry)
-        if (SameName(entry, name, signature))
-        {
-            if (_Entries[entry].uri == uri)
-                return entry;
-            nameSeen = true;
-        }
-    const std::uint32_t added = Append(name, signature, 0, uri, nameSeen);
+        if (Matches(entry, name, signature))
+            return entry;
+    const std::uint32_t added = Append(name, signature, 0);
     if (_Entries.size() > kScanned)
         Reindex();
     return added;
 }
 
-std::uint32_t NameIndex::Look(std::u16string_view name, std::uint64_t signature, const QELUnicodeString& uri)
+std::uint32_t NameIndex::Look(std::u16string_view name, std::uint64_t signature)
 {
     const std::size_t hash = std::hash<std::u16string_view>()(name);
     const std::size_t mask = _Index.size() - 1;
-    bool nameSeen = false;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
     {
         if (_Index[slot] == 0)
             break;
-        if (SameName(_Index[slot] - 1, name, signature))
-        {
-            if (_Entries[_Index[slot] - 1].uri == uri)
-                return _Index[slot] - 1;
-            nameSeen = true;
-        }
+        if (Matches(_Index[slot] - 1, name, signature))
+            return _Index[slot] - 1;
     }
-    const std::uint32_t added = Append(name, signature, hash, uri, nameSeen);
+    const std::uint32_t added = Append(name, signature, hash);
     if (2 * _Entries.size() > _Index.size())
         Reindex();
     else
@@ -138,16 +133,11 @@ std::uint32_t NameIndex::Look(std::u16string_view name, std::uint64_t signature,
     return added;
 }
 
-std::uint32_t NameIndex::Append(std::u16string_view name, std::uint64_t signature, std::size_t hash,
-                                const QELUnicodeString& uri, bool nameSeen)
+std::uint32_t NameIndex::Append(std::u16string_view name, std::uint64_t signature, std::size_t hash)
 {
-    _Entries.push_back(Entry{_Units.size(), signature, hash, 0, false, uri});
+    _Entries.push_back(Entry{_Units.size(), signature, hash, 0, 0});
     _Units.append(name);
-    const auto added = static_cast<std::uint32_t>(_Entries.size() - 1);
-    // A name in a second namespace among the siblings: rare, so a scan.
-    if (nameSeen)
-        MarkShared(added);
-    return added;
+    return static_cast<std::uint32_t>(_Entries.size() - 1);
 }
 
 void NameIndex::Reindex()

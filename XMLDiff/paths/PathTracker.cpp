@@ -30,7 +30,7 @@ void PathTracker::Take(const SAXEvent& event)
         Close();
         return;
     }
-    const std::uint32_t position = _Frames[_Depth].Take(event);
+    const std::uint32_t position = _Frames[_Depth].Take(event, _Namespaces);
     if (type == SAXStartElementEventType)
     {
         Open();
@@ -40,9 +40,9 @@ void PathTracker::Take(const SAXEvent& event)
     _LeafPosition = position;
 }
 
-void PathTracker::AppendElementSteps(NodePath& paths, const SiblingCounter& counter)
+void PathTracker::AppendElementSteps(NodePath& paths, const SiblingCounter& counter) const
 {
-    const QELUnicodeString& uri = counter.LastElementURI();
+    const QELUnicodeString& uri = _Namespaces.URIOf(counter.LastElementURI());
     paths.path += '/';
     paths.path += Step(StepName(SAXStartElementEventType, counter.LastElementName()), counter.LastElementPosition());
     paths.xpath += '/';

@@ -34,12 +34,13 @@ private:
     void Open();
     void Close();
     // Appends the step of the element that counter took last to both paths.
-    static void AppendElementSteps(NodePath& paths, const SiblingCounter& counter);
+    void AppendElementSteps(NodePath& paths, const SiblingCounter& counter) const;
 
     // One counter per open element, and _Frames[0] for the document. The child element counted
     // last is what names an open element, so an element's own name lies in its parent's counter.
     // Counters above _Depth keep their memory for the next element there.
     std::vector<SiblingCounter> _Frames;
+    NamespaceIds _Namespaces;
     std::size_t _Depth = 0;
     int _Leaf = kNoLeaf;
     // The leaf's position among its siblings.

@@ -32,16 +32,16 @@ NameCounts& SiblingCounter::Instructions()
     return *_Instructions;
 }
 
-std::uint32_t SiblingCounter::Take(const SAXEvent& record)
+std::uint32_t SiblingCounter::Take(const SAXEvent& record, NamespaceIds& ids)
 {
     switch (record.GetType())
     {
     case SAXStartElementEventType:
         _InText = false;
-    {
-        const auto& start = static_cast<const SAXStartElementEvent&>(record);
-        return _Elements.Add(View(start.GetQName()), start.GetURI());
-    }
+        {
+            const auto& start = static_cast<const SAXStartElementEvent&>(record);
+            return _Elements.AddElement(start.GetQName(), start.GetURI(), ids);
+        }
     case SAXCharactersEventType:
         if (!_InText)
             ++_Texts;
@@ -62,7 +62,7 @@ std::uint32_t SiblingCounter::Take(const SAXEvent& record)
 
 std::uint32_t SiblingCounter::LastElementPositionByNamespace() const
 {
-    return _Elements.CountOfExpandedName(View(_Elements.LastURI()), LocalPart(_Elements.LastName()));
+    return _Elements.CountOfExpandedName(_Elements.LastURI(), LocalPart(_Elements.LastName()));
 }
 
 std::u16string_view SiblingCounter::LastInstructionTarget() const noexcept
