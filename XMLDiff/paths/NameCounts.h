@@ -29,7 +29,7 @@ public:
     std::uint32_t LastURI() const noexcept { return _Indexed ? _Index->LastURI() : _SingleURI; }
     std::uint32_t LastCount() const noexcept;
     // The count of the name counted last in its own namespace.
-    std::uint32_t LastCountInItsNamespace() const noexcept
+    std::uint32_t LastCountInItsNamespace() const
     {
         return _Indexed ? _Index->LastCountInItsNamespace() : _SingleCount;
     }

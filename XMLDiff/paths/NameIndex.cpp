@@ -7,7 +7,11 @@ void NameIndex::Clear() noexcept
     _Units.clear();
     _Entries.clear();
     _Index.clear();
-    _Splits.clear();
+    if (!_Splits.empty())
+    {
+        _Splits.clear();
+        _SplitTotals.clear();
+    }
     _Last = kNone;
     _LastURI = 0;
 }
@@ -53,35 +57,32 @@ void NameIndex::AddNew(std::u16string_view name, std::uint32_t uri, std::uint32_
     _LastURI = uri;
 }
 
+inline std::uint64_t NameIndex::SplitKey(std::uint32_t entry, std::uint32_t uri) noexcept
+{
+    return std::uint64_t(entry) << 32 | uri;
+}
+
 void NameIndex::AddSplit(std::uint32_t entry, std::uint32_t uri)
 {
-    for (Split& split : _Splits)
-        if (split.entry == entry && split.uri == uri)
-        {
-            ++split.count;
-            return;
-        }
-    _Splits.push_back(Split{entry, uri, 1});
+    ++_Splits[SplitKey(entry, uri)];
+    ++_SplitTotals[entry];
 }
 
-std::uint32_t NameIndex::CountIn(std::uint32_t entry, std::uint32_t uri) const noexcept
+std::uint32_t NameIndex::CountIn(std::uint32_t entry, std::uint32_t uri) const
 {
+    if (_Splits.empty())
+        return _Entries[entry].uri == uri ? _Entries[entry].count : 0;
     // The first URI's count is what the others leave of the name's.
-    std::uint32_t others = 0;
-    std::uint32_t inURI = 0;
-    for (const Split& split : _Splits)
-        if (split.entry == entry)
-        {
-            others += split.count;
-            inURI += split.uri == uri ? split.count : 0;
-        }
-    return _Entries[entry].uri == uri ? _Entries[entry].count - others : inURI;
+    if (_Entries[entry].uri == uri)
+    {
+        const auto others = _SplitTotals.find(entry);
+        return _Entries[entry].count - (others == _SplitTotals.end() ? 0 : others->second);
+    }
+    const auto split = _Splits.find(SplitKey(entry, uri));
+    return split == _Splits.end() ? 0 : split->second;
 }
 
-std::uint32_t NameIndex::LastCountInItsNamespace() const noexcept
-{
-    return _Last == kNone ? 0 : CountIn(_Last, _LastURI);
-}
+std::uint32_t NameIndex::LastCountInItsNamespace() const { return _Last == kNone ? 0 : CountIn(_Last, _LastURI); }
 
 std::uint32_t NameIndex::CountOfExpandedName(std::uint32_t uri, std::u16string_view local) const
 {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Counts how often each name occurs among the children of one parent, with copies of the names,
@@ -29,7 +30,7 @@ public:
     std::uint32_t LastURI() const noexcept { return _LastURI; }
     std::uint32_t LastCount() const noexcept;
     // The count of the name counted last in the URI it came with last.
-    std::uint32_t LastCountInItsNamespace() const noexcept;
+    std::uint32_t LastCountInItsNamespace() const;
     // The number of names counted whose local name (after any prefix) is local, in the namespace
     // numbered uri, by a scan.
     std::uint32_t CountOfExpandedName(std::uint32_t uri, std::u16string_view local) const;
@@ -50,13 +51,6 @@ private:
         // The number of the URI the name came with first.
         std::uint32_t uri;
     };
-    // The count of an entry's name in a URI other than its first.
-    struct Split
-    {
-        std::uint32_t entry;
-        std::uint32_t uri;
-        std::uint32_t count;
-    };
 
     static std::uint64_t Signature(std::u16string_view name) noexcept;
     std::u16string_view NameOf(const Entry& entry) const noexcept;
@@ -67,8 +61,9 @@ private:
     std::uint32_t Append(std::u16string_view name, std::uint64_t signature, std::size_t hash);
     // Counts one occurrence of entry's name in uri, not its first URI.
     void AddSplit(std::uint32_t entry, std::uint32_t uri);
+    static std::uint64_t SplitKey(std::uint32_t entry, std::uint32_t uri) noexcept;
     // The count of entry's name in the namespace numbered uri.
-    std::uint32_t CountIn(std::uint32_t entry, std::uint32_t uri) const noexcept;
+    std::uint32_t CountIn(std::uint32_t entry, std::uint32_t uri) const;
     // Builds the index anew with room for twice the entries, keeping their hashes.
     void Reindex();
     void Place(std::uint32_t entry) noexcept;
@@ -80,5 +75,7 @@ private:
     std::vector<std::uint32_t> _Index;
     std::uint32_t _Last = kNone;
     std::uint32_t _LastURI = 0;
-    std::vector<Split> _Splits;
+    // The counts of names in URIs other than their first, by SplitKey, and their sums by entry.
+    std::unordered_map<std::uint64_t, std::uint32_t> _Splits;
+    std::unordered_map<std::uint32_t, std::uint32_t> _SplitTotals;
 };
