@@ -27,6 +27,8 @@ struct PairFormat
     std::function<std::string(const qelxml::Comparison&)> report;
     // Whether directory mode heads a differing pair's text with a line naming the two files.
     bool headed = true;
+    // Whether text output is coloured for a terminal.
+    bool color = false;
 };
 
 // The comparison's options as the command line sets them.

@@ -88,7 +88,7 @@ bool BindPrefixes(const Options& options, const RecordedPair& pair, ComparisonRu
 void CompareRecorded(const Document& first, const Document& second, const Options& options, ComparisonRules& rules,
                      Comparison& comparison)
 {
-    const bool classic = options.maxDifferences == 1 && !rules.Any();
+    const bool classic = options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
     // Attributes are named as written and by namespace, which the canonical strings keep only one of.
     RecordedPair pair(RelaxationsOf(options), !classic);
     comparison.failure = pair.Record(first, second);
@@ -122,7 +122,7 @@ bool ShareAStream(const Document& first, const Document& second)
 bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
                ComparisonPath path)
 {
-    return options.maxDifferences == 1 && !rules.Any() && path != ComparisonPath::WholeLists &&
+    return options.maxDifferences == 1 && !options.alignTrees && !rules.Any() && path != ComparisonPath::WholeLists &&
            !ShareAStream(first, second);
 }
 

@@ -33,7 +33,7 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
     if (line.format == OutputFormat::Json)
         return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
-    return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed);
+    return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed, format.color);
 }
 
 // Compares the file at an entry's relative path below each root.
