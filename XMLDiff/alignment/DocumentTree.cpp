@@ -89,7 +89,8 @@ HRESULT DocumentTree::Build(const ComparisonRules& rules, const AttributeNameBoo
         const std::int32_t index = static_cast<std::int32_t>(_Nodes.size());
         if (event->GetType() == SAXStartElementEventType)
         {
-            const RecordedElement element(static_cast<const SAXStartElementEvent&>(*event), position - 1, names);
+            const ElementScope scope{*this, open.empty() ? -1 : open.back(), position - 1};
+            const RecordedElement element(static_cast<const SAXStartElementEvent&>(*event), scope, names);
             const RuleTracker::ElementRules verdict = tracker.Enter(element);
             if (verdict.ignored)
             {

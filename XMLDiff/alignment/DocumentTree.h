@@ -38,7 +38,7 @@ class DocumentTree
 {
 public:
     DocumentTree(const SAXEventList& list, const Relaxations& relaxations) noexcept
-        : _List(list), _Cursor(list, relaxations)
+        : _List(list), _Cursor(list, relaxations), _DeclarationsKept(!relaxations.ignoreNsAttributes)
     {
     }
 
@@ -64,6 +64,8 @@ public:
     const TreeNode& Node(std::int32_t index) const { return _Nodes[static_cast<std::size_t>(index)]; }
     const SAXEventList& List() const noexcept { return _List; }
     const EventCursor& Cursor() const noexcept { return _Cursor; }
+    // True when the start tags' attribute lists hold the namespace declarations.
+    bool DeclarationsKept() const noexcept { return _DeclarationsKept; }
 
     // The children of a node, or of the document for -1, in order.
     std::vector<std::int32_t> Children(std::int32_t parent) const;
@@ -78,6 +80,7 @@ private:
 
     const SAXEventList& _List;
     EventCursor _Cursor;
+    bool _DeclarationsKept;
     std::vector<TreeNode> _Nodes;
     const ComparisonRules* _Rules = nullptr;
     const AttributeNameBook* _Names = nullptr;

@@ -127,12 +127,18 @@ qelxml::Place NodePlaces::EndTagOf(std::int32_t element)
 qelxml::Place NodePlaces::AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value)
 {
     const TreeNode& node = _Tree.Node(element);
-    const AttributeNames names = NamesOfAttribute(_Names, node.position, name);
+    const AttributeNames names = NamesOfAttribute(_Names, static_cast<const SAXStartElementEvent&>(*node.event),
+                                                  ElementScope{_Tree, node.parent, node.position}, name);
     const std::string written = Utf8(names.qualified);
     NodePath paths = PathOf(element);
     paths.path += "/@" + written;
     // A namespace declaration is no attribute node in XPath: its element stands for it.
-    if (!IsNamespaceDeclarationName(names.qualified))
+    if (IsNamespaceDeclarationName(names.qualified))
+        ;
+    else if (names.uri.empty() && names.qualified.size() != names.local.size())
+        // A prefix that no record binds: the name as written is what is left to select it by.
+        paths.xpath += "/@*[name()=" + XPathLiteral(written) + "]";
+    else
         paths.xpath += '/' + AttributeXPathStep(names.uri, names.local);
     return PlaceAt(*node.event, std::move(paths), written + "=\"" + Utf8(value) + "\"");
 }

@@ -33,11 +33,14 @@ UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t pa
 
 bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string_view& value) const
 {
-    if (tree.Node(child).Type() != SAXStartElementEventType)
+    const TreeNode& node = tree.Node(child);
+    if (node.Type() != SAXStartElementEventType)
         return false;
     for (const KeptAttribute& kept : KeptAttributes(tree, child))
-        if (_Key->SelectsAttribute(
-                NamesOfAttribute(*tree.Names(), tree.Node(child).position, kept.attribute.name).View()))
+        if (_Key->SelectsAttribute(NamesOfAttribute(*tree.Names(),
+                                                    static_cast<const SAXStartElementEvent&>(*node.event),
+                                                    ElementScope{tree, node.parent, node.position}, kept.attribute.name)
+                                       .View()))
         {
             value = kept.attribute.value;
             return true;

@@ -89,8 +89,8 @@ void CompareRecorded(const Document& first, const Document& second, const Option
                      Comparison& comparison)
 {
     const bool classic = options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
-    // Attributes are named as written and by namespace, which the canonical strings keep only one of.
-    RecordedPair pair(RelaxationsOf(options), !classic);
+    // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
+    RecordedPair pair(RelaxationsOf(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
     if (comparison.failure)
         return;

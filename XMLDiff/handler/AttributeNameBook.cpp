@@ -25,12 +25,21 @@ std::uint64_t AttributeNameBook::KeyOf(std::u16string_view uri, std::u16string_v
 
 std::uint32_t AttributeNameBook::Intern(std::u16string_view text)
 {
-    const auto found = _Indices.find(std::u16string(text));
-    if (found != _Indices.end())
-        return found->second;
-    const auto index = static_cast<std::uint32_t>(_Strings.size());
-    _Strings.emplace_back(text);
-    _Indices.emplace(_Strings.back(), index);
+    // Attributes side by side mostly share their prefix and URI: the last few strings first.
+    for (const std::uint32_t recent : _Recent)
+        if (recent < _Strings.size() && _Strings[recent] == text)
+            return recent;
+    std::uint32_t index = 0;
+    if (const auto found = _Indices.find(text); found != _Indices.end())
+        index = found->second;
+    else
+    {
+        index = static_cast<std::uint32_t>(_Strings.size());
+        _Strings.emplace_back(text);
+        _Indices.emplace(std::u16string_view(_Strings.back()), index);
+    }
+    _Recent[_NextRecent] = index;
+    _NextRecent = (_NextRecent + 1) % kRecent;
     return index;
 }
 
@@ -78,8 +87,8 @@ void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attribute
             NoteDeclaration(written.substr(colon + 1), std::u16string_view(view.Value, view.ValueLength));
             continue;
         }
-        _Entries.push_back(Entry{position, Intern(written.substr(0, colon)), Intern(View(*view.URI)),
-                                 KeyOf(View(*view.URI), View(*view.LocalName))});
+        _Entries.push_back(
+            Entry{position, Intern(written.substr(0, colon)), KeyOf(View(*view.URI), View(*view.LocalName))});
     }
 }
 
@@ -102,18 +111,4 @@ std::string AttributeNameBook::QualifiedName(std::int32_t position, std::u16stri
         if (entry->key == key)
             return Utf8(_Strings[entry->prefix]) + ":" + Utf8(localName);
     return std::string();
-}
-
-std::u16string_view AttributeNameBook::URIOf(std::int32_t position, std::u16string_view qualifiedName) const
-{
-    const std::size_t colon = qualifiedName.find(u':');
-    if (colon == std::u16string_view::npos)
-        return std::u16string_view();
-    const std::u16string_view prefix = qualifiedName.substr(0, colon);
-    const std::u16string_view localName = qualifiedName.substr(colon + 1);
-    const Entry* const end = _Entries.data() + _Entries.size();
-    for (const Entry* entry = FirstAt(position); entry != end && entry->position == position; ++entry)
-        if (_Strings[entry->prefix] == prefix && entry->key == KeyOf(_Strings[entry->uri], localName))
-            return _Strings[entry->uri];
-    return std::u16string_view();
 }

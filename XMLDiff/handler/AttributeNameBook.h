@@ -4,19 +4,19 @@
 #include "string/QELUnicodeString.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-// What the canonical strings of a document's start tags do not keep of their prefixed attributes:
-// the prefix as written when names compare by namespace URI ({uri}local="value" does not say that it
-// was written p:local), and the namespace URI when they compare as written (p:local="value" does not
-// say which URI p stood for there); and every prefix the document declares, with its URIs. Kept only
-// for comparisons that name every differing attribute; the recorder notes a start tag's attributes
-// right after appending its record. Twenty-four bytes per prefixed attribute, each distinct prefix
-// and URI kept once.
+// What the canonical strings of a document's start tags do not keep when names compare by namespace
+// URI: the prefixes, as written, of the prefixed attributes ({uri}local="value" does not say that it
+// was written p:local), and every prefix the document declares, with its URIs. Kept only for
+// comparisons that name every differing attribute; the recorder notes a start tag's attributes right
+// after appending its record. Sixteen bytes per prefixed attribute, each distinct prefix and URI kept
+// once.
 class AttributeNameBook
 {
 public:
@@ -26,9 +26,6 @@ public:
     // The qualified name of the attribute written {uri}local in the canonical string of the start
     // tag at position; empty when none was noted.
     std::string QualifiedName(std::int32_t position, std::u16string_view expandedName) const;
-    // The namespace URI of the attribute written with the prefixed qualified name on the start tag
-    // at position; empty when none was noted.
-    std::u16string_view URIOf(std::int32_t position, std::u16string_view qualifiedName) const;
     // Calls declare(prefix, uri) for each distinct prefixed declaration of the document.
     template <typename Declare>
     void ForEachDeclaration(Declare&& declare) const
@@ -45,7 +42,6 @@ private:
     {
         std::int32_t position;
         std::uint32_t prefix;
-        std::uint32_t uri;
         std::uint64_t key;
     };
     // The entries of the start tag at position.
@@ -54,9 +50,13 @@ private:
     void NoteDeclaration(std::u16string_view prefix, std::u16string_view uri);
 
     std::vector<Entry> _Entries;
-    // Prefixes and URIs, each kept once.
-    std::vector<std::u16string> _Strings;
-    std::unordered_map<std::u16string, std::uint32_t> _Indices;
+    // Prefixes and URIs, each kept once; a deque, so that the views of _Indices stay valid.
+    std::deque<std::u16string> _Strings;
+    std::unordered_map<std::u16string_view, std::uint32_t> _Indices;
+    // The strings interned last, tried before the index.
+    static constexpr std::size_t kRecent = 4;
+    std::uint32_t _Recent[kRecent] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
+    std::size_t _NextRecent = 0;
     // Pairs of string indices: prefix in the high half, URI in the low.
     std::unordered_set<std::uint64_t> _Declarations;
 };
