@@ -152,7 +152,8 @@ struct Place
     // The same node's location path for any XPath 1.0 processor with no namespace bindings: a name in
     // a namespace by its local name and URI, positions among the siblings of that expanded name
     // (/*[local-name()='order' and namespace-uri()='urn:o'][1]/item[2]); a namespace declaration has
-    // its element's.
+    // its element's. An attribute whose prefix nothing recorded binds (declarations left out, names
+    // as written) is selected by its name as written: @*[name()='p:id'].
     std::string xpath;
     // The node's text form as the classic report prints it, unescaped: <item sku="1">, "text", ...
     std::string node;
