@@ -22,7 +22,10 @@ bool StartsName(char c)
 
 bool InName(char c) { return StartsName(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
-bool IsNCName(std::string_view name) { return !name.empty() && StartsName(name.front()); }
+bool IsNCName(std::string_view name)
+{
+    return !name.empty() && StartsName(name.front()) && name.find(':') == std::string_view::npos;
+}
 
 // The pattern's own punctuation, white space and the end: where a name was expected, they mean
 // that it is missing rather than that the pattern strays from the language.

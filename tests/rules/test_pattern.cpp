@@ -195,6 +195,7 @@ TEST(Pattern, TellsWhereAMalformedPatternBreaks)
         {"{urn:a", "the namespace URI is not closed with '}' at column 1"},
         {"{urn:a}", "expected a name at column 8"},
         {"*:", "expected a name at column 3"},
+        {"*:a:b", "'a:b' is not a name at column 3"},
     };
     for (const auto& test : cases)
     {
