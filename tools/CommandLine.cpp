@@ -22,6 +22,7 @@ enum class OptionId
     Max,
     Width,
     Format,
+    Output,
     Color,
     Ignore,
     Unordered,
@@ -69,6 +70,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "max", OptionId::Max, Argument::Required},
     {'\0', "width", OptionId::Width, Argument::Required},
     {'\0', "format", OptionId::Format, Argument::Required},
+    {'o', "output", OptionId::Output, Argument::Required},
     {'\0', "color", OptionId::Color, Argument::Optional},
     {'\0', "ignore", OptionId::Ignore, Argument::Required},
     {'\0', "unordered", OptionId::Unordered, Argument::Required},
@@ -141,8 +143,10 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::JUnit;
     else if (value == "github")
         line.format = OutputFormat::Github;
+    else if (value == "html")
+        line.format = OutputFormat::Html;
     else
-        return FailValue(line, "--format", value, "valid: text, json, junit, github");
+        return FailValue(line, "--format", value, "valid: text, json, junit, github, html");
     return true;
 }
 
@@ -259,6 +263,11 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Max: return ApplyCount(flag, value, "a count of differences, 0 for all", line.maxDifferences, line);
     case OptionId::Width: return ApplyCount(flag, value, "a count of characters, 0 for no cut", line.width, line);
     case OptionId::Format: return ApplyFormat(value, line);
+    case OptionId::Output:
+        if (value.empty())
+            return FailValue(line, flag, value, "a file name");
+        line.output = value;
+        break;
     case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Ignore: line.ignore.push_back(value); break;
     case OptionId::Unordered: ApplyUnordered(value, line); break;

@@ -18,13 +18,14 @@ enum class CommandAction
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
 // JSON Lines (json), or, for two trees, a JUnit XML report (junit); or one GitHub workflow command per
-// difference (github).
+// difference (github); or a page to look at (html).
 enum class OutputFormat
 {
     Text,
     Json,
     JUnit,
-    Github
+    Github,
+    Html
 };
 
 // When the text form is coloured.
@@ -54,6 +55,9 @@ struct CommandLine
     // characters and the classic report not at all.
     std::optional<std::size_t> width;
     OutputFormat format = OutputFormat::Text;
+    // -o PATH: the file the output goes to instead of standard output; under -r --format=html, the
+    // directory for the index and the pages.
+    std::string output;
     ColorWhen color = ColorWhen::Never;
     // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].
