@@ -26,6 +26,7 @@ enum class OptionId
     Color,
     Ignore,
     Unordered,
+    Namespace,
     Trim,
     NormalizeSpace,
     Numeric,
@@ -73,6 +74,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "color", OptionId::Color, Argument::Optional},
     {'\0', "ignore", OptionId::Ignore, Argument::Required},
     {'\0', "unordered", OptionId::Unordered, Argument::Required},
+    {'\0', "namespace", OptionId::Namespace, Argument::Required},
     {'\0', "trim", OptionId::Trim},
     {'\0', "normalize-space", OptionId::NormalizeSpace},
     {'\0', "numeric", OptionId::Numeric, Argument::Optional},
@@ -184,7 +186,21 @@ void ApplyUnordered(const std::string& value, CommandLine& line)
     if (split == std::string::npos)
         line.unordered.emplace_back(value, std::string());
     else
-        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 2));
+        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 1));
+}
+
+// PREFIX=URI, one URI per prefix; the library checks the prefix and the URI.
+bool ApplyNamespace(const std::string& value, CommandLine& line)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos)
+        return Fail(line, "invalid argument '" + value + "' for '--namespace' (expected PREFIX=URI)");
+    const std::string prefix = value.substr(0, equals);
+    const auto [binding, added] = line.namespaces.emplace(prefix, value.substr(equals + 1));
+    if (!added && binding->second != value.substr(equals + 1))
+        return Fail(line, "invalid argument '" + value + "' for '--namespace': '" + prefix + "' is bound to '" +
+                              binding->second + "' already");
+    return true;
 }
 
 // --numeric alone is 0; --numeric=EPS a decimal number of at least 0.
@@ -255,6 +271,7 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Ignore: line.ignore.push_back(value); break;
     case OptionId::Unordered: ApplyUnordered(value, line); break;
+    case OptionId::Namespace: return ApplyNamespace(value, line);
     case OptionId::Trim: line.trim = true; break;
     case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
     case OptionId::Numeric: return ApplyNumeric(value, line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,6 +63,8 @@ struct CommandLine
     // --trim, --normalize-space, --numeric[=EPS].
     std::vector<std::string> ignore;
     std::vector<std::pair<std::string, std::string>> unordered;
+    // --namespace PREFIX=URI: what a prefix of patterns and keys stands for under -p.
+    std::map<std::string, std::string> namespaces;
     bool trim = false;
     bool normalizeSpace = false;
     std::optional<double> numericTolerance;

@@ -3,6 +3,7 @@
 #include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
+#include "alignment/WrittenAttributes.h"
 #include "events/SAXStartElementEvent.h"
 
 #include <deque>
@@ -27,15 +28,19 @@ UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t pa
     std::int32_t rule = matching.Tree1().UnorderedRuleOf(parent1);
     if (rule < 0)
         rule = matching.Tree2().UnorderedRuleOf(parent2);
-    _Key = rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
+    _Key = &rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
 }
 
 bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string_view& value) const
 {
-    if (tree.Node(child).Type() != SAXStartElementEventType)
+    const TreeNode& node = tree.Node(child);
+    if (node.Type() != SAXStartElementEventType)
         return false;
     for (const KeptAttribute& kept : KeptAttributes(tree, child))
-        if (kept.attribute.name == _Key)
+        if (_Key->SelectsAttribute(NamesOfAttribute(*tree.Names(),
+                                                    static_cast<const SAXStartElementEvent&>(*node.event),
+                                                    ElementScope{tree, node.parent, node.position}, kept.attribute.name)
+                                       .View()))
         {
             value = kept.attribute.value;
             return true;
@@ -52,7 +57,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
     // The identity of a child: its signature with its key's value, or its whole content's hash.
     auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key)
     {
-        if (_Key.empty())
+        if (_Key->Empty())
         {
             key = tree.Node(child).hash;
             return true;
@@ -79,8 +84,8 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate)
         {
             const std::int32_t child2 = children2[*candidate];
-            const bool same = _Key.empty() ? _Matching.SubtreesEqual(children1[at], child2)
-                                           : _Matching.SameSignature(children1[at], child2);
+            const bool same = _Key->Empty() ? _Matching.SubtreesEqual(children1[at], child2)
+                                            : _Matching.SameSignature(children1[at], child2);
             if (!same)
                 continue;
             partner1[at] = static_cast<std::int32_t>(*candidate);

@@ -2,6 +2,7 @@
 
 #include "alignment/ChildAligner.h"
 #include "alignment/NodeMatching.h"
+#include "rules/UnorderedKey.h"
 
 #include <cstdint>
 #include <string_view>
@@ -30,5 +31,5 @@ private:
                     std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;
 
     const NodeMatching& _Matching;
-    std::u16string_view _Key;
+    const UnorderedKey* _Key = nullptr;
 };

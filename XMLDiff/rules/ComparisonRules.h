@@ -1,6 +1,8 @@
 #pragma once
 
+#include "rules/NamespaceBindings.h"
 #include "rules/Pattern.h"
+#include "rules/UnorderedKey.h"
 #include "rules/ValueRules.h"
 
 #include <QelXmlTools/Compare.h>
@@ -12,17 +14,19 @@
 class ComparisonRules
 {
 public:
-    // An unordered rule: the elements whose children pair regardless of order, and the key attribute
-    // (empty: pair by equal content).
+    // An unordered rule: the elements whose children pair regardless of order, and the key that
+    // pairs them (empty: pair by equal content).
     struct Unordered
     {
         Pattern pattern;
-        std::u16string key;
+        UnorderedKey key;
     };
 
     // Parses the options' rules; false with a message naming the pattern that breaks and where.
     bool Build(const qelxml::Options& options, std::string& error);
-
+    // Makes the prefixes of every pattern and key stand for the namespaces that bindings give them,
+    // for names that compare by namespace URI; false with a message naming the pattern.
+    bool Bind(const NamespaceBindings& bindings, std::string& error);
     // True when any rule is set.
     bool Any() const noexcept
     {
@@ -41,5 +45,12 @@ private:
     std::vector<Pattern> _Elements;
     std::vector<Pattern> _Attributes;
     std::vector<Unordered> _Unordered;
+    // The unordered rules as written, PATTERN=@KEY, for messages.
+    std::vector<std::string> _UnorderedTexts;
     ValueRules _Values;
 };
+
+// The options' unordered rule as the tool takes it: PATTERN, or PATTERN=@KEY.
+std::string UnorderedRuleText(const qelxml::Options::Unordered& rule);
+// The bindings the options give, to which the first document's declarations are added.
+NamespaceBindings GivenBindings(const qelxml::Options& options);
