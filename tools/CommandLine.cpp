@@ -142,7 +142,7 @@ bool ApplyColor(const std::string& value, CommandLine& line)
     return true;
 }
 
-// PATTERN[=@KEY]: the key follows the last "=@" outside the pattern's brackets and quotes.
+// PATTERN[=KEY]: the key follows the first "=" outside the pattern's brackets and quotes.
 void ApplyUnordered(const std::string& value, CommandLine& line)
 {
     std::size_t split = std::string::npos;
@@ -159,13 +159,13 @@ void ApplyUnordered(const std::string& value, CommandLine& line)
             ++depth;
         else if (c == ']')
             --depth;
-        else if (depth == 0 && c == '=' && at + 1 < value.size() && value[at + 1] == '@')
+        else if (depth == 0 && c == '=' && split == std::string::npos)
             split = at;
     }
     if (split == std::string::npos)
         line.unordered.emplace_back(value, std::string());
     else
-        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 2));
+        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 1));
 }
 
 // --numeric alone is 0; --numeric=EPS a decimal number of at least 0.

@@ -73,6 +73,8 @@ void DifferenceEmitter::Take(std::int32_t parent1, std::int32_t parent2, AlignSt
     }
     if (step.second < 0)
     {
+        if (_Matching.OptionalText(step.first))
+            return;
         Add(DifferenceKind::OnlyInFirst, _Places1.Of(step.first), OtherPlace(_Places2, step.other, parent2));
         return;
     }
@@ -89,7 +91,7 @@ void DifferenceEmitter::TakeElements(std::int32_t element1, std::int32_t element
         _Matching.SubtreesEqual(element1, element2))
         return;
     TakeAttributes(element1, element2);
-    if (!Full())
+    if (!Full() && !_Matching.MatchesAnyContent(element1))
         _Frames.push_back(Frame{element1, element2, _Aligner.Align(element1, element2)});
 }
 
@@ -106,7 +108,7 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
         ruled ? KeptByName(_Matching.Tree2(), element2) : SortedByName(start2.GetAttributes());
     auto valuesDiffer = [&](const CanonicalAttribute& attribute1, const CanonicalAttribute& attribute2)
     {
-        return ruled ? !_Matching.Tree1().Rules()->Values().Equal(attribute1.value, attribute2.value, false)
+        return ruled ? !_Matching.Tree1().Rules()->ValuesEqual(attribute1.value, attribute2.value, false)
                      : attribute1.value != attribute2.value;
     };
     std::size_t at1 = 0;

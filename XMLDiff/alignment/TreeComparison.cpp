@@ -5,6 +5,7 @@
 #include "alignment/NodeMatching.h"
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
+#include "placeholders/PlaceholderCheck.h"
 
 HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
                      const AttributeNameBook& names2, QELXMLDiffOptions& options, const ComparisonRules* rules,
@@ -22,6 +23,12 @@ HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1,
     const NodeMatching matching(tree1, tree2, options);
     NodePlaces places1(tree1, names1);
     NodePlaces places2(tree2, names2);
+    if (rules != nullptr && rules->Placeholders())
+        if (std::optional<qelxml::Failure> failure = CheckPlaceholders(tree1, places1, comparison.firstName))
+        {
+            comparison.failure = std::move(failure);
+            return S_OK;
+        }
     DifferenceEmitter(matching, places1, places2, limit, comparison).Run();
     return S_OK;
 }

@@ -17,6 +17,60 @@ std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
     return (signature ^ std::hash<std::u16string_view>()(value)) * 0x100000001B3ull;
 }
 
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+std::u16string_view View(const QELUnicodeString& text)
+{
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+// The value of an attribute part: the attribute's value among those the rules keep.
+bool AttributeValue(const DocumentTree& tree, std::int32_t child, std::u16string_view name, std::u16string& value)
+{
+    for (const KeptAttribute& kept : KeptAttributes(tree, child))
+        if (kept.attribute.name == name)
+        {
+            value.append(kept.attribute.value);
+            return true;
+        }
+    return false;
+}
+
+// True when an element is named name as written, or by its local name when prefixes are ignored.
+bool NamedAs(const SAXStartElementEvent& start, std::u16string_view name, const QELXMLDiffOptions& options)
+{
+    if (View(start.GetQName()) == name)
+        return true;
+    return options.IgnorePrefix() != 0 && View(start.GetLocalName()) == name;
+}
+
+// The value of a child element part: the text of the first such child, white space at its ends left out
+// (a key is an identifier, however the document is indented).
+bool ChildText(const DocumentTree& tree, std::int32_t child, std::u16string_view name, const QELXMLDiffOptions& options,
+               std::u16string& value)
+{
+    for (std::int32_t grandchild : tree.Children(child))
+    {
+        const TreeNode& node = tree.Node(grandchild);
+        if (node.Type() != SAXStartElementEventType ||
+            !NamedAs(static_cast<const SAXStartElementEvent&>(*node.event), name, options))
+            continue;
+        std::u16string text;
+        for (std::int32_t piece : tree.Children(grandchild))
+            if (tree.Node(piece).Type() == SAXCharactersEventType)
+                text += JoinedText(tree, tree.Node(piece));
+        std::size_t from = 0;
+        std::size_t to = text.size();
+        while (from < to && IsSpace(text[from]))
+            ++from;
+        while (to > from && IsSpace(text[to - 1]))
+            --to;
+        value.append(text, from, to - from);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t parent1, std::int32_t parent2) noexcept
@@ -26,20 +80,24 @@ UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t pa
     std::int32_t rule = matching.Tree1().UnorderedRuleOf(parent1);
     if (rule < 0)
         rule = matching.Tree2().UnorderedRuleOf(parent2);
-    _Key = rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
+    _Key = &rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
 }
 
-bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string_view& value) const
+bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string& value) const
 {
     if (tree.Node(child).Type() != SAXStartElementEventType)
         return false;
-    for (const KeptAttribute& kept : KeptAttributes(tree, child))
-        if (kept.attribute.name == _Key)
-        {
-            value = kept.attribute.value;
-            return true;
-        }
-    return false;
+    value.clear();
+    for (const UnorderedKey::Part& part : _Key->parts)
+    {
+        const bool found = part.attribute ? AttributeValue(tree, child, part.name, value)
+                                          : ChildText(tree, child, part.name, _Matching.Options(), value);
+        if (!found)
+            return false;
+        // XML text cannot hold U+0000: it keeps the parts from running into each other.
+        value.push_back(u'\0');
+    }
+    return true;
 }
 
 void UnorderedAligner::PairByIdentity(const Children& children1, const Children& children2,
@@ -51,12 +109,12 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
     // The identity of a child: its signature with its key's value, or its whole content's hash.
     auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key)
     {
-        if (_Key.empty())
+        if (_Key->Empty())
         {
             key = tree.Node(child).hash;
             return true;
         }
-        std::u16string_view value;
+        std::u16string value;
         if (!KeyOf(tree, child, value))
             return false;
         key = MixKey(SubtreeHashes::Signature(tree.Node(child), options), value);
@@ -78,7 +136,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate)
         {
             const std::int32_t child2 = children2[*candidate];
-            const bool same = _Key.empty() ? _Matching.SubtreesEqual(children1[at], child2)
+            const bool same = _Key->Empty() ? _Matching.SubtreesEqual(children1[at], child2)
                                            : _Matching.SameSignature(children1[at], child2);
             if (!same)
                 continue;

@@ -106,7 +106,7 @@ bool ShareAStream(const Document& first, const Document& second)
 bool HasRules(const Options& options)
 {
     return !options.ignore.empty() || !options.unordered.empty() || options.trim || options.normalizeSpace ||
-           options.numericTolerance.has_value();
+           options.numericTolerance.has_value() || options.placeholders;
 }
 
 // Windows serve the first difference alone, as the classic walk finds it.
@@ -187,6 +187,7 @@ const char* KindName(DifferenceKind kind) noexcept
     case DifferenceKind::ProcessingInstruction: return "processing-instruction";
     case DifferenceKind::NodeKind: return "node-kind";
     case DifferenceKind::Name: return "name";
+    case DifferenceKind::Moved: return "moved";
     }
     return "unknown";
 }

@@ -36,13 +36,17 @@ bool ComparisonRules::Build(const qelxml::Options& options, std::string& error)
             error = "invalid unordered pattern '" + rule.pattern + "': it must select elements, not attributes";
             return false;
         }
-        const QELUnicodeString key(rule.key.c_str(), rule.key.size());
-        unordered.key.assign(key.ConvertToUCChar(), static_cast<std::size_t>(key.GetLengthInChar()));
+        if (std::string why; !UnorderedKey::Parse(rule.key, unordered.key, why))
+        {
+            error = "invalid unordered key '" + rule.key + "' for '" + rule.pattern + "': " + why;
+            return false;
+        }
         _Unordered.push_back(std::move(unordered));
     }
     _Values.trim = options.trim;
     _Values.normalizeSpace = options.normalizeSpace;
     _Values.numericTolerance = options.numericTolerance;
+    _Placeholders = options.placeholders;
     if (_Values.numericTolerance && !(*_Values.numericTolerance >= 0))
     {
         error = "invalid numeric tolerance: it must be a number of at least 0";

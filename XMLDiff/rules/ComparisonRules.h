@@ -1,6 +1,8 @@
 #pragma once
 
+#include "placeholders/PlaceholderValues.h"
 #include "rules/Pattern.h"
+#include "rules/UnorderedKey.h"
 #include "rules/ValueRules.h"
 
 #include <QelXmlTools/Compare.h>
@@ -12,12 +14,12 @@
 class ComparisonRules
 {
 public:
-    // An unordered rule: the elements whose children pair regardless of order, and the key attribute
-    // (empty: pair by equal content).
+    // An unordered rule: the elements whose children pair regardless of order, and what identifies
+    // a child (empty: pair by equal content).
     struct Unordered
     {
         Pattern pattern;
-        std::u16string key;
+        UnorderedKey key;
     };
 
     // Parses the options' rules; false with a message naming the pattern that breaks and where.
@@ -26,8 +28,19 @@ public:
     // True when any rule is set.
     bool Any() const noexcept
     {
-        return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty() || _Values.Any();
+        return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty() || _Values.Any() || _Placeholders;
     }
+    // True when values compare by more than their units: value rules or placeholders.
+    bool ComparesValues() const noexcept { return _Values.Any() || _Placeholders; }
+    // True when values of the first document may be placeholders.
+    bool Placeholders() const noexcept { return _Placeholders; }
+    // True when a value of the first document and one of the second compare equal under the rules.
+    bool ValuesEqual(std::u16string_view first, std::u16string_view second, bool isText) const
+    {
+        return _Placeholders ? _PlaceholderValues.Equal(first, second, isText, _Values)
+                             : _Values.Equal(first, second, isText);
+    }
+    const PlaceholderValues& PlaceholderRules() const noexcept { return _PlaceholderValues; }
     // True when elements or attributes are left out, or children pair regardless of order.
     bool ShapesTrees() const noexcept { return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty(); }
 
@@ -42,4 +55,6 @@ private:
     std::vector<Pattern> _Attributes;
     std::vector<Unordered> _Unordered;
     ValueRules _Values;
+    bool _Placeholders = false;
+    PlaceholderValues _PlaceholderValues;
 };
