@@ -26,6 +26,8 @@ enum class OptionId
     Trim,
     NormalizeSpace,
     Numeric,
+    Placeholders,
+    Update,
     Recursive,
     Include,
     Exclude,
@@ -71,6 +73,8 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "trim", OptionId::Trim},
     {'\0', "normalize-space", OptionId::NormalizeSpace},
     {'\0', "numeric", OptionId::Numeric, Argument::Optional},
+    {'\0', "placeholders", OptionId::Placeholders},
+    {'\0', "update", OptionId::Update},
     {'r', "recursive", OptionId::Recursive},
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
@@ -228,6 +232,8 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
     case OptionId::Trim: line.trim = true; break;
     case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
     case OptionId::Numeric: return ApplyNumeric(value, line);
+    case OptionId::Placeholders: line.placeholders = true; break;
+    case OptionId::Update: line.update = true; break;
     case OptionId::Recursive: line.recursive = true; break;
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;

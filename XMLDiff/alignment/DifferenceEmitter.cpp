@@ -68,14 +68,14 @@ void DifferenceEmitter::Take(std::int32_t parent1, std::int32_t parent2, AlignSt
         return;
     if (step.first < 0)
     {
-        Add(DifferenceKind::OnlyInSecond, OtherPlace(_Places1, step.other, parent1), _Places2.Of(step.second));
+        AddOnlyIn(false, step.second, OtherPlace(_Places1, step.other, parent1), _Places2.Of(step.second));
         return;
     }
     if (step.second < 0)
     {
         if (_Matching.OptionalText(step.first))
             return;
-        Add(DifferenceKind::OnlyInFirst, _Places1.Of(step.first), OtherPlace(_Places2, step.other, parent2));
+        AddOnlyIn(true, step.first, _Places1.Of(step.first), OtherPlace(_Places2, step.other, parent2));
         return;
     }
     const SAXEventType type = _Matching.Tree1().Node(step.first).Type();
@@ -147,6 +147,15 @@ std::optional<qelxml::Place> DifferenceEmitter::OtherPlace(NodePlaces& places, s
     if (parent >= 0)
         return places.EndTagOf(parent);
     return std::nullopt;
+}
+
+void DifferenceEmitter::AddOnlyIn(bool inFirst, std::int32_t node, std::optional<qelxml::Place> first,
+                                  std::optional<qelxml::Place> second)
+{
+    const std::size_t before = _Comparison.differences.size();
+    Add(inFirst ? DifferenceKind::OnlyInFirst : DifferenceKind::OnlyInSecond, std::move(first), std::move(second));
+    if (_Comparison.differences.size() != before)
+        _OnlyIn.push_back(OnlyInDifference{before, inFirst, node});
 }
 
 void DifferenceEmitter::Add(DifferenceKind kind, std::optional<qelxml::Place> first,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignment/ChildAligner.h"
+#include "alignment/MovedPairing.h"
 #include "alignment/NodePlaces.h"
 #include <QelXmlTools/Compare.h>
 
@@ -23,6 +24,8 @@ public:
 
     // Lists the differences of the two documents.
     void Run();
+    // The only-in differences listed, with their nodes, in list order.
+    const std::vector<OnlyInDifference>& OnlyIn() const noexcept { return _OnlyIn; }
 
 private:
     // The children of two matched elements (-1: the documents) with where the walk stands in them.
@@ -43,6 +46,9 @@ private:
     std::optional<qelxml::Place> OtherPlace(NodePlaces& places, std::int32_t other, std::int32_t parent);
     // Adds a difference unless the limit is reached, which marks the list incomplete.
     void Add(qelxml::DifferenceKind kind, std::optional<qelxml::Place> first, std::optional<qelxml::Place> second);
+    // Adds an only-in difference and remembers its node (of the first tree or of the second).
+    void AddOnlyIn(bool inFirst, std::int32_t node, std::optional<qelxml::Place> first,
+                   std::optional<qelxml::Place> second);
     bool Full() const noexcept { return !_Comparison.complete; }
 
     const NodeMatching& _Matching;
@@ -52,4 +58,5 @@ private:
     std::size_t _Limit;
     qelxml::Comparison& _Comparison;
     std::vector<Frame> _Frames;
+    std::vector<OnlyInDifference> _OnlyIn;
 };

@@ -2,6 +2,7 @@
 
 #include "alignment/DifferenceEmitter.h"
 #include "alignment/DocumentTree.h"
+#include "alignment/MovedPairing.h"
 #include "alignment/NodeMatching.h"
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
@@ -29,6 +30,8 @@ HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1,
             comparison.failure = std::move(failure);
             return S_OK;
         }
-    DifferenceEmitter(matching, places1, places2, limit, comparison).Run();
+    DifferenceEmitter emitter(matching, places1, places2, limit, comparison);
+    emitter.Run();
+    MovedPairing(matching).Apply(emitter.OnlyIn(), comparison.differences);
     return S_OK;
 }
