@@ -3,6 +3,7 @@
 #include "alignment/RuledValues.h"
 #include "comparison/DifferenceKinds.h"
 #include "events/SAXStartElementEvent.h"
+#include "placeholders/Placeholder.h"
 
 #include <algorithm>
 
@@ -83,6 +84,8 @@ void DifferenceEmitter::Take(std::int32_t parent1, std::int32_t parent2, AlignSt
         TakeElements(step.first, step.second);
     else if (!_Matching.NodesEqual(step.first, step.second))
         Add(KindOfLeaf(type), _Places1.Of(step.first), _Places2.Of(step.second));
+    else if (type == SAXCharactersEventType)
+        KeepMatched(MatchedPlaceholder::Kind::Text, step.first, step.second);
 }
 
 void DifferenceEmitter::TakeElements(std::int32_t element1, std::int32_t element2)
@@ -91,7 +94,9 @@ void DifferenceEmitter::TakeElements(std::int32_t element1, std::int32_t element
         _Matching.SubtreesEqual(element1, element2))
         return;
     TakeAttributes(element1, element2);
-    if (!Full() && !_Matching.MatchesAnyContent(element1))
+    if (_Matching.MatchesAnyContent(element1))
+        KeepMatched(MatchedPlaceholder::Kind::Content, element1, element2);
+    else if (!Full())
         _Frames.push_back(Frame{element1, element2, _Aligner.Align(element1, element2)});
 }
 
@@ -136,6 +141,8 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
             if (valuesDiffer(attribute1, attribute2))
                 Add(DifferenceKind::AttributeValue, _Places1.AttributeOf(element1, attribute1.name, attribute1.value),
                     _Places2.AttributeOf(element2, attribute2.name, attribute2.value));
+            else
+                KeepMatchedAttribute(element1, attribute1, element2, attribute2);
         }
     }
 }
@@ -147,6 +154,42 @@ std::optional<qelxml::Place> DifferenceEmitter::OtherPlace(NodePlaces& places, s
     if (parent >= 0)
         return places.EndTagOf(parent);
     return std::nullopt;
+}
+
+void DifferenceEmitter::KeepMatched(MatchedPlaceholder::Kind kind, std::int32_t node1, std::int32_t node2)
+{
+    std::vector<MatchedPlaceholder>* matched = _Matching.Tree1().Rules() != nullptr
+                                                   ? _Matching.Tree1().Rules()->MatchedPlaceholders()
+                                                   : nullptr;
+    if (matched == nullptr)
+        return;
+    const TreeNode& node = _Matching.Tree1().Node(node1);
+    // A literal "$${qel." is kept too: written from the second document it would become a placeholder.
+    if (kind == MatchedPlaceholder::Kind::Text && !Placeholder::Mentioned(JoinedText(_Matching.Tree1(), node)))
+        return;
+    MatchedPlaceholder placeholder;
+    placeholder.kind = kind;
+    placeholder.first = _Places1.Of(node1);
+    placeholder.second = _Places2.Of(node2);
+    matched->push_back(std::move(placeholder));
+}
+
+void DifferenceEmitter::KeepMatchedAttribute(std::int32_t element1, const CanonicalAttribute& attribute1,
+                                             std::int32_t element2, const CanonicalAttribute& attribute2)
+{
+    const ComparisonRules* rules = _Matching.Tree1().Rules();
+    if (rules == nullptr || rules->MatchedPlaceholders() == nullptr ||
+        !Placeholder::Mentioned(attribute1.value))
+        return;
+    // The path of an attribute's place ends in its name as written: .../@name.
+    auto nameOf = [](const qelxml::Place& place) { return place.path.substr(place.path.rfind('@') + 1); };
+    MatchedPlaceholder placeholder;
+    placeholder.kind = MatchedPlaceholder::Kind::Attribute;
+    placeholder.first = _Places1.AttributeOf(element1, attribute1.name, attribute1.value);
+    placeholder.second = _Places2.AttributeOf(element2, attribute2.name, attribute2.value);
+    placeholder.name1 = nameOf(placeholder.first);
+    placeholder.name2 = nameOf(placeholder.second);
+    rules->MatchedPlaceholders()->push_back(std::move(placeholder));
 }
 
 void DifferenceEmitter::AddOnlyIn(bool inFirst, std::int32_t node, std::optional<qelxml::Place> first,

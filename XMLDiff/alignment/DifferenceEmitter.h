@@ -3,6 +3,8 @@
 #include "alignment/ChildAligner.h"
 #include "alignment/MovedPairing.h"
 #include "alignment/NodePlaces.h"
+#include "comparison/DifferenceKinds.h"
+#include "placeholders/MatchedPlaceholder.h"
 #include <QelXmlTools/Compare.h>
 
 #include <cstddef>
@@ -46,6 +48,10 @@ private:
     std::optional<qelxml::Place> OtherPlace(NodePlaces& places, std::int32_t other, std::int32_t parent);
     // Adds a difference unless the limit is reached, which marks the list incomplete.
     void Add(qelxml::DifferenceKind kind, std::optional<qelxml::Place> first, std::optional<qelxml::Place> second);
+    // Lists a placeholder of the first document that matched, when the rules ask for them.
+    void KeepMatched(MatchedPlaceholder::Kind kind, std::int32_t node1, std::int32_t node2);
+    void KeepMatchedAttribute(std::int32_t element1, const CanonicalAttribute& attribute1, std::int32_t element2,
+                              const CanonicalAttribute& attribute2);
     // Adds an only-in difference and remembers its node (of the first tree or of the second).
     void AddOnlyIn(bool inFirst, std::int32_t node, std::optional<qelxml::Place> first,
                    std::optional<qelxml::Place> second);

@@ -70,7 +70,8 @@ Failure OptionsFailure(const std::string& message)
     return failure;
 }
 
-void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
+void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison,
+                     std::vector<MatchedPlaceholder>* matched = nullptr)
 {
     ComparisonRules rules;
     std::string problem;
@@ -79,6 +80,7 @@ void CompareRecorded(const Document& first, const Document& second, const Option
         comparison.failure = OptionsFailure(problem);
         return;
     }
+    rules.KeepMatchedPlaceholders(matched);
     const bool classic = options.maxDifferences == 1 && !rules.Any();
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
     RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
@@ -199,6 +201,18 @@ Comparison Compare(const Document& first, const Document& second, const Options&
 
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
+    return CompareAlongKeeping(first, second, options, path, nullptr);
+}
+
+Comparison CompareKeepingPlaceholders(const Document& first, const Document& second, const Options& options,
+                                      std::vector<MatchedPlaceholder>& matched)
+{
+    return CompareAlongKeeping(first, second, options, ComparisonPath::WholeLists, &matched);
+}
+
+Comparison CompareAlongKeeping(const Document& first, const Document& second, const Options& options,
+                               ComparisonPath path, std::vector<MatchedPlaceholder>* matched)
+{
     Comparison comparison;
     std::optional<Failure> failure = Guarded(
         [&]() -> std::optional<Failure>
@@ -208,7 +222,7 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
             if (InWindows(first, second, options, path))
                 CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
             else
-                CompareRecorded(first, second, options, comparison);
+                CompareRecorded(first, second, options, comparison, matched);
             return comparison.failure;
         });
     if (failure)

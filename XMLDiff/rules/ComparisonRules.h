@@ -1,5 +1,6 @@
 #pragma once
 
+#include "placeholders/MatchedPlaceholder.h"
 #include "placeholders/PlaceholderValues.h"
 #include "rules/Pattern.h"
 #include "rules/UnorderedKey.h"
@@ -41,6 +42,9 @@ public:
                              : _Values.Equal(first, second, isText);
     }
     const PlaceholderValues& PlaceholderRules() const noexcept { return _PlaceholderValues; }
+    // Where the comparison lists the placeholders that matched (for rewriting a golden file), or null.
+    void KeepMatchedPlaceholders(std::vector<MatchedPlaceholder>* matched) noexcept { _Matched = matched; }
+    std::vector<MatchedPlaceholder>* MatchedPlaceholders() const noexcept { return _Matched; }
     // True when elements or attributes are left out, or children pair regardless of order.
     bool ShapesTrees() const noexcept { return !_Elements.empty() || !_Attributes.empty() || !_Unordered.empty(); }
 
@@ -57,4 +61,5 @@ private:
     ValueRules _Values;
     bool _Placeholders = false;
     PlaceholderValues _PlaceholderValues;
+    std::vector<MatchedPlaceholder>* _Matched = nullptr;
 };
