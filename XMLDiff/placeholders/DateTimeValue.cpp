@@ -57,8 +57,8 @@ public:
         if (!Take(u'.'))
             return true;
         std::size_t count = 0;
-        while (count < _Text.size() && IsDigit(_Text[count]))
-            zero = zero && _Text[count++] == u'0';
+        for (; count < _Text.size() && IsDigit(_Text[count]); ++count)
+            zero = zero && _Text[count] == u'0';
         _Text.remove_prefix(count);
         return count > 0;
     }

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<r><l><i>a</i><i>b</i></l><m><i>a</i><i>b</i></m></r>",
                  "<r><l><i>b</i><i>a</i></l><m><i>b</i><i>a</i></m></r>",
                  UnorderedBy("r/l", ""),
-                 {"only-in-first /r[1]/m[1]/i[1] | /r[1]/m[1]/i[1]", "only-in-second /r[1]/m[1] | /r[1]/m[1]/i[2]"}},
+                 {"moved /r[1]/m[1]/i[1] | /r[1]/m[1]/i[2]"}},
         RuleCase{"TrimText",
                  "<r><a> 42 </a><b x=' 1'/></r>",
                  "<r><a>42</a><b x='1'/></r>",

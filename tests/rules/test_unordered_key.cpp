@@ -1,0 +1,186 @@
+// Keys of unordered rules: attributes, child elements' text, and both joined by '+'.
+#include "rules/UnorderedKey.h"
+
+#include <QelXmlTools/Compare.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using qelxml::Comparison;
+using qelxml::Document;
+using qelxml::Options;
+
+// "@name" or "name" per part, joined by '+', or the parse's complaint.
+std::string Parsed(const std::string& text)
+{
+    UnorderedKey key;
+    std::string why;
+    if (!UnorderedKey::Parse(text, key, why))
+        return "error: " + why;
+    std::string shown;
+    for (const UnorderedKey::Part& part : key.parts)
+        shown += (shown.empty() ? "" : "+") + std::string(part.attribute ? "@" : "") +
+                 std::string(part.name.begin(), part.name.end());
+    return shown;
+}
+
+TEST(UnorderedKeyParse, ReadsAttributesChildrenAndComposites)
+{
+    EXPECT_EQ(Parsed(""), "");
+    EXPECT_EQ(Parsed("@id"), "@id");
+    EXPECT_EQ(Parsed("artifactId"), "artifactId");
+    EXPECT_EQ(Parsed("groupId+artifactId"), "groupId+artifactId");
+    EXPECT_EQ(Parsed("@ns+@id"), "@ns+@id");
+    EXPECT_EQ(Parsed("p:code+@xml:lang"), "p:code+@xml:lang");
+}
+
+TEST(UnorderedKeyParse, RefusesEmptyPartsAndStrayCharacters)
+{
+    EXPECT_EQ(Parsed("@"), "error: an attribute part needs a name after '@'");
+    EXPECT_EQ(Parsed("a+"), "error: a part is empty");
+    EXPECT_EQ(Parsed("+a"), "error: a part is empty");
+    EXPECT_EQ(Parsed("@@a"), "error: a name cannot hold '@'");
+    EXPECT_EQ(Parsed("a b"), "error: a name cannot hold ' '");
+    EXPECT_EQ(Parsed("a/b"), "error: a name cannot hold '/'");
+}
+
+TEST(UnorderedKeyOptions, AMalformedKeyFailsTheComparison)
+{
+    Options options;
+    options.unordered.push_back({"//l", "a+"});
+    EXPECT_EQ(qelxml::CheckOptions(options), "invalid unordered key 'a+' for '//l': a part is empty");
+}
+
+std::vector<std::string> Listed(const std::string& first, const std::string& second, const std::string& pattern,
+                                const std::string& key)
+{
+    Options options;
+    options.maxDifferences = 0;
+    options.ignoreWhitespace = true;
+    options.unordered.push_back({pattern, key});
+    const Comparison comparison =
+        qelxml::Compare(Document::Bytes(first, "1.xml"), Document::Bytes(second, "2.xml"), options);
+    EXPECT_NE(comparison.verdict, qelxml::Verdict::Failed) << comparison.failure->message;
+    std::vector<std::string> lines;
+    for (const qelxml::Difference& difference : comparison.differences)
+        lines.push_back(std::string(qelxml::KindName(difference.kind)) + " " +
+                        (difference.first ? difference.first->path : "-") + " | " +
+                        (difference.second ? difference.second->path : "-"));
+    return lines;
+}
+
+const char* const kPom1 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<project xmlns="http://maven.apache.org/POM/4.0.0">
+  <modelVersion>4.0.0</modelVersion>
+  <groupId>org.example</groupId>
+  <artifactId>shop</artifactId>
+  <version>1.4.0</version>
+  <dependencies>
+    <dependency>
+      <groupId>org.slf4j</groupId>
+      <artifactId>slf4j-api</artifactId>
+      <version>2.0.9</version>
+    </dependency>
+    <dependency>
+      <groupId>com.fasterxml.jackson.core</groupId>
+      <artifactId>jackson-databind</artifactId>
+      <version>2.15.2</version>
+    </dependency>
+    <dependency>
+      <groupId>org.junit.jupiter</groupId>
+      <artifactId>junit-jupiter</artifactId>
+      <version>5.10.0</version>
+      <scope>test</scope>
+    </dependency>
+    <dependency>
+      <groupId>com.fasterxml.jackson.core</groupId>
+      <artifactId>jackson-core</artifactId>
+      <version>2.15.2</version>
+    </dependency>
+  </dependencies>
+</project>
+)";
+
+// The same dependencies reordered, jackson-databind upgraded and guava added.
+const char* const kPom2 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<project xmlns="http://maven.apache.org/POM/4.0.0">
+  <modelVersion>4.0.0</modelVersion>
+  <groupId>org.example</groupId>
+  <artifactId>shop</artifactId>
+  <version>1.4.0</version>
+  <dependencies>
+    <dependency>
+      <groupId>org.junit.jupiter</groupId>
+      <artifactId>junit-jupiter</artifactId>
+      <version>5.10.0</version>
+      <scope>test</scope>
+    </dependency>
+    <dependency>
+      <groupId>com.fasterxml.jackson.core</groupId>
+      <artifactId>jackson-core</artifactId>
+      <version>2.15.2</version>
+    </dependency>
+    <dependency>
+      <groupId>com.google.guava</groupId>
+      <artifactId>guava</artifactId>
+      <version>32.1.2-jre</version>
+    </dependency>
+    <dependency>
+      <artifactId>jackson-databind</artifactId>
+      <groupId>com.fasterxml.jackson.core</groupId>
+      <version>2.16.0</version>
+    </dependency>
+    <dependency>
+      <groupId>org.slf4j</groupId>
+      <artifactId>slf4j-api</artifactId>
+      <version>2.0.9</version>
+    </dependency>
+  </dependencies>
+</project>
+)";
+
+TEST(UnorderedByChildText, PairsMavenDependenciesByGroupAndArtifact)
+{
+    EXPECT_EQ(Listed(kPom1, kPom2, "//dependencies", "groupId+artifactId"),
+              (std::vector<std::string>{
+                  // Inside a dependency order still counts: the swapped groupId is a move.
+                  "moved /project[1]/dependencies[1]/dependency[2]/groupId[1] | "
+                  "/project[1]/dependencies[1]/dependency[4]/groupId[1]",
+                  "text /project[1]/dependencies[1]/dependency[2]/version[1]/text()[1] | "
+                  "/project[1]/dependencies[1]/dependency[4]/version[1]/text()[1]",
+                  "only-in-second /project[1]/dependencies[1] | /project[1]/dependencies[1]/dependency[3]"}));
+}
+
+TEST(UnorderedByChildText, OnePartIsNotEnoughWhereItRepeats)
+{
+    // By groupId alone, jackson-core and jackson-databind share a key: they pair in order, so the
+    // comparison sees the artifacts themselves differ.
+    const std::vector<std::string> listed = Listed(kPom1, kPom2, "//dependencies", "groupId");
+    EXPECT_GT(listed.size(), 2u);
+}
+
+TEST(UnorderedByChildText, TrimsTheTextAndPairsChildrenWithoutAKeyAsUnkeyed)
+{
+    // The keys " 1 " and "1" pair their items, whose texts still differ; the items without a key
+    // pair with each other.
+    EXPECT_EQ(Listed("<l><i><k> 1 </k>a</i><i><k>2</k>b</i><i>c</i></l>",
+                     "<l><i>c</i><i><k>2</k>b</i><i><k>1</k>a</i></l>", "l", "k"),
+              std::vector<std::string>{"text /l[1]/i[1]/k[1]/text()[1] | /l[1]/i[3]/k[1]/text()[1]"});
+}
+
+TEST(UnorderedByComposite, AttributesAndChildrenMix)
+{
+    EXPECT_TRUE(Listed("<l><i ns='a' id='1'/><i ns='b' id='1'/></l>", "<l><i ns='b' id='1'/><i ns='a' id='1'/></l>",
+                       "l", "@ns+@id")
+                    .empty());
+    EXPECT_EQ(Listed("<l><i ns='a'><id>1</id>x</i><i ns='b'><id>1</id>y</i></l>",
+                     "<l><i ns='b'><id>1</id>y</i><i ns='a'><id>1</id>z</i></l>", "l", "@ns+id"),
+              std::vector<std::string>{"text /l[1]/i[1]/text()[1] | /l[1]/i[2]/text()[1]"});
+}
+
+} // namespace
