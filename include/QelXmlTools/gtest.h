@@ -58,7 +58,11 @@ class EquivalentXmlMatcher
 public:
     using is_gtest_matcher = void;
 
-    EquivalentXmlMatcher(std::string expected, Options options) : _Expected(std::move(expected)), _Options(options) {}
+    EquivalentXmlMatcher(std::string expected, Options options) : _Expected(std::move(expected)), _Options(options)
+    {
+        // The expected document is the first: its values may be placeholders.
+        _Options.placeholders = true;
+    }
 
     bool MatchAndExplain(const std::string& actual, std::ostream* listener) const
     {

@@ -647,6 +647,8 @@ TEST(QelXmlDiffExamples, BehaveAsDocumented)
                  "Files are different:\n"
                  "examples/order-v1.xml(12,9) : <ord:item quantity=\"2\" sku=\"YST-01\" unit=\"pack\">\n"
                  "examples/order-v2.xml(12,5) : <o:item quantity=\"3\" sku=\"YST-01\" unit=\"pack\">\n");
+    ExpectReport(run({"--placeholders", "examples/report-expected.xml", "examples/report-generated.xml"}), 0, "");
+    EXPECT_EQ(run({"examples/report-expected.xml", "examples/report-generated.xml"}).exitCode, 1);
 }
 
 // The generated report of examples/ equals its golden file under all four rules, and each rule is needed.
