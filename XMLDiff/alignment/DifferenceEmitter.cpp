@@ -158,9 +158,8 @@ std::optional<qelxml::Place> DifferenceEmitter::OtherPlace(NodePlaces& places, s
 
 void DifferenceEmitter::KeepMatched(MatchedPlaceholder::Kind kind, std::int32_t node1, std::int32_t node2)
 {
-    std::vector<MatchedPlaceholder>* matched = _Matching.Tree1().Rules() != nullptr
-                                                   ? _Matching.Tree1().Rules()->MatchedPlaceholders()
-                                                   : nullptr;
+    std::vector<MatchedPlaceholder>* matched =
+        _Matching.Tree1().Rules() != nullptr ? _Matching.Tree1().Rules()->MatchedPlaceholders() : nullptr;
     if (matched == nullptr)
         return;
     const TreeNode& node = _Matching.Tree1().Node(node1);
@@ -178,8 +177,7 @@ void DifferenceEmitter::KeepMatchedAttribute(std::int32_t element1, const Canoni
                                              std::int32_t element2, const CanonicalAttribute& attribute2)
 {
     const ComparisonRules* rules = _Matching.Tree1().Rules();
-    if (rules == nullptr || rules->MatchedPlaceholders() == nullptr ||
-        !Placeholder::Mentioned(attribute1.value))
+    if (rules == nullptr || rules->MatchedPlaceholders() == nullptr || !Placeholder::Mentioned(attribute1.value))
         return;
     // The path of an attribute's place ends in its name as written: .../@name.
     auto nameOf = [](const qelxml::Place& place) { return place.path.substr(place.path.rfind('@') + 1); };

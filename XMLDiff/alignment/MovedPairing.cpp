@@ -38,7 +38,8 @@ std::vector<std::int32_t> MovedPairing::Partners(const std::vector<OnlyInDiffere
     return partners;
 }
 
-void MovedPairing::Apply(const std::vector<OnlyInDifference>& onlyIn, std::vector<qelxml::Difference>& differences) const
+void MovedPairing::Apply(const std::vector<OnlyInDifference>& onlyIn,
+                         std::vector<qelxml::Difference>& differences) const
 {
     const std::vector<std::int32_t> partners = Partners(onlyIn);
     std::vector<bool> dropped(differences.size(), false);

@@ -72,8 +72,7 @@ bool NodeMatching::NodesEqual(std::int32_t index1, std::int32_t index2) const
     if (node1.Type() == SAXCharactersEventType)
         return TextsEqual(node1, node2);
     if (node1.Type() == SAXStartElementEventType && RuledAttributes(index1, index2))
-        return SameSignature(index1, index2) &&
-               KeptAttributesEqual(_Tree1, index1, _Tree2, index2, *_Tree1.Rules());
+        return SameSignature(index1, index2) && KeptAttributesEqual(_Tree1, index1, _Tree2, index2, *_Tree1.Rules());
     unsigned char equal = 0;
     return QELSucceeded(MatchEvents(*node1.event, *node2.event, _Options, equal)) && equal != 0;
 }

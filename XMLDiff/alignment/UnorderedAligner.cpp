@@ -137,7 +137,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         {
             const std::int32_t child2 = children2[*candidate];
             const bool same = _Key->Empty() ? _Matching.SubtreesEqual(children1[at], child2)
-                                           : _Matching.SameSignature(children1[at], child2);
+                                            : _Matching.SameSignature(children1[at], child2);
             if (!same)
                 continue;
             partner1[at] = static_cast<std::int32_t>(*candidate);

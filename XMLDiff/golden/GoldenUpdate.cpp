@@ -16,8 +16,8 @@ std::string UpdatedGolden(const std::string& golden, const std::string& actual, 
     // Every matched placeholder is wanted, so the list is never cut short.
     every.maxDifferences = 0;
     std::vector<MatchedPlaceholder> matched;
-    comparison =
-        CompareKeepingPlaceholders(Document::Bytes(golden, "golden"), Document::Bytes(actual, "actual"), every, matched);
+    comparison = CompareKeepingPlaceholders(Document::Bytes(golden, "golden"), Document::Bytes(actual, "actual"), every,
+                                            matched);
     if (comparison.verdict == Verdict::Failed)
         return actual;
     try

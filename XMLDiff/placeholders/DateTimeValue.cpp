@@ -106,8 +106,8 @@ bool IsDateTime(std::u16string_view text)
     bool zeroFraction = true;
     if (!fields.Year() || !fields.Take(u'-') || !fields.Digits(2, month) || !fields.Take(u'-') ||
         !fields.Digits(2, day) || !fields.Take(u'T') || !fields.Digits(2, hour) || !fields.Take(u':') ||
-        !fields.Digits(2, minute) || !fields.Take(u':') || !fields.Digits(2, second) || !fields.Fraction(zeroFraction) ||
-        !fields.Zone() || !fields.AtEnd())
+        !fields.Digits(2, minute) || !fields.Take(u':') || !fields.Digits(2, second) ||
+        !fields.Fraction(zeroFraction) || !fields.Zone() || !fields.AtEnd())
         return false;
     if (month < 1 || month > 12 || day < 1 || day > DaysIn(month, fields.LeapYear()))
         return false;

@@ -53,8 +53,7 @@ bool PlaceholderValues::Equal(std::u16string_view expected, std::u16string_view 
     case Placeholder::Kind::Ignore: return true;
     case Placeholder::Kind::Number: return ReadDecimalNumber(actual).has_value();
     case Placeholder::Kind::DateTime: return IsDateTime(actual);
-    case Placeholder::Kind::Matches:
-        return MatchesWhole(placeholder.expression, RuleForm(actual, isText, values));
+    case Placeholder::Kind::Matches: return MatchesWhole(placeholder.expression, RuleForm(actual, isText, values));
     case Placeholder::Kind::Malformed: return false;
     case Placeholder::Kind::None: break;
     }

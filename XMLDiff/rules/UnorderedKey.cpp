@@ -8,8 +8,8 @@ namespace
 // Characters that cannot stand in a name, so that a key part holding one is a mistake.
 bool BreaksName(char c)
 {
-    return c == '@' || c == '/' || c == '[' || c == ']' || c == '=' || c == '\'' || c == '"' || c == ' ' ||
-           c == '\t' || c == '\n' || c == '\r';
+    return c == '@' || c == '/' || c == '[' || c == ']' || c == '=' || c == '\'' || c == '"' || c == ' ' || c == '\t' ||
+           c == '\n' || c == '\r';
 }
 
 bool ParsePart(std::string_view text, UnorderedKey::Part& part, std::string& why)

@@ -16,8 +16,8 @@ namespace qelxml
 // content). Both are compared under options, every difference listed; comparison receives it. When
 // either document cannot be read, or placeholders cannot be placed (an encoding other than UTF-8),
 // the result is actual as it is.
-QEL_XMLTOOLS_API std::string UpdatedGolden(const std::string& golden, const std::string& actual,
-                                           const Options& options, Comparison& comparison);
+QEL_XMLTOOLS_API std::string UpdatedGolden(const std::string& golden, const std::string& actual, const Options& options,
+                                           Comparison& comparison);
 
 // What UpdateGoldenFile did.
 struct GoldenUpdate

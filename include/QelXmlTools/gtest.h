@@ -7,6 +7,7 @@
 //
 // The expected document is the first of the comparison and the actual one the second; a failing
 // expectation lists each difference with its kind, both places (line, column, path) and both nodes.
+// Values of the expected document may be placeholders (${qel.ignore}, ...; see Options::placeholders).
 // Header only: include it in test code that links GoogleMock and QelXmlTools.
 
 #include <QelXmlTools/Compare.h>
@@ -60,8 +61,10 @@ public:
 
     EquivalentXmlMatcher(std::string expected, Options options) : _Expected(std::move(expected)), _Options(options)
     {
-        // The expected document is the first: its values may be placeholders.
-        _Options.placeholders = true;
+        // The expected document is the first: its values may be placeholders. Without any, the
+        // comparison stays the one the options ask for (the classic walk for the first difference).
+        if (_Expected.find("${qel.") != std::string::npos)
+            _Options.placeholders = true;
     }
 
     bool MatchAndExplain(const std::string& actual, std::ostream* listener) const

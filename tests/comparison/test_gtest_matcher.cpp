@@ -33,6 +33,15 @@ TEST(IsEquivalentXml, ExplainsEachDifferenceWithBothPlaces)
                        "  text: expected 2:4 /a[1]/b[1]/text()[1] \"x\" | actual 2:4 /a[1]/b[1]/text()[1] \"y\"");
 }
 
+TEST(IsEquivalentXml, ReadsPlaceholdersInTheExpectedDocument)
+{
+    EXPECT_THAT(std::string("<a at='2027-01-03T00:00:00Z'><b>7</b><c><d/></c></a>"),
+                IsEquivalentXml("<a at='${qel.datetime}'><b>${qel.number}</b><c>${qel.ignore}</c></a>"));
+    EXPECT_EQ(
+        Explain(IsEquivalentXml("<a>${qel.number}</a>"), "<a>seven</a>"),
+        "1 difference:\n  text: expected 1:4 /a[1]/text()[1] \"${qel.number}\" | actual 1:4 /a[1]/text()[1] \"seven\"");
+}
+
 TEST(IsEquivalentXml, ExplainsADocumentThatCannotBeRead)
 {
     EXPECT_EQ(Explain(IsEquivalentXml("<a/>"), "<a>"), "cannot compare: actual:1:4: no element found");

@@ -48,13 +48,14 @@ TEST_P(Rewrites, KeepThePlaceholdersTheActualDocumentMatched)
 INSTANTIATE_TEST_SUITE_P(
     Table, Rewrites,
     ::testing::Values(
-        RewriteCase{"TextAttributeAndContent",
-                    "<r id='${qel.matches(R-\\d+)}'>\n  <at>${qel.datetime}</at>\n  <items>${qel.ignore}</items>\n"
-                    "  <n>1</n>\n</r>\n",
-                    "<r id=\"R-7\" new=\"1\">\n  <at>2027-01-03T10:00:00Z</at>\n  <items><i/><i>2</i></items>\n"
-                    "  <n>2</n>\n</r>\n",
-                    "<r id='${qel.matches(R-\\d+)}' new=\"1\">\n  <at>${qel.datetime}</at>\n  <items>${qel.ignore}</items>\n"
-                    "  <n>2</n>\n</r>\n"},
+        RewriteCase{
+            "TextAttributeAndContent",
+            "<r id='${qel.matches(R-\\d+)}'>\n  <at>${qel.datetime}</at>\n  <items>${qel.ignore}</items>\n"
+            "  <n>1</n>\n</r>\n",
+            "<r id=\"R-7\" new=\"1\">\n  <at>2027-01-03T10:00:00Z</at>\n  <items><i/><i>2</i></items>\n"
+            "  <n>2</n>\n</r>\n",
+            "<r id='${qel.matches(R-\\d+)}' new=\"1\">\n  <at>${qel.datetime}</at>\n  <items>${qel.ignore}</items>\n"
+            "  <n>2</n>\n</r>\n"},
         RewriteCase{"ContentOfAnEmptyElementTag", "<r><items>${qel.ignore}</items><n>1</n></r>",
                     "<r><items/><n>2</n></r>", "<r><items>${qel.ignore}</items><n>2</n></r>"},
         RewriteCase{"PlaceholderThatNoLongerMatchesGoes", "<r><n>${qel.number}</n><m>${qel.number}</m></r>",

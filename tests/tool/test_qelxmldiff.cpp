@@ -762,7 +762,8 @@ TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.err, "qelxmldiff: b.xml:1:4: no element found\n");
     EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
-    ExpectTrouble(Tool({"--update", "-", "b.xml"}), "qelxmldiff: --update needs FILE1 to be a file, not standard input\n");
+    ExpectTrouble(Tool({"--update", "-", "b.xml"}),
+                  "qelxmldiff: --update needs FILE1 to be a file, not standard input\n");
 }
 
 } // namespace
