@@ -30,8 +30,15 @@ HRESULT CompareTrees(const SAXEventList& list1, const AttributeNameBook& names1,
             comparison.failure = std::move(failure);
             return S_OK;
         }
-    DifferenceEmitter emitter(matching, places1, places2, limit, comparison);
+    // A list cut short is the start of the whole list: moves pair over the whole list, which is
+    // cut after. Only the first difference alone is found without the rest (and pairs nothing).
+    DifferenceEmitter emitter(matching, places1, places2, limit == 1 ? 1 : 0, comparison);
     emitter.Run();
     MovedPairing(matching).Apply(emitter.OnlyIn(), comparison.differences);
+    if (limit > 1 && comparison.differences.size() > limit)
+    {
+        comparison.differences.resize(limit);
+        comparison.complete = false;
+    }
     return S_OK;
 }

@@ -87,6 +87,21 @@ TEST(MovesUnderOptions, CountEqualUnderTheRelaxations)
               std::vector<std::string>{"moved /l[1]/i[1] -> /l[1]/i[1]"});
 }
 
+TEST(MovesInACutList, AreTheStartOfTheWholeList)
+{
+    // The move's second half comes after both text differences: a list of two still pairs it.
+    const char* first = "<r><l><i>A</i><j/><k/></l><t>1</t><u>1</u></r>";
+    const char* second = "<r><l><j/><k/></l><t>2</t><u>2</u><i>A</i></r>";
+    const std::vector<std::string> all = Listed(first, second);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "moved /r[1]/l[1]/i[1] -> /r[1]/i[1]");
+    Options two = All();
+    two.maxDifferences = 2;
+    const Comparison cut = qelxml::Compare(Document::Bytes(first, "1.xml"), Document::Bytes(second, "2.xml"), two);
+    EXPECT_EQ(Listed(first, second, two), std::vector<std::string>(all.begin(), all.begin() + 2));
+    EXPECT_FALSE(cut.complete);
+}
+
 TEST(MovesWithTheFirstDifferenceOnly, DoNotHappen)
 {
     const Comparison comparison = qelxml::Compare(Document::Bytes("<l><i>A</i><j/></l>", "1.xml"),
