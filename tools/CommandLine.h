@@ -51,7 +51,7 @@ struct CommandLine
     std::size_t width = 200;
     OutputFormat format = OutputFormat::Text;
     ColorWhen color = ColorWhen::Never;
-    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
+    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].
     std::vector<std::string> ignore;
     std::vector<std::pair<std::string, std::string>> unordered;
