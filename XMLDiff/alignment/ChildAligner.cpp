@@ -10,14 +10,14 @@ namespace
 using Children = std::vector<std::int32_t>;
 
 std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& children, std::int32_t from, std::int32_t to,
-                                bool signatures, const QELXMLDiffOptions& options)
+                                bool signatures, const Relaxations& relaxations)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(static_cast<std::size_t>(to - from));
     for (std::int32_t at = from; at < to; ++at)
     {
         const TreeNode& node = tree.Node(children[static_cast<std::size_t>(at)]);
-        keys.push_back(signatures ? SubtreeHashes::Signature(node, options) : node.hash);
+        keys.push_back(signatures ? SubtreeHashes::Signature(node, relaxations) : node.hash);
     }
     return keys;
 }
@@ -53,8 +53,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ChildAligner::Anchors(const C
     MatchedPairs anchors;
     for (std::int32_t at = 0; at < front; ++at)
         anchors.emplace_back(at, at);
-    const std::vector<std::uint64_t> keys1 = Keys(tree1, children1, front, count1 - back, false, _Matching.Options());
-    const std::vector<std::uint64_t> keys2 = Keys(tree2, children2, front, count2 - back, false, _Matching.Options());
+    const std::vector<std::uint64_t> keys1 = Keys(tree1, children1, front, count1 - back, false, _Matching.Relaxed());
+    const std::vector<std::uint64_t> keys2 = Keys(tree2, children2, front, count2 - back, false, _Matching.Relaxed());
     for (const auto& [at1, at2] :
          MatchSequences(keys1, keys2, Ties::LikeDiff,
                         [&](std::int32_t i, std::int32_t j) { return equalAt(front + i, front + j); }))
@@ -69,9 +69,9 @@ void ChildAligner::AlignGap(const Children& children1, std::int32_t from1, std::
 {
     if (from1 == to1 && from2 == to2)
         return;
-    const QELXMLDiffOptions& options = _Matching.Options();
-    const std::vector<std::uint64_t> keys1 = Keys(_Matching.Tree1(), children1, from1, to1, true, options);
-    const std::vector<std::uint64_t> keys2 = Keys(_Matching.Tree2(), children2, from2, to2, true, options);
+    const Relaxations& relaxations = _Matching.Relaxed();
+    const std::vector<std::uint64_t> keys1 = Keys(_Matching.Tree1(), children1, from1, to1, true, relaxations);
+    const std::vector<std::uint64_t> keys2 = Keys(_Matching.Tree2(), children2, from2, to2, true, relaxations);
     MatchedPairs pairs =
         MatchSequences(keys1, keys2, Ties::EarliestOfFirst,
                        [&](std::int32_t i, std::int32_t j)

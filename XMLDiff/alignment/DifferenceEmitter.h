@@ -3,7 +3,7 @@
 #include "alignment/ChildAligner.h"
 #include "alignment/MovedPairing.h"
 #include "alignment/NodePlaces.h"
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 #include "placeholders/MatchedPlaceholder.h"
 #include <QelXmlTools/Compare.h>
 

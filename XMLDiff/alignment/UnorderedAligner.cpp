@@ -1,5 +1,6 @@
 #include "alignment/UnorderedAligner.h"
 
+#include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
 #include "events/SAXStartElementEvent.h"
@@ -14,7 +15,7 @@ using Children = std::vector<std::int32_t>;
 
 std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
-    return (signature ^ std::hash<std::u16string_view>()(value)) * 0x100000001B3ull;
+    return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
 }
 
 bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
@@ -37,23 +38,23 @@ bool AttributeValue(const DocumentTree& tree, std::int32_t child, std::u16string
 }
 
 // True when an element is named name as written, or by its local name when prefixes are ignored.
-bool NamedAs(const SAXStartElementEvent& start, std::u16string_view name, const QELXMLDiffOptions& options)
+bool NamedAs(const SAXStartElementEvent& start, std::u16string_view name, const Relaxations& relaxations)
 {
     if (View(start.GetQName()) == name)
         return true;
-    return options.IgnorePrefix() != 0 && View(start.GetLocalName()) == name;
+    return relaxations.ignorePrefix && View(start.GetLocalName()) == name;
 }
 
 // The value of a child element part: the text of the first such child, white space at its ends left out
 // (a key is an identifier, however the document is indented).
-bool ChildText(const DocumentTree& tree, std::int32_t child, std::u16string_view name, const QELXMLDiffOptions& options,
+bool ChildText(const DocumentTree& tree, std::int32_t child, std::u16string_view name, const Relaxations& relaxations,
                std::u16string& value)
 {
     for (std::int32_t grandchild : tree.Children(child))
     {
         const TreeNode& node = tree.Node(grandchild);
         if (node.Type() != SAXStartElementEventType ||
-            !NamedAs(static_cast<const SAXStartElementEvent&>(*node.event), name, options))
+            !NamedAs(static_cast<const SAXStartElementEvent&>(*node.event), name, relaxations))
             continue;
         std::u16string text;
         for (std::int32_t piece : tree.Children(grandchild))
@@ -91,7 +92,7 @@ bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::
     for (const UnorderedKey::Part& part : _Key->parts)
     {
         const bool found = part.attribute ? AttributeValue(tree, child, part.name, value)
-                                          : ChildText(tree, child, part.name, _Matching.Options(), value);
+                                          : ChildText(tree, child, part.name, _Matching.Relaxed(), value);
         if (!found)
             return false;
         // XML text cannot hold U+0000: it keeps the parts from running into each other.
@@ -105,7 +106,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
 {
     const DocumentTree& tree1 = _Matching.Tree1();
     const DocumentTree& tree2 = _Matching.Tree2();
-    const QELXMLDiffOptions& options = _Matching.Options();
+    const Relaxations& relaxations = _Matching.Relaxed();
     // The identity of a child: its signature with its key's value, or its whole content's hash.
     auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key)
     {
@@ -117,7 +118,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         std::u16string value;
         if (!KeyOf(tree, child, value))
             return false;
-        key = MixKey(SubtreeHashes::Signature(tree.Node(child), options), value);
+        key = MixKey(SubtreeHashes::Signature(tree.Node(child), relaxations), value);
         return true;
     };
     std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
@@ -151,16 +152,16 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
 void UnorderedAligner::PairByName(const Children& children1, const Children& children2,
                                   std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
 {
-    const QELXMLDiffOptions& options = _Matching.Options();
+    const Relaxations& relaxations = _Matching.Relaxed();
     std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
     for (std::size_t at = 0; at < children2.size(); ++at)
         if (!taken2[at])
-            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), options)].push_back(at);
+            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), relaxations)].push_back(at);
     for (std::size_t at = 0; at < children1.size(); ++at)
     {
         if (partner1[at] >= 0)
             continue;
-        const auto found = waiting.find(SubtreeHashes::Signature(_Matching.Tree1().Node(children1[at]), options));
+        const auto found = waiting.find(SubtreeHashes::Signature(_Matching.Tree1().Node(children1[at]), relaxations));
         if (found == waiting.end())
             continue;
         for (auto candidate = found->second.begin(); candidate != found->second.end(); ++candidate)

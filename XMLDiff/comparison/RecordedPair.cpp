@@ -1,15 +1,12 @@
 #include "comparison/RecordedPair.h"
 
-#include "comparison/DocumentOrigin.h"
+#include "documents/DocumentOrigin.h"
 #include "handler/RecordingReader.h"
-
-qelxml::Failure CommonFailure(HRESULT status) { return MakeFailure(0, std::string(), status, nullptr); }
 
 std::optional<qelxml::Failure> RecordedPair::Record(const qelxml::Document& first, const qelxml::Document& second)
 {
-    const HRESULT status = CreateQELIXMLSAX2Factory(_Factory, CLSID_XML4C_SAX);
-    if (QELFailed(status) || _Factory == nullptr)
-        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    if (std::optional<qelxml::Failure> failure = CreateFactory(_Factory))
+        return failure;
     if (std::optional<qelxml::Failure> failure = RecordOne(1, first, _List1, _Reader1, _Names1))
         return failure;
     return RecordOne(2, second, _List2, _Reader2, _Names2);

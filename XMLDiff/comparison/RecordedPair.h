@@ -1,8 +1,9 @@
 #pragma once
 
 #include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
-#include "comparison/ParseFailure.h"
+#include "documents/ParseFailure.h"
 #include "handler/AttributeNameBook.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
@@ -19,8 +20,8 @@ class RecordedPair
 {
 public:
     // With keepAttributeNames, the qualified names of prefixed attributes are noted too.
-    explicit RecordedPair(const QELXMLDiffOptions& options, bool keepAttributeNames = false)
-        : _Options(options), _KeepAttributeNames(keepAttributeNames)
+    explicit RecordedPair(const Relaxations& relaxations, bool keepAttributeNames = false)
+        : _Relaxations(relaxations), _Options(relaxations.Classic()), _KeepAttributeNames(keepAttributeNames)
     {
     }
     RecordedPair(const RecordedPair&) = delete;
@@ -34,14 +35,16 @@ public:
     // The qualified names of prefixed attributes, when they were asked for.
     const AttributeNameBook& Names1() const noexcept { return _Names1; }
     const AttributeNameBook& Names2() const noexcept { return _Names2; }
-    // The options the records were made under, as the walk reads them.
-    QELXMLDiffOptions& Options() noexcept { return _Options; }
+    // The relaxations the records were made under, as the walk reads them.
+    const Relaxations& Relaxed() const noexcept { return _Relaxations; }
 
 private:
     // Parses one document into list through reader.
     std::optional<qelxml::Failure> RecordOne(int number, const qelxml::Document& document, SAXEventList& list,
                                              QELISAXXMLReader_var& reader, AttributeNameBook& names);
 
+    Relaxations _Relaxations;
+    // The recorders keep the options object they record under.
     QELXMLDiffOptions _Options;
     bool _KeepAttributeNames;
     AttributeNameBook _Names1;
@@ -54,6 +57,3 @@ private:
     SAXEventList _List2{0};
     QELISAXXMLReader_var _Reader2;
 };
-
-// A failure that is no document's: set-up or memory, with words for its status.
-qelxml::Failure CommonFailure(HRESULT status);

@@ -19,3 +19,7 @@ class AttributeNameBook;
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
                               AttributeNameBook* names = nullptr, RecordSink* sink = nullptr, int batchSize = 0);
+
+// Sets what every reader of a comparison parses with: validation off, namespaces and their
+// declarations reported. E_FAIL when the reader refuses any of them.
+HRESULT SetComparisonFeatures(QELISAXXMLReader& reader);
