@@ -34,7 +34,16 @@ HRESULT FindAlignedDifferences(const SAXEventList& list1, const AttributeNameBoo
     // cut after. Only the first difference alone is found without the rest (and pairs nothing).
     DifferenceEmitter emitter(matching, places1, places2, limit == 1 ? 1 : 0, comparison);
     emitter.Run();
-    MovedPairing(matching).Apply(emitter.OnlyIn(), comparison.differences);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> moves =
+        MovedPairing(matching).Apply(emitter.OnlyIn(), comparison.differences);
+    // A golden file's update keeps the placeholders of moved subtrees too: walking each pair lists
+    // them (and no difference, the two being equal).
+    if (rules != nullptr && rules->MatchedPlaceholders() != nullptr)
+        for (const auto& [node1, node2] : moves)
+        {
+            qelxml::Comparison equal;
+            DifferenceEmitter(matching, places1, places2, 0, equal).RunFrom(node1, node2);
+        }
     if (limit > 1 && comparison.differences.size() > limit)
     {
         comparison.differences.resize(limit);

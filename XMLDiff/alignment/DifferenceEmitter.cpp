@@ -48,6 +48,17 @@ DifferenceKind KindOfLeaf(SAXEventType type)
 void DifferenceEmitter::Run()
 {
     _Frames.push_back(Frame{-1, -1, _Aligner.Align(-1, -1)});
+    Walk();
+}
+
+void DifferenceEmitter::RunFrom(std::int32_t node1, std::int32_t node2)
+{
+    _Frames.push_back(Frame{-1, -1, {AlignStep{node1, node2, -1, false}}});
+    Walk();
+}
+
+void DifferenceEmitter::Walk()
+{
     while (!_Frames.empty() && !Full())
     {
         Frame& frame = _Frames.back();

@@ -26,6 +26,8 @@ public:
 
     // Lists the differences of the two documents.
     void Run();
+    // Lists the differences of two paired nodes and their subtrees.
+    void RunFrom(std::int32_t node1, std::int32_t node2);
     // The only-in differences listed, with their nodes, in list order.
     const std::vector<OnlyInDifference>& OnlyIn() const noexcept { return _OnlyIn; }
 
@@ -39,6 +41,8 @@ private:
         std::size_t next = 0;
     };
 
+    // Takes the steps of the frames until none is left or the list is full.
+    void Walk();
     // Reports a step of the children of parent1 and parent2; pushes the frame of a matched pair of
     // elements whose content differs.
     void Take(std::int32_t parent1, std::int32_t parent2, AlignStep step);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // An only-in difference of a list, with the node it covers.
@@ -27,12 +28,17 @@ class MovedPairing
 public:
     explicit MovedPairing(const NodeMatching& matching) noexcept : _Matching(matching) {}
 
-    // Rewrites differences, whose only-in entries onlyIn lists in list order.
-    void Apply(const std::vector<OnlyInDifference>& onlyIn, std::vector<qelxml::Difference>& differences) const;
+    // Rewrites differences, whose only-in entries onlyIn lists in list order; returns the subtrees
+    // paired, as (node of the first tree, node of the second).
+    std::vector<std::pair<std::int32_t, std::int32_t>> Apply(const std::vector<OnlyInDifference>& onlyIn,
+                                                             std::vector<qelxml::Difference>& differences) const;
 
 private:
     // For each only-in-first entry, the index of the only-in-second entry it pairs with, or -1.
     std::vector<std::int32_t> Partners(const std::vector<OnlyInDifference>& onlyIn) const;
+    // Pairs what placeholders kept apart: same names, compared node by node, a bounded number each.
+    void PairByPlaceholders(const std::vector<OnlyInDifference>& onlyIn, const std::vector<std::size_t>& seconds,
+                            std::vector<std::int32_t>& partners, std::vector<bool>& taken) const;
 
     const NodeMatching& _Matching;
 };

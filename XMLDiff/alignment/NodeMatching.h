@@ -28,6 +28,8 @@ public:
     bool RuledAttributes(std::int32_t element1, std::int32_t element2) const;
     // True when an unordered rule selects either element.
     bool Unordered(std::int32_t element1, std::int32_t element2) const;
+    // True when values of the first tree may be placeholders, which subtree hashes do not see.
+    bool Placeholders() const noexcept;
     // True when a node of the first tree is a text that placeholders let stand for any text or none.
     bool OptionalText(std::int32_t node1) const;
     // True when an element of the first tree has, through a placeholder, any content: only its
@@ -43,7 +45,6 @@ private:
     // SubtreesEqual where children of unordered elements pair by equal content in any order, and
     // an element of any content matches whatever its partner holds.
     bool WalkedSubtreesEqual(std::int32_t index1, std::int32_t index2) const;
-    bool Placeholders() const noexcept;
 
     const DocumentTree& _Tree1;
     const DocumentTree& _Tree2;

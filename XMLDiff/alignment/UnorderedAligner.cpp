@@ -13,6 +13,9 @@ namespace
 
 using Children = std::vector<std::int32_t>;
 
+// How many same-named children a child with placeholders is compared with, at most.
+constexpr int kPlaceholderTries = 64;
+
 std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
     return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
@@ -149,6 +152,30 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
     }
 }
 
+void UnorderedAligner::PairByPlaceholders(const Children& children1, const Children& children2,
+                                          std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
+{
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        if (partner1[at] >= 0)
+            continue;
+        // A bounded search: a long list that placeholders keep from hashing alike still pairs in
+        // linear time, the rest of it by name.
+        int tries = kPlaceholderTries;
+        for (std::size_t candidate = 0; candidate < children2.size() && tries > 0; ++candidate)
+        {
+            if (taken2[candidate] || !_Matching.SameSignature(children1[at], children2[candidate]))
+                continue;
+            --tries;
+            if (!_Matching.SubtreesEqual(children1[at], children2[candidate]))
+                continue;
+            partner1[at] = static_cast<std::int32_t>(candidate);
+            taken2[candidate] = true;
+            break;
+        }
+    }
+}
+
 void UnorderedAligner::PairByName(const Children& children1, const Children& children2,
                                   std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
 {
@@ -180,6 +207,8 @@ std::vector<AlignStep> UnorderedAligner::Align(const Children& children1, const 
     std::vector<std::int32_t> partner1(children1.size(), -1);
     std::vector<bool> taken2(children2.size(), false);
     PairByIdentity(children1, children2, partner1, taken2);
+    if (_Key->Empty() && _Matching.Placeholders())
+        PairByPlaceholders(children1, children2, partner1, taken2);
     PairByName(children1, children2, partner1, taken2);
     std::vector<AlignStep> steps;
     steps.reserve(children1.size() + children2.size());

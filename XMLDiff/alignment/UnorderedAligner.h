@@ -26,6 +26,9 @@ private:
     // Pairs children by key, or by equal content without a key.
     void PairByIdentity(const std::vector<std::int32_t>& children1, const std::vector<std::int32_t>& children2,
                         std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;
+    // Pairs children of equal content that hash apart because the first holds placeholders.
+    void PairByPlaceholders(const std::vector<std::int32_t>& children1, const std::vector<std::int32_t>& children2,
+                            std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;
     // Pairs what is left by name, in order.
     void PairByName(const std::vector<std::int32_t>& children1, const std::vector<std::int32_t>& children2,
                     std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;

@@ -87,6 +87,14 @@ TEST(MovesUnderOptions, CountEqualUnderTheRelaxations)
               std::vector<std::string>{"moved /l[1]/i[1] -> /l[1]/i[1]"});
 }
 
+TEST(MovesUnderOptions, PairSubtreesThatMatchThroughPlaceholders)
+{
+    Options options = All();
+    options.placeholders = true;
+    EXPECT_EQ(Listed("<l><i>${qel.number}</i><j/><k/></l>", "<l><j/><k/><i>7</i></l>", options),
+              std::vector<std::string>{"moved /l[1]/i[1] -> /l[1]/i[1]"});
+}
+
 TEST(MovesInACutList, AreTheStartOfTheWholeList)
 {
     // The move's second half comes after both text differences: a list of two still pairs it.

@@ -79,6 +79,13 @@ Options UnorderedItems()
     return options;
 }
 
+Options UnorderedByContent()
+{
+    Options options = WithPlaceholders();
+    options.unordered.push_back({"l", ""});
+    return options;
+}
+
 Options IgnoringStamp()
 {
     Options options = WithPlaceholders();
@@ -196,6 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "<l><i id='2'>${qel.ignore}</i><i id='1' at='${qel.datetime}'/></l>",
                         "<l><i id='1' at='2027-01-01T00:00:00Z'/><i id='2'>two</i></l>",
                         UnorderedItems(),
+                        {}},
+        PlaceholderCase{"WithAnUnorderedRuleByContent",
+                        "<l><i><n>a</n><t>${qel.datetime}</t></i><i><n>b</n><t>${qel.datetime}</t></i></l>",
+                        "<l><i><n>b</n><t>2027-01-02T00:00:00</t></i><i><n>a</n><t>2027-01-01T00:00:00</t></i></l>",
+                        UnorderedByContent(),
                         {}},
         PlaceholderCase{"WithAnIgnoreRule",
                         "<r><stamp>${qel.bad}</stamp><a>${qel.number}</a></r>",
