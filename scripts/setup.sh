@@ -2,7 +2,8 @@
 # Makes sure the machine has what building and testing QelXmlTools needs.
 #
 #   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, RE2, GoogleTest
-#   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff)
+#   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff,
+#                                 xmllint, git)
 #
 # Nothing missing: prints nothing and succeeds. Something missing: as root on a machine with
 # apt-get it installs the missing packages; otherwise it prints the exact apt-get line and fails,
@@ -57,6 +58,8 @@ if [ "$with_ci" = 1 ]; then
     need groff-base have_command groff
     # The paths of the difference lists are checked against another XPath tool.
     need libxml2-utils have_command xmllint
+    # The tool is tested as git's external diff in a scratch repository.
+    need git have_command git
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

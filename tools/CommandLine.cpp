@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "git/GitDiffOperands.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -32,6 +34,7 @@ enum class OptionId
     Include,
     Exclude,
     Jobs,
+    Shard,
     Threads,
     Help,
     Version
@@ -79,6 +82,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
     {'j', "jobs", OptionId::Jobs, Argument::Required},
+    {'\0', "shard", OptionId::Shard, Argument::Required},
     {'\0', "threads", OptionId::Threads, Argument::Required},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
@@ -137,8 +141,10 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::Json;
     else if (value == "junit")
         line.format = OutputFormat::JUnit;
+    else if (value == "github")
+        line.format = OutputFormat::Github;
     else
-        return FailValue(line, "--format", value, "valid: text, json, junit");
+        return FailValue(line, "--format", value, "valid: text, json, junit, github");
     return true;
 }
 
@@ -198,6 +204,20 @@ bool ApplyNumeric(const std::string& value, CommandLine& line)
     return true;
 }
 
+// --shard=K/N: shard K of N, 1 <= K <= N <= 1000000.
+bool ApplyShard(const std::string& flag, const std::string& value, CommandLine& line)
+{
+    const std::size_t slash = value.find('/');
+    std::size_t index = 0;
+    std::size_t count = 0;
+    if (slash == std::string::npos || !ParseCount(value.substr(0, slash), index) ||
+        !ParseCount(value.substr(slash + 1), count) || index == 0 || index > count || count > 1000000)
+        return FailValue(line, flag, value, "K/N, with 1 <= K <= N");
+    line.shardIndex = static_cast<unsigned>(index);
+    line.shardCount = static_cast<unsigned>(count);
+    return true;
+}
+
 // --threads N: 1 or 2, the only ways a comparison runs.
 bool ApplyThreads(const std::string& value, CommandLine& line)
 {
@@ -239,6 +259,7 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;
     case OptionId::Jobs: return ApplyJobs(flag, value, line);
+    case OptionId::Shard: return ApplyShard(flag, value, line);
     case OptionId::Threads: return ApplyThreads(value, line);
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
@@ -330,9 +351,12 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
     return true;
 }
 
-// Checks that exactly two files were named.
+// Checks that exactly two files were named, or the operands of git's external diff.
 void CheckOperands(CommandLine& line)
 {
+    line.gitDiff = RecognizeGitDiffOperands(line.files).has_value();
+    if (line.gitDiff)
+        return;
     if (line.files.empty())
         Fail(line, "missing operand");
     else if (line.files.size() == 1)

@@ -16,12 +16,14 @@ enum class CommandAction
 };
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
-// JSON Lines (json), or, for two trees, a JUnit XML report (junit).
+// JSON Lines (json), or, for two trees, a JUnit XML report (junit); or one GitHub workflow command per
+// difference (github).
 enum class OutputFormat
 {
     Text,
     Json,
-    JUnit
+    JUnit,
+    Github
 };
 
 // When the text form is coloured.
@@ -71,8 +73,13 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    // The operands in command-line order; exactly two when action is Compare.
+    // -r --shard=K/N: only the K-th of N shards of the entries (1/1: all of them).
+    unsigned shardIndex = 1;
+    unsigned shardCount = 1;
+    // The operands in command-line order; exactly two when action is Compare, unless gitDiff.
     std::vector<std::string> files;
+    // The operands are the seven (or nine) that git gives an external diff.
+    bool gitDiff = false;
     // For UsageError: what is wrong, without the program name.
     std::string problem;
 };

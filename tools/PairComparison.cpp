@@ -3,6 +3,7 @@
 #include "OriginStream.h"
 #include "ToolOutput.h"
 #include "output/ClassicText.h"
+#include "output/GithubReport.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 
@@ -38,8 +39,8 @@ struct OperandDocument
     }
 };
 
-// The line that tells what is wrong with a document, or empty when its failure is not the
-// document's own (memory, set-up).
+} // namespace
+
 std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
 {
     if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
@@ -53,20 +54,23 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
     return name + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " + failure.message;
 }
 
+namespace
+{
+
 // Why the comparison failed: one line per document with a problem (the second document is read on
 // its own when the first one stopped the comparison), or one line for the pair.
-std::vector<std::string> FailureProblems(const Operand& first, const Operand& second, const qelxml::Failure& failure)
+std::vector<std::string> FailureProblems(const Operand& second, const ShownNames& names, const qelxml::Failure& failure)
 {
-    const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
+    const std::string problem = DocumentProblem(failure, failure.document == 2 ? names.second : names.first);
     if (problem.empty())
-        return {"cannot compare " + first.name + " and " + second.name + ": " + failure.message};
+        return {"cannot compare " + names.first + " and " + names.second + ": " + failure.message};
     std::vector<std::string> problems{problem};
     if (failure.document == 1)
     {
         const OperandDocument alone(second);
         if (const std::optional<qelxml::Failure> other = qelxml::Check(*alone.document))
         {
-            std::string otherProblem = DocumentProblem(*other, second.name);
+            std::string otherProblem = DocumentProblem(*other, names.second);
             if (!otherProblem.empty() && otherProblem != problem)
                 problems.push_back(std::move(otherProblem));
         }
@@ -123,13 +127,16 @@ qelxml::Options MakeOptions(const CommandLine& line)
 PairFormat SelectPairFormat(const CommandLine& line)
 {
     PairFormat format;
-    format.headed = line.format != OutputFormat::Json;
+    format.headed = line.format != OutputFormat::Json && line.format != OutputFormat::Github;
     format.color = line.format == OutputFormat::Text && UsesColor(line.color);
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
     else if (line.format == OutputFormat::Json)
         format.report = [](const qelxml::Comparison& comparison)
         { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
+    else if (line.format == OutputFormat::Github)
+        format.report = [width = line.width.value_or(kListWidth)](const qelxml::Comparison& comparison)
+        { return GithubReport(comparison, comparison.firstName, comparison.secondName, width); };
     else if (line.maxDifferences)
         format.report =
             [style = TextStyle{line.width.value_or(kListWidth), format.color}](const qelxml::Comparison& comparison)
@@ -147,20 +154,25 @@ PairFormat SelectPairFormat(const CommandLine& line)
 }
 
 PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
-                             const PairFormat& format)
+                             const PairFormat& format, const std::optional<ShownNames>& shownNames)
 {
-    const qelxml::Comparison comparison = [&]
+    const ShownNames names = shownNames.value_or(ShownNames{first.name, second.name});
+    qelxml::Comparison comparison = [&]
     {
         const OperandDocument firstDocument(first);
         const OperandDocument secondDocument(second);
         return qelxml::Compare(*firstDocument.document, *secondDocument.document, options);
     }();
+    comparison.firstName = names.first;
+    comparison.secondName = names.second;
+    if (comparison.failure && comparison.failure->document != 0)
+        comparison.failure->name = comparison.failure->document == 1 ? names.first : names.second;
     PairOutcome outcome;
     outcome.verdict = comparison.verdict;
     outcome.exitCode = ExitStatus(comparison.verdict);
     outcome.out = format.report(comparison);
     if (comparison.verdict == qelxml::Verdict::Failed)
-        outcome.problems = FailureProblems(first, second, *comparison.failure);
+        outcome.problems = FailureProblems(second, names, *comparison.failure);
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 #include <QelXmlTools/Compare.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,22 @@ qelxml::Options MakeOptions(const CommandLine& line);
 // The format the command line asks for each pair (nothing at all under -q).
 PairFormat SelectPairFormat(const CommandLine& line);
 
+// The names a report gives two documents when they are not their paths (git's a/PATH and b/PATH for
+// temporary files).
+struct ShownNames
+{
+    std::string first;
+    std::string second;
+};
+
 // Compares two documents and formats the outcome; prints nothing. Safe on many threads at once for
 // documents read by path.
 PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
-                             const PairFormat& format);
+                             const PairFormat& format, const std::optional<ShownNames>& shownNames = std::nullopt);
+
+// The line that tells what is wrong with the document named name, or empty when its failure is not
+// the document's own (memory, set-up).
+std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name);
 
 // Prints an outcome's text and problems; returns its exit status, or trouble when a write failed.
 int PrintOutcome(const PairOutcome& outcome);
