@@ -22,9 +22,11 @@ enum class OptionId
     Max,
     Width,
     Format,
+    Output,
     Color,
     Ignore,
     Unordered,
+    Namespace,
     Trim,
     NormalizeSpace,
     Numeric,
@@ -70,9 +72,11 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "max", OptionId::Max, Argument::Required},
     {'\0', "width", OptionId::Width, Argument::Required},
     {'\0', "format", OptionId::Format, Argument::Required},
+    {'o', "output", OptionId::Output, Argument::Required},
     {'\0', "color", OptionId::Color, Argument::Optional},
     {'\0', "ignore", OptionId::Ignore, Argument::Required},
     {'\0', "unordered", OptionId::Unordered, Argument::Required},
+    {'\0', "namespace", OptionId::Namespace, Argument::Required},
     {'\0', "trim", OptionId::Trim},
     {'\0', "normalize-space", OptionId::NormalizeSpace},
     {'\0', "numeric", OptionId::Numeric, Argument::Optional},
@@ -143,8 +147,10 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::JUnit;
     else if (value == "github")
         line.format = OutputFormat::Github;
+    else if (value == "html")
+        line.format = OutputFormat::Html;
     else
-        return FailValue(line, "--format", value, "valid: text, json, junit, github");
+        return FailValue(line, "--format", value, "valid: text, json, junit, github, html");
     return true;
 }
 
@@ -161,7 +167,7 @@ bool ApplyColor(const std::string& value, CommandLine& line)
     return true;
 }
 
-// PATTERN[=KEY]: the key follows the first "=" outside the pattern's brackets and quotes.
+// PATTERN[=KEY]: the key follows the first "=" outside the pattern's brackets, braces and quotes.
 void ApplyUnordered(const std::string& value, CommandLine& line)
 {
     std::size_t split = std::string::npos;
@@ -174,9 +180,9 @@ void ApplyUnordered(const std::string& value, CommandLine& line)
             quote = c == quote ? 0 : quote;
         else if (c == '\'' || c == '"')
             quote = c;
-        else if (c == '[')
+        else if (c == '[' || c == '{')
             ++depth;
-        else if (c == ']')
+        else if (c == ']' || c == '}')
             --depth;
         else if (depth == 0 && c == '=' && split == std::string::npos)
             split = at;
@@ -185,6 +191,20 @@ void ApplyUnordered(const std::string& value, CommandLine& line)
         line.unordered.emplace_back(value, std::string());
     else
         line.unordered.emplace_back(value.substr(0, split), value.substr(split + 1));
+}
+
+// PREFIX=URI, one URI per prefix; the library checks the prefix and the URI.
+bool ApplyNamespace(const std::string& value, CommandLine& line)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos)
+        return Fail(line, "invalid argument '" + value + "' for '--namespace' (expected PREFIX=URI)");
+    const std::string prefix = value.substr(0, equals);
+    const auto [binding, added] = line.namespaces.emplace(prefix, value.substr(equals + 1));
+    if (!added && binding->second != value.substr(equals + 1))
+        return Fail(line, "invalid argument '" + value + "' for '--namespace': '" + prefix + "' is bound to '" +
+                              binding->second + "' already");
+    return true;
 }
 
 // --numeric alone is 0; --numeric=EPS a decimal number of at least 0.
@@ -247,9 +267,15 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Max: return ApplyCount(flag, value, "a count of differences, 0 for all", line.maxDifferences, line);
     case OptionId::Width: return ApplyCount(flag, value, "a count of characters, 0 for no cut", line.width, line);
     case OptionId::Format: return ApplyFormat(value, line);
+    case OptionId::Output:
+        if (value.empty())
+            return FailValue(line, flag, value, "a file name");
+        line.output = value;
+        break;
     case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Ignore: line.ignore.push_back(value); break;
     case OptionId::Unordered: ApplyUnordered(value, line); break;
+    case OptionId::Namespace: return ApplyNamespace(value, line);
     case OptionId::Trim: line.trim = true; break;
     case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
     case OptionId::Numeric: return ApplyNumeric(value, line);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,13 +18,14 @@ enum class CommandAction
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
 // JSON Lines (json), or, for two trees, a JUnit XML report (junit); or one GitHub workflow command per
-// difference (github).
+// difference (github); or a page to look at (html).
 enum class OutputFormat
 {
     Text,
     Json,
     JUnit,
-    Github
+    Github,
+    Html
 };
 
 // When the text form is coloured.
@@ -53,11 +55,16 @@ struct CommandLine
     // characters and the classic report not at all.
     std::optional<std::size_t> width;
     OutputFormat format = OutputFormat::Text;
+    // -o PATH: the file the output goes to instead of standard output; under -r --format=html, the
+    // directory for the index and the pages.
+    std::string output;
     ColorWhen color = ColorWhen::Never;
     // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].
     std::vector<std::string> ignore;
     std::vector<std::pair<std::string, std::string>> unordered;
+    // --namespace PREFIX=URI: what a prefix of patterns and keys stands for under -p.
+    std::map<std::string, std::string> namespaces;
     bool trim = false;
     bool normalizeSpace = false;
     std::optional<double> numericTolerance;

@@ -1,9 +1,11 @@
 #include "PairComparison.h"
 
 #include "OriginStream.h"
+#include "SourceBytes.h"
 #include "ToolOutput.h"
 #include "output/ClassicText.h"
 #include "output/GithubReport.h"
+#include "output/HtmlPage.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 
@@ -111,12 +113,17 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignoreNsAttributes = line.ignoreNsAttributes;
     options.ignoreCData = line.ignoreCData;
     options.threads = line.threads;
-    options.maxDifferences = line.maxDifferences.value_or(1);
+    // The page shows every difference unless --max says.
+    const std::optional<std::size_t> maxDifferences = line.format == OutputFormat::Html
+                                                          ? std::optional<std::size_t>(line.maxDifferences.value_or(0))
+                                                          : line.maxDifferences;
+    options.maxDifferences = maxDifferences.value_or(1);
     // --max N is the head of --all, for N = 1 too.
-    options.alignTrees = line.maxDifferences.has_value();
+    options.alignTrees = maxDifferences.has_value();
     options.ignore = line.ignore;
     for (const auto& [pattern, key] : line.unordered)
         options.unordered.push_back({pattern, key});
+    options.namespaces = line.namespaces;
     options.trim = line.trim;
     options.normalizeSpace = line.normalizeSpace;
     options.numericTolerance = line.numericTolerance;
@@ -131,6 +138,10 @@ PairFormat SelectPairFormat(const CommandLine& line)
     format.color = line.format == OutputFormat::Text && UsesColor(line.color);
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
+    else if (line.format == OutputFormat::Html)
+        format.sourced = [options = MakeOptions(line)](const qelxml::Comparison& comparison, const Operand& first,
+                                                       const Operand& second)
+        { return HtmlPage(comparison, options, OperandBytes(first), OperandBytes(second)); };
     else if (line.format == OutputFormat::Json)
         format.report = [](const qelxml::Comparison& comparison)
         { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
@@ -170,7 +181,8 @@ PairOutcome CompareDocuments(const Operand& first, const Operand& second, const 
     PairOutcome outcome;
     outcome.verdict = comparison.verdict;
     outcome.exitCode = ExitStatus(comparison.verdict);
-    outcome.out = format.report(comparison);
+    outcome.differences = comparison.differences.size();
+    outcome.out = format.sourced ? format.sourced(comparison, first, second) : format.report(comparison);
     if (comparison.verdict == qelxml::Verdict::Failed)
         outcome.problems = FailureProblems(second, names, *comparison.failure);
     return outcome;
@@ -197,5 +209,9 @@ int ComparePair(const CommandLine& line)
     // One stream given twice is read through one spool, which serves one thread at a time.
     if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
         options.threads = 1;
-    return PrintOutcome(CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line)));
+    const PairOutcome outcome = CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line));
+    // Opened only now, so that an operand named as the output is read before it is overwritten.
+    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+        return Trouble(problem);
+    return PrintOutcome(outcome);
 }

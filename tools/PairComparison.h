@@ -19,6 +19,8 @@ struct PairOutcome
     std::string out;
     std::vector<std::string> problems;
     int exitCode = kExitTrouble;
+    // How many differences the comparison found.
+    std::size_t differences = 0;
 };
 
 // How standard output shows one comparison. Every output format is one of these.
@@ -30,6 +32,8 @@ struct PairFormat
     bool headed = true;
     // Whether text output is coloured for a terminal.
     bool color = false;
+    // When set, the text is made of the comparison and the documents' bytes instead (the page).
+    std::function<std::string(const qelxml::Comparison&, const Operand&, const Operand&)> sourced;
 };
 
 // The comparison's options as the command line sets them.

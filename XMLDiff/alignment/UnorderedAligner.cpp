@@ -3,6 +3,7 @@
 #include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
+#include "alignment/WrittenAttributes.h"
 #include "events/SAXStartElementEvent.h"
 
 #include <deque>
@@ -28,11 +29,15 @@ std::u16string_view View(const QELUnicodeString& text)
     return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
 }
 
-// The value of an attribute part: the attribute's value among those the rules keep.
-bool AttributeValue(const DocumentTree& tree, std::int32_t child, std::u16string_view name, std::u16string& value)
+// The value of an attribute part: the value of the attribute it names, among those the rules keep.
+bool AttributeValue(const DocumentTree& tree, std::int32_t child, const UnorderedKey::Part& part, std::u16string& value)
 {
+    const TreeNode& node = tree.Node(child);
+    const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
     for (const KeptAttribute& kept : KeptAttributes(tree, child))
-        if (kept.attribute.name == name)
+        if (part.Selects(NamesOfAttribute(*tree.Names(), start, ElementScope{tree, node.parent, node.position},
+                                          kept.attribute.name)
+                             .View()))
         {
             value.append(kept.attribute.value);
             return true;
@@ -40,24 +45,17 @@ bool AttributeValue(const DocumentTree& tree, std::int32_t child, std::u16string
     return false;
 }
 
-// True when an element is named name as written, or by its local name when prefixes are ignored.
-bool NamedAs(const SAXStartElementEvent& start, std::u16string_view name, const Relaxations& relaxations)
-{
-    if (View(start.GetQName()) == name)
-        return true;
-    return relaxations.ignorePrefix && View(start.GetLocalName()) == name;
-}
-
-// The value of a child element part: the text of the first such child, white space at its ends left out
-// (a key is an identifier, however the document is indented).
-bool ChildText(const DocumentTree& tree, std::int32_t child, std::u16string_view name, const Relaxations& relaxations,
-               std::u16string& value)
+// The value of a child element part: the text of the first child element it names, white space at
+// its ends left out (a key is an identifier, however the document is indented).
+bool ChildText(const DocumentTree& tree, std::int32_t child, const UnorderedKey::Part& part, std::u16string& value)
 {
     for (std::int32_t grandchild : tree.Children(child))
     {
         const TreeNode& node = tree.Node(grandchild);
-        if (node.Type() != SAXStartElementEventType ||
-            !NamedAs(static_cast<const SAXStartElementEvent&>(*node.event), name, relaxations))
+        if (node.Type() != SAXStartElementEventType)
+            continue;
+        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
             continue;
         std::u16string text;
         for (std::int32_t piece : tree.Children(grandchild))
@@ -89,13 +87,14 @@ UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t pa
 
 bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string& value) const
 {
-    if (tree.Node(child).Type() != SAXStartElementEventType)
+    const TreeNode& node = tree.Node(child);
+    if (node.Type() != SAXStartElementEventType)
         return false;
     value.clear();
-    for (const UnorderedKey::Part& part : _Key->parts)
+    for (const UnorderedKey::Part& part : _Key->Parts())
     {
-        const bool found = part.attribute ? AttributeValue(tree, child, part.name, value)
-                                          : ChildText(tree, child, part.name, _Matching.Relaxed(), value);
+        const bool found =
+            part.IsAttribute() ? AttributeValue(tree, child, part, value) : ChildText(tree, child, part, value);
         if (!found)
             return false;
         // XML text cannot hold U+0000: it keeps the parts from running into each other.

@@ -2,6 +2,7 @@
 
 #include "placeholders/MatchedPlaceholder.h"
 #include "placeholders/PlaceholderValues.h"
+#include "rules/NamespaceBindings.h"
 #include "rules/Pattern.h"
 #include "rules/UnorderedKey.h"
 #include "rules/ValueRules.h"
@@ -25,7 +26,9 @@ public:
 
     // Parses the options' rules; false with a message naming the pattern that breaks and where.
     bool Build(const qelxml::Options& options, std::string& error);
-
+    // Makes the prefixes of every pattern and key stand for the namespaces that bindings give them,
+    // for names that compare by namespace URI; false with a message naming the pattern.
+    bool Bind(const NamespaceBindings& bindings, std::string& error);
     // True when any rule is set.
     bool Any() const noexcept
     {
@@ -58,8 +61,15 @@ private:
     std::vector<Pattern> _Elements;
     std::vector<Pattern> _Attributes;
     std::vector<Unordered> _Unordered;
+    // The unordered rules as written, PATTERN=@KEY, for messages.
+    std::vector<std::string> _UnorderedTexts;
     ValueRules _Values;
     bool _Placeholders = false;
     PlaceholderValues _PlaceholderValues;
     std::vector<MatchedPlaceholder>* _Matched = nullptr;
 };
+
+// The options' unordered rule as the tool takes it: PATTERN, or PATTERN=KEY.
+std::string UnorderedRuleText(const qelxml::Options::Unordered& rule);
+// The bindings the options give, to which the first document's declarations are added.
+NamespaceBindings GivenBindings(const qelxml::Options& options);

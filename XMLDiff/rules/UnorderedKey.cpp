@@ -1,54 +1,58 @@
 #include "rules/UnorderedKey.h"
 
-#include "string/QELUnicodeString.h"
-
-namespace
+bool UnorderedKey::ParsePart(std::string_view written, Part& part, std::string& why)
 {
-
-// Characters that cannot stand in a name, so that a key part holding one is a mistake.
-bool BreaksName(char c)
-{
-    return c == '@' || c == '/' || c == '[' || c == ']' || c == '=' || c == '\'' || c == '"' || c == ' ' || c == '\t' ||
-           c == '\n' || c == '\r';
-}
-
-bool ParsePart(std::string_view text, UnorderedKey::Part& part, std::string& why)
-{
-    part.attribute = !text.empty() && text.front() == '@';
-    if (part.attribute)
-        text.remove_prefix(1);
-    if (text.empty())
+    part._Attribute = !written.empty() && written.front() == '@';
+    const std::string_view name = part._Attribute ? written.substr(1) : written;
+    if (name.empty())
     {
-        why = part.attribute ? "an attribute part needs a name after '@'" : "a part is empty";
+        why = part._Attribute ? "the key after '@' is empty" : "a part of the key is empty";
         return false;
     }
-    for (char c : text)
-        if (BreaksName(c))
-        {
-            why = std::string("a name cannot hold '") + c + "'";
-            return false;
-        }
-    const QELUnicodeString name(text.data(), text.size());
-    part.name.assign(name.ConvertToUCChar(), static_cast<std::size_t>(name.GetLengthInChar()));
+    std::size_t at = 0;
+    std::string ignored;
+    if (!NameTest::Read(name, at, true, part._Name, ignored) || at != name.size() ||
+        part._Name.What() == NameTest::Kind::Anything)
+    {
+        why = "'" + std::string(name) + "' is not " + (part._Attribute ? "an attribute name" : "an element name");
+        return false;
+    }
     return true;
 }
 
-} // namespace
-
-bool UnorderedKey::Parse(std::string_view text, UnorderedKey& key, std::string& why)
+bool UnorderedKey::Parse(std::string_view written, UnorderedKey& key, std::string& why)
 {
-    key.parts.clear();
-    if (text.empty())
+    key = UnorderedKey();
+    if (written.empty())
         return true;
     for (std::size_t from = 0;;)
     {
-        const std::size_t plus = text.find('+', from);
+        const std::size_t plus = written.find('+', from);
         Part part;
-        if (!ParsePart(text.substr(from, plus == std::string_view::npos ? plus : plus - from), part, why))
+        if (!ParsePart(written.substr(from, plus == std::string_view::npos ? plus : plus - from), part, why))
+        {
+            key = UnorderedKey();
             return false;
-        key.parts.push_back(std::move(part));
+        }
+        key._Parts.push_back(std::move(part));
         if (plus == std::string_view::npos)
             return true;
         from = plus + 1;
     }
+}
+
+bool UnorderedKey::Bind(const NamespaceBindings& bindings, std::string& error)
+{
+    for (Part& part : _Parts)
+        if (!part._Name.Bind(bindings, error))
+            return false;
+    return true;
+}
+
+bool UnorderedKey::Part::Selects(const PatternName& name) const noexcept
+{
+    // Namespace declarations are no attributes: only a key that names one as written selects it.
+    if (_Attribute && IsNamespaceDeclarationName(name.qualified) && _Name.What() != NameTest::Kind::Written)
+        return false;
+    return _Name.Matches(name);
 }

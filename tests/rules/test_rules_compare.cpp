@@ -193,6 +193,136 @@ INSTANTIATE_TEST_SUITE_P(Table, Rules,
                          [](const ::testing::TestParamInfo<RuleCase>& parameter)
                          { return std::string(parameter.param.name); });
 
+// Names compare by namespace URI (-p), declarations aside (-n), as for documents whose prefixes differ.
+Options ByNamespace(Options options)
+{
+    options.ignorePrefix = true;
+    options.ignoreNsAttributes = true;
+    return options;
+}
+
+Options Binding(Options options, std::string prefix, std::string uri)
+{
+    options.namespaces[std::move(prefix)] = std::move(uri);
+    return options;
+}
+
+class NamespaceRules : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(NamespaceRules, MatchNamesByNamespaceWherePrefixesDoNotCount)
+{
+    const RuleCase& rule = GetParam();
+    const Comparison comparison = CompareTexts(rule.first, rule.second, rule.options);
+    ASSERT_NE(comparison.verdict, Verdict::Failed) << comparison.failure->message;
+    EXPECT_EQ(Listed(comparison), rule.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NamespaceRules,
+    ::testing::Values(RuleCase{"PrefixStandsForTheFirstDocumentsURI",
+                               "<o:r xmlns:o='urn:a'><o:ts>1</o:ts><o:v>1</o:v></o:r>",
+                               "<p:r xmlns:p='urn:a'><p:ts>2</p:ts><p:v>1</p:v></p:r>",
+                               ByNamespace(Ignoring({"//o:ts"})),
+                               {}},
+                      RuleCase{"PrefixMatchesAsWrittenWherePrefixesCount",
+                               "<r xmlns:o='urn:a'><o:ts>1</o:ts><p:ts xmlns:p='urn:a'>1</p:ts></r>",
+                               "<r xmlns:o='urn:b'><o:ts>2</o:ts><p:ts xmlns:p='urn:a'>2</p:ts></r>",
+                               Ignoring({"//o:ts"}, true),
+                               {"text /r[1]/p:ts[1]/text()[1] | /r[1]/p:ts[1]/text()[1]"}},
+                      RuleCase{"UnprefixedStepIsInNoNamespace",
+                               "<r xmlns='urn:a'><ts>1</ts></r>",
+                               "<a:r xmlns:a='urn:a'><a:ts>2</a:ts></a:r>",
+                               ByNamespace(Ignoring({"//ts"})),
+                               {"text /r[1]/ts[1]/text()[1] | /a:r[1]/a:ts[1]/text()[1]"}},
+                      RuleCase{"ExpandedNameMatchesADefaultNamespace",
+                               "<r xmlns='urn:a'><ts>1</ts></r>",
+                               "<a:r xmlns:a='urn:a'><a:ts>2</a:ts></a:r>",
+                               ByNamespace(Ignoring({"//{urn:a}ts"})),
+                               {}},
+                      RuleCase{"ExpandedNameCountsWithoutIgnorePrefix",
+                               "<r><o:ts xmlns:o='urn:a'>1</o:ts><o:ts xmlns:o='urn:b'>1</o:ts></r>",
+                               "<r><o:ts xmlns:o='urn:a'>2</o:ts><o:ts xmlns:o='urn:b'>2</o:ts></r>",
+                               Ignoring({"//{urn:a}ts"}),
+                               {"text /r[1]/o:ts[2]/text()[1] | /r[1]/o:ts[2]/text()[1]"}},
+                      RuleCase{"AnyNamespaceMatchesTheLocalName",
+                               "<r><ts>1</ts><a:ts xmlns:a='urn:a'>1</a:ts><tsx>1</tsx></r>",
+                               "<r><ts>2</ts><a:ts xmlns:a='urn:a'>2</a:ts><tsx>2</tsx></r>",
+                               Ignoring({"//*:ts"}),
+                               {"text /r[1]/tsx[1]/text()[1] | /r[1]/tsx[1]/text()[1]"}},
+                      RuleCase{"GivenBindingWinsOverTheDocuments",
+                               "<r xmlns:o='urn:a' xmlns:q='urn:b'><o:ts>1</o:ts><q:ts>1</q:ts></r>",
+                               "<r xmlns:o='urn:a' xmlns:q='urn:b'><o:ts>2</o:ts><q:ts>2</q:ts></r>",
+                               Binding(ByNamespace(Ignoring({"//o:ts"})), "o", "urn:b"),
+                               {"text /r[1]/o:ts[1]/text()[1] | /r[1]/o:ts[1]/text()[1]"}},
+                      RuleCase{"GivenBindingSettlesAPrefixRebound",
+                               "<o:r xmlns:o='urn:a'><o:ts>1</o:ts><s xmlns:o='urn:b'><o:ts>1</o:ts></s></o:r>",
+                               "<p:r xmlns:p='urn:a'><p:ts>2</p:ts><s xmlns:p='urn:b'><p:ts>2</p:ts></s></p:r>",
+                               Binding(ByNamespace(Ignoring({"//o:ts"})), "o", "urn:b"),
+                               {"text /o:r[1]/o:ts[1]/text()[1] | /p:r[1]/p:ts[1]/text()[1]"}},
+                      RuleCase{"AttributesInANamespace",
+                               "<r xmlns:o='urn:a'><i o:stamp='1' stamp='x'/></r>",
+                               "<r xmlns:p='urn:a'><i p:stamp='2' stamp='y'/></r>",
+                               ByNamespace(Ignoring({"//@o:stamp"})),
+                               {"attribute-value /r[1]/i[1]/@stamp | /r[1]/i[1]/@stamp"}},
+                      RuleCase{"ExpandedAttributeNameWherePrefixesCount",
+                               "<r xmlns:o='urn:a' xmlns:q='urn:b'><i o:stamp='1' q:stamp='1'/></r>",
+                               "<r xmlns:o='urn:a' xmlns:q='urn:b'><i o:stamp='2' q:stamp='2'/></r>",
+                               Ignoring({"//@{urn:a}stamp"}),
+                               {"attribute-value /r[1]/i[1]/@q:stamp | /r[1]/i[1]/@q:stamp"}},
+                      RuleCase{"PredicateOnANamespacedAttribute",
+                               "<r xmlns:o='urn:a'><o:i o:kind='v'>1</o:i><o:i o:kind='w'>1</o:i></r>",
+                               "<r xmlns:p='urn:a'><p:i p:kind='v'>2</p:i><p:i p:kind='w'>2</p:i></r>",
+                               ByNamespace(Ignoring({"//o:i[@o:kind='v']"})),
+                               {"text /r[1]/o:i[2]/text()[1] | /r[1]/p:i[2]/text()[1]"}},
+                      RuleCase{"UnorderedKeyedByANamespacedAttribute",
+                               "<o:l xmlns:o='urn:a'><o:i o:id='1'>x</o:i><o:i o:id='2'>y</o:i></o:l>",
+                               "<p:l xmlns:p='urn:a'><p:i p:id='2'>y2</p:i><p:i p:id='1'>x</p:i></p:l>",
+                               ByNamespace(UnorderedBy("/o:l", "@o:id")),
+                               {"text /o:l[1]/o:i[2]/text()[1] | /p:l[1]/p:i[1]/text()[1]"}},
+                      RuleCase{"UnorderedKeyInNoNamespaceIsAnotherAttribute",
+                               "<o:l xmlns:o='urn:a'><o:i o:id='1'>x</o:i><o:i o:id='2'>y</o:i></o:l>",
+                               "<p:l xmlns:p='urn:a'><p:i p:id='2'>y2</p:i><p:i p:id='1'>x</p:i></p:l>",
+                               ByNamespace(UnorderedBy("/o:l", "@id")),
+                               {"attribute-value /o:l[1]/o:i[1]/@o:id | /p:l[1]/p:i[1]/@p:id",
+                                "text /o:l[1]/o:i[1]/text()[1] | /p:l[1]/p:i[1]/text()[1]",
+                                "attribute-value /o:l[1]/o:i[2]/@o:id | /p:l[1]/p:i[2]/@p:id",
+                                "text /o:l[1]/o:i[2]/text()[1] | /p:l[1]/p:i[2]/text()[1]"}},
+                      RuleCase{"UnorderedKeyInAnyNamespace",
+                               "<l xmlns:o='urn:a'><i o:id='1'>x</i><i o:id='2'>y</i></l>",
+                               "<l xmlns:o='urn:a'><i o:id='2'>y2</i><i o:id='1'>x</i></l>",
+                               UnorderedBy("l", "@*:id"),
+                               {"text /l[1]/i[2]/text()[1] | /l[1]/i[1]/text()[1]"}}),
+    [](const ::testing::TestParamInfo<RuleCase>& parameter) { return std::string(parameter.param.name); });
+
+TEST(NamespaceRules, APrefixWithoutOneURIIsRefusedByTheComparison)
+{
+    const std::string rebound = "<o:r xmlns:o='urn:a'><s xmlns:o='urn:b'/></o:r>";
+    const struct
+    {
+        Options options;
+        const char* message;
+    } cases[] = {
+        {ByNamespace(Ignoring({"//o:ts"})), "invalid ignore pattern '//o:ts': the first document binds the prefix 'o' "
+                                            "to more than one namespace: give it with --namespace"},
+        {ByNamespace(Ignoring({"//z:ts"})), "invalid ignore pattern '//z:ts': the prefix 'z' is not bound: declare it "
+                                            "in the first document or give it with --namespace"},
+        {ByNamespace(UnorderedBy("r", "@z:id")), "invalid unordered pattern 'r=@z:id': the prefix 'z' is not bound: "
+                                                 "declare it in the first document or give it with --namespace"},
+    };
+    for (const auto& test : cases)
+    {
+        EXPECT_FALSE(qelxml::CheckOptions(test.options).has_value());
+        const Comparison comparison = CompareTexts(rebound, rebound, test.options);
+        ASSERT_EQ(comparison.verdict, Verdict::Failed);
+        EXPECT_EQ(comparison.failure->message, test.message);
+    }
+    // Without -p the prefix is only a part of the name as written.
+    Options asWritten = Ignoring({"//z:ts"});
+    EXPECT_EQ(CompareTexts(rebound, rebound, asWritten).verdict, Verdict::Equivalent);
+}
+
 TEST(RulesFirstDifference, RulesApplyWithOneDifferenceToo)
 {
     Options options;

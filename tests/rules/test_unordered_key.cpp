@@ -15,7 +15,7 @@ using qelxml::Comparison;
 using qelxml::Document;
 using qelxml::Options;
 
-// "@name" or "name" per part, joined by '+', or the parse's complaint.
+// "@" for an attribute part, "child" for a child element part, joined by '+'; or the parse's complaint.
 std::string Parsed(const std::string& text)
 {
     UnorderedKey key;
@@ -23,37 +23,48 @@ std::string Parsed(const std::string& text)
     if (!UnorderedKey::Parse(text, key, why))
         return "error: " + why;
     std::string shown;
-    for (const UnorderedKey::Part& part : key.parts)
-        shown += (shown.empty() ? "" : "+") + std::string(part.attribute ? "@" : "") +
-                 std::string(part.name.begin(), part.name.end());
+    for (const UnorderedKey::Part& part : key.Parts())
+        shown += (shown.empty() ? "" : "+") + std::string(part.IsAttribute() ? "@" : "child");
     return shown;
 }
 
 TEST(UnorderedKeyParse, ReadsAttributesChildrenAndComposites)
 {
     EXPECT_EQ(Parsed(""), "");
-    EXPECT_EQ(Parsed("@id"), "@id");
-    EXPECT_EQ(Parsed("artifactId"), "artifactId");
-    EXPECT_EQ(Parsed("groupId+artifactId"), "groupId+artifactId");
-    EXPECT_EQ(Parsed("@ns+@id"), "@ns+@id");
-    EXPECT_EQ(Parsed("p:code+@xml:lang"), "p:code+@xml:lang");
+    EXPECT_EQ(Parsed("@id"), "@");
+    EXPECT_EQ(Parsed("artifactId"), "child");
+    EXPECT_EQ(Parsed("groupId+artifactId"), "child+child");
+    EXPECT_EQ(Parsed("@ns+@id"), "@+@");
+    EXPECT_EQ(Parsed("{urn:x}code+@*:lang"), "child+@");
 }
 
-TEST(UnorderedKeyParse, RefusesEmptyPartsAndStrayCharacters)
+TEST(UnorderedKeyParse, PartsSelectTheNamesTheyWrite)
 {
-    EXPECT_EQ(Parsed("@"), "error: an attribute part needs a name after '@'");
-    EXPECT_EQ(Parsed("a+"), "error: a part is empty");
-    EXPECT_EQ(Parsed("+a"), "error: a part is empty");
-    EXPECT_EQ(Parsed("@@a"), "error: a name cannot hold '@'");
-    EXPECT_EQ(Parsed("a b"), "error: a name cannot hold ' '");
-    EXPECT_EQ(Parsed("a/b"), "error: a name cannot hold '/'");
+    UnorderedKey key;
+    std::string why;
+    ASSERT_TRUE(UnorderedKey::Parse("groupId+@id", key, why)) << why;
+    ASSERT_EQ(key.Parts().size(), 2u);
+    EXPECT_TRUE(key.Parts()[0].Selects(PatternName{u"groupId", u"", u"groupId"}));
+    EXPECT_FALSE(key.Parts()[0].Selects(PatternName{u"artifactId", u"", u"artifactId"}));
+    EXPECT_TRUE(key.Parts()[1].Selects(PatternName{u"id", u"", u"id"}));
+}
+
+TEST(UnorderedKeyParse, RefusesEmptyPartsAndWhatIsNoName)
+{
+    EXPECT_EQ(Parsed("@"), "error: the key after '@' is empty");
+    EXPECT_EQ(Parsed("a+"), "error: a part of the key is empty");
+    EXPECT_EQ(Parsed("+a"), "error: a part of the key is empty");
+    EXPECT_EQ(Parsed("@@a"), "error: '@a' is not an attribute name");
+    EXPECT_EQ(Parsed("a b"), "error: 'a b' is not an element name");
+    EXPECT_EQ(Parsed("a/b"), "error: 'a/b' is not an element name");
+    EXPECT_EQ(Parsed("*"), "error: '*' is not an element name");
 }
 
 TEST(UnorderedKeyOptions, AMalformedKeyFailsTheComparison)
 {
     Options options;
     options.unordered.push_back({"//l", "a+"});
-    EXPECT_EQ(qelxml::CheckOptions(options), "invalid unordered key 'a+' for '//l': a part is empty");
+    EXPECT_EQ(qelxml::CheckOptions(options), "invalid unordered pattern '//l=a+': a part of the key is empty");
 }
 
 std::vector<std::string> Listed(const std::string& first, const std::string& second, const std::string& pattern,

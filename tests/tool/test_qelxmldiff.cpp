@@ -2,6 +2,7 @@
 #include "support/Encodings.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
+#include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
 
@@ -753,6 +754,65 @@ TEST_F(QelXmlDiffTool, MalformedRulesAreUsageErrors)
                       std::string(kUsageTail));
 }
 
+TEST_F(QelXmlDiffTool, MalformedPatternsKeysAndNamespacesAreRefusedAsTheLibraryRefusesThem)
+{
+    Write("a.xml", "<a/>");
+    struct RefusalCase
+    {
+        std::string flag;
+        std::string value;
+        qelxml::Options options;
+        std::string message;
+    };
+    auto ignoring = [](std::string pattern)
+    {
+        qelxml::Options options;
+        options.ignore.push_back(std::move(pattern));
+        return options;
+    };
+    auto unordered = [](std::string pattern, std::string key)
+    {
+        qelxml::Options options;
+        options.unordered.push_back({std::move(pattern), std::move(key)});
+        return options;
+    };
+    auto binding = [](std::string prefix, std::string uri)
+    {
+        qelxml::Options options;
+        options.namespaces[std::move(prefix)] = std::move(uri);
+        return options;
+    };
+    const RefusalCase cases[] = {
+        {"--ignore", "a|b", ignoring("a|b"),
+         "invalid ignore pattern 'a|b': '|' is not part of the pattern language at column 2"},
+        {"--ignore", "//item/text()", ignoring("//item/text()"),
+         "invalid ignore pattern '//item/text()': '(' is not part of the pattern language at column 12"},
+        {"--unordered", "r=@", unordered("r", "@"), "invalid unordered pattern 'r=@': the key after '@' is empty"},
+        {"--unordered", "r=@b c", unordered("r", "@b c"),
+         "invalid unordered pattern 'r=@b c': 'b c' is not an attribute name"},
+        {"--unordered", "r=@@b", unordered("r", "@@b"),
+         "invalid unordered pattern 'r=@@b': '@b' is not an attribute name"},
+        {"--unordered", "r=@[x]", unordered("r", "@[x]"),
+         "invalid unordered pattern 'r=@[x]': '[x]' is not an attribute name"},
+        {"--namespace", "o:x=urn:a", binding("o:x", "urn:a"),
+         "invalid namespace prefix 'o:x': it must be a name without ':' other than xmlns"},
+        {"--namespace", "o=", binding("o", ""), "invalid namespace 'o=': the URI is empty"},
+    };
+    for (const RefusalCase& refusal : cases)
+    {
+        ExpectTrouble(Tool({refusal.flag + "=" + refusal.value, "a.xml", "a.xml"}),
+                      "qelxmldiff: " + refusal.message + "\n" + kUsageTail);
+        EXPECT_EQ(qelxml::CheckOptions(refusal.options), refusal.message);
+        const qelxml::Comparison comparison = qelxml::Compare(qelxml::Document::Bytes("<a/>", "1"),
+                                                              qelxml::Document::Bytes("<a/>", "2"), refusal.options);
+        ASSERT_TRUE(comparison.failure.has_value()) << refusal.value;
+        EXPECT_EQ(comparison.failure->message, refusal.message);
+    }
+    ExpectTrouble(Tool({"--namespace=o", "a.xml", "a.xml"}),
+                  "qelxmldiff: invalid argument 'o' for '--namespace' (expected PREFIX=URI)\n" +
+                      std::string(kUsageTail));
+}
+
 TEST_F(QelXmlDiffTool, UnorderedKeyFollowsThePatternsPredicate)
 {
     WritePair("<l kind='a=@b'><i n='1'/><i n='2'/></l>", "<l kind='a=@b'><i n='2'/><i n='1'/></l>");
@@ -768,7 +828,8 @@ TEST_F(QelXmlDiffTool, UnorderedKeyOfChildElementsJoinedByPlus)
     EXPECT_EQ(Tool({"--unordered=l=g+a", "a.xml", "b.xml"}).exitCode, 0);
     EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
     ExpectTrouble(Tool({"--unordered=l=g+", "a.xml", "b.xml"}),
-                  "qelxmldiff: invalid unordered key 'g+' for 'l': a part is empty\n" + std::string(kUsageTail));
+                  "qelxmldiff: invalid unordered pattern 'l=g+': a part of the key is empty\n" +
+                      std::string(kUsageTail));
 }
 
 TEST_F(QelXmlDiffTool, PlaceholdersCountOnlyWhenAskedFor)

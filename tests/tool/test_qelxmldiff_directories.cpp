@@ -264,12 +264,12 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
         "\"name\":\"a/broken.xml\",\"line\":1,\"column\":4,\"message\":\"no element found\"}}\n"
         "{\"first\":\"a/differ.xml\",\"second\":\"b/differ.xml\",\"verdict\":\"different\",\"complete\":true,"
         "\"differences\":[{\"kind\":\"text\",\"first\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/text()[1]\","
-        "\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/"
-        "text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
+        "\"xpath\":\"/r[1]/text()[1]\",\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,"
+        "\"path\":\"/r[1]/text()[1]\",\"xpath\":\"/r[1]/text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
         "{\"first\":\"a/nested/changed.xml\",\"second\":\"b/nested/changed.xml\",\"verdict\":\"different\","
         "\"complete\":true,\"differences\":[{\"kind\":\"attribute-value\",\"first\":{\"line\":1,\"column\":1,"
-        "\"path\":\"/c[1]/@x\",\"node\":\"x=\\\"1\\\"\"},\"second\":{\"line\":1,\"column\":1,\"path\":\"/c[1]/@x\","
-        "\"node\":\"x=\\\"2\\\"\"}}]}\n"
+        "\"path\":\"/c[1]/@x\",\"xpath\":\"/c[1]/@x\",\"node\":\"x=\\\"1\\\"\"},\"second\":{\"line\":1,"
+        "\"column\":1,\"path\":\"/c[1]/@x\",\"xpath\":\"/c[1]/@x\",\"node\":\"x=\\\"2\\\"\"}}]}\n"
         "{\"first\":\"a/only-a.xml\",\"second\":\"b/only-a.xml\",\"verdict\":\"only-in-first\"}\n"
         "{\"first\":\"a/only-b.xml\",\"second\":\"b/only-b.xml\",\"verdict\":\"only-in-second\"}\n"
         "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2,\"leftOut\":2}\n";
@@ -459,7 +459,7 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
         {{"-r", "-jx", "a", "b"}, "invalid argument 'x' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
         {{"-r", "--format=yaml", "a", "b"},
-         "invalid argument 'yaml' for '--format' (valid: text, json, junit, github)"},
+         "invalid argument 'yaml' for '--format' (valid: text, json, junit, github, html)"},
     };
     for (const auto& usage : cases)
     {

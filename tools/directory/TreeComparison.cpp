@@ -9,6 +9,7 @@
 #include "directory/TreeReport.h"
 #include "directory/TreeWalk.h"
 #include "directory/WorkerPool.h"
+#include "output/HtmlTreeReport.h"
 
 #include "ToolOutput.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
     if (line.format == OutputFormat::Json)
         return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
+    if (line.format == OutputFormat::Html)
+        return std::make_unique<HtmlTreeReport>(firstRoot, secondRoot, line.output);
     if (line.format == OutputFormat::Github)
         return std::make_unique<GithubTreeReport>(firstRoot, secondRoot);
     return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed, format.color);
@@ -107,7 +110,12 @@ int CompareTrees(const CommandLine& given, const std::string& firstRoot, const s
     qelxml::Options options = MakeOptions(line);
     // The pairs run side by side on the pool's threads: each comparison keeps to its own.
     options.threads = 1;
-    const PairFormat format = SelectPairFormat(line);
+    PairFormat format = SelectPairFormat(line);
+    // Only a differing pair has a page of its own.
+    if (format.sourced)
+        format.sourced =
+            [page = format.sourced](const qelxml::Comparison& comparison, const Operand& first, const Operand& second)
+        { return comparison.verdict == qelxml::Verdict::Different ? page(comparison, first, second) : std::string(); };
     const std::unique_ptr<TreeReport> report = MakeReport(line, format, firstRoot, secondRoot);
     TreeTally tally;
     const unsigned threads = line.jobs > 0 ? line.jobs : WorkerPool::ProcessorCount();
@@ -150,7 +158,14 @@ int CompareOperands(const CommandLine& line)
 {
     const bool directory[2] = {IsDirectory(line.files[0]), IsDirectory(line.files[1])};
     if (directory[0] && directory[1] && line.recursive)
+    {
+        if (line.format == OutputFormat::Html && line.output.empty())
+            return Trouble("--format=html with -r needs -o DIR, the directory for the pages");
+        std::string problem;
+        if (line.format != OutputFormat::Html && !line.output.empty() && !RedirectOutput(line.output, problem))
+            return Trouble(problem);
         return CompareTrees(line, line.files[0], line.files[1]);
+    }
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
     if (line.shardCount > 1)
