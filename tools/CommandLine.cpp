@@ -30,6 +30,8 @@ enum class OptionId
     Trim,
     NormalizeSpace,
     Numeric,
+    Placeholders,
+    Update,
     Recursive,
     Include,
     Exclude,
@@ -78,6 +80,8 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "trim", OptionId::Trim},
     {'\0', "normalize-space", OptionId::NormalizeSpace},
     {'\0', "numeric", OptionId::Numeric, Argument::Optional},
+    {'\0', "placeholders", OptionId::Placeholders},
+    {'\0', "update", OptionId::Update},
     {'r', "recursive", OptionId::Recursive},
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
@@ -163,7 +167,7 @@ bool ApplyColor(const std::string& value, CommandLine& line)
     return true;
 }
 
-// PATTERN[=@KEY]: the key follows the last "=@" outside the pattern's brackets and quotes.
+// PATTERN[=KEY]: the key follows the first "=" outside the pattern's brackets, braces and quotes.
 void ApplyUnordered(const std::string& value, CommandLine& line)
 {
     std::size_t split = std::string::npos;
@@ -176,11 +180,11 @@ void ApplyUnordered(const std::string& value, CommandLine& line)
             quote = c == quote ? 0 : quote;
         else if (c == '\'' || c == '"')
             quote = c;
-        else if (c == '[')
+        else if (c == '[' || c == '{')
             ++depth;
-        else if (c == ']')
+        else if (c == ']' || c == '}')
             --depth;
-        else if (depth == 0 && c == '=' && at + 1 < value.size() && value[at + 1] == '@')
+        else if (depth == 0 && c == '=' && split == std::string::npos)
             split = at;
     }
     if (split == std::string::npos)
@@ -275,6 +279,8 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Trim: line.trim = true; break;
     case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
     case OptionId::Numeric: return ApplyNumeric(value, line);
+    case OptionId::Placeholders: line.placeholders = true; break;
+    case OptionId::Update: line.update = true; break;
     case OptionId::Recursive: line.recursive = true; break;
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;

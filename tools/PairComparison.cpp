@@ -127,6 +127,7 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.trim = line.trim;
     options.normalizeSpace = line.normalizeSpace;
     options.numericTolerance = line.numericTolerance;
+    options.placeholders = line.placeholders;
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include "ToolOutput.h"
 #include "directory/TreeComparison.h"
 #include "git/GitDiff.h"
+#include "golden/GoldenCommand.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,6 +56,8 @@ int RunTool(const std::vector<std::string>& arguments)
         return UsageError(*problem);
     if (line.gitDiff)
         return CompareGitVersions(line, *RecognizeGitDiffOperands(line.files));
+    if (line.update)
+        return UpdateGolden(line);
     return CompareOperands(line);
 }
 

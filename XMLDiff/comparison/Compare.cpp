@@ -196,6 +196,7 @@ const char* KindName(DifferenceKind kind) noexcept
     case DifferenceKind::ProcessingInstruction: return "processing-instruction";
     case DifferenceKind::NodeKind: return "node-kind";
     case DifferenceKind::Name: return "name";
+    case DifferenceKind::Moved: return "moved";
     }
     return "unknown";
 }
@@ -207,6 +208,18 @@ Comparison Compare(const Document& first, const Document& second, const Options&
 
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
+    return CompareAlongKeeping(first, second, options, path, nullptr);
+}
+
+Comparison CompareKeepingPlaceholders(const Document& first, const Document& second, const Options& options,
+                                      std::vector<MatchedPlaceholder>& matched)
+{
+    return CompareAlongKeeping(first, second, options, ComparisonPath::WholeLists, &matched);
+}
+
+Comparison CompareAlongKeeping(const Document& first, const Document& second, const Options& options,
+                               ComparisonPath path, std::vector<MatchedPlaceholder>* matched)
+{
     Comparison comparison;
     std::optional<Failure> failure = Guarded(
         [&]() -> std::optional<Failure>
@@ -217,6 +230,7 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
             std::string problem;
             if (!rules.Build(options, problem))
                 return OptionsFailure(problem);
+            rules.KeepMatchedPlaceholders(matched);
             if (InWindows(first, second, options, rules, path))
                 CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
             else

@@ -53,7 +53,7 @@ std::string UnorderedRuleText(const qelxml::Options::Unordered& rule)
 {
     if (rule.key.empty())
         return rule.pattern;
-    return rule.pattern + (rule.key.front() == '@' ? "=" : "=@") + rule.key;
+    return rule.pattern + "=" + rule.key;
 }
 
 bool ComparisonRules::Build(const qelxml::Options& options, std::string& error)
@@ -90,6 +90,7 @@ bool ComparisonRules::Build(const qelxml::Options& options, std::string& error)
     _Values.trim = options.trim;
     _Values.normalizeSpace = options.normalizeSpace;
     _Values.numericTolerance = options.numericTolerance;
+    _Placeholders = options.placeholders;
     if (_Values.numericTolerance && !(*_Values.numericTolerance >= 0))
     {
         error = "invalid numeric tolerance: it must be a number of at least 0";

@@ -1,36 +1,58 @@
 #include "rules/UnorderedKey.h"
 
+bool UnorderedKey::ParsePart(std::string_view written, Part& part, std::string& why)
+{
+    part._Attribute = !written.empty() && written.front() == '@';
+    const std::string_view name = part._Attribute ? written.substr(1) : written;
+    if (name.empty())
+    {
+        why = part._Attribute ? "the key after '@' is empty" : "a part of the key is empty";
+        return false;
+    }
+    std::size_t at = 0;
+    std::string ignored;
+    if (!NameTest::Read(name, at, true, part._Name, ignored) || at != name.size() ||
+        part._Name.What() == NameTest::Kind::Anything)
+    {
+        why = "'" + std::string(name) + "' is not " + (part._Attribute ? "an attribute name" : "an element name");
+        return false;
+    }
+    return true;
+}
+
 bool UnorderedKey::Parse(std::string_view written, UnorderedKey& key, std::string& why)
 {
     key = UnorderedKey();
     if (written.empty())
         return true;
-    const std::string_view name = written.front() == '@' ? written.substr(1) : written;
-    if (name.empty())
+    for (std::size_t from = 0;;)
     {
-        why = "the key after '@' is empty";
-        return false;
+        const std::size_t plus = written.find('+', from);
+        Part part;
+        if (!ParsePart(written.substr(from, plus == std::string_view::npos ? plus : plus - from), part, why))
+        {
+            key = UnorderedKey();
+            return false;
+        }
+        key._Parts.push_back(std::move(part));
+        if (plus == std::string_view::npos)
+            return true;
+        from = plus + 1;
     }
-    std::size_t at = 0;
-    std::string ignored;
-    if (!NameTest::Read(name, at, true, key._Attribute, ignored) || at != name.size() ||
-        key._Attribute.What() == NameTest::Kind::Anything)
-    {
-        why = "'" + std::string(name) + "' is not an attribute name";
-        return false;
-    }
-    key._Set = true;
-    return true;
 }
 
 bool UnorderedKey::Bind(const NamespaceBindings& bindings, std::string& error)
 {
-    return !_Set || _Attribute.Bind(bindings, error);
+    for (Part& part : _Parts)
+        if (!part._Name.Bind(bindings, error))
+            return false;
+    return true;
 }
 
-bool UnorderedKey::SelectsAttribute(const PatternName& name) const noexcept
+bool UnorderedKey::Part::Selects(const PatternName& name) const noexcept
 {
-    if (!_Set || (IsNamespaceDeclarationName(name.qualified) && _Attribute.What() != NameTest::Kind::Written))
+    // Namespace declarations are no attributes: only a key that names one as written selects it.
+    if (_Attribute && IsNamespaceDeclarationName(name.qualified) && _Name.What() != NameTest::Kind::Written)
         return false;
-    return _Attribute.Matches(name);
+    return _Name.Matches(name);
 }

@@ -103,9 +103,11 @@ struct Options
     // Elements matching one of these patterns are left out of both documents with their subtrees; an
     // attribute pattern (//@timestamp) leaves those attributes out.
     std::vector<std::string> ignore;
-    // The children of elements matching pattern pair regardless of their order: by name and the value
-    // of the attribute key when key is set ('@id' or 'id', any name form of patterns), else by name
-    // and equal content; the rest by name in order.
+    // The children of elements matching pattern pair regardless of their order: by name and their key
+    // when key is set, else by name and equal content; the rest by name in order. A key is one part
+    // or several joined by '+', each an attribute ('@id') or a child element whose text, white space
+    // at its ends left out, is the value ('artifactId'), in any name form of patterns:
+    // "groupId+artifactId", "@ns+@id". A child that lacks a part pairs as children without a key do.
     struct Unordered
     {
         std::string pattern;
@@ -126,6 +128,14 @@ struct Options
     // first document declares it with (the comparison fails when it declares it with two, or not
     // at all). Without ignorePrefix a prefixed name matches as written and these do not count.
     std::map<std::string, std::string> namespaces;
+    // Values of the first document (the expected one) may be placeholders, each a whole text or
+    // attribute value with white space around it allowed: ${qel.ignore} (text: any text or none; an
+    // attribute: any value, the attribute still present; an element's only content: any content),
+    // ${qel.number} (a decimal number), ${qel.datetime} (an xsd:dateTime) and ${qel.matches(RE)}
+    // (the whole value matches RE, in RE2's syntax: no backreferences or lookaround). "$${qel." is a
+    // literal "${qel."; any other "${qel." fails the comparison as an error of document 1. Like the
+    // rules, placeholders make the comparison align the two trees.
+    bool placeholders = false;
 };
 
 // The outcome of a comparison.
@@ -148,7 +158,10 @@ enum class DifferenceKind
     Comment,
     ProcessingInstruction,
     NodeKind,
-    Name
+    Name,
+    // A subtree on one side only in each document, equal under the options: first is where it was,
+    // second where it went.
+    Moved
 };
 
 // The name of a kind as JSON output writes it: "only-in-first", "attribute-value", ...

@@ -745,6 +745,8 @@ TEST(QelXmlDiffExamples, BehaveAsDocumented)
                  "Files are different:\n"
                  "examples/order-v1.xml(12,9) : <ord:item quantity=\"2\" sku=\"YST-01\" unit=\"pack\">\n"
                  "examples/order-v2.xml(12,5) : <o:item quantity=\"3\" sku=\"YST-01\" unit=\"pack\">\n");
+    ExpectReport(run({"--placeholders", "examples/report-expected.xml", "examples/report-generated.xml"}), 0, "");
+    EXPECT_EQ(run({"examples/report-expected.xml", "examples/report-generated.xml"}).exitCode, 1);
 }
 
 // The generated report of examples/ equals its golden file under all four rules, and each rule is needed.
@@ -856,6 +858,70 @@ TEST_F(QelXmlDiffTool, UnorderedKeyFollowsThePatternsPredicate)
     EXPECT_EQ(Tool({"--unordered", "l[@kind='a=@b']=@n", "a.xml", "b.xml"}).exitCode, 0);
     EXPECT_EQ(Tool({"--unordered", "l[@kind='a=@b']", "a.xml", "b.xml"}).exitCode, 0);
     EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+}
+
+TEST_F(QelXmlDiffTool, UnorderedKeyOfChildElementsJoinedByPlus)
+{
+    WritePair("<l><d><g>x</g><a>1</a></d><d><g>x</g><a>2</a></d></l>",
+              "<l><d><g>x</g><a>2</a></d><d><g>x</g><a>1</a></d></l>");
+    EXPECT_EQ(Tool({"--unordered=l=g+a", "a.xml", "b.xml"}).exitCode, 0);
+    EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+    ExpectTrouble(Tool({"--unordered=l=g+", "a.xml", "b.xml"}),
+                  "qelxmldiff: invalid unordered pattern 'l=g+': a part of the key is empty\n" +
+                      std::string(kUsageTail));
+}
+
+TEST_F(QelXmlDiffTool, PlaceholdersCountOnlyWhenAskedFor)
+{
+    WritePair("<r at='${qel.datetime}'>${qel.number}</r>", "<r at='2027-01-03T00:00:00Z'>12</r>");
+    ExpectReport(Tool({"--placeholders", "a.xml", "b.xml"}), 0, "");
+    EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+    Write("a.xml", "<r>\n  <a>v${qel.number}</a></r>");
+    ExpectTrouble(Tool({"--placeholders", "a.xml", "b.xml"}),
+                  "qelxmldiff: a.xml:2:6: malformed placeholder in 'v${qel.number}' (a placeholder is a whole value; "
+                  "write $${qel. for a literal ${qel.)\n");
+}
+
+TEST_F(QelXmlDiffTool, MovedNodeIsOneLineAndOneJsonKind)
+{
+    WritePair("<l><i>A</i><i>B</i><i>C</i></l>", "<l><i>B</i><i>C</i><i>A</i></l>");
+    ExpectReport(Tool({"--all", "a.xml", "b.xml"}), 1,
+                 "a.xml:1:4: b.xml:1:20: /l[1]/i[1]: moved: <i> | <i>\n1 difference\n");
+    EXPECT_NE(Tool({"--all", "--format=json", "a.xml", "b.xml"}).out.find("\"kind\":\"moved\""), std::string::npos);
+}
+
+TEST_F(QelXmlDiffTool, UpdateRewritesTheGoldenFileKeepingItsPlaceholders)
+{
+    WritePair("<r at='${qel.datetime}'>\n  <n>1</n>\n</r>\n", "<r at=\"2027-01-03T00:00:00Z\">\n  <n>2</n>\n</r>\n");
+    const ProcessResult updated = Tool({"--update", "--placeholders", "a.xml", "b.xml"});
+    EXPECT_EQ(updated.exitCode, 0);
+    EXPECT_EQ(updated.out, "Files are different:\na.xml(2,6) : \"1\"\nb.xml(2,6) : \"2\"\n");
+    EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
+    ExpectReport(Tool({"--placeholders", "a.xml", "b.xml"}), 0, "");
+    // Equivalent now: nothing written, nothing said.
+    ExpectReport(Tool({"--update", "--placeholders", "a.xml", "b.xml"}), 0, "");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a.xml", "b.xml"}));
+    EXPECT_EQ(Shell("cat a.xml").out, "<r at='${qel.datetime}'>\n  <n>2</n>\n</r>\n");
+}
+
+TEST_F(QelXmlDiffTool, UpdateReadsTheActualDocumentFromStandardInput)
+{
+    Write("a.xml", "<r/>");
+    const ProcessResult updated = Tool({"--update", "-q", "a.xml", "-"}, "<r><new/></r>");
+    EXPECT_EQ(updated.exitCode, 0);
+    EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
+    EXPECT_EQ(Shell("cat a.xml").out, "<r><new/></r>");
+}
+
+TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
+{
+    WritePair("<r/>", "<r>");
+    const ProcessResult refused = Tool({"--update", "a.xml", "b.xml"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "qelxmldiff: b.xml:1:4: no element found\n");
+    EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
+    ExpectTrouble(Tool({"--update", "-", "b.xml"}),
+                  "qelxmldiff: --update needs FILE1 to be a file, not standard input\n");
 }
 
 } // namespace

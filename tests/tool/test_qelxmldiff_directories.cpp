@@ -419,6 +419,17 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\" | "), std::string::npos) << result.out;
 }
 
+TEST_F(QelXmlDiffDirectories, JUnitReportNamesAMove)
+{
+    Write("a/list.xml", "<l><i>A</i><i>B</i></l>");
+    Write("b/list.xml", "<l><i>B</i><i>A</i></l>");
+    const ProcessResult result = Tool({"-r", "--all", "--format=junit", "a", "b"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find(">a/list.xml:1:4: b/list.xml:1:12: /l[1]/i[1]: moved: &lt;i&gt; | &lt;i&gt;\n"),
+              std::string::npos)
+        << result.out;
+}
+
 TEST_F(QelXmlDiffDirectories, FileAndDirectoryCompareWithTheFileOfTheSameName)
 {
     Write("a.xml", "<r>1</r>");
