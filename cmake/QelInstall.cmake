@@ -17,9 +17,10 @@ install(TARGETS QelPlatform QelXmlTools
 # The public headers, in one flat folder since they include each other by file name; the
 # folder's parent is on the include path too, for <QelXmlTools/Compare.h>.
 # The reader's implementation headers and internal helpers (QELUtf.h,
-# QELComponentAllocator.h, ...) stay out.
+# QELComponentAllocator.h, the hot path's QELShortRuns.h, ...) stay out.
 set(QEL_PUBLIC_HEADERS
     include/QelXmlTools/Compare.h
+    include/QelXmlTools/Golden.h
     include/QelXmlTools/gtest.h
     XMLDiff/QELXMLDiff.h
     XMLDiff/QELXMLDiffOptions.h
@@ -36,7 +37,6 @@ set(QEL_PUBLIC_HEADERS
     platform/runtime/QELTie.h
     platform/runtime/QELVar.h
     platform/string/QELListValQELUnicodeString.h
-    platform/string/QELShortRuns.h
     platform/string/QELUnicodeString.h
     platform/sax/QELISAXAttributes.h
     platform/sax/QELISAXContentHandler.h
@@ -79,6 +79,7 @@ write_basic_package_version_file(
 install(FILES
     "${PROJECT_BINARY_DIR}/QelXmlToolsConfig.cmake"
     "${PROJECT_BINARY_DIR}/QelXmlToolsConfigVersion.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/FindRE2.cmake"
     DESTINATION ${QEL_INSTALL_CMAKEDIR})
 
 # pkg-config: prefix is found from the .pc file's own folder, so `cmake --install --prefix`
@@ -93,11 +94,11 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
     set(QEL_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
     set(QEL_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}/QelXmlTools")
 endif()
-# Linked statically, a program needs libexpat as well (pkg-config --static --libs).
+# Linked statically, a program needs libexpat and RE2 as well (pkg-config --static --libs).
 if(QEL_BUILD_SHARED)
     set(QEL_PC_LIBS_PRIVATE "")
 else()
-    set(QEL_PC_LIBS_PRIVATE "-lexpat")
+    set(QEL_PC_LIBS_PRIVATE "-lexpat -lre2 -pthread")
 endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/qelxmltools.pc.in" "${PROJECT_BINARY_DIR}/qelxmltools.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/qelxmltools.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")

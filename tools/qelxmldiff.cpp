@@ -5,11 +5,13 @@
 #include "ToolOutput.h"
 #include "directory/TreeComparison.h"
 #include "git/GitDiff.h"
+#include "golden/GoldenCommand.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +56,8 @@ int RunTool(const std::vector<std::string>& arguments)
         return UsageError(*problem);
     if (line.gitDiff)
         return CompareGitVersions(line, *RecognizeGitDiffOperands(line.files));
+    if (line.update)
+        return UpdateGolden(line);
     return CompareOperands(line);
 }
 
@@ -72,6 +76,11 @@ int main(int argc, char** argv)
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        PrintProblem("out of memory");
+        return kExitTrouble;
     }
     catch (const std::exception& error)
     {

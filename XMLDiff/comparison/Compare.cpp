@@ -46,8 +46,8 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     }
     if (outcome.end == WalkOutcome::End::Same)
         return;
-    std::string path1 = outcome.event1 != nullptr ? PathOfRecord(pair.List1(), outcome.position1) : std::string();
-    std::string path2 = outcome.event2 != nullptr ? PathOfRecord(pair.List2(), outcome.position2) : std::string();
+    NodePath path1 = outcome.event1 != nullptr ? PathsOfRecord(pair.List1(), outcome.position1) : NodePath();
+    NodePath path2 = outcome.event2 != nullptr ? PathsOfRecord(pair.List2(), outcome.position2) : NodePath();
     comparison.differences.push_back(DifferenceOf(outcome, std::move(path1), std::move(path2), pair.Relaxed()));
     // The walk stops at the first difference: more may follow.
     comparison.complete = false;
@@ -72,6 +72,7 @@ void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size
 Failure OptionsFailure(const std::string& message)
 {
     Failure failure = CommonFailure(E_INVALIDARG);
+    failure.kind = FailureKind::InvalidOptions;
     failure.message = message;
     return failure;
 }
@@ -82,8 +83,18 @@ bool ClassicWalk(const Options& options, const ComparisonRules& rules)
     return options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
 }
 
-void CompareRecorded(const Document& first, const Document& second, const Options& options,
-                     const ComparisonRules& rules, Comparison& comparison)
+// Names compare by namespace: the prefixes of patterns stand for the URIs that the options give them,
+// else for those the first document declares them with.
+bool BindPrefixes(const Options& options, const RecordedPair& pair, ComparisonRules& rules, std::string& problem)
+{
+    NamespaceBindings bindings = GivenBindings(options);
+    pair.Names1().ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
+                                     { bindings.Declare(prefix, uri); });
+    return rules.Bind(bindings, problem);
+}
+
+void CompareRecorded(const Document& first, const Document& second, const Options& options, ComparisonRules& rules,
+                     Comparison& comparison)
 {
     const bool classic = ClassicWalk(options, rules);
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
@@ -91,13 +102,19 @@ void CompareRecorded(const Document& first, const Document& second, const Option
     comparison.failure = pair.Record(first, second);
     if (comparison.failure)
         return;
+    std::string problem;
+    if (options.ignorePrefix && rules.Any() && !BindPrefixes(options, pair, rules, problem))
+    {
+        comparison.failure = OptionsFailure(problem);
+        return;
+    }
     if (classic)
         FindFirstDifference(pair, comparison);
     else
         FindDifferences(pair, rules.Any() ? &rules : nullptr, options.maxDifferences, comparison);
 }
 
-// True when both documents read one stream or descriptor: they are then read one after the other.
+// True when both documents read one stream, reader or descriptor: they are then read one after the other.
 bool ShareAStream(const Document& first, const Document& second)
 {
     const Document::Origin& origin1 = DocumentAccess::OriginOf(first);
@@ -105,11 +122,28 @@ bool ShareAStream(const Document& first, const Document& second)
     if (origin1.kind != origin2.kind)
         return false;
     return (origin1.kind == Document::Origin::Kind::Stream && origin1.stream == origin2.stream) ||
+           (origin1.kind == Document::Origin::Kind::Reader && origin1.reader == origin2.reader) ||
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
+// True when every unordered rule pairs children by their attributes: a child open where the documents
+// part has its start tag held, while its content before that point has gone.
+bool KeyedByAttributes(const ComparisonRules& rules)
+{
+    for (const ComparisonRules::Unordered& rule : rules.UnorderedRules())
+    {
+        if (rule.key.Empty())
+            return false;
+        for (const UnorderedKey::Part& part : rule.key.Parts())
+            if (!part.IsAttribute())
+                return false;
+    }
+    return true;
+}
+
 // Windows serve the first difference as the classic walk finds it, and every difference unless
-// attributes are named as written, which takes the list positions of whole documents.
+// attributes are named as written, which takes the list positions of whole documents, the first
+// document holds placeholders, or unordered children pair by more than their attributes.
 bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
                ComparisonPath path)
 {
@@ -117,7 +151,8 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
         return false;
     if (ClassicWalk(options, rules))
         return true;
-    return !options.ignorePrefix;
+    // Placeholders are checked over the whole first document before anything is compared.
+    return !options.ignorePrefix && !rules.Placeholders() && KeyedByAttributes(rules);
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,
@@ -199,6 +234,7 @@ const char* KindName(DifferenceKind kind) noexcept
     case DifferenceKind::ProcessingInstruction: return "processing-instruction";
     case DifferenceKind::NodeKind: return "node-kind";
     case DifferenceKind::Name: return "name";
+    case DifferenceKind::Moved: return "moved";
     }
     return "unknown";
 }
@@ -211,6 +247,18 @@ Comparison Compare(const Document& first, const Document& second, const Options&
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path,
                         int lookAhead)
 {
+    return CompareAlongKeeping(first, second, options, path, nullptr, lookAhead);
+}
+
+Comparison CompareKeepingPlaceholders(const Document& first, const Document& second, const Options& options,
+                                      std::vector<MatchedPlaceholder>& matched)
+{
+    return CompareAlongKeeping(first, second, options, ComparisonPath::WholeLists, &matched);
+}
+
+Comparison CompareAlongKeeping(const Document& first, const Document& second, const Options& options,
+                               ComparisonPath path, std::vector<MatchedPlaceholder>* matched, int lookAhead)
+{
     Comparison comparison;
     std::optional<Failure> failure = Guarded(
         [&]() -> std::optional<Failure>
@@ -221,6 +269,7 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
             std::string problem;
             if (!rules.Build(options, problem))
                 return OptionsFailure(problem);
+            rules.KeepMatchedPlaceholders(matched);
             if (InWindows(first, second, options, rules, path))
                 CompareWindowed(first, second, options, rules, lookAhead, comparison);
             else
@@ -262,7 +311,14 @@ std::optional<Failure> Check(const Document& document)
 std::string Comparison::ClassicReport() const
 {
     std::string report;
-    Guarded(
+    ClassicReport(report);
+    return report;
+}
+
+bool Comparison::ClassicReport(std::string& report) const noexcept
+{
+    report.clear();
+    const std::optional<Failure> outOfMemory = Guarded(
         [&]() -> std::optional<Failure>
         {
             if (differences.empty())
@@ -277,7 +333,9 @@ std::string Comparison::ClassicReport() const
                 report = ClassicCountReport(ReportedName(secondName), ReportedName(firstName));
             return std::nullopt;
         });
-    return report;
+    if (outOfMemory)
+        report.clear();
+    return !outOfMemory;
 }
 
 } // namespace qelxml

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "placeholders/MatchedPlaceholder.h"
 #include <QelXmlTools/Compare.h>
+
+#include <vector>
 
 namespace qelxml
 {
@@ -21,5 +24,11 @@ enum class ComparisonPath
 // element where the documents part decides (0: the default).
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path,
                         int lookAhead = 0);
+// Compare along path, listing in matched (when not null) the placeholders of first that second matched.
+Comparison CompareAlongKeeping(const Document& first, const Document& second, const Options& options,
+                               ComparisonPath path, std::vector<MatchedPlaceholder>* matched, int lookAhead = 0);
+// Compare with both documents recorded whole, listing the placeholders of first that second matched.
+Comparison CompareKeepingPlaceholders(const Document& first, const Document& second, const Options& options,
+                                      std::vector<MatchedPlaceholder>& matched);
 
 } // namespace qelxml

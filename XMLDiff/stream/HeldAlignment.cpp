@@ -2,6 +2,7 @@
 
 #include "alignment/ChildAligner.h"
 #include "alignment/DifferenceEmitter.h"
+#include "alignment/MovedPairing.h"
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
 
@@ -31,7 +32,26 @@ void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
     NodePlaces places2(_Tree2, _Names);
     places1.CountAfter(_Fragment1.Before(), _Fragment1.OpenCount());
     places2.CountAfter(_Fragment2.Before(), _Fragment2.OpenCount());
-    DifferenceEmitter(_Matching, places1, places2, limit, comparison).Run();
+    // The first difference alone pairs no move, as on whole lists.
+    if (limit == 1)
+    {
+        DifferenceEmitter(_Matching, places1, places2, limit, comparison).Run();
+        return;
+    }
+    // Moves pair within what is held: the part's whole list first, then its moves, then the cut.
+    qelxml::Comparison part;
+    DifferenceEmitter emitter(_Matching, places1, places2, 0, part);
+    emitter.Run();
+    MovedPairing(_Matching).Apply(emitter.OnlyIn(), part.differences);
+    for (qelxml::Difference& difference : part.differences)
+    {
+        if (limit != 0 && comparison.differences.size() == limit)
+        {
+            comparison.complete = false;
+            return;
+        }
+        comparison.differences.push_back(std::move(difference));
+    }
 }
 
 std::int32_t HeldAlignment::InnermostOpen(const DocumentTree& tree, int openCount)

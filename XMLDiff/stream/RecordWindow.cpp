@@ -39,10 +39,25 @@ void RecordWindow::Pull()
 {
     LetGo();
     if (_Feed.Next(_Batch))
-        _Records.insert(_Records.end(), _Batch.begin(), _Batch.end());
+        Keep(_Batch);
     else
         _Ended = true;
     Widen();
+}
+
+void RecordWindow::Keep(RecordBatch& batch)
+{
+    // The batch's records are the window's now: without room for them, they go at once.
+    try
+    {
+        _Records.insert(_Records.end(), batch.begin(), batch.end());
+    }
+    catch (...)
+    {
+        SAX2Handler::DeleteRecords(batch.data(), static_cast<int>(batch.size()));
+        batch.clear();
+        throw;
+    }
 }
 
 void RecordWindow::Release(int count)
@@ -57,7 +72,7 @@ void RecordWindow::Release(int count)
     SAX2Handler::DeleteRecords(_Records.data(), count);
 }
 
-void RecordWindow::KeepOpenStart(void*& entry) noexcept
+void RecordWindow::KeepOpenStart(void*& entry)
 {
     const SAXEventType type = static_cast<const SAXEvent*>(entry)->GetType();
     if (type == SAXStartElementEventType)
@@ -84,7 +99,7 @@ bool RecordWindow::TakeMore()
     if (_Ended)
         return false;
     if (_Feed.Next(_Batch))
-        _Records.insert(_Records.end(), _Batch.begin(), _Batch.end());
+        Keep(_Batch);
     else
         _Ended = true;
     Widen();
@@ -108,10 +123,10 @@ void RecordWindow::Widen() noexcept
     _Cursor = EventCursor(_Records.data(), _Visible, _Relaxations);
 }
 
-std::string RecordWindow::PathOf(int position)
+NodePath RecordWindow::PathOf(int position)
 {
     for (int index = 0; index < position && index < static_cast<int>(_Records.size()); ++index)
         if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
             _Tracker.Take(*record);
-    return _Tracker.Path();
+    return _Tracker.Paths();
 }

@@ -46,7 +46,7 @@ public:
     // The position after the last Find.
     int Position() const noexcept { return _Position; }
     // The path of the record at a position the walk has reached; called once, at the end.
-    std::string PathOf(int position);
+    NodePath PathOf(int position);
 
     // Holding, for a walk that goes on after a difference: the records from where the last step
     // began are kept, the first of them at Held()[0], however many batches follow, until Resume.
@@ -72,11 +72,13 @@ private:
     void Pull();
     // Lets the records before the current step go, the positions following.
     void LetGo();
+    // Takes the records of a batch the feed handed over.
+    void Keep(RecordBatch& batch);
     // Hands the first count records to the path tracker and deletes them.
     void Release(int count);
     // A released start tag is kept while its element is open (entry is then emptied); an end
     // tag deletes the start it closes.
-    void KeepOpenStart(void*& entry) noexcept;
+    void KeepOpenStart(void*& entry);
     // Makes the cursor see the window up to the last record that no growing run can follow.
     void Widen() noexcept;
 

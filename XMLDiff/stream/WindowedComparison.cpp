@@ -28,20 +28,27 @@ HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const Relaxations& rel
     const HRESULT status = WindowedWalk(window1, window2, relaxations).Run(outcome);
     if (QELSucceeded(status) && outcome.end != WalkOutcome::End::Same)
     {
-        std::string path1 = outcome.event1 != nullptr ? window1.PathOf(outcome.position1) : std::string();
-        std::string path2 = outcome.event2 != nullptr ? window2.PathOf(outcome.position2) : std::string();
+        NodePath path1 = outcome.event1 != nullptr ? window1.PathOf(outcome.position1) : NodePath();
+        NodePath path2 = outcome.event2 != nullptr ? window2.PathOf(outcome.position2) : NodePath();
         difference = DifferenceOf(outcome, std::move(path1), std::move(path2), relaxations);
     }
     return status;
 }
 
-// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with one.
-std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& document, const Relaxations& relaxations,
-                                     unsigned threads)
+// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with
+// one, or when the system gives no thread: the result is the same either way.
+std::unique_ptr<RecordFeed> StartFeed(int number, const qelxml::Document& document, const Relaxations& relaxations,
+                                      unsigned threads, const QELIXMLSAX2Factory_var& factory)
 {
     if (threads >= 2)
-        return std::make_unique<ThreadFeed>(number, document, relaxations);
-    return std::make_unique<SteppedFeed>(number, document, relaxations);
+    {
+        auto feed = std::make_unique<ThreadFeed>(number, document, relaxations);
+        if (feed->Start(factory))
+            return feed;
+    }
+    auto feed = std::make_unique<SteppedFeed>(number, document, relaxations);
+    feed->Start(factory);
+    return feed;
 }
 
 // Runs walk over the two documents' feeds; the failure of a document comes before the walk's own
@@ -54,10 +61,8 @@ bool WalkFeeds(const qelxml::Document& first, const qelxml::Document& second, co
     QELIXMLSAX2Factory_var factory;
     if ((comparison.failure = CreateFactory(factory)))
         return false;
-    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, relaxations, threads);
-    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, relaxations, threads);
-    feed1->Start(factory);
-    feed2->Start(factory);
+    const std::unique_ptr<RecordFeed> feed1 = StartFeed(1, first, relaxations, threads, factory);
+    const std::unique_ptr<RecordFeed> feed2 = StartFeed(2, second, relaxations, threads, factory);
     const HRESULT status = walk(*feed1, *feed2);
     feed1->StopRecording();
     feed2->StopRecording();

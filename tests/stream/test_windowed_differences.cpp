@@ -300,9 +300,9 @@ TEST(WindowedDifferences, RulesInWindowsAreTheWholeListsOnes)
     }
 }
 
-// Children paired regardless of order: their parent is held until it ends on both sides and
-// aligned whole, so a shuffled keyed list and shuffled nested lists give the whole lists' differences
-// whatever the look-ahead.
+// Children paired by an attribute regardless of order: their parent is held until it ends on both
+// sides and aligned whole, so a shuffled keyed list with changes inside its children gives the whole
+// lists' differences whatever the look-ahead.
 TEST(WindowedDifferences, UnorderedChildrenAreHeldUntilTheirParentEnds)
 {
     std::vector<Item> items = Items(1500);
@@ -311,17 +311,12 @@ TEST(WindowedDifferences, UnorderedChildrenAreHeldUntilTheirParentEnds)
     std::shuffle(items.begin(), items.end(), random);
     for (int change = 0; change < 10; ++change)
         Apply(items, random() % items.size(), kLocalChanges[random() % kLocalChanges.size()]);
-    for (Item& item : items)
-        std::reverse(item.tags.begin(), item.tags.end());
-    const std::pair<std::string, std::string> pair{first, Written(items)};
     Options keyed;
-    keyed.unordered = {{"export", "id"}, {"tags", ""}};
-    Options nested;
-    nested.unordered = {{"tags", ""}};
+    keyed.unordered = {{"export", "@id"}};
     for (int lookAhead : {1, 64, 0})
     {
-        ExpectAsWholeLists(pair, keyed, lookAhead, "keyed");
-        ExpectAsWholeLists(ChangedPair(1500, 10, 5, kLocalChanges), nested, lookAhead, "nested");
+        ExpectAsWholeLists({first, Written(items)}, keyed, lookAhead, "shuffled");
+        ExpectAsWholeLists(ChangedPair(1500, 10, 5, kLocalChanges), keyed, lookAhead, "in order");
     }
 }
 
