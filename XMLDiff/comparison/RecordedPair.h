@@ -4,6 +4,7 @@
 #include "SAXEventList.h"
 #include "comparison/ParseFailure.h"
 #include "handler/AttributeNameBook.h"
+#include "handler/RecordSpans.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXXMLReader.h"
@@ -18,9 +19,10 @@
 class RecordedPair
 {
 public:
-    // With keepAttributeNames, the qualified names of prefixed attributes are noted too.
-    explicit RecordedPair(const QELXMLDiffOptions& options, bool keepAttributeNames = false)
-        : _Options(options), _KeepAttributeNames(keepAttributeNames)
+    // With keepAttributeNames, the qualified names of prefixed attributes are noted too; with
+    // keepSpans, the source bytes of every record.
+    explicit RecordedPair(const QELXMLDiffOptions& options, bool keepAttributeNames = false, bool keepSpans = false)
+        : _Options(options), _KeepAttributeNames(keepAttributeNames), _KeepSpans(keepSpans)
     {
     }
     RecordedPair(const RecordedPair&) = delete;
@@ -34,18 +36,25 @@ public:
     // The qualified names of prefixed attributes, when they were asked for.
     const AttributeNameBook& Names1() const noexcept { return _Names1; }
     const AttributeNameBook& Names2() const noexcept { return _Names2; }
+    // The source bytes of the records, when they were asked for.
+    const RecordSpans& Spans1() const noexcept { return _Spans1; }
+    const RecordSpans& Spans2() const noexcept { return _Spans2; }
     // The options the records were made under, as the walk reads them.
     QELXMLDiffOptions& Options() noexcept { return _Options; }
 
 private:
     // Parses one document into list through reader.
     std::optional<qelxml::Failure> RecordOne(int number, const qelxml::Document& document, SAXEventList& list,
-                                             QELISAXXMLReader_var& reader, AttributeNameBook& names);
+                                             QELISAXXMLReader_var& reader, AttributeNameBook& names,
+                                             RecordSpans& spans);
 
     QELXMLDiffOptions _Options;
     bool _KeepAttributeNames;
     AttributeNameBook _Names1;
     AttributeNameBook _Names2;
+    bool _KeepSpans;
+    RecordSpans _Spans1;
+    RecordSpans _Spans2;
     // Declared in creation order, so they are released in reverse: each reader goes before
     // its list, since releasing a reader destroys its recorder, which deletes the records.
     QELIXMLSAX2Factory_var _Factory;

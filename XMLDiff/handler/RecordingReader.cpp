@@ -6,7 +6,7 @@
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
-                              AttributeNameBook* names, RecordSink* sink, int batchSize)
+                              AttributeNameBook* names, RecordSink* sink, int batchSize, RecordSpans* spans)
 {
     reader = nullptr;
     if (factory == nullptr)
@@ -27,6 +27,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     creationReference = QELBaseUnknown_var::Adopt(handler);
     handler->KeepAttributeNames(names);
     handler->SetSink(sink, batchSize);
+    handler->KeepSpans(spans);
 
     contentHandler = handler;
     if (contentHandler == nullptr || QELFailed(localReader->SetContentHandler(contentHandler)))
@@ -44,6 +45,8 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     if (QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
         QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
         QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
+        return E_FAIL;
+    if (spans != nullptr && QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::BytePositionsFeature, 1)))
         return E_FAIL;
     reader = localReader;
     return S_OK;

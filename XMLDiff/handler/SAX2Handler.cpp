@@ -11,6 +11,7 @@
 #include "events/SAXStartCDATAEvent.h"
 #include "events/SAXStartElementEvent.h"
 #include "handler/AttributeNameBook.h"
+#include "handler/RecordSpans.h"
 #include "string/QELShortRuns.h"
 
 #include <cstring>
@@ -163,7 +164,16 @@ inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& colu
 
 inline void SAX2Handler::Append(void* record)
 {
-    if (_EventList->Append(record) >= _HandOverAt)
+    const int size = _EventList->Append(record);
+    if (size >= _AttendAt)
+        Attend(size);
+}
+
+void SAX2Handler::Attend(int size)
+{
+    if (_Spans != nullptr)
+        _Spans->Note(size, *_Locator.Get());
+    if (size >= _HandOverAt)
         HandOver();
 }
 
