@@ -15,6 +15,14 @@ std::optional<qelxml::Failure> RecordedPair::Record(const qelxml::Document& firs
     return RecordOne(2, second, _List2, _Reader2, _Names2, _Spans2);
 }
 
+std::optional<qelxml::Failure> RecordedPair::RecordFirst(const qelxml::Document& first)
+{
+    const HRESULT status = CreateQELIXMLSAX2Factory(_Factory, CLSID_XML4C_SAX);
+    if (QELFailed(status) || _Factory == nullptr)
+        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    return RecordOne(1, first, _List1, _Reader1, _Names1, _Spans1);
+}
+
 std::optional<qelxml::Failure> RecordedPair::RecordOne(int number, const qelxml::Document& document, SAXEventList& list,
                                                        QELISAXXMLReader_var& reader, AttributeNameBook& names,
                                                        RecordSpans& spans)

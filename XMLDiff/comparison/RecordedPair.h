@@ -30,6 +30,8 @@ public:
 
     // Parses both documents; the failure of the first that cannot be read, if any.
     std::optional<qelxml::Failure> Record(const qelxml::Document& first, const qelxml::Document& second);
+    // Parses the first document alone, for callers that read one; the second list stays empty.
+    std::optional<qelxml::Failure> RecordFirst(const qelxml::Document& first);
 
     const SAXEventList& List1() const noexcept { return _List1; }
     const SAXEventList& List2() const noexcept { return _List2; }

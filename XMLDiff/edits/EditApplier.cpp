@@ -1,0 +1,245 @@
+#include "edits/EditApplier.h"
+
+#include "alignment/RuledValues.h"
+#include "edits/MarkupText.h"
+#include "edits/StartTagScanner.h"
+#include "edits/SubtreeFingerprint.h"
+#include "string/QELUnicodeString.h"
+
+#include <algorithm>
+
+namespace
+{
+using qelxml::EditKind;
+
+std::string Utf8(std::u16string_view text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Unexpected(const char* what, const std::string& found, const std::string& expected)
+{
+    return std::string(what) + " is " + Quoted(found) + ", not " + Quoted(expected);
+}
+} // namespace
+
+EditApplier::EditApplier(EditDocument& document, bool ignoreCData) : _Document(document), _IgnoreCData(ignoreCData)
+{
+    const std::int32_t count = static_cast<std::int32_t>(_Document.Tree().Nodes().size());
+    for (std::int32_t node = 0; node < count; ++node)
+        _Nodes.emplace(_Document.Paths().Of(node), node);
+}
+
+void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
+{
+    std::vector<Splice> splices;
+    for (std::size_t index = 0; index < edits.size(); ++index)
+    {
+        Splice splice;
+        splice.edit = index;
+        if (Outcome conflict = Plan(edits[index], splice))
+            patched.conflicts.push_back(qelxml::Conflict{index, edits[index].target, std::move(*conflict)});
+        else
+            splices.push_back(std::move(splice));
+    }
+    // Inserts at one place keep the patch's order, and come before what an edit there replaces.
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b)
+                     { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
+    DropOverlaps(splices, edits, patched.conflicts);
+    std::sort(patched.conflicts.begin(), patched.conflicts.end(),
+              [](const qelxml::Conflict& a, const qelxml::Conflict& b) { return a.edit < b.edit; });
+    const std::string& bytes = _Document.Bytes().bytes;
+    std::uint64_t copied = 0;
+    for (const Splice& splice : splices)
+    {
+        patched.bytes.append(bytes, copied, splice.begin - copied);
+        patched.bytes += splice.bytes;
+        copied = splice.end;
+    }
+    patched.bytes.append(bytes, copied, std::string::npos);
+    patched.applied = splices.size();
+}
+
+void EditApplier::DropOverlaps(std::vector<Splice>& splices, const std::vector<qelxml::Edit>& edits,
+                               std::vector<qelxml::Conflict>& conflicts) const
+{
+    std::vector<Splice> kept;
+    for (Splice& splice : splices)
+    {
+        if (!kept.empty() && splice.begin < kept.back().end)
+        {
+            conflicts.push_back(qelxml::Conflict{splice.edit, edits[splice.edit].target, "overlaps another edit"});
+            continue;
+        }
+        kept.push_back(std::move(splice));
+    }
+    splices = std::move(kept);
+}
+
+EditApplier::Outcome EditApplier::Plan(const qelxml::Edit& edit, Splice& splice)
+{
+    const std::optional<std::int32_t> node = Locate(edit.target);
+    if (!node)
+        return std::string("no node at this path");
+    if (edit.kind == EditKind::Insert)
+        return Insert(*node, edit, splice);
+    if (*node < 0)
+        return std::string("the document itself cannot be changed so");
+    const SAXEventType type = _Document.Tree().Node(*node).Type();
+    switch (edit.kind)
+    {
+    case EditKind::ReplaceText:
+        if (type != SAXCharactersEventType)
+            return std::string("not a text");
+        return ReplaceText(*node, edit, splice);
+    case EditKind::SetAttribute:
+    case EditKind::RemoveAttribute:
+    case EditKind::AddAttribute:
+        if (type != SAXStartElementEventType)
+            return std::string("not an element");
+        return ChangeAttribute(*node, edit, splice);
+    case EditKind::ReplaceNode: return ReplaceNode(*node, edit, splice);
+    case EditKind::Delete:
+    case EditKind::Move: return Delete(*node, edit, splice);
+    case EditKind::Insert: break;
+    }
+    return std::string("an edit of an unknown kind");
+}
+
+std::optional<std::int32_t> EditApplier::Locate(const std::string& path) const
+{
+    if (path == "/")
+        return -1;
+    const auto found = _Nodes.find(path);
+    return found == _Nodes.end() ? std::nullopt : std::optional<std::int32_t>(found->second);
+}
+
+EditApplier::Outcome EditApplier::ReplaceText(std::int32_t node, const qelxml::Edit& edit, Splice& splice)
+{
+    const TreeNode& text = _Document.Tree().Node(node);
+    const std::string found = Utf8(JoinedText(_Document.Tree(), text));
+    if (found != edit.oldValue)
+        return Unexpected("the text", found, edit.oldValue);
+    const qelxml::ByteRange range = _Document.RangeOf(node);
+    splice.begin = range.begin;
+    splice.end = range.end;
+    bool inCData = _Document.RecordIs(text.position - 1, SAXStartCDATAEventType);
+    if (_IgnoreCData)
+    {
+        // The new text replaces whole sections: a mark left alone would open or close nothing.
+        if (inCData)
+            splice.begin = _Document.RecordRange(text.position - 1).begin;
+        if (_Document.RecordIs(text.last + 1, SAXEndCDATAEventType))
+            splice.end = _Document.RecordRange(text.last + 1).end;
+        inCData = false;
+    }
+    const std::string written = inCData ? CDataText(edit.newValue) : EscapedText(edit.newValue);
+    if (!Encode(written, !inCData, splice.bytes))
+        return std::string("the new text cannot be written in the document's encoding");
+    return std::nullopt;
+}
+
+EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qelxml::Edit& edit, Splice& splice)
+{
+    const qelxml::ByteRange tag = _Document.StartTagOf(element);
+    StartTagScanner scanner;
+    std::string name;
+    if (!scanner.Scan(_Document.Bytes(), tag.begin, tag.end) || !Encode(edit.attribute, false, name))
+        return std::string("the start tag cannot be read");
+    const StartTagScanner::Attribute* attribute = scanner.Find(_Document.Bytes(), name);
+    if (edit.kind == EditKind::AddAttribute)
+    {
+        if (attribute != nullptr)
+            return "the attribute " + edit.attribute + " is there already";
+        const char quote = scanner.Attributes().empty() ? '"' : scanner.Attributes().front().quote;
+        const std::string written = " " + edit.attribute + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
+        splice.begin = splice.end = scanner.CloseAt();
+        return Encode(written, true, splice.bytes) ? std::nullopt : Outcome("the value cannot be written");
+    }
+    if (attribute == nullptr)
+        return "no attribute " + edit.attribute;
+    std::string value;
+    _Document.Utf8Of(qelxml::ByteRange{attribute->valueBegin, attribute->valueEnd}, value);
+    value = UnescapedAttributeValue(value);
+    if (value != edit.oldValue)
+        return Unexpected("the value", value, edit.oldValue);
+    if (edit.kind == EditKind::RemoveAttribute)
+    {
+        splice.begin = attribute->spaceBegin;
+        splice.end = attribute->valueEnd + static_cast<std::uint64_t>(_Document.Bytes().unitWidth);
+        return std::nullopt;
+    }
+    splice.begin = attribute->valueBegin;
+    splice.end = attribute->valueEnd;
+    if (!Encode(EscapedAttributeValue(edit.newValue, attribute->quote), true, splice.bytes))
+        return std::string("the value cannot be written");
+    return std::nullopt;
+}
+
+EditApplier::Outcome EditApplier::ReplaceNode(std::int32_t node, const qelxml::Edit& edit, Splice& splice)
+{
+    const std::string found = _Document.Places().Of(node).node;
+    if (found != edit.oldValue)
+        return Unexpected("the node", found, edit.oldValue);
+    const qelxml::ByteRange range = _Document.RangeOf(node);
+    splice.begin = range.begin;
+    splice.end = range.end;
+    if (!Encode(edit.newValue, true, splice.bytes))
+        return std::string("the new node cannot be written in the document's encoding");
+    return std::nullopt;
+}
+
+EditApplier::Outcome EditApplier::Delete(std::int32_t node, const qelxml::Edit& edit, Splice& splice)
+{
+    if (SubtreeFingerprint(_Document.Tree().Node(node)) != edit.oldValue)
+        return std::string("the node differs from the one deleted");
+    const qelxml::ByteRange range = _Document.RangeOf(node);
+    splice.begin = range.begin;
+    splice.end = range.end;
+    return std::nullopt;
+}
+
+EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit& edit, Splice& splice)
+{
+    if (parent >= 0 && _Document.Tree().Node(parent).Type() != SAXStartElementEventType)
+        return std::string("not an element");
+    std::uint64_t spot = _Document.EndOfContent(parent);
+    if (!edit.before.empty())
+    {
+        const std::optional<std::int32_t> before = Locate(edit.before);
+        if (!before || *before < 0 || _Document.Tree().Node(*before).parent != parent)
+            return "no child at " + edit.before;
+        spot = _Document.RangeOf(*before).begin;
+    }
+    splice.begin = splice.end = spot;
+    if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, splice.bytes))
+        return std::string("the markup cannot be written in the document's encoding");
+    return std::nullopt;
+}
+
+std::string EditApplier::Declared(const std::string& markup, std::int32_t parent,
+                                  const std::vector<std::pair<std::string, std::string>>& namespaces) const
+{
+    const std::map<std::string, std::string> bindings =
+        parent >= 0 ? _Document.BindingsOf(parent) : std::map<std::string, std::string>();
+    std::string declarations;
+    for (const auto& [prefix, uri] : namespaces)
+    {
+        const auto bound = bindings.find(prefix);
+        const std::string current = bound != bindings.end() ? bound->second : std::string();
+        if (current == uri)
+            continue;
+        declarations += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" +
+                        EscapedAttributeValue(uri, '"') + "\"";
+    }
+    DocumentBytes text;
+    text.bytes = markup;
+    StartTagScanner scanner;
+    if (declarations.empty() || !scanner.Scan(text, 0, markup.size()))
+        return markup;
+    return std::string(markup).insert(scanner.CloseAt(), declarations);
+}
+
+bool EditApplier::Encode(const std::string& utf8, bool references, std::string& bytes) const
+{
+    return _Document.Codec().FromUtf8(utf8, references, bytes);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "edits/EditDocument.h"
+#include <QelXmlTools/Edits.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Applies edits to one document by splicing its bytes: each edit is located by its path, checked
+// against its old value and turned into a splice (a byte range and what replaces it); the splices of
+// the edits that do not conflict are made together, and every other byte is copied.
+class EditApplier
+{
+public:
+    // ignoreCData: CDATA marks join the text around them, so a text's range spans whole sections.
+    EditApplier(EditDocument& document, bool ignoreCData);
+
+    // Applies edits into patched (bytes, conflicts, applied).
+    void Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched);
+
+private:
+    struct Splice
+    {
+        std::uint64_t begin = 0;
+        std::uint64_t end = 0;
+        std::string bytes;
+        std::size_t edit = 0;
+    };
+    // Each returns why the edit conflicts, or nothing with its splice filled.
+    using Outcome = std::optional<std::string>;
+
+    Outcome Plan(const qelxml::Edit& edit, Splice& splice);
+    Outcome ReplaceText(std::int32_t node, const qelxml::Edit& edit, Splice& splice);
+    Outcome ChangeAttribute(std::int32_t element, const qelxml::Edit& edit, Splice& splice);
+    Outcome ReplaceNode(std::int32_t node, const qelxml::Edit& edit, Splice& splice);
+    Outcome Delete(std::int32_t node, const qelxml::Edit& edit, Splice& splice);
+    Outcome Insert(std::int32_t parent, const qelxml::Edit& edit, Splice& splice);
+    // The node at a path ("/": -1), or nothing.
+    std::optional<std::int32_t> Locate(const std::string& path) const;
+    // The markup with the declarations it needs where parent does not make them.
+    std::string Declared(const std::string& markup, std::int32_t parent,
+                         const std::vector<std::pair<std::string, std::string>>& namespaces) const;
+    // UTF-8 in the document's encoding into bytes; false when a character cannot be written.
+    bool Encode(const std::string& utf8, bool references, std::string& bytes) const;
+    // Drops the splices that overlap one before them, as conflicts.
+    void DropOverlaps(std::vector<Splice>& splices, const std::vector<qelxml::Edit>& edits,
+                      std::vector<qelxml::Conflict>& conflicts) const;
+
+    EditDocument& _Document;
+    bool _IgnoreCData;
+    std::unordered_map<std::string, std::int32_t> _Nodes;
+};

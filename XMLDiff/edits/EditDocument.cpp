@@ -1,0 +1,97 @@
+#include "edits/EditDocument.h"
+
+#include "alignment/SubtreeHashes.h"
+#include "edits/MarkupText.h"
+#include "edits/StartTagScanner.h"
+#include "events/SAXEvent.h"
+
+EditDocument::EditDocument(DocumentBytes bytes, const SAXEventList& list, const RecordSpans& spans,
+                           const AttributeNameBook& names, const QELXMLDiffOptions& options)
+    : _Bytes(std::move(bytes)), _Codec(_Bytes.encoding), _List(list), _Spans(spans), _Tree(list, options),
+      _Names(names), _Places(_Tree, _Names), _Paths(_Tree, _Places)
+{
+}
+
+HRESULT EditDocument::Build(const ComparisonRules* rules, const QELXMLDiffOptions& options)
+{
+    const HRESULT status = rules != nullptr ? _Tree.Build(*rules, _Names) : _Tree.Build();
+    if (QELSucceeded(status))
+        SubtreeHashes::Fill(_Tree, options);
+    return status;
+}
+
+qelxml::ByteRange EditDocument::RangeOf(std::int32_t node) const
+{
+    const TreeNode& tree = _Tree.Node(node);
+    return qelxml::ByteRange{_Spans.Of(tree.position).begin, _Spans.Of(tree.last).end};
+}
+
+qelxml::ByteRange EditDocument::RecordRange(int position) const
+{
+    const RecordSpans::Span span = _Spans.Of(position);
+    return qelxml::ByteRange{span.begin, span.end};
+}
+
+qelxml::ByteRange EditDocument::StartTagOf(std::int32_t element) const
+{
+    return RecordRange(_Tree.Node(element).position);
+}
+
+std::uint64_t EditDocument::EndTagOf(std::int32_t element) const
+{
+    return _Spans.Of(_Tree.Node(element).last).begin;
+}
+
+std::uint64_t EditDocument::EndOfContent(std::int32_t parent) const
+{
+    if (parent >= 0)
+        return EndTagOf(parent);
+    const std::vector<std::int32_t> top = _Tree.Children(-1);
+    return top.empty() ? _Bytes.bytes.size() : RangeOf(top.back()).end;
+}
+
+bool EditDocument::RecordIs(int position, SAXEventType type) const
+{
+    if (position < 1 || position > _List.Size())
+        return false;
+    const SAXEvent* event = static_cast<const SAXEvent*>(_List[position]);
+    return event != nullptr && event->GetType() == type;
+}
+
+bool EditDocument::Utf8Of(qelxml::ByteRange range, std::string& utf8) const
+{
+    if (range.end > _Bytes.bytes.size() || range.begin > range.end)
+        return false;
+    return _Codec.ToUtf8(std::string_view(_Bytes.bytes).substr(range.begin, range.end - range.begin), utf8);
+}
+
+std::map<std::string, std::string> EditDocument::BindingsOf(std::int32_t element) const
+{
+    std::map<std::string, std::string> bindings;
+    // The nearest declaration wins: an ancestor's does not replace it.
+    for (std::int32_t at = element; at >= 0; at = _Tree.Node(at).parent)
+        bindings.merge(DeclarationsOf(at));
+    return bindings;
+}
+
+std::map<std::string, std::string> EditDocument::DeclarationsOf(std::int32_t element) const
+{
+    std::map<std::string, std::string> declarations;
+    std::string utf8;
+    if (!Utf8Of(StartTagOf(element), utf8))
+        return declarations;
+    DocumentBytes text;
+    text.bytes = std::move(utf8);
+    StartTagScanner scanner;
+    if (!scanner.Scan(text, 0, text.bytes.size()))
+        return declarations;
+    for (const StartTagScanner::Attribute& attribute : scanner.Attributes())
+    {
+        const std::string name = text.bytes.substr(attribute.nameBegin, attribute.nameEnd - attribute.nameBegin);
+        if (name != "xmlns" && name.compare(0, 6, "xmlns:") != 0)
+            continue;
+        const std::string value = text.bytes.substr(attribute.valueBegin, attribute.valueEnd - attribute.valueBegin);
+        declarations.emplace(name.size() > 5 ? name.substr(6) : std::string(), UnescapedAttributeValue(value));
+    }
+    return declarations;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "QELXMLDiffOptions.h"
+#include "SAXEventList.h"
+#include "alignment/DocumentTree.h"
+#include "alignment/NodePlaces.h"
+#include "edits/DocumentBytes.h"
+#include "edits/EditPaths.h"
+#include "edits/TextCodec.h"
+#include "handler/AttributeNameBook.h"
+#include "handler/RecordSpans.h"
+#include "rules/ComparisonRules.h"
+#include <QelXmlTools/Edits.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// One document as edits see it: its bytes, its records with their spans, and its tree under the
+// options and rules, with the paths that edits name its nodes by. The records, spans and names belong
+// to the caller and must outlive it.
+class EditDocument
+{
+public:
+    EditDocument(DocumentBytes bytes, const SAXEventList& list, const RecordSpans& spans,
+                 const AttributeNameBook& names, const QELXMLDiffOptions& options);
+
+    EditDocument(const EditDocument&) = delete;
+    EditDocument& operator=(const EditDocument&) = delete;
+
+    // Builds the tree (under rules when they are set) and its hashes; E_FAIL for records it cannot read.
+    HRESULT Build(const ComparisonRules* rules, const QELXMLDiffOptions& options);
+
+    DocumentTree& Tree() noexcept { return _Tree; }
+    NodePlaces& Places() noexcept { return _Places; }
+    EditPaths& Paths() noexcept { return _Paths; }
+    const DocumentBytes& Bytes() const noexcept { return _Bytes; }
+    const TextCodec& Codec() const noexcept { return _Codec; }
+    const SAXEventList& List() const noexcept { return _List; }
+
+    // A node's bytes, from its first record to its last (an element's start tag to its end tag).
+    qelxml::ByteRange RangeOf(std::int32_t node) const;
+    // The bytes of the record at a 1-based list position.
+    qelxml::ByteRange RecordRange(int position) const;
+    // The bytes of an element's start tag, and where its end tag begins.
+    qelxml::ByteRange StartTagOf(std::int32_t element) const;
+    std::uint64_t EndTagOf(std::int32_t element) const;
+    // Where a child of parent (-1: the document) that stands before no other would go.
+    std::uint64_t EndOfContent(std::int32_t parent) const;
+    // Whether the record at a 1-based list position is of type.
+    bool RecordIs(int position, SAXEventType type) const;
+    // The document's bytes at range, as UTF-8; false when they cannot be converted.
+    bool Utf8Of(qelxml::ByteRange range, std::string& utf8) const;
+    // The namespace declarations in scope in an element (prefix, or empty for the default, and URI),
+    // from its own start tag and its ancestors'.
+    std::map<std::string, std::string> BindingsOf(std::int32_t element) const;
+    // The namespace declarations an element's own start tag makes.
+    std::map<std::string, std::string> DeclarationsOf(std::int32_t element) const;
+
+private:
+    DocumentBytes _Bytes;
+    TextCodec _Codec;
+    const SAXEventList& _List;
+    const RecordSpans& _Spans;
+    DocumentTree _Tree;
+    const AttributeNameBook& _Names;
+    NodePlaces _Places;
+    EditPaths _Paths;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "alignment/ChildAligner.h"
+#include "alignment/NodeMatching.h"
+#include "edits/EditDocument.h"
+#include <QelXmlTools/Edits.h>
+
+#include <cstdint>
+#include <vector>
+
+// Walks the alignment of a base and another document depth first, as the list of every difference
+// does, and turns each difference into the edit that removes it from the base.
+class EditFinder
+{
+public:
+    EditFinder(const NodeMatching& matching, EditDocument& base, EditDocument& other, std::vector<qelxml::Edit>& edits)
+        : _Matching(matching), _Aligner(matching), _Base(base), _Other(other), _Edits(edits)
+    {
+    }
+
+    // Lists the edits; false when a node's bytes cannot be read as UTF-8.
+    bool Run();
+
+private:
+    struct Frame
+    {
+        std::int32_t parent1;
+        std::int32_t parent2;
+        std::vector<AlignStep> steps;
+        std::size_t next = 0;
+    };
+
+    // The steps of two matched parents' children, arranged so that the splices keep texts apart.
+    std::vector<AlignStep> Steps(std::int32_t parent1, std::int32_t parent2) const;
+    bool Take(std::int32_t parent1, AlignStep step);
+    bool Insert(std::int32_t parent1, std::int32_t other, std::int32_t node2);
+    void Delete(std::int32_t node1);
+    bool ReplaceLeaf(std::int32_t node1, std::int32_t node2);
+    void TakeElements(std::int32_t element1, std::int32_t element2);
+    void TakeAttributes(std::int32_t element1, std::int32_t element2);
+    // The namespace declarations that the markup of node2 relies on and makes outside itself.
+    std::vector<std::pair<std::string, std::string>> NeededBindings(std::int32_t node2, const std::string& markup);
+    qelxml::Edit& Add(qelxml::EditKind kind, std::string target);
+
+    const NodeMatching& _Matching;
+    ChildAligner _Aligner;
+    EditDocument& _Base;
+    EditDocument& _Other;
+    std::vector<qelxml::Edit>& _Edits;
+    std::vector<Frame> _Frames;
+};
