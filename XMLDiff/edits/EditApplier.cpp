@@ -25,8 +25,11 @@ std::string Unexpected(const char* what, const std::string& found, const std::st
 EditApplier::EditApplier(EditDocument& document, bool ignoreCData) : _Document(document), _IgnoreCData(ignoreCData)
 {
     const std::int32_t count = static_cast<std::int32_t>(_Document.Tree().Nodes().size());
+    // A CDATA mark shares its text's path and is never a target.
     for (std::int32_t node = 0; node < count; ++node)
-        _Nodes.emplace(_Document.Paths().Of(node), node);
+        if (_Document.Tree().Node(node).Type() != SAXStartCDATAEventType &&
+            _Document.Tree().Node(node).Type() != SAXEndCDATAEventType)
+            _Nodes.emplace(_Document.Paths().Of(node), node);
 }
 
 void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
@@ -177,13 +180,18 @@ EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qe
 
 EditApplier::Outcome EditApplier::ReplaceNode(std::int32_t node, const qelxml::Edit& edit, Splice& splice)
 {
-    const std::string found = _Document.Places().Of(node).node;
-    if (found != edit.oldValue)
+    const TreeNode& replaced = _Document.Tree().Node(node);
+    if (replaced.Type() == SAXStartElementEventType)
+    {
+        if (SubtreeFingerprint(replaced) != edit.oldValue)
+            return std::string("the element differs from the one replaced");
+    }
+    else if (const std::string found = _Document.Places().Of(node).node; found != edit.oldValue)
         return Unexpected("the node", found, edit.oldValue);
     const qelxml::ByteRange range = _Document.RangeOf(node);
     splice.begin = range.begin;
     splice.end = range.end;
-    if (!Encode(edit.newValue, true, splice.bytes))
+    if (!Encode(Declared(edit.newValue, replaced.parent, edit.namespaces), true, splice.bytes))
         return std::string("the new node cannot be written in the document's encoding");
     return std::nullopt;
 }

@@ -186,8 +186,70 @@ void EditFinder::TakeElements(std::int32_t element1, std::int32_t element2)
     if (_Matching.Tree1().Node(element1).hash == _Matching.Tree2().Node(element2).hash &&
         _Matching.SubtreesEqual(element1, element2))
         return;
+    std::vector<AlignStep> steps = Steps(element1, element2);
+    // A CDATA mark is no node that a path can name, and texts that a splice would join are one text
+    // where the other document has two: such content is replaced whole.
+    const bool loneMark =
+        std::any_of(steps.begin(), steps.end(), [this](const AlignStep& step) { return IsLoneMark(step); });
+    if (loneMark || !KeepsTextsApart(element1, element2, steps))
+    {
+        ReplaceElement(element1, element2);
+        return;
+    }
     TakeAttributes(element1, element2);
-    _Frames.push_back(Frame{element1, element2, Steps(element1, element2)});
+    _Frames.push_back(Frame{element1, element2, std::move(steps)});
+}
+
+bool EditFinder::KeepsTextsApart(std::int32_t element1, std::int32_t element2,
+                                 const std::vector<AlignStep>& steps) const
+{
+    if (!_Matching.Unordered(element1, element2))
+        return true;
+    const std::vector<std::int32_t> children1 = _Base.Tree().Children(element1);
+    const auto isText = [this](std::int32_t node)
+    { return node >= 0 && _Base.Tree().Node(node).Type() == SAXCharactersEventType; };
+    std::vector<std::int32_t> takenPlaces;
+    for (const AlignStep& step : steps)
+        if (step.first < 0 && step.other >= 0)
+            takenPlaces.push_back(step.other);
+    for (const AlignStep& step : steps)
+    {
+        const bool textMoves = (step.first < 0 && _Other.Tree().Node(step.second).Type() == SAXCharactersEventType) ||
+                               (step.second < 0 && isText(step.first));
+        if (textMoves)
+            return false;
+        if (step.second >= 0 || step.first < 0)
+            continue;
+        // A deleted node between two texts joins them, unless an insert takes its place.
+        const auto at = std::find(children1.begin(), children1.end(), step.first);
+        const std::int32_t before = at == children1.begin() ? -1 : *(at - 1);
+        const std::int32_t after = at + 1 == children1.end() ? -1 : *(at + 1);
+        const bool taken = after >= 0 && std::find(takenPlaces.begin(), takenPlaces.end(), after) != takenPlaces.end();
+        if (isText(before) && isText(after) && !taken)
+            return false;
+    }
+    return true;
+}
+
+bool EditFinder::IsLoneMark(const AlignStep& step) const
+{
+    const auto isMark = [](const TreeNode& node)
+    { return node.Type() == SAXStartCDATAEventType || node.Type() == SAXEndCDATAEventType; };
+    return (step.first < 0 && isMark(_Other.Tree().Node(step.second))) ||
+           (step.second < 0 && isMark(_Base.Tree().Node(step.first)));
+}
+
+bool EditFinder::ReplaceElement(std::int32_t element1, std::int32_t element2)
+{
+    std::string markup;
+    if (!_Other.Utf8Of(_Other.RangeOf(element2), markup))
+        return false;
+    qelxml::Edit& edit = Add(EditKind::ReplaceNode, _Base.Paths().Of(element1));
+    edit.oldValue = SubtreeFingerprint(_Base.Tree().Node(element1));
+    edit.namespaces = NeededBindings(element2, markup);
+    edit.newValue = std::move(markup);
+    edit.range = _Base.RangeOf(element1);
+    return true;
 }
 
 void EditFinder::TakeAttributes(std::int32_t element1, std::int32_t element2)

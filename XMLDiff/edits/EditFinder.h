@@ -37,6 +37,13 @@ private:
     void Delete(std::int32_t node1);
     bool ReplaceLeaf(std::int32_t node1, std::int32_t node2);
     void TakeElements(std::int32_t element1, std::int32_t element2);
+    // False when, under an unordered rule, the steps would insert or delete a text, or join two texts
+    // by deleting what stands between them.
+    bool KeepsTextsApart(std::int32_t element1, std::int32_t element2, const std::vector<AlignStep>& steps) const;
+    // True for a step that inserts or deletes a CDATA mark alone.
+    bool IsLoneMark(const AlignStep& step) const;
+    // Replaces element1 whole by element2's markup.
+    bool ReplaceElement(std::int32_t element1, std::int32_t element2);
     void TakeAttributes(std::int32_t element1, std::int32_t element2);
     // The namespace declarations that the markup of node2 relies on and makes outside itself.
     std::vector<std::pair<std::string, std::string>> NeededBindings(std::int32_t node2, const std::string& markup);

@@ -30,7 +30,8 @@ enum class EditKind
     RemoveAttribute,
     // An attribute the element lacks is added with newValue.
     AddAttribute,
-    // A comment or processing instruction is replaced by the markup in newValue.
+    // A comment, a processing instruction, or an element whose content gains or loses CDATA marks,
+    // is replaced by the markup in newValue.
     ReplaceNode,
     // A node goes with its subtree.
     Delete,
@@ -69,14 +70,14 @@ struct Edit
     // For an attribute edit: the attribute's qualified name as written.
     std::string attribute;
     // What the edit expects to find, which Apply checks before it changes anything: the text
-    // (replace-text), the value (set-attribute, remove-attribute), the node's text form as Compare's
-    // places show it (replace-node), or the fingerprint of the subtree under the options (delete).
-    // Empty for add-attribute and insert.
+    // (replace-text), the value (set-attribute, remove-attribute), the text form of a comment or
+    // instruction as Compare's places show it (replace-node), or the fingerprint of the subtree under
+    // the options (delete, and replace-node of an element). Empty for add-attribute and insert.
     std::string oldValue;
     // What the edit puts there: the new text or value, or the markup of the new node (replace-node,
     // insert) as the other document has it.
     std::string newValue;
-    // For an insert: the namespace declarations the markup relies on (prefix, or empty for the
+    // For an insert or replace-node: the namespace declarations the markup relies on (prefix, or empty for the
     // default namespace, and URI) that the other document made outside it. Apply declares on the
     // inserted markup those that the document does not already make where the markup goes.
     std::vector<std::pair<std::string, std::string>> namespaces;
