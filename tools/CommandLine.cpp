@@ -31,6 +31,9 @@ enum class OptionId
     Exclude,
     Jobs,
     Threads,
+    ApplyPatch,
+    Output,
+    Partial,
     Help,
     Version
 };
@@ -76,6 +79,9 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
     {'j', "jobs", OptionId::Jobs, Argument::Required},
     {'\0', "threads", OptionId::Threads, Argument::Required},
+    {'\0', "apply", OptionId::ApplyPatch, Argument::Required},
+    {'o', "output", OptionId::Output, Argument::Required},
+    {'\0', "partial", OptionId::Partial},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
@@ -124,8 +130,10 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::Json;
     else if (value == "junit")
         line.format = OutputFormat::JUnit;
+    else if (value == "patch")
+        line.format = OutputFormat::Patch;
     else
-        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json, junit)");
+        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json, junit, patch)");
     return true;
 }
 
@@ -233,6 +241,12 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
     case OptionId::Exclude: line.excludes.push_back(value); break;
     case OptionId::Jobs: return ApplyJobs(value, line);
     case OptionId::Threads: return ApplyThreads(value, line);
+    case OptionId::ApplyPatch:
+        line.action = CommandAction::Apply;
+        line.applyPatch = value;
+        break;
+    case OptionId::Output: line.output = value; break;
+    case OptionId::Partial: line.partial = true; break;
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }
@@ -318,10 +332,19 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
     return true;
 }
 
-// Checks that exactly two files were named.
+// Checks that exactly two files were named (one to apply a patch to).
 void CheckOperands(CommandLine& line)
 {
-    if (line.files.empty())
+    if (line.action == CommandAction::Apply)
+    {
+        if (line.files.size() != 1)
+            Fail(line, line.files.empty() ? "missing operand after '--apply " + line.applyPatch + "'"
+                                          : "extra operand '" + line.files[1] + "'");
+        return;
+    }
+    if (line.output || line.partial)
+        Fail(line, std::string(line.output ? "-o" : "--partial") + " goes with --apply");
+    else if (line.files.empty())
         Fail(line, "missing operand");
     else if (line.files.size() == 1)
         Fail(line, "missing operand after '" + line.files[0] + "'");

@@ -10,6 +10,8 @@
 enum class CommandAction
 {
     Compare,
+    // --apply PATCH FILE: a patch applied to one document.
+    Apply,
     Help,
     Version,
     UsageError
@@ -21,7 +23,9 @@ enum class OutputFormat
 {
     Text,
     Json,
-    JUnit
+    JUnit,
+    // The edits that turn the first document into the second (--format=patch).
+    Patch
 };
 
 // When the text form is coloured.
@@ -66,7 +70,12 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    // The operands in command-line order; exactly two when action is Compare.
+    // --apply PATCH: the patch to apply to the one operand; -o OUT: where the result goes (unset:
+    // standard output); --partial: the edits that apply are written even when some conflict.
+    std::string applyPatch;
+    std::optional<std::string> output;
+    bool partial = false;
+    // The operands in command-line order; exactly two when action is Compare, one for Apply.
     std::vector<std::string> files;
     // For UsageError: what is wrong, without the program name.
     std::string problem;

@@ -186,3 +186,9 @@ int ComparePair(const CommandLine& line)
         options.threads = 1;
     return PrintOutcome(CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line)));
 }
+
+std::vector<std::string> ProblemsOfFailure(const Document& first, const Document& second,
+                                           const qelxml::Failure& failure)
+{
+    return FailureProblems(first, second, failure);
+}

@@ -35,6 +35,11 @@ qelxml::Options MakeOptions(const CommandLine& line);
 // The format the command line asks for each pair (nothing at all under -q).
 PairFormat SelectPairFormat(const CommandLine& line);
 
+// Why a comparison of first and second failed: one line per document with a problem (the second
+// document is read on its own when the first one stopped the comparison), or one line for the pair.
+std::vector<std::string> ProblemsOfFailure(const Document& first, const Document& second,
+                                           const qelxml::Failure& failure);
+
 // Compares two documents and formats the outcome; prints nothing. Safe on many threads at once for
 // documents read by path.
 PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,

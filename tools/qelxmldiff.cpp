@@ -4,6 +4,7 @@
 #include "PairComparison.h"
 #include "ToolOutput.h"
 #include "directory/TreeComparison.h"
+#include "patch/PatchCommands.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -46,6 +47,7 @@ int RunTool(const std::vector<std::string>& arguments)
     case CommandAction::UsageError: return UsageError(line.problem);
     case CommandAction::Help: std::fputs(kHelpText, stdout); return FinishOutput(kExitEqual);
     case CommandAction::Version: std::fputs("qelxmldiff " QEL_VERSION "\n", stdout); return FinishOutput(kExitEqual);
+    case CommandAction::Apply: return ApplyPatch(line);
     case CommandAction::Compare: break;
     }
     // A malformed pattern is a usage error, told before any document is read.

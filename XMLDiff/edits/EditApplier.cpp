@@ -22,7 +22,8 @@ std::string Unexpected(const char* what, const std::string& found, const std::st
 }
 } // namespace
 
-EditApplier::EditApplier(EditDocument& document, bool ignoreCData) : _Document(document), _IgnoreCData(ignoreCData)
+EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWhitespace)
+    : _Document(document), _IgnoreCData(ignoreCData), _IgnoreWhitespace(ignoreWhitespace)
 {
     const std::int32_t count = static_cast<std::int32_t>(_Document.Tree().Nodes().size());
     // A CDATA mark shares its text's path and is never a target.
@@ -45,7 +46,8 @@ void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched&
             splices.push_back(std::move(splice));
     }
     // Inserts at one place keep the patch's order, and come before what an edit there replaces.
-    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b)
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b)
                      { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
     DropOverlaps(splices, edits, patched.conflicts);
     std::sort(patched.conflicts.begin(), patched.conflicts.end(),
@@ -154,7 +156,8 @@ EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qe
         if (attribute != nullptr)
             return "the attribute " + edit.attribute + " is there already";
         const char quote = scanner.Attributes().empty() ? '"' : scanner.Attributes().front().quote;
-        const std::string written = " " + edit.attribute + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
+        const std::string written =
+            " " + edit.attribute + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
         splice.begin = splice.end = scanner.CloseAt();
         return Encode(written, true, splice.bytes) ? std::nullopt : Outcome("the value cannot be written");
     }
@@ -210,18 +213,38 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
 {
     if (parent >= 0 && _Document.Tree().Node(parent).Type() != SAXStartElementEventType)
         return std::string("not an element");
-    std::uint64_t spot = _Document.EndOfContent(parent);
+    std::int32_t before = -1;
     if (!edit.before.empty())
     {
-        const std::optional<std::int32_t> before = Locate(edit.before);
-        if (!before || *before < 0 || _Document.Tree().Node(*before).parent != parent)
+        const std::optional<std::int32_t> found = Locate(edit.before);
+        if (!found || *found < 0 || _Document.Tree().Node(*found).parent != parent)
             return "no child at " + edit.before;
-        spot = _Document.RangeOf(*before).begin;
+        before = *found;
     }
-    splice.begin = splice.end = spot;
-    if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, splice.bytes))
+    std::string indentation;
+    PlaceInsert(parent, before, splice, indentation);
+    std::string markup;
+    if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
+    splice.bytes = before >= 0 ? markup + indentation : indentation + markup;
     return std::nullopt;
+}
+
+void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, Splice& splice, std::string& indentation) const
+{
+    const std::vector<std::int32_t> children = _Document.Tree().Children(parent);
+    // Before a child, or after the last one where white space does not count, so that the markup
+    // stands among its siblings rather than against the end tag.
+    const std::int32_t neighbour =
+        before >= 0 ? before : (_IgnoreWhitespace && !children.empty() ? children.back() : -1);
+    const std::uint64_t spot =
+        before >= 0 ? _Document.RangeOf(before).begin
+                    : (neighbour >= 0 ? _Document.RangeOf(neighbour).end : _Document.EndOfContent(parent));
+    splice.begin = splice.end = spot;
+    if (!_IgnoreWhitespace || neighbour < 0)
+        return;
+    const qelxml::ByteRange blank = _Document.BlankBefore(_Document.RangeOf(neighbour).begin);
+    indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);
 }
 
 std::string EditApplier::Declared(const std::string& markup, std::int32_t parent,
@@ -236,8 +259,8 @@ std::string EditApplier::Declared(const std::string& markup, std::int32_t parent
         const std::string current = bound != bindings.end() ? bound->second : std::string();
         if (current == uri)
             continue;
-        declarations += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" +
-                        EscapedAttributeValue(uri, '"') + "\"";
+        declarations +=
+            " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + EscapedAttributeValue(uri, '"') + "\"";
     }
     DocumentBytes text;
     text.bytes = markup;

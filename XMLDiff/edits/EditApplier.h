@@ -15,8 +15,9 @@
 class EditApplier
 {
 public:
-    // ignoreCData: CDATA marks join the text around them, so a text's range spans whole sections.
-    EditApplier(EditDocument& document, bool ignoreCData);
+    // ignoreCData: CDATA marks join the text around them, so a text's range spans whole sections;
+    // ignoreWhitespace: inserted markup takes the indentation of its siblings.
+    EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWhitespace);
 
     // Applies edits into patched (bytes, conflicts, applied).
     void Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched);
@@ -40,6 +41,9 @@ private:
     Outcome Insert(std::int32_t parent, const qelxml::Edit& edit, Splice& splice);
     // The node at a path ("/": -1), or nothing.
     std::optional<std::int32_t> Locate(const std::string& path) const;
+    // Where an insert into parent goes, before (-1: at the end), with the white space that keeps
+    // the siblings' indentation when white space does not count.
+    void PlaceInsert(std::int32_t parent, std::int32_t before, Splice& splice, std::string& indentation) const;
     // The markup with the declarations it needs where parent does not make them.
     std::string Declared(const std::string& markup, std::int32_t parent,
                          const std::vector<std::pair<std::string, std::string>>& namespaces) const;
@@ -51,5 +55,6 @@ private:
 
     EditDocument& _Document;
     bool _IgnoreCData;
+    bool _IgnoreWhitespace;
     std::unordered_map<std::string, std::int32_t> _Nodes;
 };

@@ -37,10 +37,7 @@ qelxml::ByteRange EditDocument::StartTagOf(std::int32_t element) const
     return RecordRange(_Tree.Node(element).position);
 }
 
-std::uint64_t EditDocument::EndTagOf(std::int32_t element) const
-{
-    return _Spans.Of(_Tree.Node(element).last).begin;
-}
+std::uint64_t EditDocument::EndTagOf(std::int32_t element) const { return _Spans.Of(_Tree.Node(element).last).begin; }
 
 std::uint64_t EditDocument::EndOfContent(std::int32_t parent) const
 {
@@ -56,6 +53,20 @@ bool EditDocument::RecordIs(int position, SAXEventType type) const
         return false;
     const SAXEvent* event = static_cast<const SAXEvent*>(_List[position]);
     return event != nullptr && event->GetType() == type;
+}
+
+qelxml::ByteRange EditDocument::BlankBefore(std::uint64_t offset) const
+{
+    const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
+    std::uint64_t begin = offset;
+    while (begin >= width)
+    {
+        const std::uint32_t unit = _Bytes.UnitAt(static_cast<std::size_t>(begin - width));
+        if (unit != ' ' && unit != '\t' && unit != '\n' && unit != '\r')
+            break;
+        begin -= width;
+    }
+    return qelxml::ByteRange{begin, offset};
 }
 
 bool EditDocument::Utf8Of(qelxml::ByteRange range, std::string& utf8) const

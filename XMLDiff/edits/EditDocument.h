@@ -49,6 +49,8 @@ public:
     std::uint64_t EndOfContent(std::int32_t parent) const;
     // Whether the record at a 1-based list position is of type.
     bool RecordIs(int position, SAXEventType type) const;
+    // The white space right before offset, back to the markup before it.
+    qelxml::ByteRange BlankBefore(std::uint64_t offset) const;
     // The document's bytes at range, as UTF-8; false when they cannot be converted.
     bool Utf8Of(qelxml::ByteRange range, std::string& utf8) const;
     // The namespace declarations in scope in an element (prefix, or empty for the default, and URI),

@@ -5,6 +5,7 @@
 #include "edits/EditApplier.h"
 #include "edits/EditFinder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -83,6 +84,9 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
     const NodeMatching matching(document1.Tree(), document2.Tree(), pair.Options());
     if (!EditFinder(matching, document1, document2, edits).Run())
         return CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING);
+    // The alignment walks a list whose order does not count in its own order: edits go in the base's.
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.range.begin < b.range.begin; });
     return std::nullopt;
 }
 
@@ -102,12 +106,12 @@ std::optional<Failure> ApplyEdits(const std::vector<Edit>& edits, const Document
     EditDocument edited(std::move(bytes), pair.List1(), pair.Spans1(), pair.Names1(), pair.Options());
     if (QELFailed(edited.Build(rules.Any() ? &rules : nullptr, pair.Options())))
         return CommonFailure(E_FAIL);
-    EditApplier(edited, options.ignoreCData).Apply(edits, patched);
+    EditApplier(edited, options.ignoreCData, options.ignoreWhitespace).Apply(edits, patched);
     return std::nullopt;
 }
 
-const char* const kKindNames[] = {"replace-text",   "set-attribute", "remove-attribute", "add-attribute",
-                                  "replace-node",   "delete",        "insert",           "move"};
+const char* const kKindNames[] = {"replace-text", "set-attribute", "remove-attribute", "add-attribute",
+                                  "replace-node", "delete",        "insert",           "move"};
 } // namespace
 
 namespace qelxml

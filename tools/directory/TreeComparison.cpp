@@ -8,6 +8,7 @@
 #include "directory/TreeReport.h"
 #include "directory/TreeWalk.h"
 #include "directory/WorkerPool.h"
+#include "patch/PatchCommands.h"
 
 #include "ToolOutput.h"
 
@@ -128,6 +129,10 @@ int CompareOperands(const CommandLine& line)
         return CompareTrees(line, line.files[0], line.files[1]);
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
+    if (line.format == OutputFormat::Patch && (directory[0] || directory[1]))
+        return Trouble("--format=patch compares two files, not directories");
+    if (line.format == OutputFormat::Patch)
+        return WritePatch(line);
     if (!line.recursive || directory[0] == directory[1])
         return ComparePair(line);
     const int inDirectory = directory[0] ? 0 : 1;
