@@ -38,13 +38,16 @@ std::string DeclaredEncoding(const std::string& bytes)
 void PlanEncoding(DocumentBytes& out)
 {
     const std::string& bytes = out.bytes;
-    if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "<\0?\0", 4))
+    // Without a byte order mark, a first character of UTF-16 has a zero byte beside it.
+    const bool zeroSecond = bytes.size() >= 2 && bytes[0] != '\0' && bytes[1] == '\0';
+    const bool zeroFirst = bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] != '\0';
+    if (StartsWith(bytes, "\xFF\xFE", 2) || zeroSecond)
     {
         out.encoding = "UTF-16LE";
         out.unitWidth = 2;
         return;
     }
-    if (StartsWith(bytes, "\xFE\xFF", 2) || StartsWith(bytes, "\0<\0?", 4))
+    if (StartsWith(bytes, "\xFE\xFF", 2) || zeroFirst)
     {
         out.encoding = "UTF-16BE";
         out.unitWidth = 2;

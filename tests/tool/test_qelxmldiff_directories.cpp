@@ -341,7 +341,7 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
         {{"-r", "-j", "0", "a", "b"}, "invalid number of jobs '0' (1 to 1024)"},
         {{"-r", "-jx", "a", "b"}, "invalid number of jobs 'x' (1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
-        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit)"},
+        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit, patch)"},
     };
     for (const auto& usage : cases)
     {

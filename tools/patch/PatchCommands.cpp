@@ -90,9 +90,10 @@ int WriteFileWhole(const std::string& path, const std::string& bytes)
     return kExitEqual;
 }
 
+// Reads the patch at path, or on standard input for "-".
 bool ReadPatchFile(const std::string& path, PatchFile& patch, std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path == "-" ? "/dev/stdin" : path, std::ios::binary);
     if (!file)
     {
         problem = path + ": " + std::strerror(errno);
