@@ -127,16 +127,8 @@ EditApplier::Outcome EditApplier::ReplaceText(std::int32_t node, const qelxml::E
     const qelxml::ByteRange range = _Document.RangeOf(node);
     splice.begin = range.begin;
     splice.end = range.end;
-    bool inCData = _Document.RecordIs(text.position - 1, SAXStartCDATAEventType);
-    if (_IgnoreCData)
-    {
-        // The new text replaces whole sections: a mark left alone would open or close nothing.
-        if (inCData)
-            splice.begin = _Document.RecordRange(text.position - 1).begin;
-        if (_Document.RecordIs(text.last + 1, SAXEndCDATAEventType))
-            splice.end = _Document.RecordRange(text.last + 1).end;
-        inCData = false;
-    }
+    // Inside a section that counts, the new text stays there; joined, the range took the marks in.
+    const bool inCData = !_IgnoreCData && _Document.RecordIs(text.position - 1, SAXStartCDATAEventType);
     const std::string written = inCData ? CDataText(edit.newValue) : EscapedText(edit.newValue);
     if (!Encode(written, !inCData, splice.bytes))
         return std::string("the new text cannot be written in the document's encoding");
@@ -232,14 +224,8 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
 
 void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, Splice& splice, std::string& indentation) const
 {
-    const std::vector<std::int32_t> children = _Document.Tree().Children(parent);
-    // Before a child, or after the last one where white space does not count, so that the markup
-    // stands among its siblings rather than against the end tag.
-    const std::int32_t neighbour =
-        before >= 0 ? before : (_IgnoreWhitespace && !children.empty() ? children.back() : -1);
-    const std::uint64_t spot =
-        before >= 0 ? _Document.RangeOf(before).begin
-                    : (neighbour >= 0 ? _Document.RangeOf(neighbour).end : _Document.EndOfContent(parent));
+    const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);
+    const std::uint64_t spot = _Document.InsertSpot(parent, before, _IgnoreWhitespace);
     splice.begin = splice.end = spot;
     if (!_IgnoreWhitespace || neighbour < 0)
         return;

@@ -7,8 +7,9 @@
 
 EditDocument::EditDocument(DocumentBytes bytes, const SAXEventList& list, const RecordSpans& spans,
                            const AttributeNameBook& names, const QELXMLDiffOptions& options)
-    : _Bytes(std::move(bytes)), _Codec(_Bytes.encoding), _List(list), _Spans(spans), _Tree(list, options),
-      _Names(names), _Places(_Tree, _Names), _Paths(_Tree, _Places)
+    : _Bytes(std::move(bytes)), _Codec(_Bytes.encoding), _List(list), _Spans(spans),
+      _JoinsCData(options.IgnoreCData() != 0), _Tree(list, options), _Names(names), _Places(_Tree, _Names),
+      _Paths(_Tree, _Places)
 {
 }
 
@@ -23,7 +24,16 @@ HRESULT EditDocument::Build(const ComparisonRules* rules, const QELXMLDiffOption
 qelxml::ByteRange EditDocument::RangeOf(std::int32_t node) const
 {
     const TreeNode& tree = _Tree.Node(node);
-    return qelxml::ByteRange{_Spans.Of(tree.position).begin, _Spans.Of(tree.last).end};
+    int first = tree.position;
+    int last = tree.last;
+    if (_JoinsCData && tree.Type() == SAXCharactersEventType)
+    {
+        if (RecordIs(first - 1, SAXStartCDATAEventType))
+            --first;
+        if (RecordIs(last + 1, SAXEndCDATAEventType))
+            ++last;
+    }
+    return qelxml::ByteRange{_Spans.Of(first).begin, _Spans.Of(last).end};
 }
 
 qelxml::ByteRange EditDocument::RecordRange(int position) const
@@ -45,6 +55,22 @@ std::uint64_t EditDocument::EndOfContent(std::int32_t parent) const
         return EndTagOf(parent);
     const std::vector<std::int32_t> top = _Tree.Children(-1);
     return top.empty() ? _Bytes.bytes.size() : RangeOf(top.back()).end;
+}
+
+std::int32_t EditDocument::InsertNeighbour(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const
+{
+    if (before >= 0 || !ignoreWhitespace)
+        return before;
+    const std::vector<std::int32_t> children = _Tree.Children(parent);
+    return children.empty() ? -1 : children.back();
+}
+
+std::uint64_t EditDocument::InsertSpot(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const
+{
+    if (before >= 0)
+        return RangeOf(before).begin;
+    const std::int32_t neighbour = InsertNeighbour(parent, before, ignoreWhitespace);
+    return neighbour >= 0 ? RangeOf(neighbour).end : EndOfContent(parent);
 }
 
 bool EditDocument::RecordIs(int position, SAXEventType type) const

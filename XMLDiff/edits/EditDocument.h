@@ -38,7 +38,9 @@ public:
     const TextCodec& Codec() const noexcept { return _Codec; }
     const SAXEventList& List() const noexcept { return _List; }
 
-    // A node's bytes, from its first record to its last (an element's start tag to its end tag).
+    // A node's bytes, from its first record to its last (an element's start tag to its end tag); where
+    // CDATA marks join the text around them, a text's range takes in the marks at its ends, so that
+    // replacing it leaves no mark that opens or closes nothing.
     qelxml::ByteRange RangeOf(std::int32_t node) const;
     // The bytes of the record at a 1-based list position.
     qelxml::ByteRange RecordRange(int position) const;
@@ -47,6 +49,12 @@ public:
     std::uint64_t EndTagOf(std::int32_t element) const;
     // Where a child of parent (-1: the document) that stands before no other would go.
     std::uint64_t EndOfContent(std::int32_t parent) const;
+    // The sibling whose indentation an insert into parent before a child (-1: at the end) takes when
+    // white space does not count (-1: none), and the spot where the insert goes: before the child,
+    // or then after the last child, so that the markup stands among its siblings, not against the
+    // end tag.
+    std::int32_t InsertNeighbour(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;
+    std::uint64_t InsertSpot(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;
     // Whether the record at a 1-based list position is of type.
     bool RecordIs(int position, SAXEventType type) const;
     // The white space right before offset, back to the markup before it.
@@ -64,6 +72,7 @@ private:
     TextCodec _Codec;
     const SAXEventList& _List;
     const RecordSpans& _Spans;
+    bool _JoinsCData;
     DocumentTree _Tree;
     const AttributeNameBook& _Names;
     NodePlaces _Places;

@@ -31,8 +31,9 @@ std::set<std::string> UsedPrefixes(const std::string& markup)
     for (std::size_t at = markup.find('<'); at != std::string::npos; at = markup.find('<', at + 1))
     {
         static const char* const kSkipped[][2] = {{"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}};
-        const auto skipped = std::find_if(std::begin(kSkipped), std::end(kSkipped), [&](const auto& pair)
-                                          { return markup.compare(at, std::strlen(pair[0]), pair[0]) == 0; });
+        const auto skipped =
+            std::find_if(std::begin(kSkipped), std::end(kSkipped),
+                         [&](const auto& pair) { return markup.compare(at, std::strlen(pair[0]), pair[0]) == 0; });
         if (skipped != std::end(kSkipped))
         {
             at = markup.find((*skipped)[1], at);
@@ -143,7 +144,7 @@ bool EditFinder::Insert(std::int32_t parent1, std::int32_t other, std::int32_t n
     if (!_Other.Utf8Of(_Other.RangeOf(node2), markup))
         return false;
     qelxml::Edit& edit = Add(EditKind::Insert, _Base.Paths().Of(parent1));
-    const std::uint64_t spot = other >= 0 ? _Base.RangeOf(other).begin : _Base.EndOfContent(parent1);
+    const std::uint64_t spot = _Base.InsertSpot(parent1, other, _IgnoreWhitespace);
     if (other >= 0)
         edit.before = _Base.Paths().Of(other);
     edit.range = qelxml::ByteRange{spot, spot};
@@ -282,8 +283,7 @@ void EditFinder::TakeAttributes(std::int32_t element1, std::int32_t element2)
         {
             const CanonicalAttribute& attribute = attributes2[at2++].attribute;
             qelxml::Edit& edit = Add(EditKind::AddAttribute, _Base.Paths().Of(element1));
-            edit.attribute =
-                AttributeName(_Other.Places().AttributeOf(element2, attribute.name, attribute.value).path);
+            edit.attribute = AttributeName(_Other.Places().AttributeOf(element2, attribute.name, attribute.value).path);
             edit.newValue = Utf8(attribute.value);
             edit.range = _Base.StartTagOf(element1);
         }
@@ -303,7 +303,7 @@ void EditFinder::TakeAttributes(std::int32_t element1, std::int32_t element2)
 }
 
 std::vector<std::pair<std::string, std::string>> EditFinder::NeededBindings(std::int32_t node2,
-                                                                           const std::string& markup)
+                                                                            const std::string& markup)
 {
     std::vector<std::pair<std::string, std::string>> needed;
     const std::int32_t parent2 = _Other.Tree().Node(node2).parent;

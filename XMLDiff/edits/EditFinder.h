@@ -13,8 +13,11 @@
 class EditFinder
 {
 public:
-    EditFinder(const NodeMatching& matching, EditDocument& base, EditDocument& other, std::vector<qelxml::Edit>& edits)
-        : _Matching(matching), _Aligner(matching), _Base(base), _Other(other), _Edits(edits)
+    // ignoreWhitespace places inserts as Apply does under it.
+    EditFinder(const NodeMatching& matching, EditDocument& base, EditDocument& other, bool ignoreWhitespace,
+               std::vector<qelxml::Edit>& edits)
+        : _Matching(matching), _Aligner(matching), _Base(base), _Other(other), _IgnoreWhitespace(ignoreWhitespace),
+          _Edits(edits)
     {
     }
 
@@ -53,6 +56,7 @@ private:
     ChildAligner _Aligner;
     EditDocument& _Base;
     EditDocument& _Other;
+    bool _IgnoreWhitespace;
     std::vector<qelxml::Edit>& _Edits;
     std::vector<Frame> _Frames;
 };
