@@ -214,7 +214,9 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
         before = *found;
     }
     std::string indentation;
-    PlaceInsert(parent, before, splice, indentation);
+    // A text, or a run that CDATA marks join, takes no indentation: it would join it.
+    const bool text = edit.newValue.compare(0, 1, "<") != 0 || edit.newValue.compare(0, 9, "<![CDATA[") == 0;
+    PlaceInsert(parent, before, text, splice, indentation);
     std::string markup;
     if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
@@ -222,12 +224,14 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
     return std::nullopt;
 }
 
-void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, Splice& splice, std::string& indentation) const
+void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
+                              std::string& indentation) const
 {
+    const qelxml::ByteRange range = _Document.InsertRange(parent, before, _IgnoreWhitespace, text);
+    splice.begin = range.begin;
+    splice.end = range.end;
     const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);
-    const std::uint64_t spot = _Document.InsertSpot(parent, before, _IgnoreWhitespace);
-    splice.begin = splice.end = spot;
-    if (!_IgnoreWhitespace || neighbour < 0)
+    if (!_IgnoreWhitespace || text || neighbour < 0)
         return;
     const qelxml::ByteRange blank = _Document.BlankBefore(_Document.RangeOf(neighbour).begin);
     indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);

@@ -65,12 +65,25 @@ std::int32_t EditDocument::InsertNeighbour(std::int32_t parent, std::int32_t bef
     return children.empty() ? -1 : children.back();
 }
 
-std::uint64_t EditDocument::InsertSpot(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const
+qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace,
+                                            bool text) const
 {
-    if (before >= 0)
-        return RangeOf(before).begin;
+    if (ignoreWhitespace && text)
+    {
+        // Only a blank text, which is no node: white space that ends a text is the text's.
+        const qelxml::ByteRange blank = BlankBefore(before >= 0 ? RangeOf(before).begin : EndOfContent(parent));
+        const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
+        if (blank.begin >= width && _Bytes.UnitAt(static_cast<std::size_t>(blank.begin - width)) == '>')
+            return blank;
+        return qelxml::ByteRange{blank.end, blank.end};
+    }
     const std::int32_t neighbour = InsertNeighbour(parent, before, ignoreWhitespace);
-    return neighbour >= 0 ? RangeOf(neighbour).end : EndOfContent(parent);
+    std::uint64_t spot = EndOfContent(parent);
+    if (before >= 0)
+        spot = RangeOf(before).begin;
+    else if (neighbour >= 0)
+        spot = RangeOf(neighbour).end;
+    return qelxml::ByteRange{spot, spot};
 }
 
 bool EditDocument::RecordIs(int position, SAXEventType type) const

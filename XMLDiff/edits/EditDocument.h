@@ -50,11 +50,12 @@ public:
     // Where a child of parent (-1: the document) that stands before no other would go.
     std::uint64_t EndOfContent(std::int32_t parent) const;
     // The sibling whose indentation an insert into parent before a child (-1: at the end) takes when
-    // white space does not count (-1: none), and the spot where the insert goes: before the child,
-    // or then after the last child, so that the markup stands among its siblings, not against the
-    // end tag.
+    // white space does not count (-1: none).
     std::int32_t InsertNeighbour(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;
-    std::uint64_t InsertSpot(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;
+    // Where an insert into parent before a child (-1: at the end) goes: before the child, or, when
+    // white space does not count, after the last child, so that the markup stands among its siblings,
+    // not against the end tag. An inserted text there replaces the blank text it would join.
+    qelxml::ByteRange InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace, bool text) const;
     // Whether the record at a 1-based list position is of type.
     bool RecordIs(int position, SAXEventType type) const;
     // The white space right before offset, back to the markup before it.

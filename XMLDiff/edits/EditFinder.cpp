@@ -144,10 +144,10 @@ bool EditFinder::Insert(std::int32_t parent1, std::int32_t other, std::int32_t n
     if (!_Other.Utf8Of(_Other.RangeOf(node2), markup))
         return false;
     qelxml::Edit& edit = Add(EditKind::Insert, _Base.Paths().Of(parent1));
-    const std::uint64_t spot = _Base.InsertSpot(parent1, other, _IgnoreWhitespace);
+    const bool text = _Other.Tree().Node(node2).Type() == SAXCharactersEventType;
     if (other >= 0)
         edit.before = _Base.Paths().Of(other);
-    edit.range = qelxml::ByteRange{spot, spot};
+    edit.range = _Base.InsertRange(parent1, other, _IgnoreWhitespace, text);
     if (_Other.Tree().Node(node2).Type() == SAXStartElementEventType)
         edit.namespaces = NeededBindings(node2, markup);
     edit.newValue = std::move(markup);
