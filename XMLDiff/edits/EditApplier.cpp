@@ -49,6 +49,7 @@ void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched&
     std::stable_sort(splices.begin(), splices.end(),
                      [](const Splice& a, const Splice& b)
                      { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
+    JoinInserts(splices);
     DropOverlaps(splices, edits, patched.conflicts);
     std::sort(patched.conflicts.begin(), patched.conflicts.end(),
               [](const qelxml::Conflict& a, const qelxml::Conflict& b) { return a.edit < b.edit; });
@@ -57,11 +58,27 @@ void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched&
     for (const Splice& splice : splices)
     {
         patched.bytes.append(bytes, copied, splice.begin - copied);
-        patched.bytes += splice.bytes;
+        patched.bytes += splice.opening + splice.bytes + splice.closing;
         copied = splice.end;
     }
     patched.bytes.append(bytes, copied, std::string::npos);
-    patched.applied = splices.size();
+    patched.applied = edits.size() - patched.conflicts.size();
+}
+
+void EditApplier::JoinInserts(std::vector<Splice>& splices)
+{
+    std::vector<Splice> joined;
+    for (Splice& splice : splices)
+    {
+        if (!joined.empty() && !splice.closing.empty() && joined.back().closing == splice.closing &&
+            joined.back().begin == splice.begin && joined.back().end == splice.end)
+        {
+            joined.back().bytes += splice.bytes;
+            continue;
+        }
+        joined.push_back(std::move(splice));
+    }
+    splices = std::move(joined);
 }
 
 void EditApplier::DropOverlaps(std::vector<Splice>& splices, const std::vector<qelxml::Edit>& edits,
@@ -221,6 +238,15 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
     if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
     splice.bytes = before >= 0 ? markup + indentation : indentation + markup;
+    if (parent >= 0 && _Document.IsEmptyElementTag(parent))
+    {
+        // <a/> becomes <a>markup</a>; the end tag's name is the start tag's, as written.
+        std::string close;
+        if (!Encode(">", false, splice.opening) || !Encode("</", false, close))
+            return std::string("the markup cannot be written in the document's encoding");
+        std::string greater = splice.opening;
+        splice.closing = close + _Document.NameBytesOf(parent) + greater;
+    }
     return std::nullopt;
 }
 

@@ -29,6 +29,9 @@ private:
         std::uint64_t end = 0;
         std::string bytes;
         std::size_t edit = 0;
+        // What an insert into an empty-element tag writes around its markup: ">" and the end tag.
+        std::string opening;
+        std::string closing;
     };
     // Each returns why the edit conflicts, or nothing with its splice filled.
     using Outcome = std::optional<std::string>;
@@ -50,6 +53,8 @@ private:
                          const std::vector<std::pair<std::string, std::string>>& namespaces) const;
     // UTF-8 in the document's encoding into bytes; false when a character cannot be written.
     bool Encode(const std::string& utf8, bool references, std::string& bytes) const;
+    // Joins the inserts into one empty-element tag, which all replace its "/>".
+    static void JoinInserts(std::vector<Splice>& splices);
     // Drops the splices that overlap one before them, as conflicts.
     void DropOverlaps(std::vector<Splice>& splices, const std::vector<qelxml::Edit>& edits,
                       std::vector<qelxml::Conflict>& conflicts) const;

@@ -65,9 +65,35 @@ std::int32_t EditDocument::InsertNeighbour(std::int32_t parent, std::int32_t bef
     return children.empty() ? -1 : children.back();
 }
 
+bool EditDocument::IsEmptyElementTag(std::int32_t element) const
+{
+    const RecordSpans::Span end = _Spans.Of(_Tree.Node(element).last);
+    return end.begin == end.end;
+}
+
+std::string EditDocument::NameBytesOf(std::int32_t element) const
+{
+    const qelxml::ByteRange tag = StartTagOf(element);
+    const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
+    std::uint64_t end = tag.begin + width;
+    while (end < tag.end)
+    {
+        const std::uint32_t unit = _Bytes.UnitAt(static_cast<std::size_t>(end));
+        if (unit == ' ' || unit == '\t' || unit == '\n' || unit == '\r' || unit == '/' || unit == '>')
+            break;
+        end += width;
+    }
+    return _Bytes.bytes.substr(tag.begin + width, end - tag.begin - width);
+}
+
 qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace,
                                             bool text) const
 {
+    if (parent >= 0 && IsEmptyElementTag(parent))
+    {
+        const qelxml::ByteRange tag = StartTagOf(parent);
+        return qelxml::ByteRange{tag.end - 2 * static_cast<std::uint64_t>(_Bytes.unitWidth), tag.end};
+    }
     if (ignoreWhitespace && text)
     {
         // Only a blank text, which is no node: white space that ends a text is the text's.

@@ -49,6 +49,11 @@ public:
     std::uint64_t EndTagOf(std::int32_t element) const;
     // Where a child of parent (-1: the document) that stands before no other would go.
     std::uint64_t EndOfContent(std::int32_t parent) const;
+    // True for an element written as one empty-element tag (<a/>), into which an insert goes in place
+    // of its "/>".
+    bool IsEmptyElementTag(std::int32_t element) const;
+    // The bytes of an element's name in its start tag, in the document's encoding.
+    std::string NameBytesOf(std::int32_t element) const;
     // The sibling whose indentation an insert into parent before a child (-1: at the end) takes when
     // white space does not count (-1: none).
     std::int32_t InsertNeighbour(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;
