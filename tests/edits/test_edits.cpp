@@ -114,6 +114,14 @@ TEST(PatchEdits, ChangedValuesKeepTheirQuotesAndEverythingElseItsBytes)
     EXPECT_EQ(patched, other);
 }
 
+TEST(PatchEdits, InsertsIntoAnEmptyElementTagWriteItsEndTag)
+{
+    const std::string base = "<r><a x='1'/><e/></r>";
+    const std::string other = "<r><a x='2'><b/>t<c/></a><e/></r>";
+    EXPECT_EQ(ExpectPatchRoundTrips(base, other, CompareOptions(0, 0)), other);
+    EXPECT_EQ(ExpectPatchRoundTrips(base, other, CompareOptions(WS, 0)), other);
+}
+
 TEST(PatchEdits, KeyedStepsNameListItemsByTheirKey)
 {
     const std::string other = Replaced(kBase, "qty=\"10\"", "qty=\"12\"");
