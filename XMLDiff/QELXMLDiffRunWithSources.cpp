@@ -51,7 +51,8 @@ HRESULT WalkAndReport(const SAXEventList& list1, const SAXEventList& list2, cons
     HRESULT status = S_OK;
     if (QELIsNamedInputSource(source1.Get()) && QELIsNamedInputSource(source2.Get()))
     {
-        status = FastWalk(list1, list2, options).Run(outcome);
+        // Named sources run no code of a caller's: the options stay as they are for the walk.
+        status = FastWalk(list1, list2, Relaxations::Of(options)).Run(outcome);
         if (outcome.end != WalkOutcome::End::Same)
             PrintOutcome(outcome, NameOf(source1), NameOf(source2));
     }

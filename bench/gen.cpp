@@ -12,6 +12,7 @@
 // that each contain non-whitespace, so varying CDATA marks per segment never
 // creates or removes a whitespace-only piece.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -1136,28 +1137,19 @@ void writeChanged(const std::string& dir, const char* name, const std::vector<ui
 // c.xml is a.xml with the byte at `pos` (an ASCII letter in text) changed.
 void writeC(const std::string& dir, uint64_t pos) { writeChanged(dir, "c.xml", {pos}); }
 
-// d.xml is a.xml with `count` letters changed, spread evenly over `letters`.
-void writeD(const std::string& dir, const std::vector<uint64_t>& letters, uint64_t count)
-{
-    if (count > letters.size())
-        die("--changes is more than the text segments");
-    std::vector<uint64_t> positions;
-    for (uint64_t i = 0; i < count; ++i)
-        positions.push_back(letters[(2 * i + 1) * letters.size() / (2 * count)]);
-    writeChanged(dir, "d.xml", positions);
-}
-
 void usage(std::FILE* to)
 {
     std::fprintf(to, "usage: qel_bench_gen --size BYTES --seed N --out DIR\n"
                      "                     [--shape doc|attrs|text|deep] [--count N]\n"
-                     "                     [--changes N] [--pairs N]\n"
+                     "                     [--changes N] [--pairs N] [--shuffle N]\n"
                      "Writes DIR/a.xml (about BYTES bytes), DIR/b.xml (equivalent\n"
                      "under all relaxations) and DIR/c.xml (one text character\n"
                      "changed near the end). --count sets the number of attributes\n"
                      "(attrs) or nesting levels (deep) instead of deriving it from\n"
                      "--size. --changes N (shape doc) also writes DIR/d.xml: a.xml\n"
-                     "with N text characters changed, spread evenly. --pairs N also\n"
+                     "with N text characters changed, spread evenly. --shuffle N\n"
+                     "(shape doc) also writes DIR/f.xml: a.xml with the root's\n"
+                     "children shuffled within runs of N. --pairs N also\n"
                      "copies a.xml and b.xml into N pairs of files, DIR/tree-a/dK/fM.xml\n"
                      "and DIR/tree-b/dK/fM.xml, 100 to a folder.\n");
 }
@@ -1212,6 +1204,52 @@ void writeTrees(const std::string& out, uint64_t pairs)
     }
 }
 
+// f.xml is a.xml with the root's children shuffled within runs of `run`: the same content, moved a
+// little, as a list whose order does not matter looks after a rewrite. A child is a line at the
+// root's indentation (two spaces) up to the next such line; the root's end tag stays last.
+void writeF(const std::string& dir, uint64_t run, uint64_t seed)
+{
+    const std::string a = readFile(dir + "/a.xml");
+    const size_t first = a.find("\n  <");
+    const size_t end = a.rfind("\n</");
+    if (first == std::string::npos || end == std::string::npos || end < first)
+        die("internal: no root children in a.xml");
+    std::vector<std::string_view> children;
+    for (size_t from = first; from < end;)
+    {
+        size_t next = a.find("\n  <", from + 1);
+        while (next != std::string::npos && next < end && a[next + 4] == '/')
+            next = a.find("\n  <", next + 1);
+        if (next == std::string::npos || next > end)
+            next = end;
+        children.emplace_back(a.data() + from, next - from);
+        from = next;
+    }
+    Rng rng(seed ^ 0xF00Dull);
+    for (size_t start = 0; start < children.size(); start += run)
+    {
+        const size_t count = std::min<size_t>(run, children.size() - start);
+        for (size_t i = count; i > 1; --i)
+            std::swap(children[start + i - 1], children[start + rng.below(static_cast<uint32_t>(i))]);
+    }
+    Out f(dir + "/f.xml");
+    f.put(std::string_view(a.data(), first));
+    for (std::string_view child : children)
+        f.put(child);
+    f.put(std::string_view(a.data() + end, a.size() - end));
+    f.close();
+}
+
+// d.xml is a.xml with `count` letters changed, spread evenly over `letters`.
+void writeD(const std::string& dir, const std::vector<uint64_t>& letters, uint64_t count)
+{
+    if (count > letters.size())
+        die("--changes is more than the text segments");
+    std::vector<uint64_t> positions;
+    for (uint64_t i = 0; i < count; ++i)
+        positions.push_back(letters[(2 * i + 1) * letters.size() / (2 * count)]);
+    writeChanged(dir, "d.xml", positions);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -1221,6 +1259,7 @@ int main(int argc, char** argv)
     uint64_t count = 0;
     uint64_t changes = 0;
     uint64_t pairs = 0;
+    uint64_t shuffle = 0;
     std::string out;
     std::string shape = "doc";
     for (int i = 1; i < argc; ++i)
@@ -1247,6 +1286,8 @@ int main(int argc, char** argv)
             changes = parseNum(v, "changes");
         else if (arg == "--pairs")
             pairs = parseNum(v, "pairs");
+        else if (arg == "--shuffle")
+            shuffle = parseNum(v, "shuffle");
         else if (arg == "--out")
             out = v;
         else if (arg == "--shape")
@@ -1277,6 +1318,8 @@ int main(int argc, char** argv)
         letterPos = g.letterPos_;
         if (changes)
             writeD(out, g.letters_, changes);
+        if (shuffle)
+            writeF(out, shuffle, seed);
     }
     else
     {

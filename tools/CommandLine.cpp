@@ -94,14 +94,20 @@ bool Fail(CommandLine& line, const std::string& problem)
     return false;
 }
 
+// A bad value: names the flag as given, the value, and what it should have been.
+bool FailValue(CommandLine& line, const std::string& flag, const std::string& value, const std::string& why)
+{
+    return Fail(line, "invalid argument '" + value + "' for '" + flag + "' (" + why + ")");
+}
+
 // Reads a number of jobs: a decimal number from 1 to 1024.
-bool ApplyJobs(const std::string& value, CommandLine& line)
+bool ApplyJobs(const std::string& flag, const std::string& value, CommandLine& line)
 {
     const bool digits =
         !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
     const unsigned jobs = digits ? static_cast<unsigned>(std::stoul(value)) : 0;
     if (jobs == 0 || jobs > 1024)
-        return Fail(line, "invalid number of jobs '" + value + "' (1 to 1024)");
+        return FailValue(line, flag, value, "a count of pairs from 1 to 1024");
     line.jobs = jobs;
     return true;
 }
@@ -115,10 +121,13 @@ bool ParseCount(const std::string& text, std::size_t& count)
     return true;
 }
 
-bool ApplyCount(const char* option, const std::string& value, std::size_t& count, CommandLine& line)
+bool ApplyCount(const std::string& flag, const std::string& value, const char* why, std::optional<std::size_t>& count,
+                CommandLine& line)
 {
-    if (!ParseCount(value, count))
-        return Fail(line, "invalid argument '" + value + "' for '--" + option + "'");
+    std::size_t parsed = 0;
+    if (!ParseCount(value, parsed))
+        return FailValue(line, flag, value, why);
+    count = parsed;
     return true;
 }
 
@@ -133,7 +142,7 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
     else if (value == "patch")
         line.format = OutputFormat::Patch;
     else
-        return Fail(line, "invalid argument '" + value + "' for '--format' (valid: text, json, junit, patch)");
+        return FailValue(line, "--format", value, "valid: text, json, junit, patch");
     return true;
 }
 
@@ -146,7 +155,7 @@ bool ApplyColor(const std::string& value, CommandLine& line)
     else if (value == "never")
         line.color = ColorWhen::Never;
     else
-        return Fail(line, "invalid argument '" + value + "' for '--color' (valid: auto, always, never)");
+        return FailValue(line, "--color", value, "valid: auto, always, never");
     return true;
 }
 
@@ -188,24 +197,23 @@ bool ApplyNumeric(const std::string& value, CommandLine& line)
     const double tolerance = std::strtod(value.c_str(), &end);
     if (end != value.c_str() + value.size() || !std::isfinite(tolerance) || tolerance < 0 ||
         value.find_first_not_of("0123456789.eE+-") != std::string::npos)
-        return Fail(line, "invalid argument '" + value + "' for '--numeric' (a number of at least 0)");
+        return FailValue(line, "--numeric", value, "a decimal number of at least 0");
     line.numericTolerance = tolerance;
     return true;
 }
 
-// --threads N: a positive count.
+// --threads N: 1 or 2, the only ways a comparison runs.
 bool ApplyThreads(const std::string& value, CommandLine& line)
 {
-    std::size_t threads = 0;
-    if (!ParseCount(value, threads) || threads == 0)
-        return Fail(line, "invalid argument '" + value + "' for '--threads' (a count of at least 1)");
-    line.threads = threads > 2 ? 2u : static_cast<unsigned>(threads);
+    if (value != "1" && value != "2")
+        return FailValue(line, "--threads", value, "1 or 2");
+    line.threads = value == "1" ? 1u : 2u;
     return true;
 }
 
-// Records the option with its argument (empty when it has none); false when it ends the parse
-// (help, version, a bad argument).
-bool Apply(OptionId id, const std::string& value, CommandLine& line)
+// Records the option, given as flag, with its argument (empty when it has none); false when it ends
+// the parse (help, version, a bad argument).
+bool Apply(OptionId id, const std::string& flag, const std::string& value, CommandLine& line)
 {
     switch (id)
     {
@@ -220,15 +228,8 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
         break;
     case OptionId::Quiet: line.quiet = true; break;
     case OptionId::All: line.maxDifferences = 0; break;
-    case OptionId::Max:
-    {
-        std::size_t count = 0;
-        if (!ApplyCount("max", value, count, line))
-            return false;
-        line.maxDifferences = count;
-        break;
-    }
-    case OptionId::Width: return ApplyCount("width", value, line.width, line);
+    case OptionId::Max: return ApplyCount(flag, value, "a count of differences, 0 for all", line.maxDifferences, line);
+    case OptionId::Width: return ApplyCount(flag, value, "a count of characters, 0 for no cut", line.width, line);
     case OptionId::Format: return ApplyFormat(value, line);
     case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Ignore: line.ignore.push_back(value); break;
@@ -239,7 +240,7 @@ bool Apply(OptionId id, const std::string& value, CommandLine& line)
     case OptionId::Recursive: line.recursive = true; break;
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;
-    case OptionId::Jobs: return ApplyJobs(value, line);
+    case OptionId::Jobs: return ApplyJobs(flag, value, line);
     case OptionId::Threads: return ApplyThreads(value, line);
     case OptionId::ApplyPatch:
         line.action = CommandAction::Apply;
@@ -294,15 +295,19 @@ bool ParseLongOption(const std::string& argument, const std::string*& next, Comm
         return Fail(line, "option '--" + name + "' is ambiguous; possibilities:" + candidates);
     if (equals != std::string::npos && found->argument == Argument::None)
         return Fail(line, "option '--" + std::string(found->longName) + "' doesn't allow an argument");
+    const std::string flag = "--" + std::string(found->longName);
+    // "--numeric=" is not "--numeric": an empty value is a mistake, not the default.
+    if (equals != std::string::npos && equals + 1 == argument.size() && found->argument == Argument::Optional)
+        return FailValue(line, flag, std::string(), "a value after '=', or no '='");
     if (equals != std::string::npos)
-        return Apply(found->id, argument.substr(equals + 1), line);
+        return Apply(found->id, flag, argument.substr(equals + 1), line);
     if (found->argument == Argument::Required)
     {
         if (next == nullptr)
-            return Fail(line, "option '--" + std::string(found->longName) + "' requires an argument");
-        return Apply(found->id, TakeNext(next), line);
+            return Fail(line, "option '" + flag + "' requires an argument");
+        return Apply(found->id, flag, TakeNext(next), line);
     }
-    return Apply(found->id, std::string(), line);
+    return Apply(found->id, flag, std::string(), line);
 }
 
 // Applies each letter of a group such as "-wc"; a letter that takes an argument takes the rest of
@@ -317,17 +322,18 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
                 found = &spec;
         if (found == nullptr)
             return Fail(line, std::string("invalid option -- '") + argument[index] + "'");
+        const std::string flag = std::string("-") + argument[index];
         if (found->argument != Argument::Required)
         {
-            if (!Apply(found->id, std::string(), line))
+            if (!Apply(found->id, flag, std::string(), line))
                 return false;
             continue;
         }
         if (index + 1 < argument.size())
-            return Apply(found->id, argument.substr(index + 1), line);
+            return Apply(found->id, flag, argument.substr(index + 1), line);
         if (next == nullptr)
             return Fail(line, std::string("option requires an argument -- '") + argument[index] + "'");
-        return Apply(found->id, TakeNext(next), line);
+        return Apply(found->id, flag, TakeNext(next), line);
     }
     return true;
 }

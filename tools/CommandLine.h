@@ -51,8 +51,9 @@ struct CommandLine
     unsigned threads = 2;
     // How many differences to list: --all (0, every one) or --max N; unset, the classic report.
     std::optional<std::size_t> maxDifferences;
-    // Where the text form cuts a long node (--width N, 0: never).
-    std::size_t width = 200;
+    // Where the text form cuts a long node (--width N, 0: never); unset, the list cuts at 200
+    // characters and the classic report not at all.
+    std::optional<std::size_t> width;
     OutputFormat format = OutputFormat::Text;
     ColorWhen color = ColorWhen::Never;
     // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),

@@ -2,6 +2,7 @@
 
 #include "OriginStream.h"
 #include "ToolOutput.h"
+#include "output/ClassicText.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 
@@ -25,7 +26,7 @@ struct OperandDocument
     std::unique_ptr<OriginStream> stream;
     std::optional<qelxml::Document> document;
 
-    explicit OperandDocument(const Document& operand)
+    explicit OperandDocument(const Operand& operand)
     {
         if (operand.ReadByPath())
         {
@@ -54,7 +55,7 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
 
 // Why the comparison failed: one line per document with a problem (the second document is read on
 // its own when the first one stopped the comparison), or one line for the pair.
-std::vector<std::string> FailureProblems(const Document& first, const Document& second, const qelxml::Failure& failure)
+std::vector<std::string> FailureProblems(const Operand& first, const Operand& second, const qelxml::Failure& failure)
 {
     const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
     if (problem.empty())
@@ -84,23 +85,15 @@ int ExitStatus(qelxml::Verdict verdict)
     return kExitTrouble;
 }
 
+// Where the list cuts a long node unless --width says.
+constexpr std::size_t kListWidth = 200;
+
 bool UsesColor(ColorWhen when)
 {
     if (when != ColorWhen::Auto)
         return when == ColorWhen::Always;
     const char* noColor = std::getenv("NO_COLOR");
     return (noColor == nullptr || *noColor == '\0') && isatty(STDOUT_FILENO) == 1;
-}
-
-// The classic report of a differing pair, ending in a newline; nothing for other verdicts.
-std::string ClassicText(const qelxml::Comparison& comparison)
-{
-    if (comparison.verdict != qelxml::Verdict::Different)
-        return std::string();
-    std::string report = comparison.ClassicReport();
-    if (!report.empty() && report.back() != '\n')
-        report += '\n';
-    return report;
 }
 
 } // namespace
@@ -115,6 +108,8 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignoreCData = line.ignoreCData;
     options.threads = line.threads;
     options.maxDifferences = line.maxDifferences.value_or(1);
+    // --max N is the head of --all, for N = 1 too.
+    options.alignTrees = line.maxDifferences.has_value();
     options.ignore = line.ignore;
     for (const auto& [pattern, key] : line.unordered)
         options.unordered.push_back({pattern, key});
@@ -128,24 +123,29 @@ PairFormat SelectPairFormat(const CommandLine& line)
 {
     PairFormat format;
     format.headed = line.format != OutputFormat::Json;
+    format.color = line.format == OutputFormat::Text && UsesColor(line.color);
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
     else if (line.format == OutputFormat::Json)
         format.report = [](const qelxml::Comparison& comparison)
         { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
     else if (line.maxDifferences)
-        format.report = [style = TextStyle{line.width, UsesColor(line.color)}](const qelxml::Comparison& comparison)
+        format.report =
+            [style = TextStyle{line.width.value_or(kListWidth), format.color}](const qelxml::Comparison& comparison)
         {
-            if (comparison.verdict == qelxml::Verdict::Failed)
+            // An equivalent pair is silent, as diff is.
+            if (comparison.verdict != qelxml::Verdict::Different)
                 return std::string();
             return TextReport(comparison, comparison.firstName, comparison.secondName, style);
         };
     else
-        format.report = ClassicText;
+        // Without --width the classic report is not cut.
+        format.report = [style = TextStyle{line.width.value_or(0), format.color}](const qelxml::Comparison& comparison)
+        { return ClassicText(comparison, style); };
     return format;
 }
 
-PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
+PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
                              const PairFormat& format)
 {
     const qelxml::Comparison comparison = [&]
@@ -175,11 +175,11 @@ int PrintOutcome(const PairOutcome& outcome)
 
 int ComparePair(const CommandLine& line)
 {
-    DocumentSet documents;
+    OperandSet documents;
     std::string problem;
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
-    const std::vector<Document>& operands = documents.Documents();
+    const std::vector<Operand>& operands = documents.Operands();
     qelxml::Options options = MakeOptions(line);
     // One stream given twice is read through one spool, which serves one thread at a time.
     if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
@@ -187,8 +187,7 @@ int ComparePair(const CommandLine& line)
     return PrintOutcome(CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line)));
 }
 
-std::vector<std::string> ProblemsOfFailure(const Document& first, const Document& second,
-                                           const qelxml::Failure& failure)
+std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure)
 {
     return FailureProblems(first, second, failure);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "Documents.h"
+#include "Operands.h"
 #include "ToolOutput.h"
 
 #include <QelXmlTools/Compare.h>
@@ -27,6 +27,8 @@ struct PairFormat
     std::function<std::string(const qelxml::Comparison&)> report;
     // Whether directory mode heads a differing pair's text with a line naming the two files.
     bool headed = true;
+    // Whether text output is coloured for a terminal.
+    bool color = false;
 };
 
 // The comparison's options as the command line sets them.
@@ -37,12 +39,11 @@ PairFormat SelectPairFormat(const CommandLine& line);
 
 // Why a comparison of first and second failed: one line per document with a problem (the second
 // document is read on its own when the first one stopped the comparison), or one line for the pair.
-std::vector<std::string> ProblemsOfFailure(const Document& first, const Document& second,
-                                           const qelxml::Failure& failure);
+std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure);
 
 // Compares two documents and formats the outcome; prints nothing. Safe on many threads at once for
 // documents read by path.
-PairOutcome CompareDocuments(const Document& first, const Document& second, const qelxml::Options& options,
+PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
                              const PairFormat& format);
 
 // Prints an outcome's text and problems; returns its exit status, or trouble when a write failed.

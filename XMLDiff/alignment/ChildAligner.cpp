@@ -1,23 +1,46 @@
 #include "alignment/ChildAligner.h"
 
 #include "alignment/SequenceMatcher.h"
-#include "alignment/SubtreeHashes.h"
+#include "alignment/SiblingPairing.h"
 #include "alignment/UnorderedAligner.h"
+#include "cursor/IsBlankText.h"
 
 namespace
 {
 
 using Children = std::vector<std::int32_t>;
 
-std::vector<std::uint64_t> Keys(const DocumentTree& tree, const Children& children, std::int32_t from, std::int32_t to,
-                                bool signatures, const QELXMLDiffOptions& options)
+// Blank texts are not keyed: they hash as no other child.
+constexpr std::uint64_t kBlankKey1 = 0xB1A4C0001ull;
+constexpr std::uint64_t kBlankKey2 = 0xB1A4C0002ull;
+
+// True for a text node of white space only.
+bool IsBlank(const DocumentTree& tree, std::int32_t node)
+{
+    const TreeNode& text = tree.Node(node);
+    if (text.Type() != SAXCharactersEventType)
+        return false;
+    EventCursor::Pieces pieces(tree.Cursor(), static_cast<const SAXCharactersEvent&>(*text.event), tree.RunOf(text));
+    const QELUCChar* units = nullptr;
+    int length = 0;
+    while (pieces.Take(units, length))
+        if (!BlankText::AllPlainWhiteSpace(units, length) && !BlankText::AllWhiteSpace(units, length))
+            return false;
+    return true;
+}
+
+// The keys that find anchors among children[from, to): subtree hashes, except for blank texts.
+// Indentation is equal to indentation everywhere: as anchors, blanks would pin every sibling between
+// two of them to its position, so they are left to the gaps, where they pair like any text.
+std::vector<std::uint64_t> AnchorKeys(const DocumentTree& tree, const Children& children, std::int32_t from,
+                                      std::int32_t to, std::uint64_t blankKey)
 {
     std::vector<std::uint64_t> keys;
     keys.reserve(static_cast<std::size_t>(to - from));
     for (std::int32_t at = from; at < to; ++at)
     {
-        const TreeNode& node = tree.Node(children[static_cast<std::size_t>(at)]);
-        keys.push_back(signatures ? SubtreeHashes::Signature(node, options) : node.hash);
+        const std::int32_t node = children[static_cast<std::size_t>(at)];
+        keys.push_back(IsBlank(tree, node) ? blankKey : tree.Node(node).hash);
     }
     return keys;
 }
@@ -53,11 +76,12 @@ std::vector<std::pair<std::int32_t, std::int32_t>> ChildAligner::Anchors(const C
     MatchedPairs anchors;
     for (std::int32_t at = 0; at < front; ++at)
         anchors.emplace_back(at, at);
-    const std::vector<std::uint64_t> keys1 = Keys(tree1, children1, front, count1 - back, false, _Matching.Options());
-    const std::vector<std::uint64_t> keys2 = Keys(tree2, children2, front, count2 - back, false, _Matching.Options());
+    const std::vector<std::uint64_t> keys1 = AnchorKeys(tree1, children1, front, count1 - back, kBlankKey1);
+    const std::vector<std::uint64_t> keys2 = AnchorKeys(tree2, children2, front, count2 - back, kBlankKey2);
     for (const auto& [at1, at2] :
          MatchSequences(keys1, keys2, Ties::LikeDiff,
-                        [&](std::int32_t i, std::int32_t j) { return equalAt(front + i, front + j); }))
+                        [&](std::int32_t i, std::int32_t j)
+                        { return keys1[static_cast<std::size_t>(i)] != kBlankKey1 && equalAt(front + i, front + j); }))
         anchors.emplace_back(front + at1, front + at2);
     for (std::int32_t at = back; at > 0; --at)
         anchors.emplace_back(count1 - at, count2 - at);
@@ -69,16 +93,9 @@ void ChildAligner::AlignGap(const Children& children1, std::int32_t from1, std::
 {
     if (from1 == to1 && from2 == to2)
         return;
-    const QELXMLDiffOptions& options = _Matching.Options();
-    const std::vector<std::uint64_t> keys1 = Keys(_Matching.Tree1(), children1, from1, to1, true, options);
-    const std::vector<std::uint64_t> keys2 = Keys(_Matching.Tree2(), children2, from2, to2, true, options);
-    MatchedPairs pairs =
-        MatchSequences(keys1, keys2, Ties::EarliestOfFirst,
-                       [&](std::int32_t i, std::int32_t j)
-                       {
-                           return _Matching.SameSignature(children1[static_cast<std::size_t>(from1 + i)],
-                                                          children2[static_cast<std::size_t>(from2 + j)]);
-                       });
+    MatchedPairs pairs = SiblingPairing(_Matching, Children(children1.begin() + from1, children1.begin() + to1),
+                                        Children(children2.begin() + from2, children2.begin() + to2))
+                             .Pairs();
     // The gap's end works as a last pair that takes nothing.
     pairs.emplace_back(to1 - from1, to2 - from2);
     std::int32_t at1 = from1;

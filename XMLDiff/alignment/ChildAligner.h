@@ -20,8 +20,8 @@ struct AlignStep
 
 // Aligns the children of two matched elements (or of the two documents, for -1): first the longest
 // common subsequence of children equal as whole subtrees (equal runs at both ends taken first), then,
-// in each gap between two such anchors, the rest paired by signature; what is left stands on one side
-// only. In a gap, the children of the first document left over come before those of the second.
+// in each gap between two such anchors, the rest paired by SiblingPairing; what is left stands on one
+// side only. In a gap, the children of the first document left over come before those of the second.
 class ChildAligner
 {
 public:
@@ -33,7 +33,7 @@ private:
     // Matched pairs of children (indices into children1 and children2) equal as whole subtrees.
     std::vector<std::pair<std::int32_t, std::int32_t>> Anchors(const std::vector<std::int32_t>& children1,
                                                                const std::vector<std::int32_t>& children2) const;
-    // Pairs by signature in the gap [from1, to1) x [from2, to2), appended to steps with the leftovers.
+    // Pairs the gap [from1, to1) x [from2, to2), appended to steps with the leftovers.
     void AlignGap(const std::vector<std::int32_t>& children1, std::int32_t from1, std::int32_t to1,
                   const std::vector<std::int32_t>& children2, std::int32_t from2, std::int32_t to2,
                   std::vector<AlignStep>& steps) const;

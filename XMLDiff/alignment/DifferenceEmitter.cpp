@@ -1,7 +1,7 @@
 #include "alignment/DifferenceEmitter.h"
 
 #include "alignment/RuledValues.h"
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 #include "events/SAXStartElementEvent.h"
 
 #include <algorithm>

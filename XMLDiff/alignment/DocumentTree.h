@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
 #include "cursor/EventCursor.h"
 #include "events/SAXEvent.h"
@@ -17,7 +17,7 @@ struct TreeNode
 {
     // The node's first record: the start tag, the first piece of text, ...
     const SAXEvent* event = nullptr;
-    // The hash of the whole subtree under the options (SubtreeHasher fills it).
+    // The hash of the whole subtree under the relaxations (SubtreeHasher fills it).
     std::uint64_t hash = 0;
     // The 1-based list position of event.
     std::int32_t position = 0;
@@ -37,8 +37,8 @@ struct TreeNode
 class DocumentTree
 {
 public:
-    DocumentTree(const SAXEventList& list, const QELXMLDiffOptions& options) noexcept
-        : _List(list), _Cursor(list, options)
+    DocumentTree(const SAXEventList& list, const Relaxations& relaxations) noexcept
+        : _List(list), _Cursor(list, relaxations)
     {
     }
 

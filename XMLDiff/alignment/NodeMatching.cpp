@@ -1,12 +1,12 @@
 #include "alignment/NodeMatching.h"
 
 #include "alignment/RuledValues.h"
+#include "cursor/SameUnits.h"
 #include "events/MatchEvents.h"
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"
 #include "events/SAXTagNameRule.h"
 
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,7 +22,7 @@ bool NodeMatching::SameSignature(std::int32_t index1, std::int32_t index2) const
         const auto& start1 = static_cast<const SAXStartElementEvent&>(*node1.event);
         const auto& start2 = static_cast<const SAXStartElementEvent&>(*node2.event);
         return SAXTagNamesMatch(start1.GetURI(), start1.GetLocalName(), start1.GetQName(), start2.GetURI(),
-                                start2.GetLocalName(), start2.GetQName(), _Options);
+                                start2.GetLocalName(), start2.GetQName(), _Relaxations.ignorePrefix);
     }
     if (node1.Type() == SAXProcessingInstructionEventType)
         return static_cast<const SAXProcessingInstructionEvent&>(*node1.event).GetTarget() ==
@@ -38,29 +38,7 @@ bool NodeMatching::TextsEqual(const TreeNode& text1, const TreeNode& text2) cons
                                 _Tree1.RunOf(text1));
     EventCursor::Pieces pieces2(_Tree2.Cursor(), static_cast<const SAXCharactersEvent&>(*text2.event),
                                 _Tree2.RunOf(text2));
-    const QELUCChar* units1 = nullptr;
-    const QELUCChar* units2 = nullptr;
-    int length1 = 0;
-    int length2 = 0;
-    for (;;)
-    {
-        while (length1 == 0 && pieces1.Take(units1, length1))
-        {
-        }
-        while (length2 == 0 && pieces2.Take(units2, length2))
-        {
-        }
-        if (length1 == 0 || length2 == 0)
-            return length1 == length2;
-        const int common = length1 < length2 ? length1 : length2;
-        if (std::u16string_view(units1, static_cast<std::size_t>(common)) !=
-            std::u16string_view(units2, static_cast<std::size_t>(common)))
-            return false;
-        units1 += common;
-        units2 += common;
-        length1 -= common;
-        length2 -= common;
-    }
+    return SameUnits(pieces1, pieces2);
 }
 
 bool NodeMatching::NodesEqual(std::int32_t index1, std::int32_t index2) const
@@ -75,7 +53,7 @@ bool NodeMatching::NodesEqual(std::int32_t index1, std::int32_t index2) const
         return SameSignature(index1, index2) &&
                KeptAttributesEqual(_Tree1, index1, _Tree2, index2, _Tree1.Rules()->Values());
     unsigned char equal = 0;
-    return QELSucceeded(MatchEvents(*node1.event, *node2.event, _Options, equal)) && equal != 0;
+    return QELSucceeded(MatchEvents(*node1.event, *node2.event, _Relaxations, equal)) && equal != 0;
 }
 
 bool NodeMatching::RuledAttributes(std::int32_t element1, std::int32_t element2) const

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "alignment/DocumentTree.h"
 
 #include <cstdint>
 
-// What a comparison counts as equal between nodes of two trees, under the options the records were
+// What a comparison counts as equal between nodes of two trees, under the relaxations the records were
 // made and the trees built under.
 class NodeMatching
 {
 public:
-    NodeMatching(const DocumentTree& tree1, const DocumentTree& tree2, QELXMLDiffOptions& options) noexcept
-        : _Tree1(tree1), _Tree2(tree2), _Options(options)
+    NodeMatching(const DocumentTree& tree1, const DocumentTree& tree2, const Relaxations& relaxations) noexcept
+        : _Tree1(tree1), _Tree2(tree2), _Relaxations(relaxations)
     {
     }
 
@@ -31,7 +31,8 @@ public:
 
     const DocumentTree& Tree1() const noexcept { return _Tree1; }
     const DocumentTree& Tree2() const noexcept { return _Tree2; }
-    QELXMLDiffOptions& Options() const noexcept { return _Options; }
+    // The relaxations both trees were built under.
+    const Relaxations& Relaxed() const noexcept { return _Relaxations; }
 
 private:
     // SubtreesEqual where children of unordered elements pair by equal content in any order.
@@ -39,5 +40,5 @@ private:
 
     const DocumentTree& _Tree1;
     const DocumentTree& _Tree2;
-    QELXMLDiffOptions& _Options;
+    const Relaxations& _Relaxations;
 };

@@ -1,7 +1,7 @@
 #include "alignment/NodePlaces.h"
 
 #include "alignment/WrittenAttributes.h"
-#include "comparison/SiblingCounter.h"
+#include "paths/SiblingCounter.h"
 
 namespace
 {

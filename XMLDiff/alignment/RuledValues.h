@@ -1,7 +1,7 @@
 #pragma once
 
 #include "alignment/DocumentTree.h"
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 #include "rules/ValueRules.h"
 
 #include <cstdint>

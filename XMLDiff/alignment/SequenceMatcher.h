@@ -8,7 +8,8 @@
 #include <vector>
 
 // Above this many cells (the product of the two lengths) a common subsequence is found greedily
-// instead of by the quadratic table: about 4 MB of table and a few milliseconds at most per parent.
+// instead of by the quadratic table: about 5 MB of table (6 MB weighted) and a few milliseconds at
+// most per parent.
 constexpr std::size_t kLongestCommonSubsequenceCells = 1u << 20;
 
 using MatchedPairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
@@ -84,6 +85,45 @@ MatchedPairs MatchSequences(const std::vector<std::uint64_t>& keys1, const std::
             continue;
         taken = list[used++];
         pairs.emplace_back(static_cast<std::int32_t>(i), taken);
+    }
+    return pairs;
+}
+
+// The pairs, increasing in both, that maximise the summed weight of the pairs, where weight(i, j) is
+// from 1 to 65535 for items that may pair and 0 for those that may not; among equal sums, ties are broken as
+// for the longest common subsequence. For tables within kLongestCommonSubsequenceCells.
+template <class Weight>
+MatchedPairs MatchByWeight(std::size_t count1, std::size_t count2, Ties ties, Weight weight)
+{
+    MatchedPairs pairs;
+    if (count1 == 0 || count2 == 0)
+        return pairs;
+    // totals[i][j]: the best sum over the suffixes from i and j; weights: each cell's pair weight.
+    const std::size_t width = count2 + 1;
+    std::vector<std::uint32_t> totals((count1 + 1) * width, 0);
+    std::vector<std::uint16_t> weights(count1 * count2, 0);
+    for (std::size_t i = count1; i-- > 0;)
+        for (std::size_t j = count2; j-- > 0;)
+        {
+            const std::uint32_t skip = std::max(totals[(i + 1) * width + j], totals[i * width + j + 1]);
+            const std::uint16_t cell = weight(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+            weights[i * count2 + j] = cell;
+            totals[i * width + j] = cell > 0 ? std::max(skip, totals[(i + 1) * width + j + 1] + cell) : skip;
+        }
+    for (std::size_t i = 0, j = 0; i < count1 && j < count2;)
+    {
+        const std::uint16_t cell = weights[i * count2 + j];
+        if (cell > 0 && totals[i * width + j] == totals[(i + 1) * width + j + 1] + cell)
+        {
+            pairs.emplace_back(static_cast<std::int32_t>(i++), static_cast<std::int32_t>(j++));
+            continue;
+        }
+        const std::uint32_t withoutSecond = totals[i * width + j + 1];
+        const std::uint32_t withoutFirst = totals[(i + 1) * width + j];
+        if (withoutSecond > withoutFirst || (withoutSecond == withoutFirst && ties == Ties::EarliestOfFirst))
+            ++j;
+        else
+            ++i;
     }
     return pairs;
 }

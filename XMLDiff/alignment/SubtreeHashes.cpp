@@ -1,5 +1,6 @@
 #include "alignment/SubtreeHashes.h"
 
+#include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "events/SAXCommentEvent.h"
 #include "events/SAXProcessingInstructionEvent.h"
@@ -11,12 +12,10 @@
 namespace
 {
 
-constexpr std::uint64_t kPrime = 0x100000001B3ull;
-
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 {
-    hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-    return hash * kPrime;
+    hash ^= value + UnitHash::kSpread + (hash << 6) + (hash >> 2);
+    return hash * UnitHash::kPrime;
 }
 
 std::uint64_t HashOf(const QELUnicodeString& text)
@@ -29,25 +28,25 @@ std::uint64_t HashOf(const QELUnicodeString& text)
 std::uint64_t TextHash(const DocumentTree& tree, const TreeNode& node)
 {
     EventCursor::Pieces pieces(tree.Cursor(), static_cast<const SAXCharactersEvent&>(*node.event), tree.RunOf(node));
-    std::uint64_t hash = 0xCBF29CE484222325ull;
+    std::uint64_t hash = UnitHash::kOffset;
     const QELUCChar* units = nullptr;
     int length = 0;
     while (pieces.Take(units, length))
         for (int at = 0; at < length; ++at)
-            hash = (hash ^ units[at]) * kPrime;
+            hash = UnitHash::Add(hash, units[at]);
     return hash;
 }
 
-std::uint64_t NameHash(const SAXStartElementEvent& start, const QELXMLDiffOptions& options)
+std::uint64_t NameHash(const SAXStartElementEvent& start, const Relaxations& relaxations)
 {
-    if (options.IgnorePrefix() == 0)
+    if (!relaxations.ignorePrefix)
         return HashOf(start.GetQName());
     return Mix(HashOf(start.GetURI()), HashOf(start.GetLocalName()));
 }
 
-std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const QELXMLDiffOptions& options)
+std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const Relaxations& relaxations)
 {
-    std::uint64_t hash = SubtreeHashes::Signature(node, options);
+    std::uint64_t hash = SubtreeHashes::Signature(node, relaxations);
     switch (node.Type())
     {
     case SAXStartElementEventType:
@@ -67,15 +66,15 @@ std::uint64_t OwnHash(const DocumentTree& tree, const TreeNode& node, const QELX
 }
 
 // OwnHash under the tree's rules: values hash as the rules compare them, left-out attributes not at all.
-std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const QELXMLDiffOptions& options)
+std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const Relaxations& relaxations)
 {
     const ComparisonRules& rules = *tree.Rules();
     const TreeNode& node = tree.Node(index);
     if (node.Type() == SAXCharactersEventType && rules.Values().Any())
-        return Mix(SubtreeHashes::Signature(node, options), rules.Values().Hash(JoinedText(tree, node), true));
+        return Mix(SubtreeHashes::Signature(node, relaxations), rules.Values().Hash(JoinedText(tree, node), true));
     if (node.Type() != SAXStartElementEventType)
-        return OwnHash(tree, node, options);
-    std::uint64_t hash = SubtreeHashes::Signature(node, options);
+        return OwnHash(tree, node, relaxations);
+    std::uint64_t hash = SubtreeHashes::Signature(node, relaxations);
     for (const KeptAttribute& kept : KeptAttributes(tree, index))
         hash = Mix(Mix(hash, std::hash<std::u16string_view>()(kept.attribute.name)),
                    rules.Values().Hash(kept.attribute.value, false));
@@ -84,7 +83,7 @@ std::uint64_t RuledOwnHash(const DocumentTree& tree, std::int32_t index, const Q
 
 } // namespace
 
-void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
+void SubtreeHashes::Fill(DocumentTree& tree, const Relaxations& relaxations)
 {
     std::vector<TreeNode>& nodes = tree.Nodes();
     const bool ruled = tree.Rules() != nullptr;
@@ -93,7 +92,7 @@ void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
     {
         const std::int32_t at = static_cast<std::int32_t>(index);
         TreeNode& node = nodes[index];
-        std::uint64_t hash = ruled ? RuledOwnHash(tree, at, options) : OwnHash(tree, node, options);
+        std::uint64_t hash = ruled ? RuledOwnHash(tree, at, relaxations) : OwnHash(tree, node, relaxations);
         // Children of an unordered element count in any order: their hashes are added up.
         const bool unordered = ruled && tree.UnorderedRuleOf(at) >= 0;
         std::uint64_t children = 0;
@@ -109,13 +108,13 @@ void SubtreeHashes::Fill(DocumentTree& tree, const QELXMLDiffOptions& options)
     }
 }
 
-std::uint64_t SubtreeHashes::Signature(const TreeNode& node, const QELXMLDiffOptions& options)
+std::uint64_t SubtreeHashes::Signature(const TreeNode& node, const Relaxations& relaxations)
 {
     const std::uint64_t kind = static_cast<std::uint64_t>(node.Type()) + 1;
     switch (node.Type())
     {
     case SAXStartElementEventType:
-        return Mix(kind, NameHash(static_cast<const SAXStartElementEvent&>(*node.event), options));
+        return Mix(kind, NameHash(static_cast<const SAXStartElementEvent&>(*node.event), relaxations));
     case SAXProcessingInstructionEventType:
         return Mix(kind, HashOf(static_cast<const SAXProcessingInstructionEvent&>(*node.event).GetTarget()));
     default: return Mix(kind, 0);

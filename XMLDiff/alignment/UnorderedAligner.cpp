@@ -1,5 +1,6 @@
 #include "alignment/UnorderedAligner.h"
 
+#include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
 #include "events/SAXStartElementEvent.h"
@@ -14,7 +15,7 @@ using Children = std::vector<std::int32_t>;
 
 std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
-    return (signature ^ std::hash<std::u16string_view>()(value)) * 0x100000001B3ull;
+    return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
 }
 
 } // namespace
@@ -47,7 +48,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
 {
     const DocumentTree& tree1 = _Matching.Tree1();
     const DocumentTree& tree2 = _Matching.Tree2();
-    const QELXMLDiffOptions& options = _Matching.Options();
+    const Relaxations& relaxations = _Matching.Relaxed();
     // The identity of a child: its signature with its key's value, or its whole content's hash.
     auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key)
     {
@@ -59,7 +60,7 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         std::u16string_view value;
         if (!KeyOf(tree, child, value))
             return false;
-        key = MixKey(SubtreeHashes::Signature(tree.Node(child), options), value);
+        key = MixKey(SubtreeHashes::Signature(tree.Node(child), relaxations), value);
         return true;
     };
     std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
@@ -93,16 +94,16 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
 void UnorderedAligner::PairByName(const Children& children1, const Children& children2,
                                   std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
 {
-    const QELXMLDiffOptions& options = _Matching.Options();
+    const Relaxations& relaxations = _Matching.Relaxed();
     std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
     for (std::size_t at = 0; at < children2.size(); ++at)
         if (!taken2[at])
-            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), options)].push_back(at);
+            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), relaxations)].push_back(at);
     for (std::size_t at = 0; at < children1.size(); ++at)
     {
         if (partner1[at] >= 0)
             continue;
-        const auto found = waiting.find(SubtreeHashes::Signature(_Matching.Tree1().Node(children1[at]), options));
+        const auto found = waiting.find(SubtreeHashes::Signature(_Matching.Tree1().Node(children1[at]), relaxations));
         if (found == waiting.end())
             continue;
         for (auto candidate = found->second.begin(); candidate != found->second.end(); ++candidate)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comparison/DifferenceKinds.h"
+#include "differences/DifferenceKinds.h"
 #include "events/SAXStartElementEvent.h"
 #include "handler/AttributeNameBook.h"
 #include "rules/Pattern.h"

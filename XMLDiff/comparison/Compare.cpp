@@ -1,16 +1,16 @@
 #include <QelXmlTools/Compare.h>
 
-#include "alignment/TreeComparison.h"
+#include "alignment/AlignedDifferences.h"
 #include "comparison/ComparisonPath.h"
-#include "comparison/DifferenceKinds.h"
-#include "comparison/DocumentOrigin.h"
-#include "comparison/OutcomeDifference.h"
-#include "comparison/ParseFailure.h"
-#include "comparison/RecordPath.h"
 #include "comparison/RecordedPair.h"
+#include "differences/DifferenceKinds.h"
+#include "differences/OutcomeDifference.h"
+#include "documents/DocumentOrigin.h"
+#include "documents/ParseFailure.h"
+#include "handler/RecordingReader.h"
+#include "paths/RecordPath.h"
 #include "report/ClassicReport.h"
 #include "rules/ComparisonRules.h"
-#include "sax/QELSAXXMLReaderOptions.h"
 #include "stream/WindowedComparison.h"
 #include "string/QELUnicodeString.h"
 #include "walk/FastWalk.h"
@@ -22,17 +22,22 @@ namespace
 
 using namespace qelxml;
 
-QELXMLDiffOptions ClassicOptions(const Options& options)
+Relaxations RelaxationsOf(const Options& options)
 {
-    return QELXMLDiffOptions(options.ignoreWhitespace, options.ignorePrefix, options.ignoreComments,
-                             options.ignoreNsAttributes, options.ignoreCData);
+    Relaxations relaxations;
+    relaxations.ignoreWhiteSpace = options.ignoreWhitespace;
+    relaxations.ignorePrefix = options.ignorePrefix;
+    relaxations.ignoreComments = options.ignoreComments;
+    relaxations.ignoreNsAttributes = options.ignoreNsAttributes;
+    relaxations.ignoreCData = options.ignoreCData;
+    return relaxations;
 }
 
 // The first difference of two recorded documents, as the classic walk finds it.
 void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
 {
     WalkOutcome outcome;
-    const HRESULT status = FastWalk(pair.List1(), pair.List2(), pair.Options()).Run(outcome);
+    const HRESULT status = FastWalk(pair.List1(), pair.List2(), pair.Relaxed()).Run(outcome);
     if (QELFailed(status))
     {
         comparison.failure = CommonFailure(status);
@@ -42,7 +47,7 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
         return;
     std::string path1 = outcome.event1 != nullptr ? PathOfRecord(pair.List1(), outcome.position1) : std::string();
     std::string path2 = outcome.event2 != nullptr ? PathOfRecord(pair.List2(), outcome.position2) : std::string();
-    comparison.differences.push_back(DifferenceOf(outcome, std::move(path1), std::move(path2), pair.Options()));
+    comparison.differences.push_back(DifferenceOf(outcome, std::move(path1), std::move(path2), pair.Relaxed()));
     // The walk stops at the first difference: more may follow.
     comparison.complete = false;
 }
@@ -54,10 +59,10 @@ void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size
     WalkOutcome outcome;
     HRESULT status = S_OK;
     if (rules == nullptr)
-        status = FastWalk(pair.List1(), pair.List2(), pair.Options()).Run(outcome);
+        status = FastWalk(pair.List1(), pair.List2(), pair.Relaxed()).Run(outcome);
     if (QELSucceeded(status) && (rules != nullptr || outcome.end != WalkOutcome::End::Same))
-        status = CompareTrees(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Options(), rules, limit,
-                              comparison);
+        status = FindAlignedDifferences(pair.List1(), pair.Names1(), pair.List2(), pair.Names2(), pair.Relaxed(), rules,
+                                        limit, comparison);
     if (QELFailed(status))
         comparison.failure = CommonFailure(status);
 }
@@ -70,18 +75,12 @@ Failure OptionsFailure(const std::string& message)
     return failure;
 }
 
-void CompareRecorded(const Document& first, const Document& second, const Options& options, Comparison& comparison)
+void CompareRecorded(const Document& first, const Document& second, const Options& options,
+                     const ComparisonRules& rules, Comparison& comparison)
 {
-    ComparisonRules rules;
-    std::string problem;
-    if (!rules.Build(options, problem))
-    {
-        comparison.failure = OptionsFailure(problem);
-        return;
-    }
-    const bool classic = options.maxDifferences == 1 && !rules.Any();
+    const bool classic = options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
-    RecordedPair pair(ClassicOptions(options), !classic && options.ignorePrefix);
+    RecordedPair pair(RelaxationsOf(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
     if (comparison.failure)
         return;
@@ -102,17 +101,12 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
-// True when a rule for generated documents is set: the trees are then aligned.
-bool HasRules(const Options& options)
+// Windows serve the first difference alone, as the classic walk finds it: without rules, which
+// change what is equal.
+bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
+               ComparisonPath path)
 {
-    return !options.ignore.empty() || !options.unordered.empty() || options.trim || options.normalizeSpace ||
-           options.numericTolerance.has_value();
-}
-
-// Windows serve the first difference alone, as the classic walk finds it.
-bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonPath path)
-{
-    return options.maxDifferences == 1 && !HasRules(options) && path != ComparisonPath::WholeLists &&
+    return options.maxDifferences == 1 && !options.alignTrees && !rules.Any() && path != ComparisonPath::WholeLists &&
            !ShareAStream(first, second);
 }
 
@@ -146,11 +140,10 @@ ReportedNode Reported(const std::string& name, const Place& place)
 std::optional<Failure> CheckDocument(const Document& document)
 {
     QELIXMLSAX2Factory_var factory;
-    HRESULT status = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(status) || factory == nullptr)
-        return CommonFailure(QELFailed(status) ? status : E_FAIL);
+    if (std::optional<Failure> failure = CreateFactory(factory))
+        return failure;
     QELISAXInputSource_var source;
-    status = MakeDocumentSource(DocumentAccess::OriginOf(document), *factory, source);
+    HRESULT status = MakeDocumentSource(DocumentAccess::OriginOf(document), *factory, source);
     if (QELFailed(status) || source == nullptr)
         return MakeFailure(1, document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
     ParseErrorCollector* collector = new ParseErrorCollector;
@@ -158,9 +151,7 @@ std::optional<Failure> CheckDocument(const Document& document)
     QELISAXXMLReader_var reader;
     status = factory->CreateReader(reader);
     if (QELFailed(status) || reader == nullptr || QELFailed(reader->SetErrorHandler(errors)) ||
-        QELFailed(reader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
-        QELFailed(reader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
-        QELFailed(reader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
+        QELFailed(SetComparisonFeatures(*reader)))
         return CommonFailure(QELFailed(status) ? status : E_FAIL);
     status = reader->Parse(source);
     if (QELFailed(status))
@@ -204,10 +195,14 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
         {
             comparison.firstName = first.Name();
             comparison.secondName = second.Name();
-            if (InWindows(first, second, options, path))
-                CompareInWindows(first, second, ClassicOptions(options), options.threads, comparison);
+            ComparisonRules rules;
+            std::string problem;
+            if (!rules.Build(options, problem))
+                return OptionsFailure(problem);
+            if (InWindows(first, second, options, rules, path))
+                CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
             else
-                CompareRecorded(first, second, options, comparison);
+                CompareRecorded(first, second, options, rules, comparison);
             return comparison.failure;
         });
     if (failure)

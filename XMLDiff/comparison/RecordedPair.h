@@ -1,8 +1,9 @@
 #pragma once
 
 #include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
-#include "comparison/ParseFailure.h"
+#include "documents/ParseFailure.h"
 #include "handler/AttributeNameBook.h"
 #include "handler/RecordSpans.h"
 #include "sax/QELISAXErrorHandler.h"
@@ -21,8 +22,9 @@ class RecordedPair
 public:
     // With keepAttributeNames, the qualified names of prefixed attributes are noted too; with
     // keepSpans, the source bytes of every record.
-    explicit RecordedPair(const QELXMLDiffOptions& options, bool keepAttributeNames = false, bool keepSpans = false)
-        : _Options(options), _KeepAttributeNames(keepAttributeNames), _KeepSpans(keepSpans)
+    explicit RecordedPair(const Relaxations& relaxations, bool keepAttributeNames = false, bool keepSpans = false)
+        : _Relaxations(relaxations), _Options(relaxations.Classic()), _KeepAttributeNames(keepAttributeNames),
+          _KeepSpans(keepSpans)
     {
     }
     RecordedPair(const RecordedPair&) = delete;
@@ -41,8 +43,8 @@ public:
     // The source bytes of the records, when they were asked for.
     const RecordSpans& Spans1() const noexcept { return _Spans1; }
     const RecordSpans& Spans2() const noexcept { return _Spans2; }
-    // The options the records were made under, as the walk reads them.
-    QELXMLDiffOptions& Options() noexcept { return _Options; }
+    // The relaxations the records were made under, as the walk reads them.
+    const Relaxations& Relaxed() const noexcept { return _Relaxations; }
 
 private:
     // Parses one document into list through reader.
@@ -50,6 +52,8 @@ private:
                                              QELISAXXMLReader_var& reader, AttributeNameBook& names,
                                              RecordSpans& spans);
 
+    Relaxations _Relaxations;
+    // The recorders keep the options object they record under.
     QELXMLDiffOptions _Options;
     bool _KeepAttributeNames;
     AttributeNameBook _Names1;
@@ -65,6 +69,3 @@ private:
     SAXEventList _List2{0};
     QELISAXXMLReader_var _Reader2;
 };
-
-// A failure that is no document's: set-up or memory, with words for its status.
-qelxml::Failure CommonFailure(HRESULT status);

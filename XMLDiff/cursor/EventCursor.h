@@ -1,7 +1,7 @@
 #pragma once
 
 #include "QELPlatformExtensions.h"
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
 #include "cursor/IsBlankText.h"
 #include "events/SAXCharactersEvent.h"
@@ -11,21 +11,21 @@
 
 // The significant events of one document's list, one per call of Next, with the
 // relaxed entries stepped over and runs of text joined. Built for one list that
-// does not grow while it is read, and for the options as they are at that time.
+// does not grow while it is read.
 class EventCursor
 {
 public:
-    EventCursor(const SAXEventList& list, const QELXMLDiffOptions& options) noexcept
-        : EventCursor(list.Entries(), list.Size(), options)
+    EventCursor(const SAXEventList& list, const Relaxations& relaxations) noexcept
+        : EventCursor(list.Entries(), list.Size(), relaxations)
     {
     }
     // A cursor over the first size entries of an array of records, which stay as they are
     // while the cursor reads them.
-    EventCursor(void* const* entries, int size, const QELXMLDiffOptions& options) noexcept
+    EventCursor(void* const* entries, int size, const Relaxations& relaxations) noexcept
         : _Entries(entries), _Size(size),
-          _Skipped((options.IgnoreComments() ? Bit(SAXCommentEventType) : 0u) |
-                   (options.IgnoreCData() ? Bit(SAXStartCDATAEventType) | Bit(SAXEndCDATAEventType) : 0u)),
-          _SkipBlank(options.IgnoreWhiteSpace() != 0)
+          _Skipped((relaxations.ignoreComments ? Bit(SAXCommentEventType) : 0u) |
+                   (relaxations.ignoreCData ? Bit(SAXStartCDATAEventType) | Bit(SAXEndCDATAEventType) : 0u)),
+          _SkipBlank(relaxations.ignoreWhiteSpace)
     {
     }
 
@@ -140,7 +140,7 @@ public:
 private:
     static std::uint32_t Bit(SAXEventType type) { return std::uint32_t(1) << (std::uint32_t(type) & 31u); }
 
-    // The entry at a 1-based position checked against the size.
+    // The entry at a 1-based position; the caller keeps position within the size.
     SAXEvent* At(int position) const { return static_cast<SAXEvent*>(_Entries[position - 1]); }
     // Asks for the record read some steps after position: reading the records is
     // what costs, as they lie in many places.
@@ -167,7 +167,7 @@ private:
 
     void* const* _Entries;
     int _Size;
-    // The kinds that the options relax, as bits 1 << type code.
+    // The kinds that the relaxations skip, as bits 1 << type code.
     std::uint32_t _Skipped;
     bool _SkipBlank;
 };

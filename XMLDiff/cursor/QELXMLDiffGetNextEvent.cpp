@@ -24,5 +24,6 @@ HRESULT QELXMLDiff::_GetNextEvent(void* eventList, QELXMLDiffOptions& options, i
 {
     if (eventList == nullptr)
         return E_FAIL;
-    return EventCursor(*static_cast<const SAXEventList*>(eventList), options).Next(position, event, mustDelete);
+    return EventCursor(*static_cast<const SAXEventList*>(eventList), Relaxations::Of(options))
+        .Next(position, event, mustDelete);
 }

@@ -1,6 +1,6 @@
 #include "edits/DocumentBytes.h"
 
-#include "comparison/DocumentOrigin.h"
+#include "documents/DocumentOrigin.h"
 
 #include <cstring>
 #include <fstream>

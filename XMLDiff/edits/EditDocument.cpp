@@ -6,18 +6,18 @@
 #include "events/SAXEvent.h"
 
 EditDocument::EditDocument(DocumentBytes bytes, const SAXEventList& list, const RecordSpans& spans,
-                           const AttributeNameBook& names, const QELXMLDiffOptions& options)
+                           const AttributeNameBook& names, const Relaxations& relaxations)
     : _Bytes(std::move(bytes)), _Codec(_Bytes.encoding), _List(list), _Spans(spans),
-      _JoinsCData(options.IgnoreCData() != 0), _Tree(list, options), _Names(names), _Places(_Tree, _Names),
+      _JoinsCData(relaxations.ignoreCData), _Tree(list, relaxations), _Names(names), _Places(_Tree, _Names),
       _Paths(_Tree, _Places)
 {
 }
 
-HRESULT EditDocument::Build(const ComparisonRules* rules, const QELXMLDiffOptions& options)
+HRESULT EditDocument::Build(const ComparisonRules* rules, const Relaxations& relaxations)
 {
     const HRESULT status = rules != nullptr ? _Tree.Build(*rules, _Names) : _Tree.Build();
     if (QELSucceeded(status))
-        SubtreeHashes::Fill(_Tree, options);
+        SubtreeHashes::Fill(_Tree, relaxations);
     return status;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
 #include "alignment/DocumentTree.h"
 #include "alignment/NodePlaces.h"
@@ -23,13 +23,13 @@ class EditDocument
 {
 public:
     EditDocument(DocumentBytes bytes, const SAXEventList& list, const RecordSpans& spans,
-                 const AttributeNameBook& names, const QELXMLDiffOptions& options);
+                 const AttributeNameBook& names, const Relaxations& relaxations);
 
     EditDocument(const EditDocument&) = delete;
     EditDocument& operator=(const EditDocument&) = delete;
 
     // Builds the tree (under rules when they are set) and its hashes; E_FAIL for records it cannot read.
-    HRESULT Build(const ComparisonRules* rules, const QELXMLDiffOptions& options);
+    HRESULT Build(const ComparisonRules* rules, const Relaxations& relaxations);
 
     DocumentTree& Tree() noexcept { return _Tree; }
     NodePlaces& Places() noexcept { return _Places; }

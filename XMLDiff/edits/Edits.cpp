@@ -2,6 +2,7 @@
 
 #include "alignment/NodeMatching.h"
 #include "comparison/RecordedPair.h"
+#include "documents/ParseFailure.h"
 #include "edits/EditApplier.h"
 #include "edits/EditFinder.h"
 
@@ -13,10 +14,15 @@ namespace
 {
 using namespace qelxml;
 
-QELXMLDiffOptions RecordingOptions(const Options& options)
+Relaxations RelaxationsOf(const Options& options)
 {
-    return QELXMLDiffOptions(options.ignoreWhitespace, options.ignorePrefix, options.ignoreComments,
-                             options.ignoreNsAttributes, options.ignoreCData);
+    Relaxations relaxations;
+    relaxations.ignoreWhiteSpace = options.ignoreWhitespace;
+    relaxations.ignorePrefix = options.ignorePrefix;
+    relaxations.ignoreComments = options.ignoreComments;
+    relaxations.ignoreNsAttributes = options.ignoreNsAttributes;
+    relaxations.ignoreCData = options.ignoreCData;
+    return relaxations;
 }
 
 // The failure of a document whose bytes could not be read: a parse of it tells why.
@@ -73,15 +79,15 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
         return failure;
     if (std::optional<Failure> failure = ReadBytes(other, 2, bytes2))
         return failure;
-    RecordedPair pair(RecordingOptions(options), options.ignorePrefix, true);
+    RecordedPair pair(RelaxationsOf(options), options.ignorePrefix, true);
     if (std::optional<Failure> failure = pair.Record(*bytes1.parsed, *bytes2.parsed))
         return failure;
-    EditDocument document1(std::move(bytes1), pair.List1(), pair.Spans1(), pair.Names1(), pair.Options());
-    EditDocument document2(std::move(bytes2), pair.List2(), pair.Spans2(), pair.Names2(), pair.Options());
+    EditDocument document1(std::move(bytes1), pair.List1(), pair.Spans1(), pair.Names1(), pair.Relaxed());
+    EditDocument document2(std::move(bytes2), pair.List2(), pair.Spans2(), pair.Names2(), pair.Relaxed());
     const ComparisonRules* ruled = rules.Any() ? &rules : nullptr;
-    if (QELFailed(document1.Build(ruled, pair.Options())) || QELFailed(document2.Build(ruled, pair.Options())))
+    if (QELFailed(document1.Build(ruled, pair.Relaxed())) || QELFailed(document2.Build(ruled, pair.Relaxed())))
         return CommonFailure(E_FAIL);
-    const NodeMatching matching(document1.Tree(), document2.Tree(), pair.Options());
+    const NodeMatching matching(document1.Tree(), document2.Tree(), pair.Relaxed());
     if (!EditFinder(matching, document1, document2, options.ignoreWhitespace, edits).Run())
         return CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING);
     // The alignment walks a list whose order does not count in its own order: edits go in the base's.
@@ -100,11 +106,11 @@ std::optional<Failure> ApplyEdits(const std::vector<Edit>& edits, const Document
     DocumentBytes bytes;
     if (std::optional<Failure> failure = ReadBytes(document, 1, bytes))
         return failure;
-    RecordedPair pair(RecordingOptions(options), options.ignorePrefix, true);
+    RecordedPair pair(RelaxationsOf(options), options.ignorePrefix, true);
     if (std::optional<Failure> failure = pair.RecordFirst(*bytes.parsed))
         return failure;
-    EditDocument edited(std::move(bytes), pair.List1(), pair.Spans1(), pair.Names1(), pair.Options());
-    if (QELFailed(edited.Build(rules.Any() ? &rules : nullptr, pair.Options())))
+    EditDocument edited(std::move(bytes), pair.List1(), pair.Spans1(), pair.Names1(), pair.Relaxed());
+    if (QELFailed(edited.Build(rules.Any() ? &rules : nullptr, pair.Relaxed())))
         return CommonFailure(E_FAIL);
     EditApplier(edited, options.ignoreCData, options.ignoreWhitespace).Apply(edits, patched);
     return std::nullopt;

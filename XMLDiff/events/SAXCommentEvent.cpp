@@ -22,7 +22,7 @@ HRESULT SAXCommentEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& /*opt
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    if (_Text == static_cast<const SAXCommentEvent*>(other)->_Text)
+    if (Matches(*static_cast<const SAXCommentEvent*>(other)))
         equal = 1;
     return S_OK;
 }

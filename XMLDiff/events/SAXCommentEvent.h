@@ -10,6 +10,8 @@ public:
     // "<!--text-->"
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
+    // IsEqual for another comment.
+    bool Matches(const SAXCommentEvent& other) const { return _Text == other._Text; }
     const QELUnicodeString& GetText() const noexcept { return _Text; }
 
 private:

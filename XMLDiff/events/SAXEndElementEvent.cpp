@@ -1,5 +1,6 @@
 #include "events/SAXEndElementEvent.h"
 
+#include "QELXMLDiffOptions.h"
 #include "events/AppendLiteral.h"
 
 QELUnicodeString SAXEndElementEvent::ToString() const
@@ -17,7 +18,7 @@ HRESULT SAXEndElementEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& op
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    if (Matches(*static_cast<const SAXEndElementEvent*>(other), options))
+    if (Matches(*static_cast<const SAXEndElementEvent*>(other), options.IgnorePrefix() != 0))
         equal = 1;
     return S_OK;
 }

@@ -16,9 +16,9 @@ public:
     QELUnicodeString ToString() const override;
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
     // IsEqual for another end tag.
-    bool Matches(const SAXEndElementEvent& other, const QELXMLDiffOptions& options) const
+    bool Matches(const SAXEndElementEvent& other, bool ignorePrefix) const
     {
-        return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, options);
+        return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, ignorePrefix);
     }
     // The names as the parser gave them.
     const QELUnicodeString& GetURI() const noexcept { return _URI; }

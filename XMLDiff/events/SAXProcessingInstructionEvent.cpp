@@ -28,8 +28,7 @@ HRESULT SAXProcessingInstructionEvent::IsEqual(const SAXEvent* other, QELXMLDiff
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    const auto* instruction = static_cast<const SAXProcessingInstructionEvent*>(other);
-    if (_Target == instruction->_Target && _Data == instruction->_Data)
+    if (Matches(*static_cast<const SAXProcessingInstructionEvent*>(other)))
         equal = 1;
     return S_OK;
 }

@@ -1,5 +1,6 @@
 #include "events/SAXStartElementEvent.h"
 
+#include "QELXMLDiffOptions.h"
 #include "events/AppendLiteral.h"
 #include "memory/SAXEventAllocator.h"
 
@@ -51,7 +52,7 @@ HRESULT SAXStartElementEvent::IsEqual(const SAXEvent* other, QELXMLDiffOptions& 
     equal = 0;
     if (other->GetType() != GetType())
         return S_OK;
-    if (Matches(*static_cast<const SAXStartElementEvent*>(other), options))
+    if (Matches(*static_cast<const SAXStartElementEvent*>(other), options.IgnorePrefix() != 0))
         equal = 1;
     return S_OK;
 }

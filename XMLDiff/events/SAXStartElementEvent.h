@@ -41,9 +41,9 @@ public:
     HRESULT IsEqual(const SAXEvent* other, QELXMLDiffOptions& options, unsigned char& equal) const override;
     // IsEqual for another start tag, the attribute lists counting only once the
     // names match.
-    bool Matches(const SAXStartElementEvent& other, const QELXMLDiffOptions& options) const
+    bool Matches(const SAXStartElementEvent& other, bool ignorePrefix) const
     {
-        return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, options) &&
+        return SAXTagNamesMatch(_URI, _LocalName, _QName, other._URI, other._LocalName, other._QName, ignorePrefix) &&
                _Attributes == other._Attributes;
     }
     // The names as the parser gave them.

@@ -1,5 +1,7 @@
 #include "handler/AttributeNameBook.h"
 
+#include "UnitHash.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -18,7 +20,7 @@ std::string Utf8(std::u16string_view units) { return QELUnicodeString(units.data
 std::uint64_t AttributeNameBook::KeyOf(std::u16string_view uri, std::u16string_view localName) noexcept
 {
     const std::uint64_t hash = std::hash<std::u16string_view>()(uri);
-    return (hash * 0x9E3779B97F4A7C15ull) ^ std::hash<std::u16string_view>()(localName);
+    return (hash * UnitHash::kSpread) ^ std::hash<std::u16string_view>()(localName);
 }
 
 std::uint32_t AttributeNameBook::PrefixIndex(std::u16string_view prefix)

@@ -42,12 +42,19 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     if (lexicalHandler == nullptr ||
         QELFailed(localReader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, lexicalHandler)))
         return E_FAIL;
-    if (QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
-        QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
-        QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
+    if (QELFailed(SetComparisonFeatures(*localReader)))
         return E_FAIL;
     if (spans != nullptr && QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::BytePositionsFeature, 1)))
         return E_FAIL;
     reader = localReader;
+    return S_OK;
+}
+
+HRESULT SetComparisonFeatures(QELISAXXMLReader& reader)
+{
+    if (QELFailed(reader.SetFeature(QELSAXXMLReaderOptions::ValidationFeature, 0)) ||
+        QELFailed(reader.SetFeature(QELSAXXMLReaderOptions::NamespacesFeature, 1)) ||
+        QELFailed(reader.SetFeature(QELSAXXMLReaderOptions::NamespacePrefixFeature, 1)))
+        return E_FAIL;
     return S_OK;
 }

@@ -22,3 +22,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
                               AttributeNameBook* names = nullptr, RecordSink* sink = nullptr, int batchSize = 0,
                               RecordSpans* spans = nullptr);
+
+// Sets what every reader of a comparison parses with: validation off, namespaces and their
+// declarations reported. E_FAIL when the reader refuses any of them.
+HRESULT SetComparisonFeatures(QELISAXXMLReader& reader);

@@ -12,7 +12,9 @@ struct ValueRules
 {
     bool trim = false;
     bool normalizeSpace = false;
-    // Set: values that both read as decimal numbers are equal when they differ by at most this much.
+    // Set: values that both read as decimal numbers are equal when they differ by at most this much,
+    // computed exactly on the decimals as written (the tolerance taken as the shortest decimal that
+    // reads back as it), so that 1.0 and 1.01 are within 0.01.
     std::optional<double> numericTolerance;
 
     // True when a rule is set.
@@ -25,5 +27,6 @@ struct ValueRules
 };
 
 // The value of text read as a decimal number (an optional sign, digits with an optional fraction,
-// an optional exponent, white space around), or nothing; a number too large for a double is none.
+// an optional exponent, white space around), or nothing; a number too large for a double, or so small
+// but not zero that a double reads it as zero, is none.
 std::optional<double> ReadDecimalNumber(std::u16string_view text);

@@ -1,11 +1,11 @@
 #include "stream/RecordFeed.h"
 
-#include "comparison/DocumentOrigin.h"
+#include "documents/DocumentOrigin.h"
 #include "handler/RecordingReader.h"
 #include "sax/QELSAXXMLReaderOptions.h"
 
-RecordFeed::RecordFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
-    : _Number(number), _Document(document), _Options(options)
+RecordFeed::RecordFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
+    : _Number(number), _Document(document), _Options(relaxations.Classic())
 {
 }
 

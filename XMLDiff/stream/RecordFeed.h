@@ -1,8 +1,9 @@
 #pragma once
 
 #include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
-#include "comparison/ParseFailure.h"
+#include "documents/ParseFailure.h"
 #include "handler/RecordSink.h"
 #include "sax/QELISAXErrorHandler.h"
 #include "sax/QELISAXInputSource.h"
@@ -43,8 +44,8 @@ public:
     virtual std::optional<qelxml::Failure> Finish() = 0;
 
 protected:
-    // Document number (1 or 2) recorded under options; both must outlive the feed.
-    RecordFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options);
+    // Document number (1 or 2) recorded under relaxations; the document must outlive the feed.
+    RecordFeed(int number, const qelxml::Document& document, const Relaxations& relaxations);
 
     // Sets up the source and the recording reader; the failure that prevents the parse, if any.
     std::optional<qelxml::Failure> Prepare(const QELIXMLSAX2Factory_var& factory);
@@ -56,6 +57,7 @@ protected:
 
     const int _Number;
     const qelxml::Document& _Document;
+    // The recorder keeps the options object it records under.
     QELXMLDiffOptions _Options;
     // Declared before the reader, which deletes through its recorder what the list still holds.
     SAXEventList _Recording{0};

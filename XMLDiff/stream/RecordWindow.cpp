@@ -2,8 +2,8 @@
 
 #include "handler/SAX2Handler.h"
 
-RecordWindow::RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options)
-    : _Feed(feed), _Options(options), _Cursor(nullptr, 0, options)
+RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations)
+    : _Feed(feed), _Relaxations(relaxations), _Cursor(nullptr, 0, relaxations)
 {
 }
 
@@ -51,7 +51,7 @@ void RecordWindow::Widen() noexcept
                _Cursor.BelongsToRun(static_cast<const SAXEvent*>(_Records[std::size_t(visible) - 1])))
             --visible;
     _Visible = visible;
-    _Cursor = EventCursor(_Records.data(), _Visible, _Options);
+    _Cursor = EventCursor(_Records.data(), _Visible, _Relaxations);
 }
 
 std::string RecordWindow::PathOf(int position)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "QELPlatformExtensions.h"
-#include "QELXMLDiffOptions.h"
-#include "comparison/PathTracker.h"
+#include "Relaxations.h"
 #include "cursor/EventCursor.h"
+#include "paths/PathTracker.h"
 #include "runtime/QELStatus.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordQueue.h"
@@ -20,7 +20,7 @@
 class RecordWindow
 {
 public:
-    RecordWindow(RecordFeed& feed, const QELXMLDiffOptions& options);
+    RecordWindow(RecordFeed& feed, const Relaxations& relaxations);
     // Deletes the records still held.
     ~RecordWindow();
     RecordWindow(const RecordWindow&) = delete;
@@ -59,7 +59,7 @@ private:
     void Widen() noexcept;
 
     RecordFeed& _Feed;
-    const QELXMLDiffOptions& _Options;
+    const Relaxations _Relaxations;
     std::vector<void*> _Records;
     RecordBatch _Batch;
     bool _Ended = false;

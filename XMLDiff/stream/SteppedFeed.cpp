@@ -1,10 +1,10 @@
 #include "stream/SteppedFeed.h"
 
-#include "comparison/RecordedPair.h"
+#include "documents/ParseFailure.h"
 #include "handler/SAX2Handler.h"
 
-SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
-    : RecordFeed(number, document, options)
+SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
+    : RecordFeed(number, document, relaxations)
 {
 }
 

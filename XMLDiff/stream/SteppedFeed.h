@@ -16,7 +16,7 @@ public:
     static constexpr std::uint32_t kStepCallbacks = 2048;
     static constexpr std::uint32_t kDrainCallbacks = 1u << 16;
 
-    SteppedFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options);
+    SteppedFeed(int number, const qelxml::Document& document, const Relaxations& relaxations);
     // Abandons a parse still under way.
     ~SteppedFeed() override;
 

@@ -1,11 +1,11 @@
 #include "stream/ThreadFeed.h"
 
-#include "comparison/RecordedPair.h"
+#include "documents/ParseFailure.h"
 
 #include <new>
 
-ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options)
-    : RecordFeed(number, document, options), _Queue(kQueuedBatches)
+ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
+    : RecordFeed(number, document, relaxations), _Queue(kQueuedBatches)
 {
 }
 

@@ -16,7 +16,7 @@ public:
     // Batches queued at most.
     static constexpr std::size_t kQueuedBatches = 4;
 
-    ThreadFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options);
+    ThreadFeed(int number, const qelxml::Document& document, const Relaxations& relaxations);
     // Abandons the document and waits for the parse's end.
     ~ThreadFeed() override;
 

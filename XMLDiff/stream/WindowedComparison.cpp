@@ -1,7 +1,8 @@
 #include "stream/WindowedComparison.h"
 
-#include "comparison/OutcomeDifference.h"
-#include "comparison/RecordedPair.h"
+#include "differences/OutcomeDifference.h"
+#include "documents/DocumentOrigin.h"
+#include "documents/ParseFailure.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordWindow.h"
 #include "stream/SteppedFeed.h"
@@ -15,50 +16,45 @@ namespace
 {
 
 // The walk over both windows: its status, and the difference it found, if any.
-HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const QELXMLDiffOptions& options,
+HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const Relaxations& relaxations,
                     std::optional<qelxml::Difference>& difference)
 {
-    QELXMLDiffOptions walkOptions(options);
-    RecordWindow window1(feed1, walkOptions);
-    RecordWindow window2(feed2, walkOptions);
+    RecordWindow window1(feed1, relaxations);
+    RecordWindow window2(feed2, relaxations);
     WalkOutcome outcome;
-    const HRESULT status = WindowedWalk(window1, window2, walkOptions).Run(outcome);
+    const HRESULT status = WindowedWalk(window1, window2, relaxations).Run(outcome);
     if (QELSucceeded(status) && outcome.end != WalkOutcome::End::Same)
     {
         std::string path1 = outcome.event1 != nullptr ? window1.PathOf(outcome.position1) : std::string();
         std::string path2 = outcome.event2 != nullptr ? window2.PathOf(outcome.position2) : std::string();
-        difference = DifferenceOf(outcome, std::move(path1), std::move(path2), walkOptions);
+        difference = DifferenceOf(outcome, std::move(path1), std::move(path2), relaxations);
     }
     return status;
 }
 
 // A feed parsing on a thread of its own with two threads, in steps on the caller's thread with one.
-std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& document, const QELXMLDiffOptions& options,
+std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& document, const Relaxations& relaxations,
                                      unsigned threads)
 {
     if (threads >= 2)
-        return std::make_unique<ThreadFeed>(number, document, options);
-    return std::make_unique<SteppedFeed>(number, document, options);
+        return std::make_unique<ThreadFeed>(number, document, relaxations);
+    return std::make_unique<SteppedFeed>(number, document, relaxations);
 }
 
 } // namespace
 
-void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const QELXMLDiffOptions& options,
+void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const Relaxations& relaxations,
                       unsigned threads, qelxml::Comparison& comparison)
 {
     QELIXMLSAX2Factory_var factory;
-    const HRESULT created = CreateQELIXMLSAX2Factory(factory, CLSID_XML4C_SAX);
-    if (QELFailed(created) || factory == nullptr)
-    {
-        comparison.failure = CommonFailure(QELFailed(created) ? created : E_FAIL);
+    if ((comparison.failure = CreateFactory(factory)))
         return;
-    }
-    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, options, threads);
-    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, options, threads);
+    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, relaxations, threads);
+    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, relaxations, threads);
     feed1->Start(factory);
     feed2->Start(factory);
     std::optional<qelxml::Difference> difference;
-    const HRESULT status = WalkWindows(*feed1, *feed2, options, difference);
+    const HRESULT status = WalkWindows(*feed1, *feed2, relaxations, difference);
     feed1->StopRecording();
     feed2->StopRecording();
     // Document 1's failure comes first, as when it is parsed whole before document 2, which is

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include <QelXmlTools/Compare.h>
 
 // The first difference of two documents found without holding either whole: with two threads
@@ -9,5 +9,5 @@
 // go once compared. After a difference both are parsed on to their end unrecorded, so that the
 // failure of a document that is not well-formed comes out as the whole lists give it (document
 // 1's first). Fills comparison's difference or its failure; no thread outlives the call.
-void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const QELXMLDiffOptions& options,
+void CompareInWindows(const qelxml::Document& first, const qelxml::Document& second, const Relaxations& relaxations,
                       unsigned threads, qelxml::Comparison& comparison);

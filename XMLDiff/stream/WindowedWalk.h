@@ -1,18 +1,18 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "runtime/QELStatus.h"
 #include "stream/RecordWindow.h"
 #include "walk/WalkOutcome.h"
 
-// The fast walk over two windows instead of two whole lists: the same steps, the same
+// The fast walk over two windows instead of two whole lists: the same loop, the same
 // outcome, with each document's records taken as the walk reaches them. The outcome's
 // positions are in the windows as they stand at the end.
 class WindowedWalk
 {
 public:
-    WindowedWalk(RecordWindow& window1, RecordWindow& window2, QELXMLDiffOptions& options) noexcept
-        : _Options(options), _Window1(window1), _Window2(window2)
+    WindowedWalk(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations) noexcept
+        : _Relaxations(relaxations), _Window1(window1), _Window2(window2)
     {
     }
 
@@ -21,7 +21,7 @@ public:
     HRESULT Run(WalkOutcome& outcome);
 
 private:
-    QELXMLDiffOptions& _Options;
+    const Relaxations _Relaxations;
     RecordWindow& _Window1;
     RecordWindow& _Window2;
 };

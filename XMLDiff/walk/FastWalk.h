@@ -1,19 +1,17 @@
 #pragma once
 
-#include "QELXMLDiffOptions.h"
+#include "Relaxations.h"
 #include "SAXEventList.h"
-#include "cursor/EventCursor.h"
 #include "runtime/QELStatus.h"
 #include "walk/WalkOutcome.h"
 
-// The walk of two recorded lists to their first difference, for options that stay as
-// they are during the walk (no code of a caller's runs between steps). A run of text is
-// compared piece by piece and joined only when it is part of the outcome.
+// The walk of two recorded lists to their first difference, for relaxations that stay as
+// they are during the walk (no code of a caller's runs between steps).
 class FastWalk
 {
 public:
-    FastWalk(const SAXEventList& list1, const SAXEventList& list2, QELXMLDiffOptions& options) noexcept
-        : _Options(options), _Cursor1(list1, options), _Cursor2(list2, options)
+    FastWalk(const SAXEventList& list1, const SAXEventList& list2, const Relaxations& relaxations) noexcept
+        : _Relaxations(relaxations), _List1(list1), _List2(list2)
     {
     }
 
@@ -22,7 +20,10 @@ public:
     HRESULT Run(WalkOutcome& outcome);
 
 private:
-    QELXMLDiffOptions& _Options;
-    EventCursor _Cursor1;
-    EventCursor _Cursor2;
+    // One whole list as the walk's loop reads it: a cursor and where it stands.
+    class ListSource;
+
+    const Relaxations _Relaxations;
+    const SAXEventList& _List1;
+    const SAXEventList& _List2;
 };

@@ -16,8 +16,9 @@ HRESULT SteppedWalk::Run(WalkOutcome& outcome)
     HRESULT status = S_OK;
     for (;;)
     {
-        const EventCursor cursor1(_List1, _Options);
-        const EventCursor cursor2(_List2, _Options);
+        const Relaxations found = Relaxations::Of(_Options);
+        const EventCursor cursor1(_List1, found);
+        const EventCursor cursor2(_List2, found);
         // A failing cursor ends the step, not the walk.
         WalkSide side1;
         status = cursor1.Find(position1, side1.found, side1.run);
@@ -29,11 +30,13 @@ HRESULT SteppedWalk::Run(WalkOutcome& outcome)
             continue;
         AskName(_Source1, _Name1);
         AskName(_Source2, _Name2);
+        // The sources were asked: the records are compared under the options as they are now.
+        const Relaxations compared = Relaxations::Of(_Options);
         if (side1.found == nullptr && side2.found == nullptr)
             return status;
-        if (side1.found != nullptr && side2.found != nullptr && SameFound(side1, cursor1, side2, cursor2, _Options))
+        if (side1.found != nullptr && side2.found != nullptr && SameFound(side1, cursor1, side2, cursor2, compared))
             continue;
-        if (MadeMatch(side1, side2, _Options, status))
+        if (MadeMatch(side1, side2, compared, status))
             continue;
         EndWalk(side1, position1, side2, position2, outcome);
         return status;

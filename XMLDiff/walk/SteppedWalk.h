@@ -10,12 +10,13 @@
 // The walk of two recorded lists to their first difference when a caller's own source
 // takes part: such a source is asked for its document's name on every step, and may
 // change the options as it is asked, so every step reads them again and makes the
-// joined text of a run before it compares.
+// joined text of a run before it compares. The relaxations are taken from the options anew
+// at each step: for the cursors, then for the comparison once the sources were asked.
 class SteppedWalk
 {
 public:
     SteppedWalk(const SAXEventList& list1, const SAXEventList& list2, const QELISAXInputSource_var& source1,
-                const QELISAXInputSource_var& source2, QELXMLDiffOptions& options) noexcept
+                const QELISAXInputSource_var& source2, const QELXMLDiffOptions& options) noexcept
         : _List1(list1), _List2(list2), _Source1(source1), _Source2(source2), _Options(options)
     {
     }
@@ -36,7 +37,7 @@ private:
     const SAXEventList& _List2;
     const QELISAXInputSource_var& _Source1;
     const QELISAXInputSource_var& _Source2;
-    QELXMLDiffOptions& _Options;
+    const QELXMLDiffOptions& _Options;
     QELUnicodeString _Name1;
     QELUnicodeString _Name2;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "cursor/EventCursor.h"
+#include "cursor/SameUnits.h"
 #include "events/MatchEvents.h"
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXEvent.h"
 #include "runtime/QELStatus.h"
 #include "walk/WalkOutcome.h"
 
-#include <cstring>
 #include <memory>
 
 // One document's part of a walk step: what its cursor found and the event compared,
@@ -45,42 +45,15 @@ struct WalkSide
     }
 };
 
-// True when two sequences of pieces, each taken as one text, hold the same units.
-inline bool SameUnits(EventCursor::Pieces pieces1, EventCursor::Pieces pieces2)
-{
-    const QELUCChar* units1 = nullptr;
-    const QELUCChar* units2 = nullptr;
-    int left1 = 0;
-    int left2 = 0;
-    for (;;)
-    {
-        while (left1 == 0 && pieces1.Take(units1, left1))
-        {
-        }
-        while (left2 == 0 && pieces2.Take(units2, left2))
-        {
-        }
-        if (left1 == 0 || left2 == 0)
-            return left1 == 0 && left2 == 0;
-        const int count = left1 < left2 ? left1 : left2;
-        if (std::memcmp(units1, units2, std::size_t(count) * sizeof(QELUCChar)) != 0)
-            return false;
-        units1 += count;
-        units2 += count;
-        left1 -= count;
-        left2 -= count;
-    }
-}
-
 // IsEqual of the events that two found sides stand for, without making the joined
 // events of runs.
 QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& cursor1, const WalkSide& side2,
-                                 const EventCursor& cursor2, QELXMLDiffOptions& options)
+                                 const EventCursor& cursor2, const Relaxations& relaxations)
 {
     if (side1.run.End == 0 && side2.run.End == 0)
     {
         unsigned char equal = 0;
-        MatchEvents(*side1.found, *side2.found, options, equal);
+        MatchEvents(*side1.found, *side2.found, relaxations, equal);
         return equal != 0;
     }
     // A run stands for text, equal to text of the same units.
@@ -91,12 +64,12 @@ QEL_ALWAYS_INLINE bool SameFound(const WalkSide& side1, const EventCursor& curso
 }
 
 // True when both sides made events and they match; status is MatchEvents'.
-inline bool MadeMatch(const WalkSide& side1, const WalkSide& side2, QELXMLDiffOptions& options, HRESULT& status)
+inline bool MadeMatch(const WalkSide& side1, const WalkSide& side2, const Relaxations& relaxations, HRESULT& status)
 {
     if (side1.made == nullptr || side2.made == nullptr)
         return false;
     unsigned char equal = 0;
-    status = MatchEvents(*side1.made, *side2.made, options, equal);
+    status = MatchEvents(*side1.made, *side2.made, relaxations, equal);
     return equal != 0;
 }
 

@@ -59,10 +59,16 @@ struct Options
     bool ignoreNsAttributes = false;
     // CDATA section marks do not count: their text joins the text around them.
     bool ignoreCData = false;
-    // How many differences to find: 1 is the first difference (the classic walk), 0 all of them, any
-    // other number at most that many. With any value but 1 the two trees are aligned: a node on one
-    // side only is one difference covering its subtree, and attributes differ one by one.
+    // How many differences to find: 1 is the first difference (the classic walk, unless alignTrees is
+    // set), 0 all of them, any other number at most that many. With any value but 1 the two trees are
+    // aligned: a node on one side only is one difference covering its subtree, and attributes differ
+    // one by one.
     std::size_t maxDifferences = 1;
+    // Aligns the two trees whatever maxDifferences is, so that maxDifferences N gives the first N
+    // differences of the whole list (maxDifferences 0) for every N, 1 included. Off, maxDifferences 1
+    // is the classic walk's first difference: it may differ from the head of the list in kind
+    // (node-kind, name) and place, and it is found in windows without holding either document whole.
+    bool alignTrees = false;
     // Threads a comparison may use: 1 keeps it on the caller's thread; 2 parses each document
     // on a thread of its own while the caller's thread compares. When only the first difference
     // is asked for, neither document is held whole either way (with 1, both are parsed in
@@ -93,7 +99,9 @@ struct Options
     // As trim, and each run of white space inside counts as one space, in text and attribute values.
     bool normalizeSpace = false;
     // When set, text and attribute values that both read as decimal numbers are equal when they differ
-    // by at most this much (0: 1.0 = 1.00 = 1e0).
+    // by at most this much (0: 1.0 = 1.00 = 1e0), computed exactly on the decimals as written, with
+    // the tolerance taken as the shortest decimal that reads back as this double (0.01 as 0.01). A
+    // value beyond a double's range (1e999, 1e-999) is compared as text.
     std::optional<double> numericTolerance;
 };
 

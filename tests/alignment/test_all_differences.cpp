@@ -196,15 +196,23 @@ TEST(EveryDifferenceLimit, CutsTheListAndSaysSo)
     const Comparison all = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0));
     ASSERT_EQ(all.differences.size(), 4u);
     EXPECT_TRUE(all.complete);
-    for (std::size_t limit = 2; limit <= 5; ++limit)
+    // Limit 1 is the classic walk unless the trees are aligned: then it is the list's head too.
+    for (std::size_t limit = 1; limit <= 5; ++limit)
     {
-        const Comparison cut = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0, limit));
+        qelxml::Options options = OptionsOf(0, limit);
+        options.alignTrees = true;
+        const Comparison cut = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), options);
         EXPECT_EQ(cut.verdict, Verdict::Different);
         EXPECT_EQ(cut.complete, limit >= 4) << limit;
         const std::vector<std::string> whole = Listed(all);
         const std::vector<std::string> expected(whole.begin(), whole.begin() + std::min<std::size_t>(limit, 4));
         EXPECT_EQ(Listed(cut), expected) << limit;
     }
+    // The classic first difference is the start tag whose attribute differs, not the attribute.
+    const Comparison classic = Compare(Document::Bytes(first, "1"), Document::Bytes(second, "2"), OptionsOf(0, 1));
+    ASSERT_EQ(classic.differences.size(), 1u);
+    EXPECT_EQ(Listed(classic)[0], "attribute-value /r[1] 1:1 | /r[1] 1:1");
+    EXPECT_FALSE(classic.complete);
     // An equivalent pair under the limit is complete and empty.
     const Comparison same = Compare(Document::Bytes("<r/>", "1"), Document::Bytes("<r></r>", "2"), OptionsOf(0, 2));
     EXPECT_EQ(same.verdict, Verdict::Equivalent);

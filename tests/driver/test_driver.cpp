@@ -341,6 +341,8 @@ const CallerSourceCase kCallerSourceCases[] = {
      COMMENTS,
      3,
      {S_OK, 0, "Files are different:\none(1,4) : \"xy\"\ntwo(1,4) : \"xz\"\n"}},
+    {"PrefixesIgnoredFromTheStepThatSwitchedThem", "<a xmlns:p='u' xmlns:q='u'><p:b/></a>",
+     "<a xmlns:p='u' xmlns:q='u'><q:b/></a>", 3, PREFIX, 6, kMatch},
     {"OptionsSwitchedTooLate",
      "<a><b/><!--c--><d/></a>",
      "<a><b/><d/></a>",

@@ -85,8 +85,9 @@ std::string Mutated(const Mutation& mutation)
 TEST(PatchRoundTrip, EachMutationUnderEachOptionSet)
 {
     const std::vector<std::pair<const char*, Options>> optionSets = {
-        {"strict", CompareOptions(0, 0)},  {"white space", CompareOptions(WS, 0)}, {"all", CompareOptions(ALL, 0)},
-        {"keyed", Keyed()},                {"keyed, white space", Keyed(WS)},
+        {"strict", CompareOptions(0, 0)},  {"white space", CompareOptions(WS, 0)},
+        {"all", CompareOptions(ALL, 0)},   {"keyed", Keyed()},
+        {"keyed, white space", Keyed(WS)},
     };
     for (const Mutation& mutation : kMutations)
         for (const auto& [name, options] : optionSets)
@@ -157,7 +158,8 @@ TEST(PatchOnAnotherCopy, KeyedEditsFindTheirItemsWhereTheListWasReordered)
     const qelxml::Patched patched = Apply(script.edits, Document::Bytes(kReordered, "c"), options);
     for (const qelxml::Conflict& conflict : patched.conflicts)
         ADD_FAILURE() << conflict.target << ": " << conflict.reason;
-    EXPECT_EQ(patched.bytes, Replaced(Replaced(kReordered, "qty=\"10\">Flour", "qty=\"11\">Fine flour"), ">sea<", ">lake<"));
+    EXPECT_EQ(patched.bytes,
+              Replaced(Replaced(kReordered, "qty=\"10\">Flour", "qty=\"11\">Fine flour"), ">sea<", ">lake<"));
     // Positional steps point at other items there: the old values tell, and nothing is changed silently.
     const qelxml::EditScript positional =
         Diff(Document::Bytes(kBase, "a"), Document::Bytes(other, "b"), CompareOptions(WS, 0));
@@ -200,9 +202,8 @@ TEST(PatchEncodings, EditsAreWrittenInTheDocumentsEncoding)
         const char* iconvName;
         const char* mark;
     };
-    const EncodingCase cases[] = {{"UTF-16", "UTF-16LE", "\xFF\xFE"},
-                                  {"ISO-8859-1", "ISO-8859-1", ""},
-                                  {"EUC-JP", "EUC-JP", ""}};
+    const EncodingCase cases[] = {
+        {"UTF-16", "UTF-16LE", "\xFF\xFE"}, {"ISO-8859-1", "ISO-8859-1", ""}, {"EUC-JP", "EUC-JP", ""}};
     const std::string text = "<?xml version=\"1.0\" encoding=\"%s\"?>\n<r a=\"é\">\n <t>日本é</t>\n <u>x</u>\n</r>\n";
     for (const EncodingCase& encoding : cases)
     {
@@ -211,7 +212,8 @@ TEST(PatchEncodings, EditsAreWrittenInTheDocumentsEncoding)
         if (std::string(encoding.label) == "ISO-8859-1")
             declared = Replaced(declared, "日本", "");
         const std::string base = encoding.mark + Encode(declared, encoding.iconvName);
-        std::string other = Replaced(Replaced(declared, "<u>x</u>", "<u>€ ü 한</u>\n <v w=\"€\"/>"), "a=\"é\"", "a=\"ü\"");
+        std::string other =
+            Replaced(Replaced(declared, "<u>x</u>", "<u>€ ü 한</u>\n <v w=\"€\"/>"), "a=\"é\"", "a=\"ü\"");
         other = Replaced(other, encoding.label, "UTF-8");
         const std::string patched = ExpectPatchRoundTrips(Document::Bytes(base, "base"), base,
                                                           Document::Bytes(other, "other"), CompareOptions(0, 0));

@@ -71,11 +71,63 @@ TEST(ValueRules, NumbersCompareByValue)
     ExpectCases(rules, {{u"1.0", u"1.005", true, true}, {u"1.0", u"1.02", true, false}, {u"3", u"x", true, false}});
 }
 
+// Differences are computed on the decimals as written, so a value exactly EPS away is equal however
+// binary floating point would round it, and one the smallest step further is not.
+TEST(ValueRules, ToleranceBoundariesAreExactDecimals)
+{
+    struct Boundary
+    {
+        double tolerance;
+        const char16_t* first;
+        const char16_t* second;
+        bool equal;
+    };
+    const Boundary cases[] = {
+        {0.01, u"1.0", u"1.01", true},
+        {0.01, u"1.01", u"1.0", true},
+        {0.01, u"1.0", u"1.0100000000000000000001", false},
+        {0.2, u"0.1", u"0.3", true},
+        {0.2, u"0.3", u"0.1", true},
+        {0.1, u"0.1", u"0.3", false},
+        {0.01, u"-1.0", u"-1.01", true},
+        {0.01, u"-0.005", u"0.005", true},
+        {0.01, u"-0.005", u"0.0051", false},
+        {0.01, u"1e-2", u"0", true},
+        {0.01, u"1.5e1", u"15.01", true},
+        {0.01, u"1.5E+1", u"1501e-2", true},
+        {0.001, u"15", u"15.0011", false},
+        {1e-9, u"0.000000001", u"0", true},
+        {1e-9, u"0.0000000010000000000000001", u"0", false},
+        {100, u"1e300", u"1.000000000000000000000000000000000000000000000000001e300", false},
+        {0, u"1e300", u"10e299", true},
+        {0, u"0.1", u"0.1000000000000000000000001", false},
+    };
+    for (const Boundary& boundary : cases)
+    {
+        ValueRules rules;
+        rules.numericTolerance = boundary.tolerance;
+        ExpectCases(rules, {{boundary.first, boundary.second, true, boundary.equal}});
+    }
+}
+
+// NaN and values beyond a double's range read as text, not as numbers: equal only as written.
+TEST(ValueRules, ValuesBeyondADoubleAreText)
+{
+    ValueRules rules;
+    rules.numericTolerance = 1;
+    ExpectCases(rules, {{u"1e999", u"1e999", true, true},
+                        {u"1e999", u"1.0e999", true, false},
+                        {u"1e-999", u"0", true, false},
+                        {u"1e-999", u"1e-999", true, true},
+                        {u"-1e400", u"-1e400", true, true}});
+}
+
 TEST(ValueRules, ReadsDecimalNumbersOnly)
 {
     EXPECT_EQ(ReadDecimalNumber(u"1e3"), std::optional<double>(1000));
     EXPECT_EQ(ReadDecimalNumber(u"-2.5E-1"), std::optional<double>(-0.25));
-    for (const char16_t* text : {u"", u"-", u".", u"1e", u"e5", u"1.2.3", u"inf", u"NaN", u"1 2"})
+    EXPECT_EQ(ReadDecimalNumber(u"0.000e-999"), std::optional<double>(0));
+    for (const char16_t* text : {u"", u"-", u".", u"1e", u"e5", u"1.2.3", u"inf", u"NaN", u"1 2", u"1e-999"})
         EXPECT_FALSE(ReadDecimalNumber(text).has_value()) << ::testing::PrintToString(std::u16string(text));
 }
 

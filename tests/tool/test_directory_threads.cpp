@@ -124,8 +124,8 @@ TEST(DirectoryThreads, ConcurrentComparisonsMatchComparisonsOneByOne)
     options.ignoreComments = true;
     const auto compare = [&](std::size_t job)
     {
-        const Document first{paths[job % paths.size()], nullptr};
-        const Document second{paths[job / paths.size() % paths.size()], nullptr};
+        const Operand first{paths[job % paths.size()], nullptr};
+        const Operand second{paths[job / paths.size() % paths.size()], nullptr};
         return CompareDocuments(first, second, options, format);
     };
     constexpr std::size_t kJobs = 200;

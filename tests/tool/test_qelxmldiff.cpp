@@ -110,6 +110,29 @@ TEST_F(QelXmlDiffTool, DifferencePrintsTheLibraryReportWithNoAddedLineBreak)
                  "b.xml(2,3) : <c>\n");
 }
 
+// The classic report is whole unless --width is given; then a long node shows the change.
+TEST_F(QelXmlDiffTool, WidthCutsTheClassicReportAroundTheChange)
+{
+    const std::string data(300, 'Q');
+    WritePair("<img src='" + data + "A'/>", "<img src='" + data + "B'/>");
+    ExpectReport(Tool({"a.xml", "b.xml"}), 1,
+                 "Files are different:\n"
+                 "a.xml(1,1) : <img src=\"" +
+                     data +
+                     "A\">\n"
+                     "b.xml(1,1) : <img src=\"" +
+                     data + "B\">\n");
+    const std::string cut = "\xE2\x80\xA6";
+    ExpectReport(Tool({"--width=8", "a.xml", "b.xml"}), 1,
+                 "Files are different:\n"
+                 "a.xml(1,1) : " +
+                     cut +
+                     "QQQQQA\">\n"
+                     "b.xml(1,1) : " +
+                     cut + "QQQQQB\">\n");
+    ExpectReport(Tool({"--width=0", "a.xml", "b.xml"}), 1, Tool({"a.xml", "b.xml"}).out);
+}
+
 TEST_F(QelXmlDiffTool, CountMessageGetsOneLineBreakAdded)
 {
     WritePair("<a/>", "<a/><!--tail-->");
@@ -397,6 +420,41 @@ TEST_F(QelXmlDiffTool, UsageErrorsPointAtHelp)
     };
     for (const UsageCase& usage : cases)
         ExpectTrouble(Tool(usage.arguments), std::string("qelxmldiff: ") + usage.problem + "\n" + kUsageTail);
+}
+
+// A numeric flag with a value it cannot take is refused before any document is read, naming the flag
+// as given, the value and what it takes.
+TEST_F(QelXmlDiffTool, NumericFlagsRefuseBadValuesNamingThem)
+{
+    struct BadValue
+    {
+        std::vector<std::string> arguments;
+        const char* problem;
+    };
+    const std::vector<BadValue> cases = {
+        {{"--threads=3"}, "invalid argument '3' for '--threads' (1 or 2)"},
+        {{"--threads", "0"}, "invalid argument '0' for '--threads' (1 or 2)"},
+        {{"--thr=two"}, "invalid argument 'two' for '--threads' (1 or 2)"},
+        {{"--numeric="}, "invalid argument '' for '--numeric' (a value after '=', or no '=')"},
+        {{"--numeric=-0.1"}, "invalid argument '-0.1' for '--numeric' (a decimal number of at least 0)"},
+        {{"--numeric=inf"}, "invalid argument 'inf' for '--numeric' (a decimal number of at least 0)"},
+        {{"--width=-1"}, "invalid argument '-1' for '--width' (a count of characters, 0 for no cut)"},
+        {{"--width", ""}, "invalid argument '' for '--width' (a count of characters, 0 for no cut)"},
+        {{"--max=x"}, "invalid argument 'x' for '--max' (a count of differences, 0 for all)"},
+        {{"--max", "1e3"}, "invalid argument '1e3' for '--max' (a count of differences, 0 for all)"},
+        {{"--max=99999999999999999999"},
+         "invalid argument '99999999999999999999' for '--max' (a count of differences, 0 for all)"},
+        {{"-j", "0"}, "invalid argument '0' for '-j' (a count of pairs from 1 to 1024)"},
+        {{"--jobs=1025"}, "invalid argument '1025' for '--jobs' (a count of pairs from 1 to 1024)"},
+        {{"--color="}, "invalid argument '' for '--color' (a value after '=', or no '=')"},
+    };
+    Write("a.xml", "<a/>");
+    for (const BadValue& bad : cases)
+    {
+        std::vector<std::string> arguments = bad.arguments;
+        arguments.insert(arguments.end(), {"a.xml", "a.xml"});
+        ExpectTrouble(Tool(arguments), std::string("qelxmldiff: ") + bad.problem + "\n" + kUsageTail);
+    }
 }
 
 TEST_F(QelXmlDiffTool, HelpDescribesEveryOptionAndTheExitStatus)
@@ -689,7 +747,7 @@ TEST_F(QelXmlDiffTool, MalformedRulesAreUsageErrors)
                   "qelxmldiff: invalid unordered pattern 'list/@id': it must select elements, not attributes\n" +
                       std::string(kUsageTail));
     ExpectTrouble(Tool({"--numeric=much", "a.xml", "a.xml"}),
-                  "qelxmldiff: invalid argument 'much' for '--numeric' (a number of at least 0)\n" +
+                  "qelxmldiff: invalid argument 'much' for '--numeric' (a decimal number of at least 0)\n" +
                       std::string(kUsageTail));
 }
 

@@ -239,7 +239,7 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
     // Under --all the text output lists a differing pair's differences under its header line.
     const ProcessResult listed = Tool({"-r", "--all", "--include=differ.xml", "a", "b"});
     EXPECT_EQ(listed.out, "qelxmldiff a/differ.xml b/differ.xml\n"
-                          "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \\\"one\\\" | \\\"two\\\"\n"
+                          "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \"one\" | \"two\"\n"
                           "1 difference\n"
                           "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side\n");
 }
@@ -338,8 +338,8 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
     Write("a/x.xml", "<x/>");
     Write("b/x.xml", "<x/>");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-r", "-j", "0", "a", "b"}, "invalid number of jobs '0' (1 to 1024)"},
-        {{"-r", "-jx", "a", "b"}, "invalid number of jobs 'x' (1 to 1024)"},
+        {{"-r", "-j", "0", "a", "b"}, "invalid argument '0' for '-j' (a count of pairs from 1 to 1024)"},
+        {{"-r", "-jx", "a", "b"}, "invalid argument 'x' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
         {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit, patch)"},
     };

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -316,28 +319,99 @@ TEST(TextReport, OneLinePerDifferenceThenTheCount)
     const qelxml::Comparison comparison =
         AllDifferences("<r>\n<i q='1'/>\n<t>a\tb</t>\n</r>", "<r>\n<i q='2'/>\n<t>c</t>\n<n/>\n</r>");
     EXPECT_EQ(TextReport(comparison, "a.xml", "b.xml", TextStyle{}),
-              "a.xml:2:1: b.xml:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
-              "a.xml:3:4: b.xml:3:4: /r[1]/t[1]/text()[1]: text: \\\"a\\tb\\\" | \\\"c\\\"\n"
-              "a.xml:3:11: b.xml:3:9: /r[1]/text()[3]: only-in-second: \\\"\\n\\\" | \\\"\\n\\\"\n"
-              "a.xml:3:11: b.xml:4:1: /r[1]/n[1]: only-in-second: \\\"\\n\\\" | <n>\n"
+              "a.xml:2:1: b.xml:2:1: /r[1]/i[1]/@q: attribute-value: q=\"1\" | q=\"2\"\n"
+              "a.xml:3:4: b.xml:3:4: /r[1]/t[1]/text()[1]: text: \"a\\tb\" | \"c\"\n"
+              "a.xml:3:11: b.xml:3:9: /r[1]/text()[3]: only-in-second: \"\\n\" | \"\\n\"\n"
+              "a.xml:3:11: b.xml:4:1: /r[1]/n[1]: only-in-second: \"\\n\" | <n>\n"
               "4 differences\n");
     qelxml::Comparison cut = comparison;
     cut.differences.resize(1);
     cut.complete = false;
     EXPECT_EQ(TextReport(cut, "a", "b", TextStyle{}),
-              "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\\\"1\\\" | q=\\\"2\\\"\n"
+              "a:2:1: b:2:1: /r[1]/i[1]/@q: attribute-value: q=\"1\" | q=\"2\"\n"
               "first 1 difference\n");
-    qelxml::Comparison none;
-    none.verdict = qelxml::Verdict::Equivalent;
-    EXPECT_EQ(TextReport(none, "a", "b", TextStyle{}), "0 differences\n");
 }
 
-TEST(TextReport, ValuesAreEscapedAndCutByCharacters)
+// Quotes need no escape on a line of their own; what would break the line or hide a character does.
+TEST(TextReport, EscapesOnlyWhatBreaksALineOrHidesACharacter)
 {
-    EXPECT_EQ(EscapedValue("a\\b\"c\n\x01", 0), "a\\\\b\\\"c\\n\\x01");
-    EXPECT_EQ(EscapedValue("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9...");
-    EXPECT_EQ(EscapedValue("abc", 3), "abc");
-    EXPECT_EQ(EscapedValue("abcd", 3), "abc...");
+    EXPECT_EQ(EscapedValue("a\\b\"c'd\n\r\t\x01\x7F"), "a\\\\b\"c'd\\n\\r\\t\\x01\\x7F");
+    EXPECT_EQ(EscapedValue("<i q=\"2\">\xC3\xA9\xE2\x80\xA6"), "<i q=\"2\">\xC3\xA9\xE2\x80\xA6");
+    // A line separator would break the line, an override reorder what follows, a C1 control hide.
+    EXPECT_EQ(EscapedValue("a\xE2\x80\xA8"
+                           "b\xE2\x80\xAE"
+                           "c\xC2\x85"
+                           "d\xE2\x81\xA6"
+                           "e\xC2\xA0"),
+              "a\\u2028b\\u202Ec\\u0085d\\u2066e\xC2\xA0");
+}
+
+// A long node is cut to the width around the first character where the two nodes part, so that the
+// change shows; characters are code points, and a cut never splits one.
+TEST(NodeWindow, KeepsTheChangeInView)
+{
+    const std::string e = "\xC3\xA9";       // é, two bytes
+    const std::string cut = "\xE2\x80\xA6"; // …
+    struct Case
+    {
+        const char* what;
+        std::string first;
+        std::string second;
+        std::size_t width;
+        std::string shownFirst;
+        std::string shownSecond;
+    };
+    const std::string tail(20, 'z');
+    const Case cases[] = {
+        {"short nodes are whole", "abc", "abd", 3, "abc", "abd"},
+        {"no width, no cut", std::string(300, 'a') + "b", std::string(300, 'a') + "c", 0, std::string(300, 'a') + "b",
+         std::string(300, 'a') + "c"},
+        {"change at the start", "X" + tail, "Y" + tail, 6, "Xzzzzz" + cut, "Yzzzzz" + cut},
+        {"change in the middle", "0123456789A0123456789", "0123456789B0123456789", 6, cut + "789A01" + cut,
+         cut + "789B01" + cut},
+        {"change at the end", tail + "X", tail + "Y", 6, cut + "zzzzzX", cut + "zzzzzY"},
+        {"one side is the other's start", tail, tail + "more", 6, cut + "zzzzzz", cut + "zzzmor" + cut},
+        {"multi-byte characters at both edges", "ab" + e + "cdXfg" + e + "hi", "ab" + e + "cdYfg" + e + "hi", 6,
+         cut + e + "cdXfg" + cut, cut + e + "cdYfg" + cut},
+        {"a change inside a multi-byte character", std::string(10, 'a') + "\xC3\xA9" + std::string(10, 'a'),
+         std::string(10, 'a') + "\xC3\xA8" + std::string(10, 'a'), 4,
+         cut +
+             "aa\xC3\xA9"
+             "a" +
+             cut,
+         cut +
+             "aa\xC3\xA8"
+             "a" +
+             cut},
+    };
+    for (const Case& c : cases)
+    {
+        const NodeWindows shown = WindowsAroundChange(c.first, c.second, c.width);
+        EXPECT_EQ(shown.first, c.shownFirst) << c.what;
+        EXPECT_EQ(shown.second, c.shownSecond) << c.what;
+    }
+    EXPECT_EQ(HeadOf("abc" + e + "def", 4), "abc" + e + cut);
+    EXPECT_EQ(HeadOf("abc", 0), "abc");
+}
+
+TEST(TextReport, ALongValueShowsWhereItChanges)
+{
+    const std::string path(300, 'M');
+    const qelxml::Comparison comparison =
+        AllDifferences("<svg><path d='" + path + "1'/></svg>", "<svg><path d='" + path + "2'/></svg>");
+    TextStyle style;
+    style.width = 10;
+    const std::vector<std::string> lines = [&]
+    {
+        std::vector<std::string> split;
+        std::istringstream stream(TextReport(comparison, "a", "b", style));
+        for (std::string line; std::getline(stream, line);)
+            split.push_back(line);
+        return split;
+    }();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "a:1:6: b:1:6: /svg[1]/path[1]/@d: attribute-value: \xE2\x80\xA6MMMMMMMM1\" | "
+                        "\xE2\x80\xA6MMMMMMMM2\"");
 }
 
 // The tool as users run it.
@@ -382,8 +456,56 @@ TEST(ToolList, AllMaxAndJsonOnTheExamples)
 
     const ProcessResult same = RunTool({"--all", "-a", "feed-a.xml", "feed-a.xml"});
     EXPECT_EQ(same.exitCode, 0);
-    EXPECT_EQ(same.out, "0 differences\n");
+    EXPECT_EQ(same.out, "");
     EXPECT_EQ(RunTool({"--all", "-q", "order-v1.xml", "order-v2.xml"}).out, "");
+}
+
+// One difference of a JSON report in a line, enough to tell two apart.
+std::string Described(const Json& difference)
+{
+    auto side = [](const Json& place)
+    { return place.type == Json::Type::Null ? std::string("-") : place["path"].text + " " + place["node"].text; };
+    return difference["kind"].text + ": " + side(difference["first"]) + " | " + side(difference["second"]);
+}
+
+// --max N lists the first N lines of --all, N = 1 included, and says "first" only when it cut the list.
+TEST(ToolList, MaxIsTheHeadOfAll)
+{
+    const std::vector<std::vector<std::string>> pairs = {
+        {"-w", "settings-a.xml", "settings-b.xml"},
+        {"order-v1.xml", "order-v2.xml"},
+        {"-a", "order-v1.xml", "order-v2.xml"},
+        {"feed-a.xml", "feed-b.xml"},
+        {"-w", "report-golden.xml", "report-generated.xml"},
+    };
+    for (const std::vector<std::string>& pair : pairs)
+    {
+        auto run = [&](std::vector<std::string> arguments)
+        {
+            arguments.insert(arguments.end(), pair.begin(), pair.end());
+            return RunTool(arguments);
+        };
+        const std::vector<std::string> all = LinesOf(run({"--all"}).out);
+        const Json allJson = ParseJson(run({"--all", "--format=json"}).out);
+        ASSERT_GE(all.size(), 2u) << pair.back();
+        const std::size_t count = all.size() - 1;
+        for (std::size_t n = 1; n <= 3; ++n)
+        {
+            const std::string max = "--max=" + std::to_string(n);
+            const std::size_t shown = std::min(n, count);
+            std::vector<std::string> expected(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shown));
+            expected.push_back(n < count ? "first " + std::to_string(n) + (n == 1 ? " difference" : " differences")
+                                         : all.back());
+            EXPECT_EQ(LinesOf(run({max}).out), expected) << pair.back() << " " << max;
+
+            const Json json = ParseJson(run({max, "--format=json"}).out);
+            ASSERT_EQ(json["differences"].items.size(), shown) << pair.back() << " " << max;
+            for (std::size_t at = 0; at < shown; ++at)
+                EXPECT_EQ(Described(json["differences"].items[at]), Described(allJson["differences"].items[at]))
+                    << pair.back() << " " << max;
+            EXPECT_EQ(json["complete"].boolean, n >= count) << pair.back() << " " << max;
+        }
+    }
 }
 
 TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
@@ -399,6 +521,39 @@ TEST(ToolList, ColourOnlyWhenAskedAndAllowed)
     // Standard output is a pipe here: auto leaves the colour off.
     EXPECT_EQ(RunTool(with("--color")).out.find("\x1b["), std::string::npos);
     EXPECT_EQ(RunTool(with("--color=never")).out, RunTool(pair).out);
+    EXPECT_NE(RunTool(with("--color=always"), {{"NO_COLOR", "1"}}).out.find("\x1b["), std::string::npos)
+        << "always wins over NO_COLOR";
+}
+
+// Painting takes nothing away: without its escapes, a coloured report is the plain one.
+std::string Unpainted(const std::string& text) { return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), ""); }
+
+TEST(ToolColour, PaintsTheClassicReportAndTheTreeOutput)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {"-a", "order-v1.xml", "order-v2.xml"},
+        {"-w", "order-v1.xml", "order-v1.xml", "--all"},
+        {"settings-a.xml", "feed-a.xml"},
+        {"-r", "-a", "expected", "actual"},
+        {"-r", "-a", "--max=1", "expected", "actual"},
+    };
+    for (std::vector<std::string> arguments : runs)
+    {
+        const ProcessResult plain = RunTool(arguments);
+        arguments.push_back("--color=always");
+        const ProcessResult painted = RunTool(arguments);
+        EXPECT_EQ(Unpainted(painted.out), plain.out) << arguments[1];
+        EXPECT_EQ(painted.exitCode, plain.exitCode) << arguments[1];
+        if (!plain.out.empty())
+        {
+            EXPECT_NE(painted.out.find("\x1b[1m"), std::string::npos) << arguments[1];
+        }
+    }
+    const std::string tree = RunTool({"-r", "-a", "--color=always", "expected", "actual"}).out;
+    EXPECT_NE(tree.find("Only in \x1b[32mactual\x1b[0m: orders/3.xml"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\x1b[1m4 pairs:"), std::string::npos) << tree;
+    const std::string classic = RunTool({"-a", "--color=always", "order-v1.xml", "order-v2.xml"}).out;
+    EXPECT_NE(classic.find("\x1b[1morder-v1.xml\x1b[0m(12,9) : \x1b[31m<ord:item"), std::string::npos) << classic;
 }
 
 TEST(ToolList, BadArgumentsAreUsageErrors)

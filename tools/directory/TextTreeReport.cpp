@@ -1,12 +1,13 @@
 #include "directory/TextTreeReport.h"
 
 #include "ToolOutput.h"
+#include "output/Paint.h"
 
 #include <cstdio>
 #include <utility>
 
-TextTreeReport::TextTreeReport(std::string firstRoot, std::string secondRoot, bool headed)
-    : _FirstRoot(std::move(firstRoot)), _SecondRoot(std::move(secondRoot)), _Headed(headed)
+TextTreeReport::TextTreeReport(std::string firstRoot, std::string secondRoot, bool headed, bool color)
+    : _FirstRoot(std::move(firstRoot)), _SecondRoot(std::move(secondRoot)), _Headed(headed), _Color(color)
 {
 }
 
@@ -16,18 +17,21 @@ void TextTreeReport::Add(const EntryOutcome& outcome)
     switch (entry.kind)
     {
     case TreeEntry::Kind::OnlyInFirst:
-        std::printf("Only in %s: %s\n", _FirstRoot.c_str(), entry.relativePath.c_str());
+        std::printf("Only in %s: %s\n", paint::Painted(_FirstRoot, paint::kRed, _Color).c_str(),
+                    entry.relativePath.c_str());
         return;
     case TreeEntry::Kind::OnlyInSecond:
-        std::printf("Only in %s: %s\n", _SecondRoot.c_str(), entry.relativePath.c_str());
+        std::printf("Only in %s: %s\n", paint::Painted(_SecondRoot, paint::kGreen, _Color).c_str(),
+                    entry.relativePath.c_str());
         return;
     case TreeEntry::Kind::Pair:
     case TreeEntry::Kind::Unreadable: break;
     }
     if (_Headed && outcome.pair.verdict == qelxml::Verdict::Different && entry.kind == TreeEntry::Kind::Pair)
-        std::printf("qelxmldiff %s %s\n", JoinPath(_FirstRoot, entry.relativePath).c_str(),
-                    JoinPath(_SecondRoot, entry.relativePath).c_str());
-    // A list of differences says "0 differences" for an equivalent pair: not worth a line here.
+        std::printf("qelxmldiff %s %s\n",
+                    paint::Painted(JoinPath(_FirstRoot, entry.relativePath), paint::kBold, _Color).c_str(),
+                    paint::Painted(JoinPath(_SecondRoot, entry.relativePath), paint::kBold, _Color).c_str());
+    // An equivalent pair shows nothing here, whatever the format gave it.
     if (outcome.pair.verdict != qelxml::Verdict::Equivalent)
         std::fwrite(outcome.pair.out.data(), 1, outcome.pair.out.size(), stdout);
     if (outcome.pair.problems.empty())
@@ -40,6 +44,6 @@ void TextTreeReport::Add(const EntryOutcome& outcome)
 
 int TextTreeReport::Finish(const TreeTally& tally, double)
 {
-    std::printf("%s\n", tally.Summary().c_str());
+    std::printf("%s\n", paint::Painted(tally.Summary(), paint::kBold, _Color).c_str());
     return FinishOutput(tally.ExitStatus());
 }

@@ -6,11 +6,11 @@
 
 // The text output of a tree comparison, diff -r style: each differing pair's text under a line
 // "qelxmldiff FIRST SECOND", "Only in ROOT: RELPATH" for a file on one side only, problems on standard
-// error, and the summary line last.
+// error, and the summary line last; names and counts coloured for a terminal when color is set.
 class TextTreeReport : public TreeReport
 {
 public:
-    TextTreeReport(std::string firstRoot, std::string secondRoot, bool headed);
+    TextTreeReport(std::string firstRoot, std::string secondRoot, bool headed, bool color);
 
     void Add(const EntryOutcome& outcome) override;
     int Finish(const TreeTally& tally, double seconds) override;
@@ -19,4 +19,5 @@ private:
     std::string _FirstRoot;
     std::string _SecondRoot;
     bool _Headed;
+    bool _Color;
 };

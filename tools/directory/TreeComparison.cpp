@@ -34,7 +34,7 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
     if (line.format == OutputFormat::Json)
         return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
-    return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed);
+    return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed, format.color);
 }
 
 // Compares the file at an entry's relative path below each root.
@@ -49,8 +49,8 @@ struct PairJob
     {
         const Clock::time_point start = Clock::now();
         EntryOutcome outcome;
-        Document first{JoinPath(firstRoot, entry.relativePath), nullptr};
-        Document second{JoinPath(secondRoot, entry.relativePath), nullptr};
+        Operand first{JoinPath(firstRoot, entry.relativePath), nullptr};
+        Operand second{JoinPath(secondRoot, entry.relativePath), nullptr};
         outcome.pair = CompareDocuments(first, second, options, format);
         outcome.entry = std::move(entry);
         outcome.seconds = SecondsSince(start);

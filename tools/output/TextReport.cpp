@@ -1,24 +1,19 @@
 #include "output/TextReport.h"
 
+#include "output/Paint.h"
+
 #include <cstdio>
 
 namespace
 {
 
-constexpr const char* kRed = "\x1b[31m";
-constexpr const char* kGreen = "\x1b[32m";
-constexpr const char* kYellow = "\x1b[33m";
-constexpr const char* kBold = "\x1b[1m";
-constexpr const char* kReset = "\x1b[0m";
-
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+using namespace paint;
 
 void AppendEscaped(std::string& out, char character)
 {
     switch (character)
     {
     case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
     case '\n': out += "\\n"; return;
     case '\t': out += "\\t"; return;
     case '\r': out += "\\r"; return;
@@ -34,17 +29,40 @@ void AppendEscaped(std::string& out, char character)
     out += character;
 }
 
+// The length of the UTF-8 sequence at the start of text when it is a character that breaks a line or
+// hides or reorders what follows: a C1 control, the line and paragraph separators, or a bidirectional
+// embedding, override or isolate; 0 for any other.
+std::size_t InvisibleLength(std::string_view text)
+{
+    const auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F)
+        return 2;
+    if (byte(0) != 0xE2)
+        return 0;
+    const unsigned second = byte(1);
+    const unsigned third = byte(2);
+    const bool separatorOrEmbedding = second == 0x80 && third >= 0xA8 && third <= 0xAE; // U+2028 to U+202E
+    const bool isolate = second == 0x81 && third >= 0xA6 && third <= 0xA9;              // U+2066 to U+2069
+    return separatorOrEmbedding || isolate ? 3 : 0;
+}
+
+// \uXXXX for the character of a two- or three-byte UTF-8 sequence.
+void AppendCodePoint(std::string& out, std::string_view sequence)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(sequence[at])); };
+    const unsigned code = sequence.size() == 2 ? ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)
+                                               : ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", code);
+    out += escape;
+}
+
 std::string Located(std::string_view name, const std::optional<qelxml::Place>& place)
 {
     std::string located(name);
     if (place)
         located += ":" + std::to_string(place->line) + ":" + std::to_string(place->column);
     return located + ":";
-}
-
-std::string Painted(const std::string& text, const char* colour, bool color)
-{
-    return color ? colour + text + kReset : text;
 }
 
 const char* KindColour(qelxml::DifferenceKind kind)
@@ -70,32 +88,59 @@ const std::string& ShownPath(const qelxml::Difference& difference)
     return difference.first ? difference.first->path : none;
 }
 
+// Whether the two nodes are the two sides of one change (not a node and where the other side would be).
+bool ComparesTheNodes(const qelxml::Difference& difference)
+{
+    switch (difference.kind)
+    {
+    case qelxml::DifferenceKind::OnlyInFirst:
+    case qelxml::DifferenceKind::OnlyInSecond:
+    case qelxml::DifferenceKind::AttributeOnlyInFirst:
+    case qelxml::DifferenceKind::AttributeOnlyInSecond: return false;
+    default: return difference.first && difference.second;
+    }
+}
+
 std::string Line(const qelxml::Difference& difference, std::string_view name1, std::string_view name2,
                  const TextStyle& style)
 {
-    auto node = [&](const std::optional<qelxml::Place>& place)
-    { return place ? EscapedValue(place->node, style.width) : std::string("-"); };
+    const NodeWindows shown = ShownNodes(difference, style.width);
     std::string line = Located(name1, difference.first) + " " + Located(name2, difference.second) + " ";
     line += Painted(ShownPath(difference), kBold, style.color) + ": ";
     line += Painted(qelxml::KindName(difference.kind), KindColour(difference.kind), style.color) + ": ";
-    line += Painted(node(difference.first), kRed, style.color) + " | " +
-            Painted(node(difference.second), kGreen, style.color);
+    line += Painted(shown.first, kRed, style.color) + " | " + Painted(shown.second, kGreen, style.color);
     return line + "\n";
 }
 
 } // namespace
 
-std::string EscapedValue(std::string_view text, std::size_t width)
+std::string EscapedValue(std::string_view text)
 {
     std::string out;
-    std::size_t characters = 0;
+    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at)
     {
-        if (!IsContinuation(text[at]) && width != 0 && characters++ == width)
-            return out + "...";
+        if (const std::size_t length = InvisibleLength(text.substr(at)))
+        {
+            AppendCodePoint(out, text.substr(at, length));
+            at += length - 1;
+            continue;
+        }
         AppendEscaped(out, text[at]);
     }
     return out;
+}
+
+NodeWindows ShownNodes(const qelxml::Difference& difference, std::size_t width)
+{
+    if (ComparesTheNodes(difference))
+    {
+        NodeWindows windows = WindowsAroundChange(difference.first->node, difference.second->node, width);
+        return NodeWindows{EscapedValue(windows.first), EscapedValue(windows.second)};
+    }
+    auto shown = [&](const std::optional<qelxml::Place>& place)
+    { return place ? EscapedValue(HeadOf(place->node, width)) : std::string("-"); };
+    return NodeWindows{shown(difference.first), shown(difference.second)};
 }
 
 std::string TextReport(const qelxml::Comparison& comparison, std::string_view name1, std::string_view name2,

@@ -1,6 +1,6 @@
 #include "patch/PatchCommands.h"
 
-#include "Documents.h"
+#include "Operands.h"
 #include "OriginStream.h"
 #include "PairComparison.h"
 #include "ToolOutput.h"
@@ -23,12 +23,12 @@ namespace
 {
 
 // The library's document for an operand, with the stream it reads when the tool keeps its bytes.
-struct Operand
+struct OperandDocument
 {
     std::unique_ptr<OriginStream> stream;
     std::optional<qelxml::Document> document;
 
-    explicit Operand(const Document& operand)
+    explicit OperandDocument(const Operand& operand)
     {
         if (operand.ReadByPath())
         {
@@ -111,16 +111,16 @@ bool ReadPatchFile(const std::string& path, PatchFile& patch, std::string& probl
 
 int WritePatch(const CommandLine& line)
 {
-    DocumentSet documents;
+    OperandSet documents;
     std::string problem;
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
-    const std::vector<Document>& operands = documents.Documents();
+    const std::vector<Operand>& operands = documents.Operands();
     const qelxml::Options options = MakeOptions(line);
     const qelxml::EditScript script = [&]
     {
-        const Operand base(operands[0]);
-        const Operand other(operands[1]);
+        const OperandDocument base(operands[0]);
+        const OperandDocument other(operands[1]);
         return qelxml::Diff(*base.document, *other.document, options);
     }();
     if (script.failure)
@@ -145,13 +145,13 @@ int ApplyPatch(const CommandLine& line)
         return Trouble(problem);
     if (const std::optional<std::string> unsound = qelxml::CheckOptions(patch.options))
         return Trouble(line.applyPatch + ":1: " + *unsound);
-    DocumentSet documents;
+    OperandSet documents;
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
-    const Document& target = documents.Documents()[0];
+    const Operand& target = documents.Operands()[0];
     const qelxml::Patched patched = [&]
     {
-        const Operand file(target);
+        const OperandDocument file(target);
         return qelxml::Apply(patch.edits, *file.document, patch.options);
     }();
     if (patched.failure)

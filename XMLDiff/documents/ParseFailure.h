@@ -1,0 +1,33 @@
+#pragma once
+
+#include "runtime/QELStatus.h"
+#include "sax/QELSAXDefaultHandler.h"
+#include "sax/QELSAXParseException.h"
+#include <QelXmlTools/Compare.h>
+
+#include <memory>
+#include <string>
+
+// An error handler that keeps the first fatal error (or else the first error) a reader reports.
+class ParseErrorCollector : public QELSAXDefaultHandler
+{
+public:
+    HRESULT FatalError(const QELSAXParseException& exception) override;
+    HRESULT Error(const QELSAXParseException& exception) override;
+    // The error that ended the parse, or null.
+    const QELSAXParseException* Reported() const noexcept { return _Fatal != nullptr ? _Fatal.get() : _Error.get(); }
+
+private:
+    std::unique_ptr<QELSAXParseException> _Fatal;
+    std::unique_ptr<QELSAXParseException> _Error;
+};
+
+// Words for a failure status: "not well-formed", "out of memory", "status 0x80004005".
+std::string DescribeStatus(HRESULT status);
+
+// The failure of document number document, named name, whose parse ended with status; reported
+// is what its reader told the error handler (may be null).
+qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT status,
+                            const QELSAXParseException* reported);
+// A failure that is no document's: set-up or memory, with words for its status.
+qelxml::Failure CommonFailure(HRESULT status);

@@ -1,0 +1,110 @@
+#include "paths/NameIndex.h"
+
+#include <functional>
+
+void NameIndex::Clear() noexcept
+{
+    _Units.clear();
+    _Entries.clear();
+    _Index.clear();
+    _Last = kNone;
+}
+
+inline std::uint64_t NameIndex::Signature(std::u16string_view name) noexcept
+{
+    if (name.empty())
+        return 0;
+    return std::uint64_t(name.size()) << 32 | std::uint64_t(name.front()) << 16 | name.back();
+}
+
+inline std::u16string_view NameIndex::NameOf(const Entry& entry) const noexcept
+{
+    return std::u16string_view(_Units.data() + entry.start, std::size_t(entry.signature >> 32));
+}
+
+inline bool NameIndex::Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept
+{
+    return _Entries[entry].signature == signature && NameOf(_Entries[entry]) == name;
+}
+
+std::uint32_t NameIndex::Add(std::u16string_view name)
+{
+    const std::uint64_t signature = Signature(name);
+    // A run of siblings of one name, and each level of deep nesting, need no search.
+    if (_Last == kNone || !Matches(_Last, name, signature))
+        _Last = _Index.empty() ? Scan(name, signature) : Look(name, signature);
+    return ++_Entries[_Last].count;
+}
+
+void NameIndex::AddNew(std::u16string_view name, std::uint32_t count)
+{
+    _Last = Scan(name, Signature(name));
+    _Entries[_Last].count = count;
+}
+
+std::u16string_view NameIndex::LastName() const noexcept
+{
+    return _Last == kNone ? std::u16string_view() : NameOf(_Entries[_Last]);
+}
+
+std::uint32_t NameIndex::LastCount() const noexcept { return _Last == kNone ? 0 : _Entries[_Last].count; }
+
+std::uint32_t NameIndex::Scan(std::u16string_view name, std::uint64_t signature)
+{
+    for (std::uint32_t entry = 0; entry < _Entries.size(); ++entry)
+        if (Matches(entry, name, signature))
+            return entry;
+    const std::uint32_t added = Append(name, signature, 0);
+    if (_Entries.size() > kScanned)
+        Reindex();
+    return added;
+}
+
+std::uint32_t NameIndex::Look(std::u16string_view name, std::uint64_t signature)
+{
+    const std::size_t hash = std::hash<std::u16string_view>()(name);
+    const std::size_t mask = _Index.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
+    {
+        if (_Index[slot] == 0)
+            break;
+        if (Matches(_Index[slot] - 1, name, signature))
+            return _Index[slot] - 1;
+    }
+    const std::uint32_t added = Append(name, signature, hash);
+    if (2 * _Entries.size() > _Index.size())
+        Reindex();
+    else
+        Place(added);
+    return added;
+}
+
+std::uint32_t NameIndex::Append(std::u16string_view name, std::uint64_t signature, std::size_t hash)
+{
+    _Entries.push_back(Entry{_Units.size(), signature, hash, 0});
+    _Units.append(name);
+    return static_cast<std::uint32_t>(_Entries.size() - 1);
+}
+
+void NameIndex::Reindex()
+{
+    // Entries first scanned have no hash yet.
+    if (_Index.empty())
+        for (Entry& entry : _Entries)
+            entry.hash = std::hash<std::u16string_view>()(NameOf(entry));
+    std::size_t size = 4 * kScanned;
+    while (size < 4 * _Entries.size())
+        size *= 2;
+    _Index.assign(size, 0);
+    for (std::uint32_t entry = 0; entry < _Entries.size(); ++entry)
+        Place(entry);
+}
+
+void NameIndex::Place(std::uint32_t entry) noexcept
+{
+    const std::size_t mask = _Index.size() - 1;
+    std::size_t slot = _Entries[entry].hash & mask;
+    while (_Index[slot] != 0)
+        slot = (slot + 1) & mask;
+    _Index[slot] = entry + 1;
+}
