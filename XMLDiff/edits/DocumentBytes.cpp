@@ -21,7 +21,8 @@ bool StartsWith(const std::string& bytes, const char* prefix, std::size_t length
 // The encoding an XML declaration in ASCII-compatible bytes names, or empty.
 std::string DeclaredEncoding(const std::string& bytes)
 {
-    if (!StartsWith(bytes, "<?xml", 5))
+    // "<?xml" and white space: "<?xml-stylesheet" or "<?xmlfoo" is an instruction.
+    if (!StartsWith(bytes, "<?xml", 5) || bytes.size() < 6 || std::strchr(" \t\r\n", bytes[5]) == nullptr)
         return std::string();
     const std::size_t end = bytes.find("?>");
     const std::string declaration = bytes.substr(0, end);
