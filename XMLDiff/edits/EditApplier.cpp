@@ -1,6 +1,7 @@
 #include "edits/EditApplier.h"
 
 #include "alignment/RuledValues.h"
+#include "edits/DeletedIndentation.h"
 #include "edits/MarkupText.h"
 #include "edits/StartTagScanner.h"
 #include "edits/SubtreeFingerprint.h"
@@ -51,6 +52,8 @@ void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched&
                      { return a.begin != b.begin ? a.begin < b.begin : a.end < b.end; });
     JoinInserts(splices);
     DropOverlaps(splices, edits, patched.conflicts);
+    if (_IgnoreWhitespace)
+        TakeIndentation(splices);
     std::sort(patched.conflicts.begin(), patched.conflicts.end(),
               [](const qelxml::Conflict& a, const qelxml::Conflict& b) { return a.edit < b.edit; });
     const std::string& bytes = _Document.Bytes().bytes;
@@ -63,6 +66,23 @@ void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched&
     }
     patched.bytes.append(bytes, copied, std::string::npos);
     patched.applied = edits.size() - patched.conflicts.size();
+}
+
+void EditApplier::TakeIndentation(std::vector<Splice>& splices) const
+{
+    std::vector<qelxml::ByteRange> ranges;
+    std::vector<bool> deletes;
+    for (const Splice& splice : splices)
+    {
+        ranges.push_back(splice.Range());
+        deletes.push_back(splice.deletes);
+    }
+    std::vector<qelxml::ByteRange*> pointers;
+    for (qelxml::ByteRange& range : ranges)
+        pointers.push_back(&range);
+    TakeIndentationOfDeletes(_Document, pointers, deletes);
+    for (std::size_t at = 0; at < splices.size(); ++at)
+        splices[at].begin = ranges[at].begin;
 }
 
 void EditApplier::JoinInserts(std::vector<Splice>& splices)
@@ -215,6 +235,7 @@ EditApplier::Outcome EditApplier::Delete(std::int32_t node, const qelxml::Edit& 
     const qelxml::ByteRange range = _Document.RangeOf(node);
     splice.begin = range.begin;
     splice.end = range.end;
+    splice.deletes = true;
     return std::nullopt;
 }
 

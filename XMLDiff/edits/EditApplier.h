@@ -32,6 +32,9 @@ private:
         // What an insert into an empty-element tag writes around its markup: ">" and the end tag.
         std::string opening;
         std::string closing;
+        bool deletes = false;
+        // The range the splice replaces, as the deleted indentation moves it.
+        qelxml::ByteRange Range() const noexcept { return qelxml::ByteRange{begin, end}; }
     };
     // Each returns why the edit conflicts, or nothing with its splice filled.
     using Outcome = std::optional<std::string>;
@@ -53,6 +56,8 @@ private:
                          const std::vector<std::pair<std::string, std::string>>& namespaces) const;
     // UTF-8 in the document's encoding into bytes; false when a character cannot be written.
     bool Encode(const std::string& utf8, bool references, std::string& bytes) const;
+    // Where white space does not count, deletes take the blank text before them along.
+    void TakeIndentation(std::vector<Splice>& splices) const;
     // Joins the inserts into one empty-element tag, which all replace its "/>".
     static void JoinInserts(std::vector<Splice>& splices);
     // Drops the splices that overlap one before them, as conflicts.

@@ -97,11 +97,7 @@ qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t be
     if (ignoreWhitespace && text)
     {
         // Only a blank text, which is no node: white space that ends a text is the text's.
-        const qelxml::ByteRange blank = BlankBefore(before >= 0 ? RangeOf(before).begin : EndOfContent(parent));
-        const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
-        if (blank.begin >= width && _Bytes.UnitAt(static_cast<std::size_t>(blank.begin - width)) == '>')
-            return blank;
-        return qelxml::ByteRange{blank.end, blank.end};
+        return BlankTextBefore(before >= 0 ? RangeOf(before).begin : EndOfContent(parent));
     }
     const std::int32_t neighbour = InsertNeighbour(parent, before, ignoreWhitespace);
     std::uint64_t spot = EndOfContent(parent);
@@ -132,6 +128,15 @@ qelxml::ByteRange EditDocument::BlankBefore(std::uint64_t offset) const
         begin -= width;
     }
     return qelxml::ByteRange{begin, offset};
+}
+
+qelxml::ByteRange EditDocument::BlankTextBefore(std::uint64_t offset) const
+{
+    const qelxml::ByteRange blank = BlankBefore(offset);
+    const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
+    if (blank.begin >= width && _Bytes.UnitAt(static_cast<std::size_t>(blank.begin - width)) == '>')
+        return blank;
+    return qelxml::ByteRange{offset, offset};
 }
 
 bool EditDocument::Utf8Of(qelxml::ByteRange range, std::string& utf8) const

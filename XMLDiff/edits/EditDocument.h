@@ -65,6 +65,8 @@ public:
     bool RecordIs(int position, SAXEventType type) const;
     // The white space right before offset, back to the markup before it.
     qelxml::ByteRange BlankBefore(std::uint64_t offset) const;
+    // BlankBefore, when it is a blank text of its own (markup ends before it); else empty at offset.
+    qelxml::ByteRange BlankTextBefore(std::uint64_t offset) const;
     // The document's bytes at range, as UTF-8; false when they cannot be converted.
     bool Utf8Of(qelxml::ByteRange range, std::string& utf8) const;
     // The namespace declarations in scope in an element (prefix, or empty for the default, and URI),

@@ -3,6 +3,7 @@
 #include "alignment/NodeMatching.h"
 #include "comparison/RecordedPair.h"
 #include "documents/ParseFailure.h"
+#include "edits/DeletedIndentation.h"
 #include "edits/EditApplier.h"
 #include "edits/EditFinder.h"
 
@@ -93,6 +94,17 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
     // The alignment walks a list whose order does not count in its own order: edits go in the base's.
     std::stable_sort(edits.begin(), edits.end(),
                      [](const Edit& a, const Edit& b) { return a.range.begin < b.range.begin; });
+    if (options.ignoreWhitespace)
+    {
+        std::vector<ByteRange*> ranges;
+        std::vector<bool> deletes;
+        for (Edit& edit : edits)
+        {
+            ranges.push_back(&edit.range);
+            deletes.push_back(edit.kind == EditKind::Delete);
+        }
+        TakeIndentationOfDeletes(document1, ranges, deletes);
+    }
     return std::nullopt;
 }
 
