@@ -21,6 +21,7 @@ install(TARGETS QelPlatform QelXmlTools
 set(QEL_PUBLIC_HEADERS
     include/QelXmlTools/Compare.h
     include/QelXmlTools/Edits.h
+    include/QelXmlTools/Merge.h
     include/QelXmlTools/gtest.h
     XMLDiff/QELXMLDiff.h
     XMLDiff/QELXMLDiffOptions.h

@@ -362,6 +362,14 @@ void CheckOperands(CommandLine& line)
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
+    CommandLine line = ParseComparisonOptions(arguments);
+    if (line.action == CommandAction::Compare || line.action == CommandAction::Apply)
+        CheckOperands(line);
+    return line;
+}
+
+CommandLine ParseComparisonOptions(const std::vector<std::string>& arguments)
+{
     CommandLine line;
     bool optionsEnded = false;
     for (std::size_t index = 0; index < arguments.size(); ++index)
@@ -387,6 +395,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         if (before != nullptr && next == nullptr)
             ++index;
     }
-    CheckOperands(line);
     return line;
 }

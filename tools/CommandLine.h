@@ -86,3 +86,6 @@ struct CommandLine
 // be abbreviated while unambiguous, operands may stand between options, "--" ends the options and "-"
 // is an operand. The first --help or --version met wins over later arguments.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// ParseCommandLine without the check of the operands, which are left in files however many they are:
+// for a tool that takes the comparison's options and operands of its own.
+CommandLine ParseComparisonOptions(const std::vector<std::string>& arguments);
