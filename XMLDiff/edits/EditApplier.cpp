@@ -2,6 +2,7 @@
 
 #include "alignment/RuledValues.h"
 #include "edits/DeletedIndentation.h"
+#include "edits/MarkupOutline.h"
 #include "edits/MarkupText.h"
 #include "edits/StartTagScanner.h"
 #include "edits/SubtreeFingerprint.h"
@@ -252,13 +253,18 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
         before = *found;
     }
     std::string indentation;
-    // A text, or a run that CDATA marks join, takes no indentation: it would join it.
-    const bool text = edit.newValue.compare(0, 1, "<") != 0 || edit.newValue.compare(0, 9, "<![CDATA[") == 0;
-    PlaceInsert(parent, before, text, splice, indentation);
+    // A text at either end of the markup takes no indentation there: it would join it.
+    const std::vector<MarkupNode> nodes = TopLevelNodes(edit.newValue);
+    const bool startsWithText = !nodes.empty() && nodes.front().kind == MarkupNode::Kind::Text;
+    const bool endsWithText = !nodes.empty() && nodes.back().kind == MarkupNode::Kind::Text;
+    PlaceInsert(parent, before, startsWithText, splice, indentation);
     std::string markup;
     if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
-    splice.bytes = before >= 0 ? markup + indentation : indentation + markup;
+    if (before >= 0)
+        splice.bytes = endsWithText ? markup : markup + indentation;
+    else
+        splice.bytes = startsWithText ? markup : indentation + markup;
     if (parent >= 0 && _Document.IsEmptyElementTag(parent))
     {
         // <a/> becomes <a>markup</a>; the end tag's name is the start tag's, as written.
@@ -299,12 +305,20 @@ std::string EditApplier::Declared(const std::string& markup, std::int32_t parent
         declarations +=
             " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + EscapedAttributeValue(uri, '"') + "\"";
     }
+    if (declarations.empty())
+        return markup;
+    // On each element at the top of the markup, from the last, so that the earlier places stand.
     DocumentBytes text;
     text.bytes = markup;
-    StartTagScanner scanner;
-    if (declarations.empty() || !scanner.Scan(text, 0, markup.size()))
-        return markup;
-    return std::string(markup).insert(scanner.CloseAt(), declarations);
+    std::string declared = markup;
+    const std::vector<MarkupNode> nodes = TopLevelNodes(markup);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+    {
+        StartTagScanner scanner;
+        if (node->kind == MarkupNode::Kind::Element && scanner.Scan(text, node->begin, markup.size()))
+            declared.insert(scanner.CloseAt(), declarations);
+    }
+    return declared;
 }
 
 bool EditApplier::Encode(const std::string& utf8, bool references, std::string& bytes) const
