@@ -284,7 +284,7 @@ void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool tex
     splice.begin = range.begin;
     splice.end = range.end;
     const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);
-    if (!_IgnoreWhitespace || text || neighbour < 0)
+    if (!_IgnoreWhitespace || neighbour < 0)
         return;
     const qelxml::ByteRange blank = _Document.BlankBefore(_Document.RangeOf(neighbour).begin);
     indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);

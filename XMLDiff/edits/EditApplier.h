@@ -48,7 +48,8 @@ private:
     // The node at a path ("/": -1), or nothing.
     std::optional<std::int32_t> Locate(const std::string& path) const;
     // Where an insert into parent goes, before (-1: at the end), with the white space that keeps
-    // the siblings' indentation when white space does not count (none for a text).
+    // the siblings' indentation when white space does not count; a text at the start replaces the
+    // blank text it would join.
     void PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
                      std::string& indentation) const;
     // The markup with the declarations it needs where parent does not make them.
