@@ -187,7 +187,7 @@ EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qe
             return "the attribute " + edit.attribute + " is there already";
         const char quote = scanner.Attributes().empty() ? '"' : scanner.Attributes().front().quote;
         const std::string written =
-            " " + edit.attribute + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
+            BoundAttribute(element, edit, quote) + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
         splice.begin = splice.end = scanner.CloseAt();
         return Encode(written, true, splice.bytes) ? std::nullopt : Outcome("the value cannot be written");
     }
@@ -209,6 +209,22 @@ EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qe
     if (!Encode(EscapedAttributeValue(edit.newValue, attribute->quote), true, splice.bytes))
         return std::string("the value cannot be written");
     return std::nullopt;
+}
+
+std::string EditApplier::BoundAttribute(std::int32_t element, const qelxml::Edit& edit, char quote) const
+{
+    if (edit.namespaces.empty())
+        return " " + edit.attribute;
+    const auto& [prefix, uri] = edit.namespaces.front();
+    const std::map<std::string, std::string> bindings = _Document.BindingsOf(element);
+    const auto bound = bindings.find(prefix);
+    if (bound != bindings.end() && bound->second == uri)
+        return " " + edit.attribute;
+    const std::string local = edit.attribute.substr(prefix.size() + 1);
+    for (const auto& [other, otherUri] : bindings)
+        if (!other.empty() && otherUri == uri)
+            return " " + other + ":" + local;
+    return " xmlns:" + prefix + "=" + quote + EscapedAttributeValue(uri, quote) + quote + " " + edit.attribute;
 }
 
 EditApplier::Outcome EditApplier::ReplaceNode(std::int32_t node, const qelxml::Edit& edit, Splice& splice)

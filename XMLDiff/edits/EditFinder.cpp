@@ -305,6 +305,7 @@ void EditFinder::TakeAttributes(std::int32_t element1, std::int32_t element2)
             edit.attribute = AttributeName(_Other.Places().AttributeOf(element2, attribute.name, attribute.value).path);
             edit.newValue = Utf8(attribute.value);
             edit.range = _Base.StartTagOf(element1);
+            edit.namespaces = AttributeBinding(element2, edit.attribute);
         }
         else
         {
@@ -340,6 +341,20 @@ std::vector<std::pair<std::string, std::string>> EditFinder::NeededBindings(std:
             needed.emplace_back(prefix, uri);
     }
     return needed;
+}
+
+std::vector<std::pair<std::string, std::string>> EditFinder::AttributeBinding(std::int32_t element2,
+                                                                              const std::string& name) const
+{
+    const std::size_t colon = name.find(':');
+    const std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
+    if (prefix.empty() || prefix == "xml" || prefix == "xmlns")
+        return {};
+    const std::map<std::string, std::string> bindings = _Other.BindingsOf(element2);
+    const auto bound = bindings.find(prefix);
+    if (bound == bindings.end())
+        return {};
+    return {{prefix, bound->second}};
 }
 
 qelxml::Edit& EditFinder::Add(qelxml::EditKind kind, std::string target)

@@ -52,6 +52,10 @@ private:
     void TakeAttributes(std::int32_t element1, std::int32_t element2);
     // The namespace declarations that the markup of node2 relies on and makes outside itself.
     std::vector<std::pair<std::string, std::string>> NeededBindings(std::int32_t node2, const std::string& markup);
+    // The binding of a prefixed attribute's prefix where element2 has it, which an added attribute
+    // carries.
+    std::vector<std::pair<std::string, std::string>> AttributeBinding(std::int32_t element2,
+                                                                      const std::string& name) const;
     qelxml::Edit& Add(qelxml::EditKind kind, std::string target);
 
     const NodeMatching& _Matching;
