@@ -83,7 +83,10 @@ void EditApplier::TakeIndentation(std::vector<Splice>& splices) const
         pointers.push_back(&range);
     TakeIndentationOfDeletes(_Document, pointers, deletes);
     for (std::size_t at = 0; at < splices.size(); ++at)
+    {
         splices[at].begin = ranges[at].begin;
+        splices[at].end = ranges[at].end;
+    }
 }
 
 void EditApplier::JoinInserts(std::vector<Splice>& splices)
