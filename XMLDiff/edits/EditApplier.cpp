@@ -2,6 +2,7 @@
 
 #include "alignment/RuledValues.h"
 #include "edits/DeletedIndentation.h"
+#include "edits/MarkupOutline.h"
 #include "edits/MarkupText.h"
 #include "edits/StartTagScanner.h"
 #include "edits/SubtreeFingerprint.h"
@@ -82,7 +83,10 @@ void EditApplier::TakeIndentation(std::vector<Splice>& splices) const
         pointers.push_back(&range);
     TakeIndentationOfDeletes(_Document, pointers, deletes);
     for (std::size_t at = 0; at < splices.size(); ++at)
+    {
         splices[at].begin = ranges[at].begin;
+        splices[at].end = ranges[at].end;
+    }
 }
 
 void EditApplier::JoinInserts(std::vector<Splice>& splices)
@@ -186,7 +190,7 @@ EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qe
             return "the attribute " + edit.attribute + " is there already";
         const char quote = scanner.Attributes().empty() ? '"' : scanner.Attributes().front().quote;
         const std::string written =
-            " " + edit.attribute + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
+            BoundAttribute(element, edit, quote) + "=" + quote + EscapedAttributeValue(edit.newValue, quote) + quote;
         splice.begin = splice.end = scanner.CloseAt();
         return Encode(written, true, splice.bytes) ? std::nullopt : Outcome("the value cannot be written");
     }
@@ -208,6 +212,22 @@ EditApplier::Outcome EditApplier::ChangeAttribute(std::int32_t element, const qe
     if (!Encode(EscapedAttributeValue(edit.newValue, attribute->quote), true, splice.bytes))
         return std::string("the value cannot be written");
     return std::nullopt;
+}
+
+std::string EditApplier::BoundAttribute(std::int32_t element, const qelxml::Edit& edit, char quote) const
+{
+    if (edit.namespaces.empty())
+        return " " + edit.attribute;
+    const auto& [prefix, uri] = edit.namespaces.front();
+    const std::map<std::string, std::string> bindings = _Document.BindingsOf(element);
+    const auto bound = bindings.find(prefix);
+    if (bound != bindings.end() && bound->second == uri)
+        return " " + edit.attribute;
+    const std::string local = edit.attribute.substr(prefix.size() + 1);
+    for (const auto& [other, otherUri] : bindings)
+        if (!other.empty() && otherUri == uri)
+            return " " + other + ":" + local;
+    return " xmlns:" + prefix + "=" + quote + EscapedAttributeValue(uri, quote) + quote + " " + edit.attribute;
 }
 
 EditApplier::Outcome EditApplier::ReplaceNode(std::int32_t node, const qelxml::Edit& edit, Splice& splice)
@@ -252,13 +272,18 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
         before = *found;
     }
     std::string indentation;
-    // A text, or a run that CDATA marks join, takes no indentation: it would join it.
-    const bool text = edit.newValue.compare(0, 1, "<") != 0 || edit.newValue.compare(0, 9, "<![CDATA[") == 0;
-    PlaceInsert(parent, before, text, splice, indentation);
+    // A text at either end of the markup takes no indentation there: it would join it.
+    const std::vector<MarkupNode> nodes = TopLevelNodes(edit.newValue);
+    const bool startsWithText = !nodes.empty() && nodes.front().kind == MarkupNode::Kind::Text;
+    const bool endsWithText = !nodes.empty() && nodes.back().kind == MarkupNode::Kind::Text;
+    PlaceInsert(parent, before, startsWithText, splice, indentation);
     std::string markup;
     if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
-    splice.bytes = before >= 0 ? markup + indentation : indentation + markup;
+    if (before >= 0)
+        splice.bytes = endsWithText ? markup : markup + indentation;
+    else
+        splice.bytes = startsWithText ? markup : indentation + markup;
     if (parent >= 0 && _Document.IsEmptyElementTag(parent))
     {
         // <a/> becomes <a>markup</a>; the end tag's name is the start tag's, as written.
@@ -278,7 +303,7 @@ void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool tex
     splice.begin = range.begin;
     splice.end = range.end;
     const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);
-    if (!_IgnoreWhitespace || text || neighbour < 0)
+    if (!_IgnoreWhitespace || neighbour < 0)
         return;
     const qelxml::ByteRange blank = _Document.BlankBefore(_Document.RangeOf(neighbour).begin);
     indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);
@@ -299,12 +324,20 @@ std::string EditApplier::Declared(const std::string& markup, std::int32_t parent
         declarations +=
             " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + EscapedAttributeValue(uri, '"') + "\"";
     }
+    if (declarations.empty())
+        return markup;
+    // On each element at the top of the markup, from the last, so that the earlier places stand.
     DocumentBytes text;
     text.bytes = markup;
-    StartTagScanner scanner;
-    if (declarations.empty() || !scanner.Scan(text, 0, markup.size()))
-        return markup;
-    return std::string(markup).insert(scanner.CloseAt(), declarations);
+    std::string declared = markup;
+    const std::vector<MarkupNode> nodes = TopLevelNodes(markup);
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+    {
+        StartTagScanner scanner;
+        if (node->kind == MarkupNode::Kind::Element && scanner.Scan(text, node->begin, markup.size()))
+            declared.insert(scanner.CloseAt(), declarations);
+    }
+    return declared;
 }
 
 bool EditApplier::Encode(const std::string& utf8, bool references, std::string& bytes) const

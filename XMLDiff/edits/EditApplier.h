@@ -47,8 +47,12 @@ private:
     Outcome Insert(std::int32_t parent, const qelxml::Edit& edit, Splice& splice);
     // The node at a path ("/": -1), or nothing.
     std::optional<std::int32_t> Locate(const std::string& path) const;
+    // " name" of an added attribute: its prefix as the patch has it where the element binds it to the
+    // patch's URI, else a prefix the element binds to that URI, else the patch's with its declaration.
+    std::string BoundAttribute(std::int32_t element, const qelxml::Edit& edit, char quote) const;
     // Where an insert into parent goes, before (-1: at the end), with the white space that keeps
-    // the siblings' indentation when white space does not count (none for a text).
+    // the siblings' indentation when white space does not count; a text at the start replaces the
+    // blank text it would join.
     void PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
                      std::string& indentation) const;
     // The markup with the declarations it needs where parent does not make them.

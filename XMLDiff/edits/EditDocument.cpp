@@ -139,6 +139,22 @@ qelxml::ByteRange EditDocument::BlankTextBefore(std::uint64_t offset) const
     return qelxml::ByteRange{offset, offset};
 }
 
+qelxml::ByteRange EditDocument::BlankTextAfter(std::uint64_t offset) const
+{
+    const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
+    std::uint64_t end = offset;
+    while (end + width <= _Bytes.bytes.size())
+    {
+        const std::uint32_t unit = _Bytes.UnitAt(static_cast<std::size_t>(end));
+        if (unit != ' ' && unit != '\t' && unit != '\n' && unit != '\r')
+            break;
+        end += width;
+    }
+    if (end + width <= _Bytes.bytes.size() && _Bytes.UnitAt(static_cast<std::size_t>(end)) == '<')
+        return qelxml::ByteRange{offset, end};
+    return qelxml::ByteRange{offset, offset};
+}
+
 bool EditDocument::Utf8Of(qelxml::ByteRange range, std::string& utf8) const
 {
     if (range.end > _Bytes.bytes.size() || range.begin > range.end)

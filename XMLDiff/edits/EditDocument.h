@@ -67,6 +67,9 @@ public:
     qelxml::ByteRange BlankBefore(std::uint64_t offset) const;
     // BlankBefore, when it is a blank text of its own (markup ends before it); else empty at offset.
     qelxml::ByteRange BlankTextBefore(std::uint64_t offset) const;
+    // The white space right after offset when it is a blank text of its own (markup follows it); else
+    // empty at offset.
+    qelxml::ByteRange BlankTextAfter(std::uint64_t offset) const;
     // The document's bytes at range, as UTF-8; false when they cannot be converted.
     bool Utf8Of(qelxml::ByteRange range, std::string& utf8) const;
     // The namespace declarations in scope in an element (prefix, or empty for the default, and URI),

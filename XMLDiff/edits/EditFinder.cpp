@@ -76,7 +76,19 @@ bool EditFinder::Run()
         }
         // Take may push a frame, which moves this one: it gets copies.
         const AlignStep step = frame.steps[frame.next++];
-        if (!Take(frame.parent1, step))
+        if (step.first < 0)
+        {
+            // Nodes inserted at one place are one insert, in the other document's order, so that
+            // its texts and elements keep their order and a text does not join its neighbour.
+            std::vector<std::int32_t> inserted{step.second};
+            while (frame.next < frame.steps.size() && frame.steps[frame.next].first < 0 &&
+                   frame.steps[frame.next].other == step.other)
+                inserted.push_back(frame.steps[frame.next++].second);
+            if (!Insert(frame.parent1, step.other, inserted))
+                return false;
+            continue;
+        }
+        if (!Take(step))
             return false;
     }
     return true;
@@ -119,12 +131,10 @@ std::vector<AlignStep> EditFinder::Steps(std::int32_t parent1, std::int32_t pare
     return steps;
 }
 
-bool EditFinder::Take(std::int32_t parent1, AlignStep step)
+bool EditFinder::Take(AlignStep step)
 {
     if (step.equal)
         return true;
-    if (step.first < 0)
-        return Insert(parent1, step.other, step.second);
     if (step.second < 0)
     {
         Delete(step.first);
@@ -138,18 +148,27 @@ bool EditFinder::Take(std::int32_t parent1, AlignStep step)
     return _Matching.NodesEqual(step.first, step.second) || ReplaceLeaf(step.first, step.second);
 }
 
-bool EditFinder::Insert(std::int32_t parent1, std::int32_t other, std::int32_t node2)
+bool EditFinder::Insert(std::int32_t parent1, std::int32_t other, const std::vector<std::int32_t>& nodes2)
 {
     std::string markup;
-    if (!_Other.Utf8Of(_Other.RangeOf(node2), markup))
-        return false;
+    std::vector<std::pair<std::string, std::string>> namespaces;
+    for (const std::int32_t node2 : nodes2)
+    {
+        std::string node;
+        if (!_Other.Utf8Of(_Other.RangeOf(node2), node))
+            return false;
+        if (_Other.Tree().Node(node2).Type() == SAXStartElementEventType)
+            for (auto& binding : NeededBindings(node2, node))
+                if (std::find(namespaces.begin(), namespaces.end(), binding) == namespaces.end())
+                    namespaces.push_back(std::move(binding));
+        markup += node;
+    }
     qelxml::Edit& edit = Add(EditKind::Insert, _Base.Paths().Of(parent1));
-    const bool text = _Other.Tree().Node(node2).Type() == SAXCharactersEventType;
+    const bool text = _Other.Tree().Node(nodes2.front()).Type() == SAXCharactersEventType;
     if (other >= 0)
         edit.before = _Base.Paths().Of(other);
     edit.range = _Base.InsertRange(parent1, other, _IgnoreWhitespace, text);
-    if (_Other.Tree().Node(node2).Type() == SAXStartElementEventType)
-        edit.namespaces = NeededBindings(node2, markup);
+    edit.namespaces = std::move(namespaces);
     edit.newValue = std::move(markup);
     return true;
 }
@@ -286,6 +305,7 @@ void EditFinder::TakeAttributes(std::int32_t element1, std::int32_t element2)
             edit.attribute = AttributeName(_Other.Places().AttributeOf(element2, attribute.name, attribute.value).path);
             edit.newValue = Utf8(attribute.value);
             edit.range = _Base.StartTagOf(element1);
+            edit.namespaces = AttributeBinding(element2, edit.attribute);
         }
         else
         {
@@ -321,6 +341,20 @@ std::vector<std::pair<std::string, std::string>> EditFinder::NeededBindings(std:
             needed.emplace_back(prefix, uri);
     }
     return needed;
+}
+
+std::vector<std::pair<std::string, std::string>> EditFinder::AttributeBinding(std::int32_t element2,
+                                                                              const std::string& name) const
+{
+    const std::size_t colon = name.find(':');
+    const std::string prefix = colon == std::string::npos ? std::string() : name.substr(0, colon);
+    if (prefix.empty() || prefix == "xml" || prefix == "xmlns")
+        return {};
+    const std::map<std::string, std::string> bindings = _Other.BindingsOf(element2);
+    const auto bound = bindings.find(prefix);
+    if (bound == bindings.end())
+        return {};
+    return {{prefix, bound->second}};
 }
 
 qelxml::Edit& EditFinder::Add(qelxml::EditKind kind, std::string target)

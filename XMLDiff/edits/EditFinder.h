@@ -35,8 +35,10 @@ private:
 
     // The steps of two matched parents' children, arranged so that the splices keep texts apart.
     std::vector<AlignStep> Steps(std::int32_t parent1, std::int32_t parent2) const;
-    bool Take(std::int32_t parent1, AlignStep step);
-    bool Insert(std::int32_t parent1, std::int32_t other, std::int32_t node2);
+    // A step that is no insert (Run gathers those).
+    bool Take(AlignStep step);
+    // One insert of the nodes of the other document, in its order, before other (-1: at the end).
+    bool Insert(std::int32_t parent1, std::int32_t other, const std::vector<std::int32_t>& nodes2);
     void Delete(std::int32_t node1);
     bool ReplaceLeaf(std::int32_t node1, std::int32_t node2);
     void TakeElements(std::int32_t element1, std::int32_t element2);
@@ -50,6 +52,10 @@ private:
     void TakeAttributes(std::int32_t element1, std::int32_t element2);
     // The namespace declarations that the markup of node2 relies on and makes outside itself.
     std::vector<std::pair<std::string, std::string>> NeededBindings(std::int32_t node2, const std::string& markup);
+    // The binding of a prefixed attribute's prefix where element2 has it, which an added attribute
+    // carries.
+    std::vector<std::pair<std::string, std::string>> AttributeBinding(std::int32_t element2,
+                                                                      const std::string& name) const;
     qelxml::Edit& Add(qelxml::EditKind kind, std::string target);
 
     const NodeMatching& _Matching;

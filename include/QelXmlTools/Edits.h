@@ -77,7 +77,8 @@ struct Edit
     // What the edit puts there: the new text or value, or the markup of the new node (replace-node,
     // insert) as the other document has it.
     std::string newValue;
-    // For an insert or replace-node: the namespace declarations the markup relies on (prefix, or empty for the
+    // For an add-attribute with a prefix: that prefix and its URI, which Apply binds if the element
+    // does not. For an insert or replace-node: the namespace declarations the markup relies on (prefix, or empty for the
     // default namespace, and URI) that the other document made outside it. Apply declares on the
     // inserted markup those that the document does not already make where the markup goes.
     std::vector<std::pair<std::string, std::string>> namespaces;

@@ -123,6 +123,15 @@ TEST(PatchEdits, InsertsIntoAnEmptyElementTagWriteItsEndTag)
     EXPECT_EQ(ExpectPatchRoundTrips(base, other, CompareOptions(WS, 0)), other);
 }
 
+TEST(PatchEdits, NodesInsertedAtOnePlaceKeepTheirOrderAndTheirTextsApart)
+{
+    const std::string base = "<r>\n  <a/>\n  <b/>\n</r>";
+    const std::string other = "<r>\n  <a/>\n  x<c/>y?>\n  <d/>\n  <b/>\n</r>";
+    EXPECT_EQ(ExpectPatchRoundTrips(base, other, CompareOptions(0, 0)), other);
+    EXPECT_EQ(ExpectPatchRoundTrips(base, other, CompareOptions(WS, 0)),
+              "<r>\n  <a/>\n  x<c/>y?>\n  <d/>\n  <b/>\n</r>");
+}
+
 TEST(PatchEdits, KeyedStepsNameListItemsByTheirKey)
 {
     const std::string other = Replaced(kBase, "qty=\"10\"", "qty=\"12\"");
