@@ -165,9 +165,9 @@ int ApplyPatch(const CommandLine& line)
     const int status = patched.conflicts.empty() ? kExitEqual : kExitDifferent;
     if (status != kExitEqual && !line.partial)
         return status;
-    if (line.output)
+    if (!line.output.empty())
     {
-        const int written = WriteFileWhole(*line.output, patched.bytes);
+        const int written = WriteFileWhole(line.output, patched.bytes);
         return written != kExitEqual ? written : status;
     }
     std::fwrite(patched.bytes.data(), 1, patched.bytes.size(), stdout);
