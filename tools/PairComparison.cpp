@@ -216,5 +216,5 @@ int ComparePair(const CommandLine& line)
 
 std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure)
 {
-    return FailureProblems(first, second, failure);
+    return FailureProblems(second, ShownNames{first.name, second.name}, failure);
 }

@@ -9,8 +9,8 @@
 #include "directory/TreeReport.h"
 #include "directory/TreeWalk.h"
 #include "directory/WorkerPool.h"
-#include "patch/PatchCommands.h"
 #include "output/HtmlTreeReport.h"
+#include "patch/PatchCommands.h"
 
 #include "ToolOutput.h"
 
