@@ -135,6 +135,7 @@ public:
                 fs::create_symlink(entry.path(), fs::path(_Root.Path()) / entry.path().filename(), error);
         fs::create_directories(fs::path(_Root.Path()) / "build" / "bin", error);
         fs::create_symlink(QELXMLDIFF_PATH, fs::path(_Root.Path()) / "build" / "bin" / "qelxmldiff", error);
+        fs::create_symlink(QELXMLMERGE_PATH, fs::path(_Root.Path()) / "build" / "bin" / "qelxmlmerge", error);
     }
 
     const std::string& Path() const { return _Root.Path(); }
