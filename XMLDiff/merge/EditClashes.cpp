@@ -26,7 +26,7 @@ bool RemovesSubtree(EditKind kind)
 
 TheirsEdit Clash(std::int32_t node, std::int32_t region, std::string reason)
 {
-    return TheirsEdit{TheirsEdit::Fate::Conflict, node, region, std::move(reason)};
+    return TheirsEdit{TheirsEdit::Fate::Conflict, node, region, std::move(reason), false};
 }
 } // namespace
 
@@ -53,7 +53,7 @@ std::vector<TheirsEdit> EditClashes::Judge(const std::vector<Edit>& ours, const 
     for (const Edit& edit : theirs)
     {
         const std::int32_t node = NodeOf(edit.target);
-        TheirsEdit fate{TheirsEdit::Fate::Carry, node, -1, std::string()};
+        TheirsEdit fate{TheirsEdit::Fate::Carry, node, -1, std::string(), false};
         if (node == -2)
         {
             fates.push_back(Clash(-1, -1, "theirs changed a node the base lacks"));
@@ -78,8 +78,8 @@ std::vector<TheirsEdit> EditClashes::Judge(const std::vector<Edit>& ours, const 
 TheirsEdit EditClashes::AgainstSameNode(const Edit& theirs, const Edit& ours, std::int32_t node) const
 {
     if (SameChange(theirs, ours))
-        return TheirsEdit{TheirsEdit::Fate::Agreed, node, -1, std::string()};
-    const TheirsEdit carry{TheirsEdit::Fate::Carry, node, -1, std::string()};
+        return TheirsEdit{TheirsEdit::Fate::Agreed, node, -1, std::string(), false};
+    const TheirsEdit carry{TheirsEdit::Fate::Carry, node, -1, std::string(), false};
     if (RemovesSubtree(theirs.kind) || RemovesSubtree(ours.kind))
     {
         const bool oursRemoves = RemovesSubtree(ours.kind) && !RemovesSubtree(theirs.kind);
@@ -89,8 +89,13 @@ TheirsEdit EditClashes::AgainstSameNode(const Edit& theirs, const Edit& ours, st
         return Clash(node, ParentOf(node), reason);
     }
     if (IsAttributeEdit(theirs.kind) && IsAttributeEdit(ours.kind))
-        return theirs.attribute == ours.attribute ? Clash(node, node, "both changed the attribute " + theirs.attribute)
-                                                  : carry;
+    {
+        if (theirs.attribute != ours.attribute)
+            return carry;
+        TheirsEdit clash = Clash(node, node, "both changed the attribute " + theirs.attribute);
+        clash.startTag = true;
+        return clash;
+    }
     if (theirs.kind == EditKind::ReplaceText && ours.kind == EditKind::ReplaceText)
         return Clash(node, ParentOf(node), "both changed the text");
     if (theirs.kind == EditKind::Insert && ours.kind == EditKind::Insert && theirs.before == ours.before)

@@ -26,6 +26,8 @@ struct TheirsEdit
     // For a conflict: the base element whose two versions are shown (-1: the document), and why.
     std::int32_t region = -1;
     std::string reason;
+    // The clash is in the region's start tag alone (its attributes).
+    bool startTag = false;
 };
 
 // Holds theirs's edits of a base against ours's: two edits agree when they are the same change, and

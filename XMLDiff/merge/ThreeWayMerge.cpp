@@ -39,7 +39,7 @@ std::optional<qelxml::Failure> ThreeWayMerge::Run(const qelxml::Document& base, 
     Regions regions;
     for (const TheirsEdit& fate : _Fates)
         if (fate.fate == TheirsEdit::Fate::Conflict)
-            regions.emplace(Settle(fate.region), fate.reason);
+            Mark(regions, fate.region, fate.reason, fate.startTag);
     std::optional<qelxml::Failure> failure;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt)
         if (Attempt(ours, regions, merged, failure))
@@ -68,6 +68,15 @@ std::int32_t ThreeWayMerge::Settle(std::int32_t node)
     return node;
 }
 
+void ThreeWayMerge::Mark(Regions& regions, std::int32_t node, std::string reason, bool startTag)
+{
+    const std::int32_t settled = Settle(node);
+    const bool tagAlone = startTag && settled == node && _Options.style == qelxml::ConflictStyle::Git;
+    const auto [region, added] = regions.emplace(settled, Region{std::move(reason), tagAlone});
+    if (!added)
+        region->second.startTag = region->second.startTag && tagAlone;
+}
+
 bool ThreeWayMerge::Inside(std::int32_t node, std::int32_t region)
 {
     if (region < 0)
@@ -75,12 +84,30 @@ bool ThreeWayMerge::Inside(std::int32_t node, std::int32_t region)
     return node >= region && node < region + _Ours.Base().Tree().Node(region).size;
 }
 
-bool ThreeWayMerge::InsideAny(std::int32_t node, const Regions& regions)
+bool ThreeWayMerge::Holds(std::int32_t region, const Region& held, const TheirsEdit& fate, EditKind kind)
 {
-    for (const auto& [region, reason] : regions)
-        if (Inside(node, region))
+    if (held.startTag)
+        return fate.node == region && IsAttributeEdit(kind);
+    return Inside(fate.node, region);
+}
+
+bool ThreeWayMerge::HeldByAny(const TheirsEdit& fate, EditKind kind, const Regions& regions)
+{
+    for (const auto& [region, held] : regions)
+        if (Holds(region, held, fate, kind))
             return true;
     return false;
+}
+
+void ThreeWayMerge::DropHeld(Regions& regions)
+{
+    for (auto at = regions.begin(); at != regions.end();)
+    {
+        bool held = false;
+        for (const auto& [other, region] : regions)
+            held = held || (other != at->first && !region.startTag && Inside(at->first, other));
+        at = held ? regions.erase(at) : std::next(at);
+    }
 }
 
 std::string ThreeWayMerge::OursPathOf(std::int32_t baseNode)
@@ -116,61 +143,62 @@ bool ThreeWayMerge::Translate(const Edit& edit, Edit& translated)
     return true;
 }
 
-std::string ThreeWayMerge::Placeholder(std::size_t index)
+std::string ThreeWayMerge::Mark(std::size_t index)
 {
     std::string stem = "qelxmlmerge-region";
     std::string probe;
-    // The stem must not stand in ours already, or a placeholder could be found in ours's own bytes.
+    // The stem must not stand in ours already, or a mark could be found in ours's own bytes.
     while (_Ours.Side().Codec().FromUtf8(stem, true, probe) &&
            _Ours.Side().Bytes().bytes.find(probe) != std::string::npos)
     {
         stem += "-";
         probe.clear();
     }
-    return "<?" + stem + "-" + std::to_string(index) + "?>";
+    return stem + "-" + std::to_string(index);
+}
+
+Edit ThreeWayMerge::Marking(std::int32_t region, const Region& kind, const std::string& mark)
+{
+    const std::int32_t node = _Ours.Counterparts().Of(region);
+    Edit marking;
+    marking.target = _Ours.Side().Paths().Of(node);
+    if (kind.startTag)
+    {
+        marking.kind = EditKind::AddAttribute;
+        marking.attribute = mark;
+        return marking;
+    }
+    marking.kind = EditKind::ReplaceNode;
+    marking.oldValue = SubtreeFingerprint(_Ours.Side().Tree().Node(node));
+    marking.newValue = "<?" + mark + "?>";
+    return marking;
 }
 
 bool ThreeWayMerge::Attempt(const qelxml::Document& ours, Regions& regions, qelxml::Merged& merged,
                             std::optional<qelxml::Failure>& failure)
 {
-    // A region inside another shows in the outer one's versions.
-    for (auto at = regions.begin(); at != regions.end();)
-    {
-        bool held = false;
-        for (const auto& [other, reason] : regions)
-            held = held || (other != at->first && Inside(at->first, other));
-        at = held ? regions.erase(at) : std::next(at);
-    }
+    DropHeld(regions);
     if (regions.count(-1) != 0)
-        return WriteRegions(regions, {}, merged) || (failure = CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING), true);
+        return WriteRegions(regions, merged) || (failure = CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING), true);
     std::vector<Edit> edits;
     std::vector<std::size_t> origins;
     for (std::size_t index = 0; index < _Fates.size(); ++index)
     {
         const TheirsEdit& fate = _Fates[index];
-        if (fate.fate != TheirsEdit::Fate::Carry || InsideAny(fate.node, regions))
+        if (fate.fate != TheirsEdit::Fate::Carry || HeldByAny(fate, _Theirs.Edits()[index].kind, regions))
             continue;
         Edit translated;
         if (!Translate(_Theirs.Edits()[index], translated))
         {
-            regions.emplace(Settle(fate.node), "theirs changed what ours has no more");
+            Mark(regions, fate.node, "theirs changed what ours has no more", false);
             return false;
         }
         edits.push_back(std::move(translated));
         origins.push_back(index);
     }
-    std::vector<std::string> placeholders;
-    for (const auto& [region, reason] : regions)
-    {
-        const std::int32_t node = _Ours.Counterparts().Of(region);
-        Edit marked;
-        marked.kind = EditKind::ReplaceNode;
-        marked.target = _Ours.Side().Paths().Of(node);
-        marked.oldValue = SubtreeFingerprint(_Ours.Side().Tree().Node(node));
-        marked.newValue = Placeholder(placeholders.size());
-        placeholders.push_back(marked.newValue);
-        edits.push_back(std::move(marked));
-    }
+    std::size_t marks = 0;
+    for (const auto& [region, kind] : regions)
+        edits.push_back(Marking(region, kind, Mark(marks++)));
     const qelxml::Patched patched = qelxml::Apply(edits, ours, _Options.comparison);
     if (patched.failure)
     {
@@ -181,26 +209,69 @@ bool ThreeWayMerge::Attempt(const qelxml::Document& ours, Regions& regions, qelx
     {
         if (conflict.edit >= origins.size())
         {
-            const std::int32_t region = std::next(regions.begin(), conflict.edit - origins.size())->first;
-            regions.emplace(Settle(_Ours.Base().Tree().Node(region).parent), "the conflict could not be marked");
+            // A mark that could not be made: the start tag's region grows to the element, the
+            // element's to its parent.
+            const auto at = std::next(regions.begin(), static_cast<std::ptrdiff_t>(conflict.edit - origins.size()));
+            const std::int32_t region = at->first;
+            if (at->second.startTag)
+                at->second.startTag = false;
+            else
+                Mark(regions, _Ours.Base().Tree().Node(region).parent, "the conflict could not be marked", false);
             continue;
         }
         const TheirsEdit& fate = _Fates[origins[conflict.edit]];
         const EditKind kind = _Theirs.Edits()[origins[conflict.edit]].kind;
         const bool onNode = IsAttributeEdit(kind) || kind == EditKind::Insert;
         const std::int32_t region = onNode || fate.node < 0 ? fate.node : _Ours.Base().Tree().Node(fate.node).parent;
-        regions.emplace(Settle(region), "theirs's change does not apply to ours: " + conflict.reason);
+        Mark(regions, region, "theirs's change does not apply to ours: " + conflict.reason, false);
     }
     if (!patched.conflicts.empty())
         return false;
     merged.bytes = patched.bytes;
-    if (!WriteRegions(regions, placeholders, merged))
+    if (!WriteRegions(regions, merged))
         failure = CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING);
     return true;
 }
 
-bool ThreeWayMerge::WriteRegions(const Regions& regions, const std::vector<std::string>& placeholders,
-                                 qelxml::Merged& merged)
+bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,
+                             std::size_t& length)
+{
+    const TextCodec& codec = _Ours.Side().Codec();
+    std::string written;
+    std::string opening;
+    std::string closing;
+    if (!codec.FromUtf8(startTag ? " " + mark + "=" : "<?" + mark + "?>", false, written) ||
+        !codec.FromUtf8("<", false, opening) || !codec.FromUtf8(">", false, closing))
+        return false;
+    const std::size_t width = opening.size();
+    // Markup is found on whole code units only.
+    const auto aligned = [&](std::size_t found) { return found == std::string::npos || found % width == 0; };
+    std::size_t found = merged.find(written);
+    while (!aligned(found))
+        found = merged.find(written, found + 1);
+    if (found == std::string::npos)
+        return false;
+    if (!startTag)
+    {
+        at = found;
+        length = written.size();
+        return true;
+    }
+    // An attribute value holds no "<": the tag begins at the last one before the mark.
+    std::size_t begin = merged.rfind(opening, found);
+    while (!aligned(begin))
+        begin = merged.rfind(opening, begin - 1);
+    std::size_t end = merged.find(closing, found);
+    while (!aligned(end))
+        end = merged.find(closing, end + 1);
+    if (begin == std::string::npos || end == std::string::npos)
+        return false;
+    at = begin;
+    length = end + width - begin;
+    return true;
+}
+
+bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
 {
     EditDocument& ours = _Ours.Side();
     EditDocument& theirs = _Theirs.Side();
@@ -209,26 +280,29 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, const std::vector<std::
     ours.Codec().FromUtf8("\r\n", false, crlf);
     const ConflictMarkers markers(_Options, ours.Codec(), oursBytes.find(crlf) != std::string::npos ? "\r\n" : "\n");
     merged.conflicts.clear();
-    for (const auto& [region, reason] : regions)
+    for (const auto& [region, kind] : regions)
         merged.conflicts.push_back(
-            qelxml::MergeConflict{region < 0 ? std::string("/") : _Ours.Base().Paths().Of(region), reason});
+            qelxml::MergeConflict{region < 0 ? std::string("/") : _Ours.Base().Paths().Of(region), kind.reason});
     if (regions.count(-1) != 0)
     {
         std::string theirsUtf8;
         return theirs.Utf8Of(qelxml::ByteRange{0, theirs.Bytes().bytes.size()}, theirsUtf8) &&
                markers.Whole(oursBytes, theirsUtf8, merged.bytes);
     }
-    std::size_t index = 0;
-    for (const auto& [region, reason] : regions)
+    std::size_t marks = 0;
+    for (const auto& [region, kind] : regions)
     {
-        std::string placeholder;
-        ours.Codec().FromUtf8(placeholders[index++], false, placeholder);
-        const std::size_t at = merged.bytes.find(placeholder);
-        const qelxml::ByteRange oursRange = ours.RangeOf(_Ours.Counterparts().Of(region));
+        const std::int32_t oursNode = _Ours.Counterparts().Of(region);
+        const std::int32_t theirsNode = _Theirs.Counterparts().Of(region);
+        const qelxml::ByteRange oursRange = kind.startTag ? ours.StartTagOf(oursNode) : ours.RangeOf(oursNode);
+        const qelxml::ByteRange theirsRange =
+            kind.startTag ? theirs.StartTagOf(theirsNode) : theirs.RangeOf(theirsNode);
+        std::size_t at = 0;
+        std::size_t length = 0;
         std::string theirsUtf8;
-        if (at == std::string::npos || !theirs.Utf8Of(theirs.RangeOf(_Theirs.Counterparts().Of(region)), theirsUtf8))
-            return false;
-        if (!markers.Replace(merged.bytes, at, placeholder.size(),
+        if (!FindMark(merged.bytes, Mark(marks++), kind.startTag, at, length) ||
+            !theirs.Utf8Of(theirsRange, theirsUtf8) ||
+            !markers.Replace(merged.bytes, at, length,
                              oursBytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8))
             return false;
     }

@@ -28,15 +28,27 @@ public:
                                        const qelxml::Document& theirs, qelxml::Merged& merged);
 
 private:
-    // A region the result shows in both versions, with the first reason that made it.
-    using Regions = std::map<std::int32_t, std::string>;
+    // A region the result shows in both versions: the whole element, or its start tag alone when
+    // only attributes clash there (in git's style); with the first reason that made it.
+    struct Region
+    {
+        std::string reason;
+        bool startTag = false;
+    };
+    using Regions = std::map<std::int32_t, Region>;
 
     void IndexBasePaths();
     // The region for a base node: the nearest element at or above it that both sides have, and no
     // other region holds.
     std::int32_t Settle(std::int32_t node);
+    // Adds the region for a base node, or makes a start tag's region the whole element's.
+    void Mark(Regions& regions, std::int32_t node, std::string reason, bool startTag);
     bool Inside(std::int32_t node, std::int32_t region);
-    bool InsideAny(std::int32_t node, const Regions& regions);
+    // Whether a region holds what theirs's edit changes, which then shows in theirs's version.
+    bool Holds(std::int32_t region, const Region& held, const TheirsEdit& fate, qelxml::EditKind kind);
+    bool HeldByAny(const TheirsEdit& fate, qelxml::EditKind kind, const Regions& regions);
+    // Drops the regions that a whole element's region holds.
+    void DropHeld(Regions& regions);
     // theirs's edit with ours's paths; false when a node it names has no counterpart in ours.
     bool Translate(const qelxml::Edit& edit, qelxml::Edit& translated);
     std::string OursPathOf(std::int32_t baseNode);
@@ -44,8 +56,15 @@ private:
     // did not apply.
     bool Attempt(const qelxml::Document& ours, Regions& regions, qelxml::Merged& merged,
                  std::optional<qelxml::Failure>& failure);
-    std::string Placeholder(std::size_t index);
-    bool WriteRegions(const Regions& regions, const std::vector<std::string>& placeholders, qelxml::Merged& merged);
+    // The name that marks a region's place in the result ("qelxmlmerge-region-3"), which ours lacks.
+    std::string Mark(std::size_t index);
+    // The edit that puts a region's mark into ours.
+    qelxml::Edit Marking(std::int32_t region, const Region& kind, const std::string& mark);
+    bool WriteRegions(const Regions& regions, qelxml::Merged& merged);
+    // Finds the bytes a region's mark stands for in the result: the processing instruction, or the
+    // start tag that holds the marking attribute.
+    bool FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,
+                  std::size_t& length);
 
     const qelxml::MergeOptions& _Options;
     MergeSide _Ours;

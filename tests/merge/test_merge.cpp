@@ -136,6 +136,23 @@ TEST(MergeConflicts, GitMarkersStandOnLinesOfTheirOwnWithTheIndentationAndTheMar
                             "</a>\n");
 }
 
+TEST(MergeConflicts, AnAttributeClashShowsBothStartTagsAloneAndTheirsContentIsCarried)
+{
+    const Merged merged = MergeTexts("<a>\n  <b x=\"1\" y=\"1\">text <i>k</i></b>\n</a>\n",
+                                     "<a>\n  <b x=\"2\" y=\"1\">text <i>k</i></b>\n</a>\n",
+                                     "<a>\n  <b x=\"3\" y=\"1\">text <i>K</i></b>\n</a>\n");
+    ASSERT_EQ(merged.conflicts.size(), 1u);
+    EXPECT_EQ(merged.conflicts[0].reason, "both changed the attribute x");
+    EXPECT_EQ(merged.bytes, "<a>\n"
+                            "<<<<<<< ours\n"
+                            "  <b x=\"2\" y=\"1\">\n"
+                            "=======\n"
+                            "  <b x=\"3\" y=\"1\">\n"
+                            ">>>>>>> theirs\n"
+                            "  text <i>K</i></b>\n"
+                            "</a>\n");
+}
+
 TEST(MergeConflicts, TheXmlStyleKeepsTheDocumentWellFormed)
 {
     MergeOptions options;
