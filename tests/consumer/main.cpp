@@ -2,6 +2,7 @@
 // and patches one with qelxml::Diff and qelxml::Apply.
 #include <QelXmlTools/Compare.h>
 #include <QelXmlTools/Edits.h>
+#include <QelXmlTools/Merge.h>
 
 #include <QelXmlTools/QELXMLDiff.h>
 #include <QelXmlTools/QELXMLDiffOptions.h>
@@ -52,6 +53,12 @@ int main()
     const qelxml::Patched patched = qelxml::Apply(edits.edits, qelxml::Document::Bytes("<a  x='1' />", "copy"));
     failures += Check(patched.conflicts.empty() && patched.bytes == "<a  x='2' />",
                       "a patch did not turn x='1' into x='2' in place");
+
+    const qelxml::Merged merged = qelxml::Merge(qelxml::Document::Bytes("<a x='1' y='1'/>", "base"),
+                                                qelxml::Document::Bytes("<a x='2'  y='1'/>", "ours"),
+                                                qelxml::Document::Bytes("<a x='1' y='2'/>", "theirs"));
+    failures += Check(merged.conflicts.empty() && merged.bytes == "<a x='2'  y='2'/>",
+                      "a merge did not carry theirs's y='2' onto ours");
 
     QELXMLDiff diff;
     QELXMLDiffOptions classicAll(1, 1, 1, 1, 1);

@@ -1,6 +1,8 @@
 // qelxml::Merge: theirs's changes of a base carried onto ours, agreement, conflicts and their markers.
 #include <QelXmlTools/Merge.h>
 
+#include "support/Encodings.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -204,6 +206,26 @@ TEST(MergeEncodings, TheirsTextIsWrittenInOursEncodingWithReferencesForWhatItLac
     const Merged merged = MergeTexts(base, ours, theirs);
     EXPECT_TRUE(merged.conflicts.empty());
     EXPECT_EQ(merged.bytes, declaration + "<a><b>y</b><c>\xe9t\xe9 &#x20AC;</c></a>");
+}
+
+TEST(MergeEncodings, AUtf16OursKeepsItsEncodingAndItsLineEndsAroundMarkers)
+{
+    const auto utf16 = [](const std::string& text) { return "\xff\xfe" + Encode(text, "UTF-16LE"); };
+    const std::string base = "<a>\r\n  <b x=\"1\">1</b>\r\n  <c>1</c>\r\n</a>\r\n";
+    const std::string ours = "<a>\r\n  <b x=\"2\">1</b>\r\n  <c>2</c>\r\n</a>\r\n";
+    const std::string theirs = "<a>\n  <b x=\"3\">\xc3\xa9</b>\n  <c>1</c>\n</a>\n";
+    const Merged merged = MergeTexts(utf16(base), utf16(ours), theirs);
+    ASSERT_FALSE(merged.failure) << merged.failure->message;
+    ASSERT_EQ(merged.conflicts.size(), 1u);
+    EXPECT_EQ(merged.bytes, utf16("<a>\r\n"
+                                  "<<<<<<< ours\r\n"
+                                  "  <b x=\"2\">\r\n"
+                                  "=======\r\n"
+                                  "  <b x=\"3\">\r\n"
+                                  ">>>>>>> theirs\r\n"
+                                  "  \xc3\xa9</b>\r\n"
+                                  "  <c>2</c>\r\n"
+                                  "</a>\r\n"));
 }
 
 TEST(MergeNamespaces, AnInsertedElementDeclaresThePrefixOursLacks)

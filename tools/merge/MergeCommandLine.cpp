@@ -106,6 +106,8 @@ std::string OutputOption(const CommandLine& parsed)
         return "--include' or '--exclude";
     if (parsed.jobs != 0)
         return "--jobs";
+    if (parsed.shardCount > 1)
+        return "--shard";
     if (parsed.partial)
         return "--partial";
     return std::string();
