@@ -23,7 +23,7 @@ bool IsAttributeEdit(EditKind kind)
     return kind == EditKind::SetAttribute || kind == EditKind::RemoveAttribute || kind == EditKind::AddAttribute;
 }
 
-// Attempts grow the regions; each attempt adds at least one, so they end.
+// Each attempt that fails grows the regions.
 constexpr int kMaxAttempts = 64;
 } // namespace
 
@@ -42,8 +42,13 @@ std::optional<qelxml::Failure> ThreeWayMerge::Run(const qelxml::Document& base, 
             Mark(regions, fate.region, fate.reason, fate.startTag);
     std::optional<qelxml::Failure> failure;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt)
+    {
+        // Edits that keep missing their places leave both documents whole to choose from.
+        if (attempt + 1 == kMaxAttempts)
+            regions.emplace(-1, Region{"the changes could not be placed in ours", false});
         if (Attempt(ours, regions, merged, failure))
             return failure;
+    }
     return CommonFailure(E_FAIL);
 }
 

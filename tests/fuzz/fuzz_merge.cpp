@@ -7,11 +7,12 @@
 // kSeparator; a copy that is missing is the base.
 //
 // Checked on every call where the documents can be read: a theirs that changed nothing gives ours byte
-// for byte; an ours that changed nothing gives a clean merge equivalent to theirs; any merge is either a
-// failure with no bytes or bytes with its conflicts.
+// for byte; an ours that changed nothing gives a clean merge, the bytes of theirs's patch applied to the
+// base; a failure leaves no bytes.
 
 #include "fuzz/FuzzSupport.h"
 
+#include <QelXmlTools/Edits.h>
 #include <QelXmlTools/Merge.h>
 
 #include <cstdint>
@@ -86,10 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QEL_FUZZ_CHECK(!theirsAlone.failure && theirsAlone.conflicts.empty(),
                    "an ours that changed nothing conflicts: " +
                        (theirsAlone.conflicts.empty() ? std::string() : theirsAlone.conflicts[0].reason));
-    const qelxml::Comparison comparison =
-        qelxml::Compare(qelxml::Document::Bytes(theirsAlone.bytes, "merged"),
-                        qelxml::Document::Bytes(parts[2], "theirs"), options.comparison);
-    QEL_FUZZ_CHECK(comparison.verdict == qelxml::Verdict::Equivalent,
-                   "an ours that changed nothing did not give theirs:\n" + theirsAlone.bytes);
+    // Carried onto an unchanged ours, theirs's edits are the patch of base and theirs, applied to base.
+    const qelxml::Document base = qelxml::Document::Bytes(parts[0], "base");
+    const qelxml::EditScript script =
+        qelxml::Diff(base, qelxml::Document::Bytes(parts[2], "theirs"), options.comparison);
+    const qelxml::Patched patched = qelxml::Apply(script.edits, base, options.comparison);
+    QEL_FUZZ_CHECK(theirsAlone.bytes == patched.bytes, "an ours that changed nothing did not take theirs's patch:\n" +
+                                                           theirsAlone.bytes + "\n" + patched.bytes);
     return 0;
 }
