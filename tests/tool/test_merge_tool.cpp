@@ -40,11 +40,12 @@ protected:
         std::ifstream file(_Scratch.PathOf(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    ProcessResult Tool(const std::vector<std::string>& arguments)
+    ProcessResult Tool(const std::vector<std::string>& arguments, const std::string& input = std::string())
     {
         ProcessSpec spec;
         spec.program = QELXMLMERGE_PATH;
         spec.arguments = arguments;
+        spec.input = input;
         spec.workingDirectory = _Scratch.Path();
         return RunProcess(spec);
     }
@@ -73,6 +74,7 @@ TEST_F(MergeTool, UsageErrorsExitTwoAndSayWhat)
         {{"--all", "base.xml", "ours.xml", "theirs.xml"}, "qelxmlmerge: '--all' or '--max' does not apply to a merge"},
         {{"-r", "base.xml", "ours.xml", "theirs.xml"}, "qelxmlmerge: '--recursive' does not apply to a merge"},
         {{"--bogus", "base.xml", "ours.xml", "theirs.xml"}, "qelxmlmerge: unrecognized option '--bogus'"},
+        {{"-", "ours.xml", "-"}, "qelxmlmerge: standard input can be one operand only"},
     };
     for (const auto& usage : cases)
     {
@@ -94,7 +96,8 @@ TEST_F(MergeTool, ExitStatusTellsCleanConflictAndTrouble)
     EXPECT_EQ(clean.out, "<list>\n  <item id=\"a\">2</item>\n  <item id=\"b\">1</item>\n</list>\n");
     EXPECT_EQ(clean.err, "");
 
-    const ProcessResult conflict = Tool({"--marker-size=4", "base.xml", "ours.xml", "theirs.xml"});
+    // Theirs from standard input.
+    const ProcessResult conflict = Tool({"--marker-size=4", "base.xml", "ours.xml", "-"}, kTheirs);
     EXPECT_EQ(conflict.exitCode, 1);
     EXPECT_EQ(conflict.out, "<list>\n"
                             "<<<< ours\n"

@@ -120,6 +120,8 @@ bool TakeOperands(const std::vector<std::string>& files, MergeCommandLine& line)
         return Fail(line, files.empty() ? "missing operand" : "missing operand after '" + files.back() + "'");
     if (files.size() > wanted)
         return Fail(line, "extra operand '" + files[wanted] + "'");
+    if ((files[0] == "-") + (files[1] == "-") + (files[2] == "-") > 1)
+        return Fail(line, "standard input can be one operand only");
     line.base = files[0];
     line.ours = files[1];
     line.theirs = files[2];

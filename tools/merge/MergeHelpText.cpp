@@ -9,7 +9,7 @@ const char* const kMergeHelpText = "Usage: qelxmlmerge [OPTION]... BASE OURS THE
                                    "did not change is kept as it is (indentation, quotes, attribute order,\n"
                                    "comments, the declaration and the encoding). Changes are found node by node\n"
                                    "under the options of qelxmldiff, so what those options say does not count\n"
-                                   "is no change.\n"
+                                   "is no change. One of BASE, OURS and THEIRS may be -, standard input.\n"
                                    "\n"
                                    "Two changes agree when they are the same. They conflict when both change\n"
                                    "one text, attribute or node differently, when one side deletes what the\n"

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,16 @@ int Write(const MergeCommandLine& line, const std::string& bytes)
     return std::fflush(stdout) == 0 ? kExitClean : Trouble("standard output: write error");
 }
 
+// A document by its path; "-" is standard input.
+qelxml::Document DocumentOf(const std::string& operand)
+{
+    return operand == "-" ? qelxml::Document::Stream(std::cin, "-") : qelxml::Document::File(operand);
+}
+
 int RunMerge(const MergeCommandLine& line)
 {
-    const qelxml::Merged merged = qelxml::Merge(qelxml::Document::File(line.base), qelxml::Document::File(line.ours),
-                                                qelxml::Document::File(line.theirs), line.options);
+    const qelxml::Merged merged =
+        qelxml::Merge(DocumentOf(line.base), DocumentOf(line.ours), DocumentOf(line.theirs), line.options);
     if (merged.failure)
         return Trouble(FailureProblem(*merged.failure));
     if (const int written = Write(line, merged.bytes); written != kExitClean)
