@@ -130,6 +130,8 @@ EditApplier::Outcome EditApplier::Plan(const qelxml::Edit& edit, Splice& splice)
         return Insert(*node, edit, splice);
     if (*node < 0)
         return std::string("the document itself cannot be changed so");
+    if (!_Document.Spliceable(*node))
+        return std::string("the node comes from an entity reference");
     const SAXEventType type = _Document.Tree().Node(*node).Type();
     switch (edit.kind)
     {
@@ -305,7 +307,8 @@ void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool tex
     const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);
     if (!_IgnoreWhitespace || neighbour < 0)
         return;
-    const qelxml::ByteRange blank = _Document.BlankBefore(_Document.RangeOf(neighbour).begin);
+    // The indentation is a blank text of its own: the white space that ends a text is the text's.
+    const qelxml::ByteRange blank = _Document.BlankTextBefore(_Document.RangeOf(neighbour).begin);
     indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);
 }
 

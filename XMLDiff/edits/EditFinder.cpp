@@ -211,7 +211,8 @@ void EditFinder::TakeElements(std::int32_t element1, std::int32_t element2)
     // where the other document has two: such content is replaced whole.
     const bool loneMark =
         std::any_of(steps.begin(), steps.end(), [this](const AlignStep& step) { return IsLoneMark(step); });
-    if (loneMark || !KeepsTextsApart(element1, element2, steps))
+    // Content that an entity reference brought in has no bytes of its own: its element is replaced.
+    if (loneMark || !KeepsTextsApart(element1, element2, steps) || !StepsSpliceable(steps))
     {
         ReplaceElement(element1, element2);
         return;
@@ -246,6 +247,20 @@ bool EditFinder::KeepsTextsApart(std::int32_t element1, std::int32_t element2,
         const std::int32_t after = at + 1 == children1.end() ? -1 : *(at + 1);
         const bool taken = after >= 0 && std::find(takenPlaces.begin(), takenPlaces.end(), after) != takenPlaces.end();
         if (isText(before) && isText(after) && !taken)
+            return false;
+    }
+    return true;
+}
+
+bool EditFinder::StepsSpliceable(const std::vector<AlignStep>& steps) const
+{
+    for (const AlignStep& step : steps)
+    {
+        if (step.equal)
+            continue;
+        if (step.first >= 0 && !_Base.Spliceable(step.first))
+            return false;
+        if (step.first < 0 && step.other >= 0 && !_Base.Spliceable(step.other))
             return false;
     }
     return true;

@@ -45,6 +45,8 @@ private:
     // False when, under an unordered rule, the steps would insert or delete a text, or join two texts
     // by deleting what stands between them.
     bool KeepsTextsApart(std::int32_t element1, std::int32_t element2, const std::vector<AlignStep>& steps) const;
+    // False when a step would change, or insert before, a node that an entity reference brought in.
+    bool StepsSpliceable(const std::vector<AlignStep>& steps) const;
     // True for a step that inserts or deletes a CDATA mark alone.
     bool IsLoneMark(const AlignStep& step) const;
     // Replaces element1 whole by element2's markup.
