@@ -55,6 +55,14 @@ set(QEL_PUBLIC_HEADERS
 list(TRANSFORM QEL_PUBLIC_HEADERS PREPEND "${PROJECT_SOURCE_DIR}/")
 install(FILES ${QEL_PUBLIC_HEADERS} DESTINATION ${QEL_INSTALL_INCLUDEDIR})
 
+# The same folder in the build tree, so that a project building this one inside its own
+# (add_subdirectory, FetchContent) includes <QelXmlTools/QELXMLDiff.h> as callers of the package do.
+foreach(header IN LISTS QEL_PUBLIC_HEADERS)
+    get_filename_component(header_name "${header}" NAME)
+    configure_file("${header}" "${PROJECT_BINARY_DIR}/include/QelXmlTools/${header_name}" COPYONLY)
+endforeach()
+target_include_directories(QelXmlTools PUBLIC "$<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>")
+
 install(EXPORT QelXmlToolsTargets
     NAMESPACE QelXmlTools::
     FILE QelXmlToolsTargets.cmake

@@ -3,7 +3,8 @@
 #
 #   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, GoogleTest,
 #                                 nlohmann-json (the tool reads patches with it)
-#   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff)
+#   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff,
+#                                 xmllint, git, chromium)
 #
 # Nothing missing: prints nothing and succeeds. Something missing: as root on a machine with
 # apt-get it installs the missing packages; otherwise it prints the exact apt-get line and fails,
@@ -58,6 +59,10 @@ if [ "$with_ci" = 1 ]; then
     need groff-base have_command groff
     # The paths of the difference lists are checked against another XPath tool.
     need libxml2-utils have_command xmllint
+    # The tool is tested as git's external diff in a scratch repository.
+    need git have_command git
+    # The page of --format=html is loaded in a real browser, headless.
+    need chromium have_command chromium
 fi
 
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "git/GitDiffOperands.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -20,6 +22,7 @@ enum class OptionId
     Max,
     Width,
     Format,
+    Output,
     Color,
     Ignore,
     Unordered,
@@ -30,9 +33,9 @@ enum class OptionId
     Include,
     Exclude,
     Jobs,
+    Shard,
     Threads,
     ApplyPatch,
-    Output,
     Partial,
     Help,
     Version
@@ -68,6 +71,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "max", OptionId::Max, Argument::Required},
     {'\0', "width", OptionId::Width, Argument::Required},
     {'\0', "format", OptionId::Format, Argument::Required},
+    {'o', "output", OptionId::Output, Argument::Required},
     {'\0', "color", OptionId::Color, Argument::Optional},
     {'\0', "ignore", OptionId::Ignore, Argument::Required},
     {'\0', "unordered", OptionId::Unordered, Argument::Required},
@@ -78,9 +82,9 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
     {'j', "jobs", OptionId::Jobs, Argument::Required},
+    {'\0', "shard", OptionId::Shard, Argument::Required},
     {'\0', "threads", OptionId::Threads, Argument::Required},
     {'\0', "apply", OptionId::ApplyPatch, Argument::Required},
-    {'o', "output", OptionId::Output, Argument::Required},
     {'\0', "partial", OptionId::Partial},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
@@ -139,10 +143,14 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::Json;
     else if (value == "junit")
         line.format = OutputFormat::JUnit;
+    else if (value == "github")
+        line.format = OutputFormat::Github;
+    else if (value == "html")
+        line.format = OutputFormat::Html;
     else if (value == "patch")
         line.format = OutputFormat::Patch;
     else
-        return FailValue(line, "--format", value, "valid: text, json, junit, patch");
+        return FailValue(line, "--format", value, "valid: text, json, junit, github, html, patch");
     return true;
 }
 
@@ -202,6 +210,20 @@ bool ApplyNumeric(const std::string& value, CommandLine& line)
     return true;
 }
 
+// --shard=K/N: shard K of N, 1 <= K <= N <= 1000000.
+bool ApplyShard(const std::string& flag, const std::string& value, CommandLine& line)
+{
+    const std::size_t slash = value.find('/');
+    std::size_t index = 0;
+    std::size_t count = 0;
+    if (slash == std::string::npos || !ParseCount(value.substr(0, slash), index) ||
+        !ParseCount(value.substr(slash + 1), count) || index == 0 || index > count || count > 1000000)
+        return FailValue(line, flag, value, "K/N, with 1 <= K <= N");
+    line.shardIndex = static_cast<unsigned>(index);
+    line.shardCount = static_cast<unsigned>(count);
+    return true;
+}
+
 // --threads N: 1 or 2, the only ways a comparison runs.
 bool ApplyThreads(const std::string& value, CommandLine& line)
 {
@@ -231,6 +253,11 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Max: return ApplyCount(flag, value, "a count of differences, 0 for all", line.maxDifferences, line);
     case OptionId::Width: return ApplyCount(flag, value, "a count of characters, 0 for no cut", line.width, line);
     case OptionId::Format: return ApplyFormat(value, line);
+    case OptionId::Output:
+        if (value.empty())
+            return FailValue(line, flag, value, "a file name");
+        line.output = value;
+        break;
     case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Ignore: line.ignore.push_back(value); break;
     case OptionId::Unordered: ApplyUnordered(value, line); break;
@@ -241,12 +268,12 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;
     case OptionId::Jobs: return ApplyJobs(flag, value, line);
+    case OptionId::Shard: return ApplyShard(flag, value, line);
     case OptionId::Threads: return ApplyThreads(value, line);
     case OptionId::ApplyPatch:
         line.action = CommandAction::Apply;
         line.applyPatch = value;
         break;
-    case OptionId::Output: line.output = value; break;
     case OptionId::Partial: line.partial = true; break;
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
@@ -338,7 +365,8 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
     return true;
 }
 
-// Checks that exactly two files were named (one to apply a patch to).
+// Checks that exactly two files were named, or the operands of git's external diff (one to apply a
+// patch to).
 void CheckOperands(CommandLine& line)
 {
     if (line.action == CommandAction::Apply)
@@ -348,9 +376,15 @@ void CheckOperands(CommandLine& line)
                                           : "extra operand '" + line.files[1] + "'");
         return;
     }
-    if (line.output || line.partial)
-        Fail(line, std::string(line.output ? "-o" : "--partial") + " goes with --apply");
-    else if (line.files.empty())
+    if (line.partial)
+    {
+        Fail(line, "--partial goes with --apply");
+        return;
+    }
+    line.gitDiff = RecognizeGitDiffOperands(line.files).has_value();
+    if (line.gitDiff)
+        return;
+    if (line.files.empty())
         Fail(line, "missing operand");
     else if (line.files.size() == 1)
         Fail(line, "missing operand after '" + line.files[0] + "'");

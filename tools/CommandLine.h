@@ -18,12 +18,15 @@ enum class CommandAction
 };
 
 // How standard output shows the comparisons: the classic report or one line per difference (text),
-// JSON Lines (json), or, for two trees, a JUnit XML report (junit).
+// JSON Lines (json), or, for two trees, a JUnit XML report (junit); or one GitHub workflow command per
+// difference (github); or a page to look at (html).
 enum class OutputFormat
 {
     Text,
     Json,
     JUnit,
+    Github,
+    Html,
     // The edits that turn the first document into the second (--format=patch).
     Patch
 };
@@ -55,6 +58,9 @@ struct CommandLine
     // characters and the classic report not at all.
     std::optional<std::size_t> width;
     OutputFormat format = OutputFormat::Text;
+    // -o PATH: the file the output goes to instead of standard output; under -r --format=html, the
+    // directory for the index and the pages.
+    std::string output;
     ColorWhen color = ColorWhen::Never;
     // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].
@@ -71,13 +77,18 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    // --apply PATCH: the patch to apply to the one operand; -o OUT: where the result goes (unset:
-    // standard output); --partial: the edits that apply are written even when some conflict.
+    // -r --shard=K/N: only the K-th of N shards of the entries (1/1: all of them).
+    unsigned shardIndex = 1;
+    unsigned shardCount = 1;
+    // --apply PATCH: the patch to apply to the one operand (-o then names where the result goes);
+    // --partial: the edits that apply are written even when some conflict.
     std::string applyPatch;
-    std::optional<std::string> output;
     bool partial = false;
-    // The operands in command-line order; exactly two when action is Compare, one for Apply.
+    // The operands in command-line order; exactly two when action is Compare, unless gitDiff; one for
+    // Apply.
     std::vector<std::string> files;
+    // The operands are the seven (or nine) that git gives an external diff.
+    bool gitDiff = false;
     // For UsageError: what is wrong, without the program name.
     std::string problem;
 };

@@ -1,8 +1,11 @@
 #include "PairComparison.h"
 
 #include "OriginStream.h"
+#include "SourceBytes.h"
 #include "ToolOutput.h"
 #include "output/ClassicText.h"
+#include "output/GithubReport.h"
+#include "output/HtmlPage.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 
@@ -38,8 +41,8 @@ struct OperandDocument
     }
 };
 
-// The line that tells what is wrong with a document, or empty when its failure is not the
-// document's own (memory, set-up).
+} // namespace
+
 std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
 {
     if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
@@ -53,20 +56,23 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
     return name + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) + ": " + failure.message;
 }
 
+namespace
+{
+
 // Why the comparison failed: one line per document with a problem (the second document is read on
 // its own when the first one stopped the comparison), or one line for the pair.
-std::vector<std::string> FailureProblems(const Operand& first, const Operand& second, const qelxml::Failure& failure)
+std::vector<std::string> FailureProblems(const Operand& second, const ShownNames& names, const qelxml::Failure& failure)
 {
-    const std::string problem = DocumentProblem(failure, (failure.document == 2 ? second : first).name);
+    const std::string problem = DocumentProblem(failure, failure.document == 2 ? names.second : names.first);
     if (problem.empty())
-        return {"cannot compare " + first.name + " and " + second.name + ": " + failure.message};
+        return {"cannot compare " + names.first + " and " + names.second + ": " + failure.message};
     std::vector<std::string> problems{problem};
     if (failure.document == 1)
     {
         const OperandDocument alone(second);
         if (const std::optional<qelxml::Failure> other = qelxml::Check(*alone.document))
         {
-            std::string otherProblem = DocumentProblem(*other, second.name);
+            std::string otherProblem = DocumentProblem(*other, names.second);
             if (!otherProblem.empty() && otherProblem != problem)
                 problems.push_back(std::move(otherProblem));
         }
@@ -107,9 +113,13 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignoreNsAttributes = line.ignoreNsAttributes;
     options.ignoreCData = line.ignoreCData;
     options.threads = line.threads;
-    options.maxDifferences = line.maxDifferences.value_or(1);
+    // The page shows every difference unless --max says.
+    const std::optional<std::size_t> maxDifferences = line.format == OutputFormat::Html
+                                                          ? std::optional<std::size_t>(line.maxDifferences.value_or(0))
+                                                          : line.maxDifferences;
+    options.maxDifferences = maxDifferences.value_or(1);
     // --max N is the head of --all, for N = 1 too.
-    options.alignTrees = line.maxDifferences.has_value();
+    options.alignTrees = maxDifferences.has_value();
     options.ignore = line.ignore;
     for (const auto& [pattern, key] : line.unordered)
         options.unordered.push_back({pattern, key});
@@ -122,13 +132,20 @@ qelxml::Options MakeOptions(const CommandLine& line)
 PairFormat SelectPairFormat(const CommandLine& line)
 {
     PairFormat format;
-    format.headed = line.format != OutputFormat::Json;
+    format.headed = line.format != OutputFormat::Json && line.format != OutputFormat::Github;
     format.color = line.format == OutputFormat::Text && UsesColor(line.color);
     if (line.quiet)
         format.report = [](const qelxml::Comparison&) { return std::string(); };
+    else if (line.format == OutputFormat::Html)
+        format.sourced = [options = MakeOptions(line)](const qelxml::Comparison& comparison, const Operand& first,
+                                                       const Operand& second)
+        { return HtmlPage(comparison, options, OperandBytes(first), OperandBytes(second)); };
     else if (line.format == OutputFormat::Json)
         format.report = [](const qelxml::Comparison& comparison)
         { return JsonReport(comparison, comparison.firstName, comparison.secondName); };
+    else if (line.format == OutputFormat::Github)
+        format.report = [width = line.width.value_or(kListWidth)](const qelxml::Comparison& comparison)
+        { return GithubReport(comparison, comparison.firstName, comparison.secondName, width); };
     else if (line.maxDifferences)
         format.report =
             [style = TextStyle{line.width.value_or(kListWidth), format.color}](const qelxml::Comparison& comparison)
@@ -146,20 +163,26 @@ PairFormat SelectPairFormat(const CommandLine& line)
 }
 
 PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
-                             const PairFormat& format)
+                             const PairFormat& format, const std::optional<ShownNames>& shownNames)
 {
-    const qelxml::Comparison comparison = [&]
+    const ShownNames names = shownNames.value_or(ShownNames{first.name, second.name});
+    qelxml::Comparison comparison = [&]
     {
         const OperandDocument firstDocument(first);
         const OperandDocument secondDocument(second);
         return qelxml::Compare(*firstDocument.document, *secondDocument.document, options);
     }();
+    comparison.firstName = names.first;
+    comparison.secondName = names.second;
+    if (comparison.failure && comparison.failure->document != 0)
+        comparison.failure->name = comparison.failure->document == 1 ? names.first : names.second;
     PairOutcome outcome;
     outcome.verdict = comparison.verdict;
     outcome.exitCode = ExitStatus(comparison.verdict);
-    outcome.out = format.report(comparison);
+    outcome.differences = comparison.differences.size();
+    outcome.out = format.sourced ? format.sourced(comparison, first, second) : format.report(comparison);
     if (comparison.verdict == qelxml::Verdict::Failed)
-        outcome.problems = FailureProblems(first, second, *comparison.failure);
+        outcome.problems = FailureProblems(second, names, *comparison.failure);
     return outcome;
 }
 
@@ -184,10 +207,14 @@ int ComparePair(const CommandLine& line)
     // One stream given twice is read through one spool, which serves one thread at a time.
     if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
         options.threads = 1;
-    return PrintOutcome(CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line)));
+    const PairOutcome outcome = CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line));
+    // Opened only now, so that an operand named as the output is read before it is overwritten.
+    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+        return Trouble(problem);
+    return PrintOutcome(outcome);
 }
 
 std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure)
 {
-    return FailureProblems(first, second, failure);
+    return FailureProblems(second, ShownNames{first.name, second.name}, failure);
 }

@@ -7,6 +7,7 @@
 #include <QelXmlTools/Compare.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct PairOutcome
     std::string out;
     std::vector<std::string> problems;
     int exitCode = kExitTrouble;
+    // How many differences the comparison found.
+    std::size_t differences = 0;
 };
 
 // How standard output shows one comparison. Every output format is one of these.
@@ -29,6 +32,8 @@ struct PairFormat
     bool headed = true;
     // Whether text output is coloured for a terminal.
     bool color = false;
+    // When set, the text is made of the comparison and the documents' bytes instead (the page).
+    std::function<std::string(const qelxml::Comparison&, const Operand&, const Operand&)> sourced;
 };
 
 // The comparison's options as the command line sets them.
@@ -41,10 +46,22 @@ PairFormat SelectPairFormat(const CommandLine& line);
 // document is read on its own when the first one stopped the comparison), or one line for the pair.
 std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure);
 
+// The names a report gives two documents when they are not their paths (git's a/PATH and b/PATH for
+// temporary files).
+struct ShownNames
+{
+    std::string first;
+    std::string second;
+};
+
 // Compares two documents and formats the outcome; prints nothing. Safe on many threads at once for
 // documents read by path.
 PairOutcome CompareDocuments(const Operand& first, const Operand& second, const qelxml::Options& options,
-                             const PairFormat& format);
+                             const PairFormat& format, const std::optional<ShownNames>& shownNames = std::nullopt);
+
+// The line that tells what is wrong with the document named name, or empty when its failure is not
+// the document's own (memory, set-up).
+std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name);
 
 // Prints an outcome's text and problems; returns its exit status, or trouble when a write failed.
 int PrintOutcome(const PairOutcome& outcome);

@@ -21,3 +21,11 @@ int FinishOutput(int exitCode)
     }
     return exitCode;
 }
+
+bool RedirectOutput(const std::string& path, std::string& problem)
+{
+    if (std::freopen(path.c_str(), "w", stdout) != nullptr)
+        return true;
+    problem = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+}

@@ -13,3 +13,5 @@ void PrintProblem(const std::string& problem);
 int Trouble(const std::string& problem);
 // Flushes standard output; a failed write turns any outcome into trouble.
 int FinishOutput(int exitCode);
+// Points standard output at the file path, created or truncated; on failure sets problem.
+bool RedirectOutput(const std::string& path, std::string& problem);

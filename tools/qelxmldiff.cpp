@@ -4,6 +4,7 @@
 #include "PairComparison.h"
 #include "ToolOutput.h"
 #include "directory/TreeComparison.h"
+#include "git/GitDiff.h"
 #include "patch/PatchCommands.h"
 
 #include <cerrno>
@@ -53,6 +54,8 @@ int RunTool(const std::vector<std::string>& arguments)
     // A malformed pattern is a usage error, told before any document is read.
     if (const std::optional<std::string> problem = qelxml::CheckOptions(MakeOptions(line)))
         return UsageError(*problem);
+    if (line.gitDiff)
+        return CompareGitVersions(line, *RecognizeGitDiffOperands(line.files));
     return CompareOperands(line);
 }
 

@@ -5,6 +5,6 @@
 
 TEST(Consumer, MatcherComparesDocuments)
 {
-    EXPECT_THAT(std::string("<order id='7'><item/></order>"),
+    EXPECT_THAT(qelxml::testing::Xml("<order id='7'><item/></order>"),
                 qelxml::testing::IsEquivalentXml("<order id='7'><item></item></order>"));
 }

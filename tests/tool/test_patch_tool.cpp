@@ -154,7 +154,7 @@ TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
     }
 }
 
-TEST_F(PatchTool, ApplyTakesOneFileAndOutputGoesWithApply)
+TEST_F(PatchTool, ApplyTakesOneFileAndPartialGoesWithApply)
 {
     const struct
     {
@@ -163,9 +163,7 @@ TEST_F(PatchTool, ApplyTakesOneFileAndOutputGoesWithApply)
     } cases[] = {
         {{"--apply", "p.jsonl"}, "qelxmldiff: missing operand after '--apply p.jsonl'"},
         {{"--apply", "p.jsonl", "a.xml", "b.xml"}, "qelxmldiff: extra operand 'b.xml'"},
-        {{"-o", "out.xml", "a.xml", "b.xml"}, "qelxmldiff: -o goes with --apply"},
-        {{"--format=pach", "a.xml", "b.xml"},
-         "qelxmldiff: invalid argument 'pach' for '--format' (valid: text, json, junit, patch)"},
+        {{"--partial", "a.xml", "b.xml"}, "qelxmldiff: --partial goes with --apply"},
     };
     for (const auto& usage : cases)
     {

@@ -111,11 +111,13 @@ const char* const kChanged = "qelxmldiff a/nested/changed.xml b/nested/changed.x
 TEST_F(QelXmlDiffDirectories, TextOutputListsEachPairInOrderWhateverTheJobs)
 {
     const bool locked = WriteTrees();
-    const std::string out = std::string(kDiffer) + kChanged +
-                            "Only in a: only-a.xml\n"
-                            "Only in b: only-b.xml\n" +
-                            (locked ? "9 pairs: 3 equivalent, 2 different, 2 failed, 2 only on one side\n"
-                                    : "9 pairs: 4 equivalent, 2 different, 1 failed, 2 only on one side\n");
+    const std::string out =
+        std::string(kDiffer) + kChanged +
+        "Only in a: only-a.xml\n"
+        "Only in b: only-b.xml\n" +
+        (locked
+             ? "9 pairs: 3 equivalent, 2 different, 2 failed, 2 only on one side, 1 left out by --include/--exclude\n"
+             : "9 pairs: 4 equivalent, 2 different, 1 failed, 2 only on one side, 1 left out by --include/--exclude\n");
     const std::string err = std::string("qelxmldiff: a/broken.xml:1:4: no element found\n") +
                             (locked ? "qelxmldiff: a/secret.xml: Permission denied\n" : "");
     for (const char* jobs : {"1", "8"})
@@ -144,10 +146,12 @@ TEST_F(QelXmlDiffDirectories, ExitStatusTellsWhatTheTreesHold)
          {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x></x>"}},
          0,
          "1 pairs: 1 equivalent, 0 different, 0 failed, 0 only on one side\n"},
-        {"empty",
-         {{"a/skip.txt", ""}, {"b/skip.txt", "x"}},
-         0,
-         "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side\n"},
+        {"empty", {}, 0, "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side\n"},
+        // Trees that hold files of which none was compared make a job that compared nothing fail.
+        {"all left out",
+         {{"a/skip.txt", ""}, {"b/skip.txt", "x"}, {"a/fonts.conf", "<f/>"}},
+         2,
+         "0 pairs: 0 equivalent, 0 different, 0 failed, 0 only on one side, 2 left out by --include/--exclude\n"},
         {"one side",
          {{"a/x.xml", "<x/>"}, {"b/x.xml", "<x/>"}, {"b/sub/y.xml", "<y/>"}},
          1,
@@ -171,6 +175,44 @@ TEST_F(QelXmlDiffDirectories, ExitStatusTellsWhatTheTreesHold)
     }
 }
 
+// Without --include, the names that are commonly XML are compared, in any case; --include replaces them.
+TEST_F(QelXmlDiffDirectories, DefaultNamesAreTheCommonXmlFiles)
+{
+    const std::vector<std::string> extensions = {
+        "xml",    "svg",    "xsd",     "xsl",   "xslt",    "wsdl",   "xhtml",      "rss", "atom",  "plist", "csproj",
+        "vbproj", "fsproj", "vcxproj", "props", "targets", "nuspec", "resx",       "xlf", "xliff", "xaml",  "kml",
+        "gpx",    "gml",    "rdf",     "opml",  "xspf",    "xib",    "storyboard", "wxs", "xul",   "XML",   "Svg"};
+    for (const std::string& extension : extensions)
+    {
+        Write("a/file." + extension, "<r>1</r>");
+        Write("b/file." + extension, "<r>2</r>");
+    }
+    Write("a/fonts.conf", "<fontconfig/>");
+    Write("b/fonts.conf", "<fontconfig/>");
+    Write("b/deep/notes.txt", "text");
+    Write("a/xml", "<no-extension/>");
+    const std::string counts = std::to_string(extensions.size()) + " pairs: 0 equivalent, " +
+                               std::to_string(extensions.size()) + " different, 0 failed, 0 only on one side";
+
+    const ProcessResult result = Tool({"-rq", "a", "b"});
+    EXPECT_EQ(result.exitCode, 1);
+    for (const std::string& extension : extensions)
+        EXPECT_NE(result.out.find("qelxmldiff a/file." + extension + " b/file." + extension + "\n"), std::string::npos)
+            << extension;
+    EXPECT_NE(result.out.find("\n" + counts + ", 3 left out by --include/--exclude\n"), std::string::npos)
+        << result.out;
+
+    const ProcessResult fonts = Tool({"-r", "--include=*.conf", "a", "b"});
+    EXPECT_EQ(fonts.exitCode, 0);
+    EXPECT_EQ(fonts.out, "1 pairs: 1 equivalent, 0 different, 0 failed, 0 only on one side, " +
+                             std::to_string(extensions.size() + 2) + " left out by --include/--exclude\n");
+
+    const ProcessResult none = Tool({"-r", "--format=json", "--include=*.json", "a", "b"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, "qelxmldiff: nothing compared: --include/--exclude left out all " +
+                            std::to_string(extensions.size() + 3) + " files below a and b\n");
+}
+
 TEST_F(QelXmlDiffDirectories, IncludeAndExcludeChooseTheFiles)
 {
     WriteTrees();
@@ -181,13 +223,14 @@ TEST_F(QelXmlDiffDirectories, IncludeAndExcludeChooseTheFiles)
     };
     const std::vector<FilterCase> cases = {
         // notes.txt is compared once included: it is not XML, so the pair fails.
-        {{"--include", "*.txt"}, "1 pairs: 0 equivalent, 0 different, 1 failed, 0 only on one side\n"},
+        {{"--include", "*.txt"},
+         "1 pairs: 0 equivalent, 0 different, 1 failed, 0 only on one side, 9 left out by --include/--exclude\n"},
         {{"--include=inner.xml", "--include=nested/changed.xml"},
-         "2 pairs: 1 equivalent, 1 different, 0 failed, 0 only on one side\n"},
+         "2 pairs: 1 equivalent, 1 different, 0 failed, 0 only on one side, 8 left out by --include/--exclude\n"},
         {{"--exclude", "nested", "--exclude", "*a*.xml"},
-         "4 pairs: 1 equivalent, 1 different, 1 failed, 1 only on one side\n"},
+         "4 pairs: 1 equivalent, 1 different, 1 failed, 1 only on one side, 4 left out by --include/--exclude\n"},
         {{"--exclude=nested/*", "--exclude=only-*", "--exclude=b*"},
-         "3 pairs: 2 equivalent, 1 different, 0 failed, 0 only on one side\n"},
+         "3 pairs: 2 equivalent, 1 different, 0 failed, 0 only on one side, 6 left out by --include/--exclude\n"},
     };
     for (const FilterCase& filter : cases)
     {
@@ -204,11 +247,12 @@ TEST_F(QelXmlDiffDirectories, QuietKeepsOneLinePerDifferingPair)
     WriteTrees();
     const ProcessResult result = Tool({"-rq", "--exclude=secret.xml", "--exclude=broken.xml", "a", "b"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "qelxmldiff a/differ.xml b/differ.xml\n"
-                          "qelxmldiff a/nested/changed.xml b/nested/changed.xml\n"
-                          "Only in a: only-a.xml\n"
-                          "Only in b: only-b.xml\n"
-                          "7 pairs: 3 equivalent, 2 different, 0 failed, 2 only on one side\n");
+    EXPECT_EQ(result.out,
+              "qelxmldiff a/differ.xml b/differ.xml\n"
+              "qelxmldiff a/nested/changed.xml b/nested/changed.xml\n"
+              "Only in a: only-a.xml\n"
+              "Only in b: only-b.xml\n"
+              "7 pairs: 3 equivalent, 2 different, 0 failed, 2 only on one side, 3 left out by --include/--exclude\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -228,7 +272,7 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
         "\"node\":\"x=\\\"2\\\"\"}}]}\n"
         "{\"first\":\"a/only-a.xml\",\"second\":\"b/only-a.xml\",\"verdict\":\"only-in-first\"}\n"
         "{\"first\":\"a/only-b.xml\",\"second\":\"b/only-b.xml\",\"verdict\":\"only-in-second\"}\n"
-        "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2}\n";
+        "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2,\"leftOut\":2}\n";
     for (const char* jobs : {"-j1", "-j8"})
     {
         const ProcessResult result = Tool({"-r", jobs, "--all", "--format=json", "--exclude=secret.xml", "a", "b"});
@@ -238,16 +282,26 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
     }
     // Under --all the text output lists a differing pair's differences under its header line.
     const ProcessResult listed = Tool({"-r", "--all", "--include=differ.xml", "a", "b"});
-    EXPECT_EQ(listed.out, "qelxmldiff a/differ.xml b/differ.xml\n"
-                          "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \"one\" | \"two\"\n"
-                          "1 difference\n"
-                          "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side\n");
+    EXPECT_EQ(listed.out,
+              "qelxmldiff a/differ.xml b/differ.xml\n"
+              "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \"one\" | \"two\"\n"
+              "1 difference\n"
+              "1 pairs: 0 equivalent, 1 different, 0 failed, 0 only on one side, 9 left out by --include/--exclude\n");
 }
 
 // Removes the time attributes, which differ from run to run.
 std::string WithoutTimes(const std::string& report)
 {
     return std::regex_replace(report, std::regex(" time=\"[0-9]+\\.[0-9]{3}\""), "");
+}
+
+// Removes the timestamp and the host's name, checking that they are there.
+std::string WithoutStartAndHost(const std::string& report)
+{
+    const std::regex startAndHost(
+        " timestamp=\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\" hostname=\"[^\"]+\"");
+    EXPECT_TRUE(std::regex_search(report, startAndHost)) << report.substr(0, 300);
+    return std::regex_replace(report, startAndHost, "");
 }
 
 TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
@@ -261,41 +315,93 @@ TEST_F(QelXmlDiffDirectories, JUnitReportIsWellFormedAndTheSameWhateverTheJobs)
                     "<testsuite name=\"a b\" tests=\"9\" failures=\"4\" errors=\"") +
         (locked ? "2" : "1") +
         "\" skipped=\"0\">\n"
-        "  <testcase classname=\".\" name=\"broken.xml\">\n"
+        "  <testcase classname=\"a\" name=\"broken.xml\" file=\"a/broken.xml\">\n"
         "    <error type=\"failed\" message=\"a/broken.xml:1:4: no element found\">"
         "a/broken.xml:1:4: no element found\n</error>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"differ.xml\">\n"
-        "    <failure type=\"different\" message=\"a/differ.xml and b/differ.xml differ\">Files are different:\n"
-        "a/differ.xml(1,4) : \"one\"\n"
-        "b/differ.xml(1,4) : \"two\"\n"
+        "  <testcase classname=\"a\" name=\"differ.xml\" file=\"a/differ.xml\">\n"
+        "    <failure type=\"different\" message=\"a/differ.xml and b/differ.xml differ\">"
+        "a/differ.xml:1:4: b/differ.xml:1:4: /r[1]/text()[1]: text: \"one\" | \"two\"\n"
+        "1 difference\n"
         "</failure>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"equal.xml\"/>\n"
-        "  <testcase classname=\".\" name=\"link.xml\"/>\n"
-        "  <testcase classname=\"nested\" name=\"changed.xml\">\n"
+        "  <testcase classname=\"a\" name=\"equal.xml\" file=\"a/equal.xml\"/>\n"
+        "  <testcase classname=\"a\" name=\"link.xml\" file=\"a/link.xml\"/>\n"
+        "  <testcase classname=\"nested\" name=\"changed.xml\" file=\"a/nested/changed.xml\">\n"
         "    <failure type=\"different\" message=\"a/nested/changed.xml and b/nested/changed.xml differ\">"
-        "Files are different:\n"
-        "a/nested/changed.xml(1,1) : &lt;c x=\"1\"&gt;\n"
-        "b/nested/changed.xml(1,1) : &lt;c x=\"2\"&gt;\n"
+        "a/nested/changed.xml:1:1: b/nested/changed.xml:1:1: /c[1]/@x: attribute-value: x=\"1\" | x=\"2\"\n"
+        "1 difference\n"
         "</failure>\n"
         "  </testcase>\n"
-        "  <testcase classname=\"nested/deep\" name=\"inner.xml\"/>\n"
-        "  <testcase classname=\".\" name=\"only-a.xml\">\n"
+        "  <testcase classname=\"nested/deep\" name=\"inner.xml\" file=\"a/nested/deep/inner.xml\"/>\n"
+        "  <testcase classname=\"a\" name=\"only-a.xml\" file=\"a/only-a.xml\">\n"
         "    <failure type=\"only-on-one-side\" message=\"Only in a: only-a.xml\"/>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"only-b.xml\">\n"
+        "  <testcase classname=\"a\" name=\"only-b.xml\" file=\"b/only-b.xml\">\n"
         "    <failure type=\"only-on-one-side\" message=\"Only in b: only-b.xml\"/>\n"
         "  </testcase>\n"
-        "  <testcase classname=\".\" name=\"secret.xml\"" +
+        "  <testcase classname=\"a\" name=\"secret.xml\" file=\"a/secret.xml\"" +
         (locked ? ">\n" + secret : "/>\n") + "</testsuite>\n";
     for (const char* jobs : {"-j1", "-j8"})
     {
         const ProcessResult result = Tool({"-r", jobs, "--format=junit", "a", "b"});
         EXPECT_EQ(result.exitCode, 2) << jobs;
-        EXPECT_EQ(WithoutTimes(result.out), expected) << jobs;
+        EXPECT_EQ(WithoutStartAndHost(WithoutTimes(result.out)), expected) << jobs;
         EXPECT_FALSE(qelxml::Check(qelxml::Document::Bytes(result.out, "report.xml")).has_value()) << jobs;
     }
+}
+
+// The report is valid against the JUnit schema, whatever the roots are called and whatever the
+// names and differences hold; a root of "." gives its own name, never ".", to the files at the top.
+TEST_F(QelXmlDiffDirectories, JUnitReportIsValidAgainstTheSchema)
+{
+    WriteTrees();
+    Write("a/odd & \"named\" <file>.xml", "<r>\x01</r>");
+    Write("b/odd & \"named\" <file>.xml", "<r>]]&gt;</r>");
+    Write("a/text.xml", "<r>line\nbreak &amp; tab\t</r>");
+    Write("b/text.xml", "<r>other</r>");
+    Write("a/many.xml", "<r>" + std::string(100, 'x') + "</r>");
+    std::string many = "<r>";
+    for (int child = 0; child < 80; ++child)
+        many += "<c/>";
+    Write("b/many.xml", many + "</r>");
+    struct SchemaCase
+    {
+        std::vector<std::string> arguments;
+        std::string workingDirectory;
+        std::string topClassname;
+    };
+    const std::vector<SchemaCase> cases = {
+        {{"-r", "--format=junit", "--exclude=secret.xml", "a", "b"}, "", "a"},
+        {{"-r", "--all", "--format=junit", "--include=*", ".", "../b"}, "a", ""},
+        {{"-r", "-q", "--format=junit", "a/", "b/"}, "", "a"},
+    };
+    for (const SchemaCase& schemaCase : cases)
+    {
+        ProcessSpec spec;
+        spec.program = QELXMLDIFF_PATH;
+        spec.arguments = schemaCase.arguments;
+        spec.workingDirectory =
+            _Directory + (schemaCase.workingDirectory.empty() ? "" : "/" + schemaCase.workingDirectory);
+        const ProcessResult report = RunProcess(spec);
+        Write("report.xml", report.out);
+        EXPECT_EQ(report.out.find("classname=\".\""), std::string::npos) << report.out;
+        if (!schemaCase.topClassname.empty())
+        {
+            EXPECT_NE(report.out.find("classname=\"" + schemaCase.topClassname + "\" name=\"differ.xml\""),
+                      std::string::npos)
+                << report.out;
+        }
+        if (std::string(QEL_XMLLINT_PATH).empty())
+            continue;
+        ProcessSpec validate;
+        validate.program = QEL_XMLLINT_PATH;
+        validate.arguments = {"--noout", "--schema", QEL_JUNIT_SCHEMA, _Directory + "/report.xml"};
+        const ProcessResult valid = RunProcess(validate);
+        EXPECT_EQ(valid.exitCode, 0) << valid.err << report.out;
+    }
+    if (std::string(QEL_XMLLINT_PATH).empty())
+        GTEST_SKIP() << "xmllint is not installed: the reports were not checked against the schema";
 }
 
 TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
@@ -310,7 +416,7 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_FALSE(failure.has_value()) << failure->message << " at " << failure->line << ":" << failure->column;
     EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\"\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\" | "), std::string::npos) << result.out;
 }
 
 TEST_F(QelXmlDiffDirectories, FileAndDirectoryCompareWithTheFileOfTheSameName)
@@ -341,7 +447,8 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
         {{"-r", "-j", "0", "a", "b"}, "invalid argument '0' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "-jx", "a", "b"}, "invalid argument 'x' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
-        {{"-r", "--format=yaml", "a", "b"}, "invalid argument 'yaml' for '--format' (valid: text, json, junit, patch)"},
+        {{"-r", "--format=yaml", "a", "b"},
+         "invalid argument 'yaml' for '--format' (valid: text, json, junit, github, html, patch)"},
     };
     for (const auto& usage : cases)
     {

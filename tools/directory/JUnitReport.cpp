@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include <unistd.h>
@@ -40,21 +42,60 @@ std::string Lines(const std::vector<std::string>& lines)
     return joined;
 }
 
-// The directory part of a relative path ("." at the top) and its last name.
-std::pair<std::string, std::string> SplitPath(const std::string& relativePath, const std::string& root)
+// The last name of a root ("expected" for "ci/expected/"), the directory's own name for "." or "..",
+// so that a classname is never ".".
+std::string RootName(const std::string& root)
+{
+    std::string name = root;
+    if (char* real = realpath(root.c_str(), nullptr))
+    {
+        if (name == "." || name == ".." || name.empty())
+            name = real;
+        std::free(real);
+    }
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos && slash + 1 < name.size())
+        name = name.substr(slash + 1);
+    return name.empty() || name == "." || name == ".." ? std::string("/") : name;
+}
+
+// The directory part of a relative path (topName at the top) and its last name.
+std::pair<std::string, std::string> SplitPath(const std::string& relativePath, const std::string& topName,
+                                              const std::string& root)
 {
     if (relativePath.empty())
-        return {".", root};
+        return {topName, root};
     const std::size_t slash = relativePath.rfind('/');
     if (slash == std::string::npos)
-        return {".", relativePath};
+        return {topName, relativePath};
     return {relativePath.substr(0, slash), relativePath.substr(slash + 1)};
+}
+
+// The local time as the report's timestamp: 2027-01-03T21:30:00.
+std::string Timestamp(std::time_t when)
+{
+    std::tm local{};
+    char text[32] = "1970-01-01T00:00:00";
+    if (localtime_r(&when, &local) != nullptr)
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+std::string HostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "localhost";
+    return name;
 }
 
 } // namespace
 
 JUnitReport::JUnitReport(std::string firstRoot, std::string secondRoot)
-    : _FirstRoot(std::move(firstRoot)), _SecondRoot(std::move(secondRoot))
+    : _FirstRoot(std::move(firstRoot)), _SecondRoot(std::move(secondRoot)), _TopName(RootName(_FirstRoot)),
+      _Started(std::time(nullptr))
 {
     _Spool.CreateUnlinked(_Problem);
 }
@@ -70,11 +111,14 @@ void JUnitReport::Add(const EntryOutcome& outcome)
 std::string JUnitReport::Testcase(const EntryOutcome& outcome) const
 {
     const TreeEntry& entry = outcome.entry;
-    const auto [directory, name] = SplitPath(entry.relativePath, _FirstRoot);
-    std::string testcase = "  <testcase classname=\"" + EscapeXmlAttribute(directory) + "\" name=\"" +
-                           EscapeXmlAttribute(name) + "\" time=\"" + Seconds(outcome.seconds) + "\"";
+    const auto [directory, name] = SplitPath(entry.relativePath, _TopName, _FirstRoot);
     const std::string first = JoinPath(_FirstRoot, entry.relativePath);
     const std::string second = JoinPath(_SecondRoot, entry.relativePath);
+    // The file a viewer links the case to: the first document, or the second where there is no first.
+    const std::string& file = entry.kind == TreeEntry::Kind::OnlyInSecond ? second : first;
+    std::string testcase = "  <testcase classname=\"" + EscapeXmlAttribute(directory) + "\" name=\"" +
+                           EscapeXmlAttribute(name) + "\" file=\"" + EscapeXmlAttribute(file) + "\" time=\"" +
+                           Seconds(outcome.seconds) + "\"";
     std::string inner;
     switch (entry.kind)
     {
@@ -152,9 +196,11 @@ int JUnitReport::Finish(const TreeTally& tally, double seconds)
     if (!FlushSpool())
         return Trouble(_Problem);
     std::printf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<testsuite name=\"%s\" tests=\"%zu\" failures=\"%zu\" errors=\"%zu\" skipped=\"0\" time=\"%s\">\n",
+                "<testsuite name=\"%s\" tests=\"%zu\" failures=\"%zu\" errors=\"%zu\" skipped=\"0\" time=\"%s\" "
+                "timestamp=\"%s\" hostname=\"%s\">\n",
                 EscapeXmlAttribute(_FirstRoot + " " + _SecondRoot).c_str(), tally.Total(),
-                tally.different + tally.onlyOnOneSide, tally.failed, Seconds(seconds).c_str());
+                tally.different + tally.onlyOnOneSide, tally.failed, Seconds(seconds).c_str(),
+                Timestamp(_Started).c_str(), EscapeXmlAttribute(HostName()).c_str());
     if (!CopySpoolToOutput())
         return Trouble(_Problem);
     std::fputs("</testsuite>\n", stdout);

@@ -39,7 +39,10 @@ void JsonTreeReport::Add(const EntryOutcome& outcome)
 
 int JsonTreeReport::Finish(const TreeTally& tally, double)
 {
-    std::printf("{\"pairs\":%zu,\"equivalent\":%zu,\"different\":%zu,\"failed\":%zu,\"onlyOnOneSide\":%zu}\n",
+    std::printf("{\"pairs\":%zu,\"equivalent\":%zu,\"different\":%zu,\"failed\":%zu,\"onlyOnOneSide\":%zu",
                 tally.Total(), tally.equivalent, tally.different, tally.failed, tally.onlyOnOneSide);
+    if (tally.leftOut > 0)
+        std::printf(",\"leftOut\":%zu", tally.leftOut);
+    std::printf("}\n");
     return FinishOutput(tally.ExitStatus());
 }

@@ -1,6 +1,7 @@
 #include "directory/TreeComparison.h"
 
 #include "PairComparison.h"
+#include "directory/GithubTreeReport.h"
 #include "directory/JUnitReport.h"
 #include "directory/JsonTreeReport.h"
 #include "directory/OrderedWindow.h"
@@ -8,6 +9,7 @@
 #include "directory/TreeReport.h"
 #include "directory/TreeWalk.h"
 #include "directory/WorkerPool.h"
+#include "output/HtmlTreeReport.h"
 #include "patch/PatchCommands.h"
 
 #include "ToolOutput.h"
@@ -22,6 +24,8 @@ namespace
 
 // Results that may wait per thread: enough to keep every thread busy while the oldest pair is slow.
 constexpr std::size_t kWaitingPerThread = 8;
+// How many differences a JUnit failure lists when neither --all nor --max says.
+constexpr std::size_t kJUnitDifferences = 50;
 
 using Clock = std::chrono::steady_clock;
 
@@ -34,6 +38,10 @@ std::unique_ptr<TreeReport> MakeReport(const CommandLine& line, const PairFormat
         return std::make_unique<JUnitReport>(firstRoot, secondRoot);
     if (line.format == OutputFormat::Json)
         return std::make_unique<JsonTreeReport>(firstRoot, secondRoot);
+    if (line.format == OutputFormat::Html)
+        return std::make_unique<HtmlTreeReport>(firstRoot, secondRoot, line.output);
+    if (line.format == OutputFormat::Github)
+        return std::make_unique<GithubTreeReport>(firstRoot, secondRoot);
     return std::make_unique<TextTreeReport>(firstRoot, secondRoot, format.headed, format.color);
 }
 
@@ -89,13 +97,26 @@ std::string BaseName(const std::string& path)
 
 } // namespace
 
-int CompareTrees(const CommandLine& line, const std::string& firstRoot, const std::string& secondRoot)
+int CompareTrees(const CommandLine& given, const std::string& firstRoot, const std::string& secondRoot)
 {
     const Clock::time_point start = Clock::now();
+    CommandLine line = given;
+    // A CI viewer shows a failure's text: there, the list of differences says more than the first;
+    // colour has no place in an XML file.
+    if (line.format == OutputFormat::JUnit)
+    {
+        line.maxDifferences = line.maxDifferences.value_or(kJUnitDifferences);
+        line.color = ColorWhen::Never;
+    }
     qelxml::Options options = MakeOptions(line);
     // The pairs run side by side on the pool's threads: each comparison keeps to its own.
     options.threads = 1;
-    const PairFormat format = SelectPairFormat(line);
+    PairFormat format = SelectPairFormat(line);
+    // Only a differing pair has a page of its own.
+    if (format.sourced)
+        format.sourced =
+            [page = format.sourced](const qelxml::Comparison& comparison, const Operand& first, const Operand& second)
+        { return comparison.verdict == qelxml::Verdict::Different ? page(comparison, first, second) : std::string(); };
     const std::unique_ptr<TreeReport> report = MakeReport(line, format, firstRoot, secondRoot);
     TreeTally tally;
     const unsigned threads = line.jobs > 0 ? line.jobs : WorkerPool::ProcessorCount();
@@ -108,7 +129,8 @@ int CompareTrees(const CommandLine& line, const std::string& firstRoot, const st
                                                tally.Count(outcome);
                                                report->Add(outcome);
                                            });
-        TreeWalk walk(firstRoot, secondRoot, FileFilter(line.includes, line.excludes));
+        TreeWalk walk(firstRoot, secondRoot, FileFilter(line.includes, line.excludes),
+                      Shard(line.shardIndex, line.shardCount));
         TreeEntry entry;
         while (walk.Next(entry))
         {
@@ -118,21 +140,41 @@ int CompareTrees(const CommandLine& line, const std::string& firstRoot, const st
                 window.AddReady(Unpaired(entry));
         }
         window.Drain();
+        tally.leftOut = walk.LeftOut();
+        tally.inOtherShards = walk.InOtherShards();
     }
-    return report->Finish(tally, SecondsSince(start));
+    const int exitCode = report->Finish(tally, SecondsSince(start));
+    // A job that compares nothing must not pass: its filters or its trees are wrong.
+    if (tally.NothingCompared() && line.shardCount > 1)
+        PrintProblem("nothing compared: --include/--exclude left out every file below " + firstRoot + " and " +
+                     secondRoot + " (" + std::to_string(tally.leftOut) + " in shard " +
+                     std::to_string(line.shardIndex) + "/" + std::to_string(line.shardCount) + ")");
+    else if (tally.NothingCompared())
+        PrintProblem("nothing compared: --include/--exclude left out all " + std::to_string(tally.leftOut) +
+                     " files below " + firstRoot + " and " + secondRoot);
+    return exitCode;
 }
 
 int CompareOperands(const CommandLine& line)
 {
     const bool directory[2] = {IsDirectory(line.files[0]), IsDirectory(line.files[1])};
     if (directory[0] && directory[1] && line.recursive)
+    {
+        if (line.format == OutputFormat::Html && line.output.empty())
+            return Trouble("--format=html with -r needs -o DIR, the directory for the pages");
+        std::string problem;
+        if (line.format != OutputFormat::Html && !line.output.empty() && !RedirectOutput(line.output, problem))
+            return Trouble(problem);
         return CompareTrees(line, line.files[0], line.files[1]);
+    }
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
     if (line.format == OutputFormat::Patch && (directory[0] || directory[1]))
         return Trouble("--format=patch compares two files, not directories");
     if (line.format == OutputFormat::Patch)
         return WritePatch(line);
+    if (line.shardCount > 1)
+        return Trouble("--shard needs -r and two directories");
     if (!line.recursive || directory[0] == directory[1])
         return ComparePair(line);
     const int inDirectory = directory[0] ? 0 : 1;

@@ -21,7 +21,7 @@ void TreeTally::Count(const EntryOutcome& outcome)
 
 int TreeTally::ExitStatus() const noexcept
 {
-    if (failed > 0)
+    if (failed > 0 || NothingCompared())
         return kExitTrouble;
     return different > 0 || onlyOnOneSide > 0 ? kExitDifferent : kExitEqual;
 }
@@ -30,5 +30,6 @@ std::string TreeTally::Summary() const
 {
     return std::to_string(Total()) + " pairs: " + std::to_string(equivalent) + " equivalent, " +
            std::to_string(different) + " different, " + std::to_string(failed) + " failed, " +
-           std::to_string(onlyOnOneSide) + " only on one side";
+           std::to_string(onlyOnOneSide) + " only on one side" +
+           (leftOut > 0 ? ", " + std::to_string(leftOut) + " left out by --include/--exclude" : std::string());
 }

@@ -103,8 +103,8 @@ std::string JoinPath(const std::string& root, const std::string& relativePath)
     return root + "/" + relativePath;
 }
 
-TreeWalk::TreeWalk(std::string firstRoot, std::string secondRoot, FileFilter filter)
-    : _Roots{std::move(firstRoot), std::move(secondRoot)}, _Filter(std::move(filter))
+TreeWalk::TreeWalk(std::string firstRoot, std::string secondRoot, FileFilter filter, Shard shard)
+    : _Roots{std::move(firstRoot), std::move(secondRoot)}, _Filter(std::move(filter)), _Shard(shard)
 {
     Enter(std::string(), true, true);
 }
@@ -135,8 +135,17 @@ bool TreeWalk::Next(TreeEntry& entry)
                 Enter(relativePath, item.inFirst, item.inSecond);
             continue;
         }
-        if (!_Filter.TakesFile(item.name, relativePath))
+        const bool taken = _Filter.TakesFile(item.name, relativePath);
+        if (!_Shard.Owns(relativePath))
+        {
+            _InOtherShards += taken ? 1 : 0;
             continue;
+        }
+        if (!taken)
+        {
+            ++_LeftOut;
+            continue;
+        }
         entry.kind = item.inFirst && item.inSecond ? TreeEntry::Kind::Pair
                      : item.inFirst                ? TreeEntry::Kind::OnlyInFirst
                                                    : TreeEntry::Kind::OnlyInSecond;
@@ -156,7 +165,9 @@ void TreeWalk::Enter(const std::string& relativeDirectory, bool inFirst, bool in
         std::string problem;
         if (present[side] && !ListDirectory(JoinPath(_Roots[side], relativeDirectory), listed[side], problem))
         {
-            _Unreadable.push_back({TreeEntry::Kind::Unreadable, relativeDirectory, std::move(problem)});
+            // One shard tells it, the one that owns the directory's path.
+            if (_Shard.Owns(relativeDirectory))
+                _Unreadable.push_back({TreeEntry::Kind::Unreadable, relativeDirectory, std::move(problem)});
             readable = false;
         }
     }

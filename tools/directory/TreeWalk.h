@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directory/FileFilter.h"
+#include "directory/Shard.h"
 
 #include <cstddef>
 #include <deque>
@@ -37,10 +38,16 @@ std::string JoinPath(const std::string& root, const std::string& relativePath);
 class TreeWalk
 {
 public:
-    TreeWalk(std::string firstRoot, std::string secondRoot, FileFilter filter);
+    // Only the entries shard owns are yielded; the others are walked past, and counted.
+    TreeWalk(std::string firstRoot, std::string secondRoot, FileFilter filter, Shard shard = Shard(1, 1));
 
     // The next entry; false when the walk is over.
     bool Next(TreeEntry& entry);
+    // How many files (distinct relative paths) the filter has left out so far; those inside a
+    // directory it left out are not seen, and not counted.
+    std::size_t LeftOut() const noexcept { return _LeftOut; }
+    // How many files the filter took that belong to other shards.
+    std::size_t InOtherShards() const noexcept { return _InOtherShards; }
 
 private:
     struct Item
@@ -62,6 +69,9 @@ private:
 
     std::string _Roots[2];
     FileFilter _Filter;
+    Shard _Shard;
     std::vector<Level> _Levels;
     std::deque<TreeEntry> _Unreadable;
+    std::size_t _LeftOut = 0;
+    std::size_t _InOtherShards = 0;
 };

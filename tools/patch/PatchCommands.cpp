@@ -132,6 +132,9 @@ int WritePatch(const CommandLine& line)
     std::string out = PatchHeader(options, operands[0].name, operands[1].name);
     for (const qelxml::Edit& edit : script.edits)
         out += PatchLine(edit);
+    // Opened only now, so that an operand named as the output is read before it is overwritten.
+    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+        return Trouble(problem);
     if (!line.quiet)
         std::fwrite(out.data(), 1, out.size(), stdout);
     return FinishOutput(script.edits.empty() ? kExitEqual : kExitDifferent);
@@ -165,9 +168,9 @@ int ApplyPatch(const CommandLine& line)
     const int status = patched.conflicts.empty() ? kExitEqual : kExitDifferent;
     if (status != kExitEqual && !line.partial)
         return status;
-    if (line.output)
+    if (!line.output.empty())
     {
-        const int written = WriteFileWhole(*line.output, patched.bytes);
+        const int written = WriteFileWhole(line.output, patched.bytes);
         return written != kExitEqual ? written : status;
     }
     std::fwrite(patched.bytes.data(), 1, patched.bytes.size(), stdout);

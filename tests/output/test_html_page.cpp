@@ -1,0 +1,248 @@
+// The page of one comparison, read back as XML: its marks and list, its escaping, its folding.
+#include "output/HtmlPage.h"
+#include "support/PageTree.h"
+
+#include <QelXmlTools/Compare.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+ByteReader ReaderOf(const std::string& bytes)
+{
+    return [&bytes](std::uint64_t position, char* buffer, std::size_t capacity)
+    {
+        if (position >= bytes.size())
+            return std::size_t{0};
+        const std::size_t count = std::min<std::size_t>(capacity, bytes.size() - position);
+        std::memcpy(buffer, bytes.data() + position, count);
+        return count;
+    };
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+qelxml::Options EveryDifference(qelxml::Options options = {})
+{
+    options.maxDifferences = 0;
+    options.alignTrees = true;
+    return options;
+}
+
+// A comparison of two documents and its page, read back.
+struct Page
+{
+    qelxml::Comparison comparison;
+    std::string html;
+    std::unique_ptr<PageElement> root;
+
+    Page(const std::string& first, const std::string& second, const qelxml::Options& options = EveryDifference(),
+         const std::string& firstName = "a.xml", const std::string& secondName = "b.xml")
+    {
+        comparison = qelxml::Compare(qelxml::Document::Bytes(first, firstName),
+                                     qelxml::Document::Bytes(second, secondName), options);
+        html = HtmlPage(comparison, options, ReaderOf(first), ReaderOf(second));
+        std::string problem;
+        root = ReadPage(html, problem);
+        EXPECT_NE(root, nullptr) << problem;
+    }
+
+    std::vector<const PageElement*> All(const std::string& name, const std::string& className) const
+    {
+        return root->FindAll([&](const PageElement& element)
+                             { return element.name == name && (className.empty() || element.HasClass(className)); });
+    }
+
+    const PageElement* ById(const std::string& id) const
+    {
+        const auto found = root->FindAll([&](const PageElement& element) { return element.Attribute("id") == id; });
+        return found.size() == 1 ? found[0] : nullptr;
+    }
+
+    // The code cells of one side, by line number.
+    std::map<int, std::string> CodeLines(int side) const
+    {
+        std::map<int, std::string> lines;
+        const PageElement* view = All("section", "side").at(static_cast<std::size_t>(side - 1));
+        for (const PageElement* row : view->FindAll([](const PageElement& e) { return e.HasClass("line"); }))
+            lines[std::stoi(row->children.at(0)->text)] = row->children.at(2)->text;
+        return lines;
+    }
+};
+
+TEST(HtmlPage, OrderPairHasOneListRowPerDifferenceWithItsKindPathsAndLinkedMarks)
+{
+    const Page page(ReadFile(QEL_EXAMPLES_DIR "/order-v1.xml"), ReadFile(QEL_EXAMPLES_DIR "/order-v2.xml"));
+    ASSERT_NE(page.root, nullptr);
+    const auto rows = page.All("tr", "difference");
+    ASSERT_EQ(rows.size(), page.comparison.differences.size());
+    ASSERT_GE(rows.size(), 3u);
+    // Every element that carries a kind is a row of the list: one per difference.
+    EXPECT_EQ(page.root->FindAll([](const PageElement& e) { return e.Has("data-kind"); }).size(), rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        const qelxml::Difference& difference = page.comparison.differences[index];
+        const PageElement& row = *rows[index];
+        EXPECT_EQ(row.Attribute("data-kind"), qelxml::KindName(difference.kind));
+        EXPECT_EQ(row.Has("data-first-path"), difference.first.has_value());
+        EXPECT_EQ(row.Has("data-second-path"), difference.second.has_value());
+        if (difference.first)
+        {
+            EXPECT_EQ(row.Attribute("data-first-path"), difference.first->path);
+        }
+        if (difference.second)
+        {
+            EXPECT_EQ(row.Attribute("data-second-path"), difference.second->path);
+        }
+        const std::string number = std::to_string(index + 1);
+        for (int side = 1; side <= 2; ++side)
+        {
+            const auto& place = side == 1 ? difference.first : difference.second;
+            const PageElement* mark = page.ById("d" + number + "-" + std::to_string(side));
+            ASSERT_EQ(mark != nullptr, place.has_value()) << "side " << side;
+            if (mark == nullptr)
+                continue;
+            const auto& other = side == 1 ? difference.second : difference.first;
+            EXPECT_EQ(mark->Attribute("href"),
+                      other ? "#d" + number + "-" + std::to_string(3 - side) : "#list-" + number);
+        }
+    }
+    EXPECT_NE(
+        page.root->FindAll([](const PageElement& e) { return e.name == "title"; })[0]->text.find("a.xml vs b.xml"),
+        std::string::npos);
+}
+
+TEST(HtmlPage, NothingOutsideThePageIsReferenced)
+{
+    const Page page(ReadFile(QEL_EXAMPLES_DIR "/order-v1.xml"), ReadFile(QEL_EXAMPLES_DIR "/order-v2.xml"));
+    ASSERT_NE(page.root, nullptr);
+    for (const PageElement* element : page.root->FindAll([](const PageElement&) { return true; }))
+    {
+        EXPECT_FALSE(element->Has("src")) << element->name;
+        if (element->Has("href"))
+        {
+            EXPECT_EQ(element->Attribute("href").rfind('#', 0), 0u) << element->Attribute("href");
+        }
+        if (element->name == "style")
+        {
+            EXPECT_EQ(element->text.find("url("), std::string::npos);
+        }
+        EXPECT_FALSE(element->name == "link" || element->name == "iframe" || element->name == "img") << element->name;
+    }
+}
+
+TEST(HtmlPage, QuotedTextKeepsEveryCharacterAndShowsBrokenBytesAsReplacement)
+{
+    // Markup characters in text, CDATA holding "]]" and '&', quotes in values, a comment with '<',
+    // and in the names the page's own quotes.
+    const std::string first =
+        "<r a='x\"y&amp;&lt;'>one &lt; two &amp; &quot;3&quot; ]]&gt;<![CDATA[<&]]]]><![CDATA[>]]>"
+        "<!-- <b>&amp; --></r>\n";
+    const std::string second = "<r a=\"x'y\">one</r>\n";
+    const Page page(first, second, EveryDifference(), "<a&\"'>.xml", "b.xml");
+    ASSERT_NE(page.root, nullptr);
+    EXPECT_NE(page.CodeLines(1).at(1).find(first.substr(0, first.size() - 1)), std::string::npos)
+        << page.CodeLines(1).at(1);
+    EXPECT_NE(page.CodeLines(2).at(1).find("<r a=\"x'y\">one</r>"), std::string::npos);
+    const auto headings = page.All("h1", "");
+    ASSERT_EQ(headings.size(), 1u);
+    EXPECT_NE(headings[0]->text.find("<a&\"'>.xml"), std::string::npos);
+}
+
+TEST(HtmlPage, BytesThatAreNotUtf8AndControlsStayReadable)
+{
+    // The document declares Latin-1, so the parser reads it; the page quotes the bytes as written.
+    const std::string first = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>caf\xE9</r>\n";
+    const std::string second = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>cafe</r>\n";
+    const Page page(first, second);
+    ASSERT_NE(page.root, nullptr);
+    EXPECT_NE(page.CodeLines(1).at(2).find("caf\xEF\xBF\xBD"), std::string::npos);
+    ASSERT_EQ(page.comparison.differences.size(), 1u);
+    EXPECT_EQ(page.All("tr", "difference")[0]->Attribute("data-kind"), "text");
+}
+
+// 1,000 lines that differ on line 500 only.
+std::string NumberedLines(const std::string& line500)
+{
+    std::string document = "<r>\n";
+    for (int line = 2; line < 1000; ++line)
+        document += line == 500 ? line500 + "\n" : "<v>" + std::to_string(line) + "</v>\n";
+    return document + "</r>\n";
+}
+
+TEST(HtmlPage, ALongDocumentWritesContextAndFoldsAndCountsTheRest)
+{
+    const Page page(NumberedLines("<v>500</v>"), NumberedLines("<v>five hundred</v>"));
+    ASSERT_NE(page.root, nullptr);
+    const std::map<int, std::string> lines = page.CodeLines(1);
+    const int reach = static_cast<int>(LineFolding::kContextLines + LineFolding::kFoldedLines);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(2 * reach + 1));
+    EXPECT_EQ(lines.begin()->first, 500 - reach);
+    EXPECT_EQ(lines.rbegin()->first, 500 + reach);
+    EXPECT_NE(lines.at(500).find("<v>500</v>"), std::string::npos);
+    // Shown: the marked line and its context; folded: the next ones out.
+    const auto shown = page.All("tbody", "shown");
+    const auto folded = page.All("tbody", "folded");
+    ASSERT_FALSE(shown.empty());
+    ASSERT_FALSE(folded.empty());
+    const auto gaps = page.All("tbody", "gap");
+    ASSERT_EQ(gaps.size(), 4u); // two per side: before the difference's stretch and after it
+    EXPECT_NE(gaps[0]->text.find(std::to_string(500 - reach - 1) + " lines left out"), std::string::npos)
+        << gaps[0]->text;
+    EXPECT_NE(gaps[1]->text.find(std::to_string(1000 - 500 - reach) + " lines left out"), std::string::npos)
+        << gaps[1]->text;
+    EXPECT_LT(page.html.size(), 64u * 1024);
+}
+
+TEST(HtmlPage, ALongLineIsCutToAWindowAroundItsDifference)
+{
+    std::string head(200000, 'x');
+    const std::string first = "<r><a>" + head + "</a><b c='1'/></r>";
+    const std::string second = "<r><a>" + head + "</a><b c='2'/></r>";
+    const Page page(first, second);
+    ASSERT_NE(page.root, nullptr);
+    EXPECT_LT(page.html.size(), 32u * 1024);
+    const std::string line = page.CodeLines(1).at(1);
+    EXPECT_NE(line.find("c='1'"), std::string::npos) << line;
+    EXPECT_NE(line.find("bytes\xE2\x80\xA6"), std::string::npos);
+}
+
+TEST(HtmlPage, EquivalentAndFailedComparisonsMakePagesToo)
+{
+    const Page equivalent("<r/>", "<r></r>");
+    ASSERT_NE(equivalent.root, nullptr);
+    EXPECT_NE(equivalent.root->text.find("equivalent"), std::string::npos);
+    EXPECT_TRUE(equivalent.All("tr", "difference").empty());
+
+    const Page failed("<r>", "<r/>");
+    ASSERT_NE(failed.root, nullptr);
+    EXPECT_NE(failed.root->text.find("Cannot compare: a.xml:1:"), std::string::npos);
+    EXPECT_TRUE(failed.All("section", "side").empty());
+}
+
+TEST(HtmlPage, OptionsAreNamedAsTheirFlags)
+{
+    qelxml::Options options;
+    EXPECT_EQ(OptionsSummary(options), "none");
+    options.ignoreWhitespace = options.ignoreComments = true;
+    options.ignore = {"//stamp"};
+    options.unordered = {{"/r/item", "id"}};
+    options.numericTolerance = 0.01;
+    EXPECT_EQ(OptionsSummary(options), "-w -c --ignore=//stamp --unordered=/r/item=@id --numeric=0.01");
+}
+
+} // namespace

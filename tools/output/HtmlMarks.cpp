@@ -1,0 +1,37 @@
+#include "output/HtmlMarks.h"
+
+#include <string>
+
+namespace
+{
+
+const std::optional<qelxml::Place>& PlaceOn(const qelxml::Difference& difference, int side)
+{
+    return side == 1 ? difference.first : difference.second;
+}
+
+bool Located(const std::optional<qelxml::Place>& place) { return place && LocatePlace(*place).line != 0; }
+
+} // namespace
+
+SourceSpot LocatePlace(const qelxml::Place& place) { return SourceSpot{place.line, place.column}; }
+
+std::vector<SideMark> MarksOnSide(const qelxml::Comparison& comparison, int side)
+{
+    std::vector<SideMark> marks;
+    for (std::size_t index = 0; index < comparison.differences.size(); ++index)
+    {
+        const qelxml::Difference& difference = comparison.differences[index];
+        if (!Located(PlaceOn(difference, side)))
+            continue;
+        SideMark mark;
+        mark.number = index + 1;
+        mark.spot = LocatePlace(*PlaceOn(difference, side));
+        mark.twin = Located(PlaceOn(difference, 3 - side));
+        mark.kind = difference.kind;
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
+std::string MarkId(std::size_t number, int side) { return "d" + std::to_string(number) + "-" + std::to_string(side); }
