@@ -37,6 +37,7 @@ EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWh
 
 void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
 {
+    NotePatchDeclarations(edits);
     std::vector<Splice> splices;
     for (std::size_t index = 0; index < edits.size(); ++index)
     {
@@ -221,7 +222,7 @@ std::string EditApplier::BoundAttribute(std::int32_t element, const qelxml::Edit
     if (edit.namespaces.empty())
         return " " + edit.attribute;
     const auto& [prefix, uri] = edit.namespaces.front();
-    const std::map<std::string, std::string> bindings = _Document.BindingsOf(element);
+    const std::map<std::string, std::string> bindings = BindingsAfterEdits(element);
     const auto bound = bindings.find(prefix);
     if (bound != bindings.end() && bound->second == uri)
         return " " + edit.attribute;
@@ -312,11 +313,37 @@ void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool tex
     indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);
 }
 
+std::map<std::string, std::string> EditApplier::BindingsAfterEdits(std::int32_t element) const
+{
+    std::map<std::string, std::string> bindings;
+    // The nearest declaration wins, and on one element the patch's wins over the document's.
+    for (std::int32_t at = element; at >= 0; at = _Document.Tree().Node(at).parent)
+    {
+        const auto declared = _PatchDeclarations.find(_Document.Paths().Of(at));
+        if (declared != _PatchDeclarations.end())
+            for (const auto& [prefix, uri] : declared->second)
+                bindings.emplace(prefix, uri);
+        bindings.merge(_Document.DeclarationsOf(at));
+    }
+    return bindings;
+}
+
+void EditApplier::NotePatchDeclarations(const std::vector<qelxml::Edit>& edits)
+{
+    for (const qelxml::Edit& edit : edits)
+    {
+        const bool declares = edit.attribute == "xmlns" || edit.attribute.compare(0, 6, "xmlns:") == 0;
+        if (!declares || (edit.kind != EditKind::AddAttribute && edit.kind != EditKind::SetAttribute))
+            continue;
+        const std::string prefix = edit.attribute.size() > 5 ? edit.attribute.substr(6) : std::string();
+        _PatchDeclarations[edit.target].emplace_back(prefix, edit.newValue);
+    }
+}
+
 std::string EditApplier::Declared(const std::string& markup, std::int32_t parent,
                                   const std::vector<std::pair<std::string, std::string>>& namespaces) const
 {
-    const std::map<std::string, std::string> bindings =
-        parent >= 0 ? _Document.BindingsOf(parent) : std::map<std::string, std::string>();
+    const std::map<std::string, std::string> bindings = BindingsAfterEdits(parent);
     std::string declarations;
     for (const auto& [prefix, uri] : namespaces)
     {

@@ -4,6 +4,7 @@
 #include <QelXmlTools/Edits.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -55,6 +56,11 @@ private:
     // blank text it would join.
     void PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
                      std::string& indentation) const;
+    // The namespace bindings in scope in an element (-1: none) once the patch's own declarations are
+    // made, which inserted markup relies on as much as on the document's.
+    std::map<std::string, std::string> BindingsAfterEdits(std::int32_t element) const;
+    // Notes the namespace declarations that the edits add or change, by their elements' paths.
+    void NotePatchDeclarations(const std::vector<qelxml::Edit>& edits);
     // The markup with the declarations it needs where parent does not make them.
     std::string Declared(const std::string& markup, std::int32_t parent,
                          const std::vector<std::pair<std::string, std::string>>& namespaces) const;
@@ -72,4 +78,5 @@ private:
     bool _IgnoreCData;
     bool _IgnoreWhitespace;
     std::unordered_map<std::string, std::int32_t> _Nodes;
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> _PatchDeclarations;
 };

@@ -226,28 +226,40 @@ bool EditFinder::KeepsTextsApart(std::int32_t element1, std::int32_t element2,
 {
     if (!_Matching.Unordered(element1, element2))
         return true;
+    std::vector<bool> deleted;
     const std::vector<std::int32_t> children1 = _Base.Tree().Children(element1);
-    const auto isText = [this](std::int32_t node)
-    { return node >= 0 && _Base.Tree().Node(node).Type() == SAXCharactersEventType; };
-    std::vector<std::int32_t> takenPlaces;
-    for (const AlignStep& step : steps)
-        if (step.first < 0 && step.other >= 0)
-            takenPlaces.push_back(step.other);
+    const auto indexOf = [&children1](std::int32_t node)
+    { return static_cast<std::size_t>(std::find(children1.begin(), children1.end(), node) - children1.begin()); };
+    // Per child of the base, the number of nodes inserted before it (the last entry: at the end).
+    std::vector<int> insertedBefore(children1.size() + 1, 0);
+    deleted.resize(children1.size(), false);
     for (const AlignStep& step : steps)
     {
-        const bool textMoves = (step.first < 0 && _Other.Tree().Node(step.second).Type() == SAXCharactersEventType) ||
-                               (step.second < 0 && isText(step.first));
-        if (textMoves)
-            return false;
-        if (step.second >= 0 || step.first < 0)
+        if (step.first < 0)
+        {
+            if (_Other.Tree().Node(step.second).Type() == SAXCharactersEventType)
+                return false;
+            ++insertedBefore[step.other >= 0 ? indexOf(step.other) : children1.size()];
+        }
+        else if (step.second < 0)
+        {
+            if (_Base.Tree().Node(step.first).Type() == SAXCharactersEventType)
+                return false;
+            deleted[indexOf(step.first)] = true;
+        }
+    }
+    // The children as they stand after the edits: two texts side by side would be one.
+    bool lastIsText = false;
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        if (insertedBefore[at] > 0)
+            lastIsText = false;
+        if (deleted[at])
             continue;
-        // A deleted node between two texts joins them, unless an insert takes its place.
-        const auto at = std::find(children1.begin(), children1.end(), step.first);
-        const std::int32_t before = at == children1.begin() ? -1 : *(at - 1);
-        const std::int32_t after = at + 1 == children1.end() ? -1 : *(at + 1);
-        const bool taken = after >= 0 && std::find(takenPlaces.begin(), takenPlaces.end(), after) != takenPlaces.end();
-        if (isText(before) && isText(after) && !taken)
+        const bool text = _Base.Tree().Node(children1[at]).Type() == SAXCharactersEventType;
+        if (text && lastIsText)
             return false;
+        lastIsText = text;
     }
     return true;
 }
