@@ -207,12 +207,14 @@ void EditFinder::TakeElements(std::int32_t element1, std::int32_t element2)
         _Matching.SubtreesEqual(element1, element2))
         return;
     std::vector<AlignStep> steps = Steps(element1, element2);
-    // A CDATA mark is no node that a path can name, and texts that a splice would join are one text
-    // where the other document has two: such content is replaced whole.
+    // A CDATA mark is no node that a path can name, texts that a splice would join are one text where
+    // the other document has two, and a declaration removed would unbind what stays: such content is
+    // replaced whole.
     const bool loneMark =
         std::any_of(steps.begin(), steps.end(), [this](const AlignStep& step) { return IsLoneMark(step); });
     // Content that an entity reference brought in has no bytes of its own: its element is replaced.
-    if (loneMark || !KeepsTextsApart(element1, element2, steps) || !StepsSpliceable(steps))
+    if (loneMark || !KeepsTextsApart(element1, element2, steps) || !StepsSpliceable(steps) ||
+        (_KeepDeclarations && DropsDeclarations(element1, element2)))
     {
         ReplaceElement(element1, element2);
         return;
@@ -262,6 +264,18 @@ bool EditFinder::KeepsTextsApart(std::int32_t element1, std::int32_t element2,
         lastIsText = text;
     }
     return true;
+}
+
+bool EditFinder::DropsDeclarations(std::int32_t element1, std::int32_t element2) const
+{
+    const std::map<std::string, std::string> declared2 = _Other.DeclarationsOf(element2);
+    for (const auto& [prefix, uri] : _Base.DeclarationsOf(element1))
+    {
+        const auto kept = declared2.find(prefix);
+        if (kept == declared2.end() || kept->second != uri)
+            return true;
+    }
+    return false;
 }
 
 bool EditFinder::StepsSpliceable(const std::vector<AlignStep>& steps) const

@@ -89,7 +89,7 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
     if (QELFailed(document1.Build(ruled, pair.Relaxed())) || QELFailed(document2.Build(ruled, pair.Relaxed())))
         return CommonFailure(E_FAIL);
     const NodeMatching matching(document1.Tree(), document2.Tree(), pair.Relaxed());
-    if (!EditFinder(matching, document1, document2, options.ignoreWhitespace, edits).Run())
+    if (!EditFinder(matching, document1, document2, options.ignoreWhitespace, !options.ignoreNsAttributes, edits).Run())
         return CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING);
     // The alignment walks a list whose order does not count in its own order: edits go in the base's.
     std::stable_sort(edits.begin(), edits.end(),
