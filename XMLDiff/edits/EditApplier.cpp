@@ -38,6 +38,9 @@ EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWh
 void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
 {
     NotePatchDeclarations(edits);
+    for (const qelxml::Edit& edit : edits)
+        if (const std::optional<std::int32_t> node = Locate(edit.target); node && edit.kind == EditKind::Delete)
+            _Document.NoteDeleted(*node);
     std::vector<Splice> splices;
     for (std::size_t index = 0; index < edits.size(); ++index)
     {
@@ -279,7 +282,7 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
     const std::vector<MarkupNode> nodes = TopLevelNodes(edit.newValue);
     const bool startsWithText = !nodes.empty() && nodes.front().kind == MarkupNode::Kind::Text;
     const bool endsWithText = !nodes.empty() && nodes.back().kind == MarkupNode::Kind::Text;
-    PlaceInsert(parent, before, startsWithText, splice, indentation);
+    PlaceInsert(parent, before, startsWithText, endsWithText, splice, indentation);
     std::string markup;
     if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
@@ -299,10 +302,11 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
     return std::nullopt;
 }
 
-void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
-                              std::string& indentation) const
+void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool startsWithText, bool endsWithText,
+                              Splice& splice, std::string& indentation) const
 {
-    const qelxml::ByteRange range = _Document.InsertRange(parent, before, _IgnoreWhitespace, text);
+    const qelxml::ByteRange range =
+        _Document.InsertRange(parent, before, _IgnoreWhitespace, startsWithText, endsWithText);
     splice.begin = range.begin;
     splice.end = range.end;
     const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);

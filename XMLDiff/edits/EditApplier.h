@@ -54,7 +54,7 @@ private:
     // Where an insert into parent goes, before (-1: at the end), with the white space that keeps
     // the siblings' indentation when white space does not count; a text at the start replaces the
     // blank text it would join.
-    void PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
+    void PlaceInsert(std::int32_t parent, std::int32_t before, bool startsWithText, bool endsWithText, Splice& splice,
                      std::string& indentation) const;
     // The namespace bindings in scope in an element (-1: none) once the patch's own declarations are
     // made, which inserted markup relies on as much as on the document's.

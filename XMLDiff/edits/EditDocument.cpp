@@ -93,7 +93,10 @@ std::int32_t EditDocument::InsertNeighbour(std::int32_t parent, std::int32_t bef
     if (before >= 0 || !ignoreWhitespace)
         return before;
     const std::vector<std::int32_t> children = _Tree.Children(parent);
-    return children.empty() ? -1 : children.back();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (_Deleted.count(*child) == 0)
+            return *child;
+    return -1;
 }
 
 bool EditDocument::IsEmptyElementTag(std::int32_t element) const
@@ -118,8 +121,9 @@ std::string EditDocument::NameBytesOf(std::int32_t element) const
 }
 
 qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace,
-                                            bool text) const
+                                            bool startsWithText, bool endsWithText) const
 {
+    const bool text = startsWithText;
     if (parent >= 0 && IsEmptyElementTag(parent))
     {
         const qelxml::ByteRange tag = StartTagOf(parent);
@@ -136,6 +140,8 @@ qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t be
         spot = RangeOf(before).begin;
     else if (neighbour >= 0)
         spot = RangeOf(neighbour).end;
+    if (ignoreWhitespace && endsWithText && before < 0)
+        return BlankTextAfter(spot);
     return qelxml::ByteRange{spot, spot};
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // One document as edits see it: its bytes, its records with their spans, and its tree under the
@@ -58,13 +59,17 @@ public:
     bool IsEmptyElementTag(std::int32_t element) const;
     // The bytes of an element's name in its start tag, in the document's encoding.
     std::string NameBytesOf(std::int32_t element) const;
+    // Notes a node that an edit deletes: an insert at its parent's end goes after the last child kept.
+    void NoteDeleted(std::int32_t node) { _Deleted.insert(node); }
     // The sibling whose indentation an insert into parent before a child (-1: at the end) takes when
-    // white space does not count (-1: none).
+    // white space does not count (-1: none): the child, or the last child kept.
     std::int32_t InsertNeighbour(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;
     // Where an insert into parent before a child (-1: at the end) goes: before the child, or, when
     // white space does not count, after the last child, so that the markup stands among its siblings,
     // not against the end tag. An inserted text there replaces the blank text it would join.
-    qelxml::ByteRange InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace, bool text) const;
+    // An insert at the end that ends with a text replaces the blank text it would join there too.
+    qelxml::ByteRange InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace, bool startsWithText,
+                                  bool endsWithText) const;
     // Whether the record at a 1-based list position is of type.
     bool RecordIs(int position, SAXEventType type) const;
     // The white space right before offset, back to the markup before it.
@@ -97,6 +102,7 @@ private:
     bool _JoinsCData;
     // The blank texts as written (runs of character data that are white space only), in order.
     std::vector<qelxml::ByteRange> _BlankTexts;
+    std::unordered_set<std::int32_t> _Deleted;
     DocumentTree _Tree;
     const AttributeNameBook& _Names;
     NodePlaces _Places;

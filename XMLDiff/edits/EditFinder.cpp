@@ -97,6 +97,9 @@ bool EditFinder::Run()
 std::vector<AlignStep> EditFinder::Steps(std::int32_t parent1, std::int32_t parent2) const
 {
     std::vector<AlignStep> steps = _Aligner.Align(parent1, parent2);
+    for (const AlignStep& step : steps)
+        if (step.first >= 0 && step.second < 0)
+            _Base.NoteDeleted(step.first);
     std::vector<std::size_t> inserts;
     std::vector<std::size_t> deletes;
     for (std::size_t at = 0; at < steps.size(); ++at)
@@ -164,10 +167,12 @@ bool EditFinder::Insert(std::int32_t parent1, std::int32_t other, const std::vec
         markup += node;
     }
     qelxml::Edit& edit = Add(EditKind::Insert, _Base.Paths().Of(parent1));
-    const bool text = _Other.Tree().Node(nodes2.front()).Type() == SAXCharactersEventType;
+    const auto isText = [this](std::int32_t node) { return _Other.Tree().Node(node).Type() == SAXCharactersEventType; };
+    const bool text = isText(nodes2.front());
+    const bool endsWithText = isText(nodes2.back());
     if (other >= 0)
         edit.before = _Base.Paths().Of(other);
-    edit.range = _Base.InsertRange(parent1, other, _IgnoreWhitespace, text);
+    edit.range = _Base.InsertRange(parent1, other, _IgnoreWhitespace, text, endsWithText);
     edit.namespaces = std::move(namespaces);
     edit.newValue = std::move(markup);
     return true;
