@@ -143,14 +143,14 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::Json;
     else if (value == "junit")
         line.format = OutputFormat::JUnit;
-    else if (value == "patch")
-        line.format = OutputFormat::Patch;
     else if (value == "github")
         line.format = OutputFormat::Github;
     else if (value == "html")
         line.format = OutputFormat::Html;
+    else if (value == "patch")
+        line.format = OutputFormat::Patch;
     else
-        return FailValue(line, "--format", value, "valid: text, json, junit, patch, github, html");
+        return FailValue(line, "--format", value, "valid: text, json, junit, github, html, patch");
     return true;
 }
 
@@ -365,8 +365,8 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
     return true;
 }
 
-// Checks that exactly two files were named (one to apply a patch to), or the operands of git's
-// external diff.
+// Checks that exactly two files were named, or the operands of git's external diff (one to apply a
+// patch to).
 void CheckOperands(CommandLine& line)
 {
     if (line.action == CommandAction::Apply)
@@ -376,12 +376,15 @@ void CheckOperands(CommandLine& line)
                                           : "extra operand '" + line.files[1] + "'");
         return;
     }
+    if (line.partial)
+    {
+        Fail(line, "--partial goes with --apply");
+        return;
+    }
     line.gitDiff = RecognizeGitDiffOperands(line.files).has_value();
     if (line.gitDiff)
         return;
-    if (line.partial)
-        Fail(line, "--partial goes with --apply");
-    else if (line.files.empty())
+    if (line.files.empty())
         Fail(line, "missing operand");
     else if (line.files.size() == 1)
         Fail(line, "missing operand after '" + line.files[0] + "'");

@@ -25,10 +25,10 @@ enum class OutputFormat
     Text,
     Json,
     JUnit,
-    // The edits that turn the first document into the second (--format=patch).
-    Patch,
     Github,
-    Html
+    Html,
+    // The edits that turn the first document into the second (--format=patch).
+    Patch
 };
 
 // When the text form is coloured.
@@ -77,15 +77,15 @@ struct CommandLine
     std::vector<std::string> excludes;
     // How many pairs are compared at once; 0 for the number of processors.
     unsigned jobs = 0;
-    // --apply PATCH: the patch to apply to the one operand (-o OUT, above, is where the result goes);
-    // --partial: the edits that apply are written even when some conflict.
-    std::string applyPatch;
-    bool partial = false;
     // -r --shard=K/N: only the K-th of N shards of the entries (1/1: all of them).
     unsigned shardIndex = 1;
     unsigned shardCount = 1;
-    // The operands in command-line order; exactly two when action is Compare (unless gitDiff), one
-    // for Apply.
+    // --apply PATCH: the patch to apply to the one operand (-o then names where the result goes);
+    // --partial: the edits that apply are written even when some conflict.
+    std::string applyPatch;
+    bool partial = false;
+    // The operands in command-line order; exactly two when action is Compare, unless gitDiff; one for
+    // Apply.
     std::vector<std::string> files;
     // The operands are the seven (or nine) that git gives an external diff.
     bool gitDiff = false;

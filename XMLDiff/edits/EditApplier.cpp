@@ -37,6 +37,10 @@ EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWh
 
 void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
 {
+    NotePatchDeclarations(edits);
+    for (const qelxml::Edit& edit : edits)
+        if (const std::optional<std::int32_t> node = Locate(edit.target); node && edit.kind == EditKind::Delete)
+            _Document.NoteDeleted(*node);
     std::vector<Splice> splices;
     for (std::size_t index = 0; index < edits.size(); ++index)
     {
@@ -130,6 +134,8 @@ EditApplier::Outcome EditApplier::Plan(const qelxml::Edit& edit, Splice& splice)
         return Insert(*node, edit, splice);
     if (*node < 0)
         return std::string("the document itself cannot be changed so");
+    if (!_Document.Spliceable(*node))
+        return std::string("the node comes from an entity reference");
     const SAXEventType type = _Document.Tree().Node(*node).Type();
     switch (edit.kind)
     {
@@ -219,7 +225,7 @@ std::string EditApplier::BoundAttribute(std::int32_t element, const qelxml::Edit
     if (edit.namespaces.empty())
         return " " + edit.attribute;
     const auto& [prefix, uri] = edit.namespaces.front();
-    const std::map<std::string, std::string> bindings = _Document.BindingsOf(element);
+    const std::map<std::string, std::string> bindings = BindingsAfterEdits(element);
     const auto bound = bindings.find(prefix);
     if (bound != bindings.end() && bound->second == uri)
         return " " + edit.attribute;
@@ -276,7 +282,7 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
     const std::vector<MarkupNode> nodes = TopLevelNodes(edit.newValue);
     const bool startsWithText = !nodes.empty() && nodes.front().kind == MarkupNode::Kind::Text;
     const bool endsWithText = !nodes.empty() && nodes.back().kind == MarkupNode::Kind::Text;
-    PlaceInsert(parent, before, startsWithText, splice, indentation);
+    PlaceInsert(parent, before, startsWithText, endsWithText, splice, indentation);
     std::string markup;
     if (!Encode(Declared(edit.newValue, parent, edit.namespaces), true, markup))
         return std::string("the markup cannot be written in the document's encoding");
@@ -296,24 +302,52 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
     return std::nullopt;
 }
 
-void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
-                              std::string& indentation) const
+void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool startsWithText, bool endsWithText,
+                              Splice& splice, std::string& indentation) const
 {
-    const qelxml::ByteRange range = _Document.InsertRange(parent, before, _IgnoreWhitespace, text);
+    const qelxml::ByteRange range =
+        _Document.InsertRange(parent, before, _IgnoreWhitespace, startsWithText, endsWithText);
     splice.begin = range.begin;
     splice.end = range.end;
     const std::int32_t neighbour = _Document.InsertNeighbour(parent, before, _IgnoreWhitespace);
     if (!_IgnoreWhitespace || neighbour < 0)
         return;
-    const qelxml::ByteRange blank = _Document.BlankBefore(_Document.RangeOf(neighbour).begin);
+    // The indentation is a blank text of its own: the white space that ends a text is the text's.
+    const qelxml::ByteRange blank = _Document.BlankTextBefore(_Document.RangeOf(neighbour).begin);
     indentation = _Document.Bytes().bytes.substr(blank.begin, blank.end - blank.begin);
+}
+
+std::map<std::string, std::string> EditApplier::BindingsAfterEdits(std::int32_t element) const
+{
+    std::map<std::string, std::string> bindings;
+    // The nearest declaration wins, and on one element the patch's wins over the document's.
+    for (std::int32_t at = element; at >= 0; at = _Document.Tree().Node(at).parent)
+    {
+        const auto declared = _PatchDeclarations.find(_Document.Paths().Of(at));
+        if (declared != _PatchDeclarations.end())
+            for (const auto& [prefix, uri] : declared->second)
+                bindings.emplace(prefix, uri);
+        bindings.merge(_Document.DeclarationsOf(at));
+    }
+    return bindings;
+}
+
+void EditApplier::NotePatchDeclarations(const std::vector<qelxml::Edit>& edits)
+{
+    for (const qelxml::Edit& edit : edits)
+    {
+        const bool declares = edit.attribute == "xmlns" || edit.attribute.compare(0, 6, "xmlns:") == 0;
+        if (!declares || (edit.kind != EditKind::AddAttribute && edit.kind != EditKind::SetAttribute))
+            continue;
+        const std::string prefix = edit.attribute.size() > 5 ? edit.attribute.substr(6) : std::string();
+        _PatchDeclarations[edit.target].emplace_back(prefix, edit.newValue);
+    }
 }
 
 std::string EditApplier::Declared(const std::string& markup, std::int32_t parent,
                                   const std::vector<std::pair<std::string, std::string>>& namespaces) const
 {
-    const std::map<std::string, std::string> bindings =
-        parent >= 0 ? _Document.BindingsOf(parent) : std::map<std::string, std::string>();
+    const std::map<std::string, std::string> bindings = BindingsAfterEdits(parent);
     std::string declarations;
     for (const auto& [prefix, uri] : namespaces)
     {

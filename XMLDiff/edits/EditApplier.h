@@ -4,6 +4,7 @@
 #include <QelXmlTools/Edits.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,8 +54,13 @@ private:
     // Where an insert into parent goes, before (-1: at the end), with the white space that keeps
     // the siblings' indentation when white space does not count; a text at the start replaces the
     // blank text it would join.
-    void PlaceInsert(std::int32_t parent, std::int32_t before, bool text, Splice& splice,
+    void PlaceInsert(std::int32_t parent, std::int32_t before, bool startsWithText, bool endsWithText, Splice& splice,
                      std::string& indentation) const;
+    // The namespace bindings in scope in an element (-1: none) once the patch's own declarations are
+    // made, which inserted markup relies on as much as on the document's.
+    std::map<std::string, std::string> BindingsAfterEdits(std::int32_t element) const;
+    // Notes the namespace declarations that the edits add or change, by their elements' paths.
+    void NotePatchDeclarations(const std::vector<qelxml::Edit>& edits);
     // The markup with the declarations it needs where parent does not make them.
     std::string Declared(const std::string& markup, std::int32_t parent,
                          const std::vector<std::pair<std::string, std::string>>& namespaces) const;
@@ -72,4 +78,5 @@ private:
     bool _IgnoreCData;
     bool _IgnoreWhitespace;
     std::unordered_map<std::string, std::int32_t> _Nodes;
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> _PatchDeclarations;
 };

@@ -1,8 +1,12 @@
 #include "edits/EditDocument.h"
 
+#include <algorithm>
+
 #include "alignment/SubtreeHashes.h"
+#include "cursor/IsBlankText.h"
 #include "edits/MarkupText.h"
 #include "edits/StartTagScanner.h"
+#include "events/SAXCharactersEvent.h"
 #include "events/SAXEvent.h"
 
 EditDocument::EditDocument(DocumentBytes bytes, const SAXEventList& list, const RecordSpans& spans,
@@ -11,6 +15,27 @@ EditDocument::EditDocument(DocumentBytes bytes, const SAXEventList& list, const 
       _JoinsCData(relaxations.ignoreCData), _Tree(list, relaxations), _Names(names), _Places(_Tree, _Names),
       _Paths(_Tree, _Places)
 {
+    FindBlankTexts();
+}
+
+void EditDocument::FindBlankTexts()
+{
+    bool blank = true;
+    int first = 0;
+    for (int position = 1; position <= _List.Size() + 1; ++position)
+    {
+        const SAXEvent* event = position <= _List.Size() ? static_cast<const SAXEvent*>(_List[position]) : nullptr;
+        if (event != nullptr && event->GetType() == SAXCharactersEventType)
+        {
+            first = first == 0 ? position : first;
+            blank = blank && IsBlankText(*static_cast<const SAXCharactersEvent*>(event));
+            continue;
+        }
+        if (first != 0 && blank)
+            _BlankTexts.push_back(qelxml::ByteRange{_Spans.Of(first).begin, _Spans.Of(position - 1).end});
+        first = 0;
+        blank = true;
+    }
 }
 
 HRESULT EditDocument::Build(const ComparisonRules* rules, const Relaxations& relaxations)
@@ -34,6 +59,12 @@ qelxml::ByteRange EditDocument::RangeOf(std::int32_t node) const
             ++last;
     }
     return qelxml::ByteRange{_Spans.Of(first).begin, _Spans.Of(last).end};
+}
+
+bool EditDocument::Spliceable(std::int32_t node) const
+{
+    const qelxml::ByteRange range = RangeOf(node);
+    return range.begin < range.end && range.end <= _Bytes.bytes.size();
 }
 
 qelxml::ByteRange EditDocument::RecordRange(int position) const
@@ -62,7 +93,10 @@ std::int32_t EditDocument::InsertNeighbour(std::int32_t parent, std::int32_t bef
     if (before >= 0 || !ignoreWhitespace)
         return before;
     const std::vector<std::int32_t> children = _Tree.Children(parent);
-    return children.empty() ? -1 : children.back();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (_Deleted.count(*child) == 0)
+            return *child;
+    return -1;
 }
 
 bool EditDocument::IsEmptyElementTag(std::int32_t element) const
@@ -87,8 +121,9 @@ std::string EditDocument::NameBytesOf(std::int32_t element) const
 }
 
 qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t before, bool ignoreWhitespace,
-                                            bool text) const
+                                            bool startsWithText, bool endsWithText) const
 {
+    const bool text = startsWithText;
     if (parent >= 0 && IsEmptyElementTag(parent))
     {
         const qelxml::ByteRange tag = StartTagOf(parent);
@@ -105,6 +140,8 @@ qelxml::ByteRange EditDocument::InsertRange(std::int32_t parent, std::int32_t be
         spot = RangeOf(before).begin;
     else if (neighbour >= 0)
         spot = RangeOf(neighbour).end;
+    if (ignoreWhitespace && endsWithText && before < 0)
+        return BlankTextAfter(spot);
     return qelxml::ByteRange{spot, spot};
 }
 
@@ -132,15 +169,23 @@ qelxml::ByteRange EditDocument::BlankBefore(std::uint64_t offset) const
 
 qelxml::ByteRange EditDocument::BlankTextBefore(std::uint64_t offset) const
 {
-    const qelxml::ByteRange blank = BlankBefore(offset);
-    const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
-    if (blank.begin >= width && _Bytes.UnitAt(static_cast<std::size_t>(blank.begin - width)) == '>')
-        return blank;
-    return qelxml::ByteRange{offset, offset};
+    const auto after = std::upper_bound(_BlankTexts.begin(), _BlankTexts.end(), offset,
+                                        [](std::uint64_t at, const qelxml::ByteRange& text) { return at < text.end; });
+    if (after != _BlankTexts.begin() && (after - 1)->end == offset && (after - 1)->begin < offset)
+        return *(after - 1);
+    // White space that no record holds is a blank text the recorder left out.
+    qelxml::ByteRange blank = BlankBefore(offset);
+    blank.begin = std::max(blank.begin, RecordedEndBefore(offset));
+    return blank.begin < offset ? blank : qelxml::ByteRange{offset, offset};
 }
 
 qelxml::ByteRange EditDocument::BlankTextAfter(std::uint64_t offset) const
 {
+    const auto found =
+        std::lower_bound(_BlankTexts.begin(), _BlankTexts.end(), offset,
+                         [](const qelxml::ByteRange& text, std::uint64_t at) { return text.begin < at; });
+    if (found != _BlankTexts.end() && found->begin == offset && found->end > offset)
+        return *found;
     const std::uint64_t width = static_cast<std::uint64_t>(_Bytes.unitWidth);
     std::uint64_t end = offset;
     while (end + width <= _Bytes.bytes.size())
@@ -150,9 +195,50 @@ qelxml::ByteRange EditDocument::BlankTextAfter(std::uint64_t offset) const
             break;
         end += width;
     }
-    if (end + width <= _Bytes.bytes.size() && _Bytes.UnitAt(static_cast<std::size_t>(end)) == '<')
-        return qelxml::ByteRange{offset, end};
-    return qelxml::ByteRange{offset, offset};
+    end = std::min(end, RecordedBeginAfter(offset));
+    return qelxml::ByteRange{offset, end};
+}
+
+std::uint64_t EditDocument::RecordedEndBefore(std::uint64_t offset) const
+{
+    // The last record that begins before offset; records are in document order.
+    int low = 1;
+    int high = _List.Size();
+    int found = 0;
+    while (low <= high)
+    {
+        const int middle = low + (high - low) / 2;
+        if (_Spans.Of(middle).begin < offset)
+        {
+            found = middle;
+            low = middle + 1;
+        }
+        else
+            high = middle - 1;
+    }
+    return found == 0 ? 0 : std::min(_Spans.Of(found).end, offset);
+}
+
+std::uint64_t EditDocument::RecordedBeginAfter(std::uint64_t offset) const
+{
+    int low = 1;
+    int high = _List.Size();
+    std::uint64_t found = _Bytes.bytes.size();
+    while (low <= high)
+    {
+        const int middle = low + (high - low) / 2;
+        const RecordSpans::Span span = _Spans.Of(middle);
+        if (span.begin >= offset && span.end > span.begin)
+        {
+            found = std::min(found, span.begin);
+            high = middle - 1;
+        }
+        else if (span.begin >= offset)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return found;
 }
 
 bool EditDocument::Utf8Of(qelxml::ByteRange range, std::string& utf8) const

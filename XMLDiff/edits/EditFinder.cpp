@@ -97,6 +97,9 @@ bool EditFinder::Run()
 std::vector<AlignStep> EditFinder::Steps(std::int32_t parent1, std::int32_t parent2) const
 {
     std::vector<AlignStep> steps = _Aligner.Align(parent1, parent2);
+    for (const AlignStep& step : steps)
+        if (step.first >= 0 && step.second < 0)
+            _Base.NoteDeleted(step.first);
     std::vector<std::size_t> inserts;
     std::vector<std::size_t> deletes;
     for (std::size_t at = 0; at < steps.size(); ++at)
@@ -164,10 +167,12 @@ bool EditFinder::Insert(std::int32_t parent1, std::int32_t other, const std::vec
         markup += node;
     }
     qelxml::Edit& edit = Add(EditKind::Insert, _Base.Paths().Of(parent1));
-    const bool text = _Other.Tree().Node(nodes2.front()).Type() == SAXCharactersEventType;
+    const auto isText = [this](std::int32_t node) { return _Other.Tree().Node(node).Type() == SAXCharactersEventType; };
+    const bool text = isText(nodes2.front());
+    const bool endsWithText = isText(nodes2.back());
     if (other >= 0)
         edit.before = _Base.Paths().Of(other);
-    edit.range = _Base.InsertRange(parent1, other, _IgnoreWhitespace, text);
+    edit.range = _Base.InsertRange(parent1, other, _IgnoreWhitespace, text, endsWithText);
     edit.namespaces = std::move(namespaces);
     edit.newValue = std::move(markup);
     return true;
@@ -207,11 +212,14 @@ void EditFinder::TakeElements(std::int32_t element1, std::int32_t element2)
         _Matching.SubtreesEqual(element1, element2))
         return;
     std::vector<AlignStep> steps = Steps(element1, element2);
-    // A CDATA mark is no node that a path can name, and texts that a splice would join are one text
-    // where the other document has two: such content is replaced whole.
+    // A CDATA mark is no node that a path can name, texts that a splice would join are one text where
+    // the other document has two, and a declaration removed would unbind what stays: such content is
+    // replaced whole.
     const bool loneMark =
         std::any_of(steps.begin(), steps.end(), [this](const AlignStep& step) { return IsLoneMark(step); });
-    if (loneMark || !KeepsTextsApart(element1, element2, steps))
+    // Content that an entity reference brought in has no bytes of its own: its element is replaced.
+    if (loneMark || !KeepsTextsApart(element1, element2, steps) || !StepsSpliceable(steps) ||
+        (_KeepDeclarations && DropsDeclarations(element1, element2)))
     {
         ReplaceElement(element1, element2);
         return;
@@ -225,27 +233,65 @@ bool EditFinder::KeepsTextsApart(std::int32_t element1, std::int32_t element2,
 {
     if (!_Matching.Unordered(element1, element2))
         return true;
+    std::vector<bool> deleted;
     const std::vector<std::int32_t> children1 = _Base.Tree().Children(element1);
-    const auto isText = [this](std::int32_t node)
-    { return node >= 0 && _Base.Tree().Node(node).Type() == SAXCharactersEventType; };
-    std::vector<std::int32_t> takenPlaces;
-    for (const AlignStep& step : steps)
-        if (step.first < 0 && step.other >= 0)
-            takenPlaces.push_back(step.other);
+    const auto indexOf = [&children1](std::int32_t node)
+    { return static_cast<std::size_t>(std::find(children1.begin(), children1.end(), node) - children1.begin()); };
+    // Per child of the base, the number of nodes inserted before it (the last entry: at the end).
+    std::vector<int> insertedBefore(children1.size() + 1, 0);
+    deleted.resize(children1.size(), false);
     for (const AlignStep& step : steps)
     {
-        const bool textMoves = (step.first < 0 && _Other.Tree().Node(step.second).Type() == SAXCharactersEventType) ||
-                               (step.second < 0 && isText(step.first));
-        if (textMoves)
-            return false;
-        if (step.second >= 0 || step.first < 0)
+        if (step.first < 0)
+        {
+            if (_Other.Tree().Node(step.second).Type() == SAXCharactersEventType)
+                return false;
+            ++insertedBefore[step.other >= 0 ? indexOf(step.other) : children1.size()];
+        }
+        else if (step.second < 0)
+        {
+            if (_Base.Tree().Node(step.first).Type() == SAXCharactersEventType)
+                return false;
+            deleted[indexOf(step.first)] = true;
+        }
+    }
+    // The children as they stand after the edits: two texts side by side would be one.
+    bool lastIsText = false;
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        if (insertedBefore[at] > 0)
+            lastIsText = false;
+        if (deleted[at])
             continue;
-        // A deleted node between two texts joins them, unless an insert takes its place.
-        const auto at = std::find(children1.begin(), children1.end(), step.first);
-        const std::int32_t before = at == children1.begin() ? -1 : *(at - 1);
-        const std::int32_t after = at + 1 == children1.end() ? -1 : *(at + 1);
-        const bool taken = after >= 0 && std::find(takenPlaces.begin(), takenPlaces.end(), after) != takenPlaces.end();
-        if (isText(before) && isText(after) && !taken)
+        const bool text = _Base.Tree().Node(children1[at]).Type() == SAXCharactersEventType;
+        if (text && lastIsText)
+            return false;
+        lastIsText = text;
+    }
+    return true;
+}
+
+bool EditFinder::DropsDeclarations(std::int32_t element1, std::int32_t element2) const
+{
+    const std::map<std::string, std::string> declared2 = _Other.DeclarationsOf(element2);
+    for (const auto& [prefix, uri] : _Base.DeclarationsOf(element1))
+    {
+        const auto kept = declared2.find(prefix);
+        if (kept == declared2.end() || kept->second != uri)
+            return true;
+    }
+    return false;
+}
+
+bool EditFinder::StepsSpliceable(const std::vector<AlignStep>& steps) const
+{
+    for (const AlignStep& step : steps)
+    {
+        if (step.equal)
+            continue;
+        if (step.first >= 0 && !_Base.Spliceable(step.first))
+            return false;
+        if (step.first < 0 && step.other >= 0 && !_Base.Spliceable(step.other))
             return false;
     }
     return true;

@@ -13,11 +13,12 @@
 class EditFinder
 {
 public:
-    // ignoreWhitespace places inserts as Apply does under it.
+    // ignoreWhitespace places inserts as Apply does under it; with keepDeclarations (namespace
+    // declarations count as attributes), an element whose declarations go or change is replaced whole.
     EditFinder(const NodeMatching& matching, EditDocument& base, EditDocument& other, bool ignoreWhitespace,
-               std::vector<qelxml::Edit>& edits)
+               bool keepDeclarations, std::vector<qelxml::Edit>& edits)
         : _Matching(matching), _Aligner(matching), _Base(base), _Other(other), _IgnoreWhitespace(ignoreWhitespace),
-          _Edits(edits)
+          _KeepDeclarations(keepDeclarations), _Edits(edits)
     {
     }
 
@@ -45,6 +46,11 @@ private:
     // False when, under an unordered rule, the steps would insert or delete a text, or join two texts
     // by deleting what stands between them.
     bool KeepsTextsApart(std::int32_t element1, std::int32_t element2, const std::vector<AlignStep>& steps) const;
+    // False when a step would change, or insert before, a node that an entity reference brought in.
+    bool StepsSpliceable(const std::vector<AlignStep>& steps) const;
+    // True when a namespace declaration of element1 is gone or bound otherwise in element2: removing
+    // it would leave its prefix unbound in what the base keeps of the element.
+    bool DropsDeclarations(std::int32_t element1, std::int32_t element2) const;
     // True for a step that inserts or deletes a CDATA mark alone.
     bool IsLoneMark(const AlignStep& step) const;
     // Replaces element1 whole by element2's markup.
@@ -63,6 +69,7 @@ private:
     EditDocument& _Base;
     EditDocument& _Other;
     bool _IgnoreWhitespace;
+    bool _KeepDeclarations;
     std::vector<qelxml::Edit>& _Edits;
     std::vector<Frame> _Frames;
 };

@@ -89,11 +89,15 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
     if (QELFailed(document1.Build(ruled, pair.Relaxed())) || QELFailed(document2.Build(ruled, pair.Relaxed())))
         return CommonFailure(E_FAIL);
     const NodeMatching matching(document1.Tree(), document2.Tree(), pair.Relaxed());
-    if (!EditFinder(matching, document1, document2, options.ignoreWhitespace, edits).Run())
+    if (!EditFinder(matching, document1, document2, options.ignoreWhitespace, !options.ignoreNsAttributes, edits).Run())
         return CommonFailure(QEL_E_SAX_UNSUPPORTED_ENCODING);
     // The alignment walks a list whose order does not count in its own order: edits go in the base's.
+    // As Apply orders its splices: an insert goes before what an edit at its place replaces.
     std::stable_sort(edits.begin(), edits.end(),
-                     [](const Edit& a, const Edit& b) { return a.range.begin < b.range.begin; });
+                     [](const Edit& a, const Edit& b) {
+                         return a.range.begin != b.range.begin ? a.range.begin < b.range.begin
+                                                               : a.range.end < b.range.end;
+                     });
     if (options.ignoreWhitespace)
     {
         std::vector<ByteRange*> ranges;

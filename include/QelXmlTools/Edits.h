@@ -30,8 +30,10 @@ enum class EditKind
     RemoveAttribute,
     // An attribute the element lacks is added with newValue.
     AddAttribute,
-    // A comment, a processing instruction, or an element whose content gains or loses CDATA marks,
-    // is replaced by the markup in newValue.
+    // A comment, a processing instruction, or an element that edits of its parts cannot change alone
+    // (its content gains or loses CDATA marks, a namespace declaration of it goes or changes, an
+    // unordered list would join two of its texts, an entity reference brought its content in), is
+    // replaced by the markup in newValue.
     ReplaceNode,
     // A node goes with its subtree.
     Delete,

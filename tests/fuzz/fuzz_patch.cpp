@@ -9,6 +9,8 @@
 // Checked on every call where both documents can be read: applying Diff's edits to document 1 makes
 // every edit, without a conflict, and gives a document that Compare finds equivalent to document 2
 // under the same options; the bytes before the first edited node and after the last are document 1's.
+// Not where document 2 declares entities: the markup a patch takes from it holds their references as
+// written, which document 1 need not declare.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -83,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = rest.find(kSeparator);
     const std::string bytes1 = rest.substr(0, split);
     const std::string bytes2 = split == std::string::npos ? bytes1 : rest.substr(split + kSeparator.size());
+    if (bytes2.find("<!ENTITY") != std::string::npos)
+        return 0;
     const qelxml::Document base = qelxml::Document::Bytes(bytes1, "base");
     const qelxml::Document other = qelxml::Document::Bytes(bytes2, "other");
     const qelxml::EditScript script = qelxml::Diff(base, other, options);

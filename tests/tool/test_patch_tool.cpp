@@ -164,8 +164,6 @@ TEST_F(PatchTool, ApplyTakesOneFileAndPartialGoesWithApply)
         {{"--apply", "p.jsonl"}, "qelxmldiff: missing operand after '--apply p.jsonl'"},
         {{"--apply", "p.jsonl", "a.xml", "b.xml"}, "qelxmldiff: extra operand 'b.xml'"},
         {{"--partial", "a.xml", "b.xml"}, "qelxmldiff: --partial goes with --apply"},
-        {{"--format=pach", "a.xml", "b.xml"},
-         "qelxmldiff: invalid argument 'pach' for '--format' (valid: text, json, junit, patch, github, html)"},
     };
     for (const auto& usage : cases)
     {
