@@ -1,21 +1,66 @@
 #include "edits/EditPaths.h"
 
 #include "alignment/RuledValues.h"
+#include "alignment/WrittenAttributes.h"
+#include "events/SAXStartElementEvent.h"
 #include "string/QELUnicodeString.h"
 
 namespace
 {
-// The value of the attribute canonically named key among an element's kept attributes, if any.
-bool KeyValue(const DocumentTree& tree, std::int32_t element, const std::u16string& key, std::u16string& value)
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+std::u16string_view View(const QELUnicodeString& text)
 {
-    if (tree.Node(element).Type() != SAXStartElementEventType)
-        return false;
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+// An attribute part's name as written and value, among the attributes the rules keep.
+bool AttributePart(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::u16string& name,
+                   std::u16string& value)
+{
+    const TreeNode& node = tree.Node(element);
+    const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
     for (const KeptAttribute& kept : KeptAttributes(tree, element))
-        if (kept.attribute.name == key)
+    {
+        const AttributeNames names =
+            NamesOfAttribute(*tree.Names(), start, ElementScope{tree, node.parent, node.position}, kept.attribute.name);
+        if (part.Selects(names.View()))
         {
+            name = u"@" + names.qualified;
             value.assign(kept.attribute.value);
             return true;
         }
+    }
+    return false;
+}
+
+// A child element part's name as written and text, white space at its ends left out, as the
+// alignment keys the child.
+bool ChildPart(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::u16string& name,
+               std::u16string& value)
+{
+    for (const std::int32_t child : tree.Children(element))
+    {
+        const TreeNode& node = tree.Node(child);
+        if (node.Type() != SAXStartElementEventType)
+            continue;
+        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
+            continue;
+        std::u16string text;
+        for (const std::int32_t piece : tree.Children(child))
+            if (tree.Node(piece).Type() == SAXCharactersEventType)
+                text += JoinedText(tree, tree.Node(piece));
+        std::size_t from = 0;
+        std::size_t to = text.size();
+        while (from < to && IsSpace(text[from]))
+            ++from;
+        while (to > from && IsSpace(text[to - 1]))
+            --to;
+        name.assign(View(start.GetQName()));
+        value = text.substr(from, to - from);
+        return true;
+    }
     return false;
 }
 
@@ -81,12 +126,21 @@ std::string EditPaths::KeyedStep(std::int32_t node, std::int32_t rule)
 
 std::string EditPaths::CandidateStep(std::int32_t node, std::int32_t rule)
 {
-    const std::u16string& key = _Tree.Rules()->UnorderedRules()[static_cast<std::size_t>(rule)].key;
-    std::u16string value;
-    if (key.empty() || !KeyValue(_Tree, node, key, value))
+    const UnorderedKey& key = _Tree.Rules()->UnorderedRules()[static_cast<std::size_t>(rule)].key;
+    if (key.Empty() || _Tree.Node(node).Type() != SAXStartElementEventType)
         return std::string();
+    std::string predicate;
+    for (const UnorderedKey::Part& part : key.Parts())
+    {
+        std::u16string name;
+        std::u16string value;
+        if (!(part.IsAttribute() ? AttributePart(_Tree, node, part, name, value)
+                                 : ChildPart(_Tree, node, part, name, value)))
+            return std::string();
+        predicate += (predicate.empty() ? "" : " and ") + Utf8(name) + "=" + Literal(Utf8(value));
+    }
     const std::string path = _Places.Of(node).path;
     std::string step = path.substr(path.rfind('/') + 1);
     step.erase(step.rfind('['));
-    return step + "[@" + Utf8(key) + "=" + Literal(Utf8(value)) + "]";
+    return step + "[" + predicate + "]";
 }

@@ -32,7 +32,7 @@ qelxml::MergeOptions OptionsOf(std::uint8_t bits)
     options.comparison.ignoreNsAttributes = (bits & 8) != 0;
     options.comparison.ignoreCData = (bits & 16) != 0;
     if ((bits & 32) != 0)
-        options.comparison.unordered.push_back({"*", "id"});
+        options.comparison.unordered.push_back({"*", "@id"});
     else if ((bits & 64) != 0)
         options.comparison.unordered.push_back({"*", ""});
     if ((bits & 128) != 0)

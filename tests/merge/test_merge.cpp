@@ -178,7 +178,7 @@ TEST(MergeUnordered, InsertionsOfBothSidesAreKeptOursFirst)
     const std::string base = "<deps>\n  <dep id=\"a\"/>\n</deps>\n";
     const std::string ours = "<deps>\n  <dep id=\"a\"/>\n  <dep id=\"b\"/>\n</deps>\n";
     const std::string theirs = "<deps>\n  <dep id=\"a\"/>\n  <dep id=\"c\"/>\n</deps>\n";
-    for (const std::string& key : {std::string(), std::string("id")})
+    for (const std::string& key : {std::string(), std::string("@id")})
     {
         const Merged merged = MergeTexts(base, ours, theirs, Unordered("deps", key));
         EXPECT_TRUE(merged.conflicts.empty()) << key;
@@ -192,7 +192,7 @@ TEST(MergeUnordered, AKeyedChangeFindsItsElementInAReorderedOurs)
 {
     const std::string base = "<r><i k=\"1\" v=\"a\"/><i k=\"2\" v=\"b\"/></r>";
     const Merged merged = MergeTexts(base, "<r><i k=\"2\" v=\"b\"/><i k=\"1\" v=\"a\"/></r>",
-                                     "<r><i k=\"1\" v=\"A\"/><i k=\"2\" v=\"b\"/></r>", Unordered("r", "k"));
+                                     "<r><i k=\"1\" v=\"A\"/><i k=\"2\" v=\"b\"/></r>", Unordered("r", "@k"));
     EXPECT_TRUE(merged.conflicts.empty());
     EXPECT_EQ(merged.bytes, "<r><i k=\"2\" v=\"b\"/><i k=\"1\" v=\"A\"/></r>");
 }
@@ -235,6 +235,7 @@ TEST(MergeNamespaces, AnInsertedElementDeclaresThePrefixOursLacks)
     const std::string theirs = "<a xmlns:p=\"urn:p\"><p:n/><b/></a>";
     MergeOptions options;
     options.comparison.ignorePrefix = true;
+    options.comparison.ignoreNsAttributes = true;
     const Merged merged = MergeTexts(base, ours, theirs, options);
     EXPECT_TRUE(merged.conflicts.empty());
     EXPECT_EQ(merged.bytes, "<a xmlns:q=\"urn:p\"><p:n xmlns:p=\"urn:p\"/><b/><c/></a>");

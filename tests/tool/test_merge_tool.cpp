@@ -73,6 +73,8 @@ TEST_F(MergeTool, UsageErrorsExitTwoAndSayWhat)
          "qelxmlmerge: invalid argument 'diff3' for '--conflict' (git or xml)"},
         {{"--all", "base.xml", "ours.xml", "theirs.xml"}, "qelxmlmerge: '--all' or '--max' does not apply to a merge"},
         {{"-r", "base.xml", "ours.xml", "theirs.xml"}, "qelxmlmerge: '--recursive' does not apply to a merge"},
+        {{"--placeholders", "base.xml", "ours.xml", "theirs.xml"},
+         "qelxmlmerge: '--placeholders' does not apply to a merge"},
         {{"--bogus", "base.xml", "ours.xml", "theirs.xml"}, "qelxmlmerge: unrecognized option '--bogus'"},
         {{"-", "ours.xml", "-"}, "qelxmlmerge: standard input can be one operand only"},
     };
@@ -163,9 +165,12 @@ protected:
         ProcessSpec spec;
         spec.program = QEL_GIT_PATH;
         spec.arguments = {
-            "-c", "user.name=Test",
-            "-c", "user.email=test@example.org",
-            "-c", "merge.xml.driver='" QELXMLMERGE_PATH "' --git -w --unordered=dependencies %O %A %B %L %P"};
+            "-c",
+            "user.name=Test",
+            "-c",
+            "user.email=test@example.org",
+            "-c",
+            "merge.xml.driver='" QELXMLMERGE_PATH "' --git -w --unordered=dependencies=artifactId %O %A %B %L %P"};
         spec.arguments.insert(spec.arguments.end(), arguments.begin(), arguments.end());
         spec.workingDirectory = _Repository.Path();
         spec.environment = {{"HOME", _Repository.Path()}, {"GIT_CONFIG_NOSYSTEM", "1"}};
@@ -220,7 +225,8 @@ TEST_F(GitMergeDriver, BothBranchesChangingOneVersionConflict)
 {
     const ProcessResult merged = MergeBranches({"guava:33.0.0-jre"}, {"guava:32.1.3-jre"});
     EXPECT_EQ(merged.exitCode, 1) << merged.out << merged.err;
-    EXPECT_NE(merged.err.find("qelxmlmerge: pom.xml: conflict at /project[1]/dependencies[1]/dependency[1]/version[1]: "
+    EXPECT_NE(merged.err.find("qelxmlmerge: pom.xml: conflict at "
+                              "/project[1]/dependencies[1]/dependency[artifactId='guava']/version[1]: "
                               "both changed the text"),
               std::string::npos)
         << merged.err;

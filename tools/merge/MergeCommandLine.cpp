@@ -108,6 +108,10 @@ std::string OutputOption(const CommandLine& parsed)
         return "--jobs";
     if (parsed.shardCount > 1)
         return "--shard";
+    if (parsed.placeholders)
+        return "--placeholders";
+    if (parsed.update)
+        return "--update";
     if (parsed.partial)
         return "--partial";
     return std::string();
