@@ -197,6 +197,31 @@ TEST(MergeUnordered, AKeyedChangeFindsItsElementInAReorderedOurs)
     EXPECT_EQ(merged.bytes, "<r><i k=\"2\" v=\"b\"/><i k=\"1\" v=\"A\"/></r>");
 }
 
+TEST(MergeUnordered, ChildElementKeysPairDependenciesByTheirCoordinates)
+{
+    const auto pom = [](const std::string& dependencies)
+    { return "<project><dependencies>" + dependencies + "</dependencies></project>"; };
+    const auto dependency = [](const std::string& group, const std::string& artifact, const std::string& version)
+    {
+        return "<dependency><groupId>" + group + "</groupId><artifactId>" + artifact + "</artifactId><version>" +
+               version + "</version></dependency>";
+    };
+    const MergeOptions options = Unordered("dependencies", "groupId+artifactId");
+    // Ours reorders and adds; theirs changes the version of one by its coordinates and adds another.
+    const std::string base = pom(dependency("g", "a", "1") + dependency("g", "b", "1"));
+    const std::string ours = pom(dependency("g", "b", "1") + dependency("g", "a", "1") + dependency("h", "c", "1"));
+    const std::string theirs = pom(dependency("g", "a", "2") + dependency("g", "b", "1") + dependency("h", "d", "1"));
+    const Merged merged = MergeTexts(base, ours, theirs, options);
+    EXPECT_TRUE(merged.conflicts.empty());
+    EXPECT_EQ(merged.bytes, pom(dependency("g", "b", "1") + dependency("g", "a", "2") + dependency("h", "c", "1") +
+                                dependency("h", "d", "1")));
+    // Both changing that version differently conflict there, named by the key.
+    const Merged clash = MergeTexts(base, pom(dependency("g", "a", "3") + dependency("g", "b", "1")), theirs, options);
+    ASSERT_EQ(clash.conflicts.size(), 1u);
+    EXPECT_EQ(clash.conflicts[0].path,
+              "/project[1]/dependencies[1]/dependency[groupId='g' and artifactId='a']/version[1]");
+}
+
 TEST(MergeEncodings, TheirsTextIsWrittenInOursEncodingWithReferencesForWhatItLacks)
 {
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
