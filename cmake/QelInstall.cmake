@@ -21,6 +21,7 @@ install(TARGETS QelPlatform QelXmlTools
 set(QEL_PUBLIC_HEADERS
     include/QelXmlTools/Compare.h
     include/QelXmlTools/Edits.h
+    include/QelXmlTools/Golden.h
     include/QelXmlTools/gtest.h
     XMLDiff/QELXMLDiff.h
     XMLDiff/QELXMLDiffOptions.h
@@ -80,6 +81,7 @@ write_basic_package_version_file(
 install(FILES
     "${PROJECT_BINARY_DIR}/QelXmlToolsConfig.cmake"
     "${PROJECT_BINARY_DIR}/QelXmlToolsConfigVersion.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/FindRE2.cmake"
     DESTINATION ${QEL_INSTALL_CMAKEDIR})
 
 # pkg-config: prefix is found from the .pc file's own folder, so `cmake --install --prefix`
@@ -94,11 +96,11 @@ if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDE
     set(QEL_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
     set(QEL_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}/QelXmlTools")
 endif()
-# Linked statically, a program needs libexpat as well (pkg-config --static --libs).
+# Linked statically, a program needs libexpat and RE2 as well (pkg-config --static --libs).
 if(QEL_BUILD_SHARED)
     set(QEL_PC_LIBS_PRIVATE "")
 else()
-    set(QEL_PC_LIBS_PRIVATE "-lexpat")
+    set(QEL_PC_LIBS_PRIVATE "-lexpat -lre2 -pthread")
 endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/qelxmltools.pc.in" "${PROJECT_BINARY_DIR}/qelxmltools.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/qelxmltools.pc" DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes sure the machine has what building and testing QelXmlTools needs.
 #
-#   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, GoogleTest,
+#   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, RE2, GoogleTest,
 #                                 nlohmann-json (the tool reads patches with it)
 #   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff,
 #                                 xmllint, git, chromium)
@@ -50,6 +50,7 @@ need cmake have_cmake
 need g++ have_command g++
 need make have_command make
 need libexpat1-dev have_header expat.h
+need libre2-dev have_header re2/re2.h
 need libgtest-dev have_header gtest/gtest.h
 need libgmock-dev have_header gmock/gmock.h
 need nlohmann-json3-dev have_header nlohmann/json.hpp

@@ -26,9 +26,12 @@ enum class OptionId
     Color,
     Ignore,
     Unordered,
+    Namespace,
     Trim,
     NormalizeSpace,
     Numeric,
+    Placeholders,
+    Update,
     Recursive,
     Include,
     Exclude,
@@ -75,9 +78,12 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "color", OptionId::Color, Argument::Optional},
     {'\0', "ignore", OptionId::Ignore, Argument::Required},
     {'\0', "unordered", OptionId::Unordered, Argument::Required},
+    {'\0', "namespace", OptionId::Namespace, Argument::Required},
     {'\0', "trim", OptionId::Trim},
     {'\0', "normalize-space", OptionId::NormalizeSpace},
     {'\0', "numeric", OptionId::Numeric, Argument::Optional},
+    {'\0', "placeholders", OptionId::Placeholders},
+    {'\0', "update", OptionId::Update},
     {'r', "recursive", OptionId::Recursive},
     {'\0', "include", OptionId::Include, Argument::Required},
     {'\0', "exclude", OptionId::Exclude, Argument::Required},
@@ -167,7 +173,7 @@ bool ApplyColor(const std::string& value, CommandLine& line)
     return true;
 }
 
-// PATTERN[=@KEY]: the key follows the last "=@" outside the pattern's brackets and quotes.
+// PATTERN[=KEY]: the key follows the first "=" outside the pattern's brackets, braces and quotes.
 void ApplyUnordered(const std::string& value, CommandLine& line)
 {
     std::size_t split = std::string::npos;
@@ -180,17 +186,31 @@ void ApplyUnordered(const std::string& value, CommandLine& line)
             quote = c == quote ? 0 : quote;
         else if (c == '\'' || c == '"')
             quote = c;
-        else if (c == '[')
+        else if (c == '[' || c == '{')
             ++depth;
-        else if (c == ']')
+        else if (c == ']' || c == '}')
             --depth;
-        else if (depth == 0 && c == '=' && at + 1 < value.size() && value[at + 1] == '@')
+        else if (depth == 0 && c == '=' && split == std::string::npos)
             split = at;
     }
     if (split == std::string::npos)
         line.unordered.emplace_back(value, std::string());
     else
-        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 2));
+        line.unordered.emplace_back(value.substr(0, split), value.substr(split + 1));
+}
+
+// PREFIX=URI, one URI per prefix; the library checks the prefix and the URI.
+bool ApplyNamespace(const std::string& value, CommandLine& line)
+{
+    const std::size_t equals = value.find('=');
+    if (equals == std::string::npos)
+        return Fail(line, "invalid argument '" + value + "' for '--namespace' (expected PREFIX=URI)");
+    const std::string prefix = value.substr(0, equals);
+    const auto [binding, added] = line.namespaces.emplace(prefix, value.substr(equals + 1));
+    if (!added && binding->second != value.substr(equals + 1))
+        return Fail(line, "invalid argument '" + value + "' for '--namespace': '" + prefix + "' is bound to '" +
+                              binding->second + "' already");
+    return true;
 }
 
 // --numeric alone is 0; --numeric=EPS a decimal number of at least 0.
@@ -261,9 +281,12 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Color: return ApplyColor(value, line);
     case OptionId::Ignore: line.ignore.push_back(value); break;
     case OptionId::Unordered: ApplyUnordered(value, line); break;
+    case OptionId::Namespace: return ApplyNamespace(value, line);
     case OptionId::Trim: line.trim = true; break;
     case OptionId::NormalizeSpace: line.normalizeSpace = true; break;
     case OptionId::Numeric: return ApplyNumeric(value, line);
+    case OptionId::Placeholders: line.placeholders = true; break;
+    case OptionId::Update: line.update = true; break;
     case OptionId::Recursive: line.recursive = true; break;
     case OptionId::Include: line.includes.push_back(value); break;
     case OptionId::Exclude: line.excludes.push_back(value); break;

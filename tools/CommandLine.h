@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,13 +63,19 @@ struct CommandLine
     // directory for the index and the pages.
     std::string output;
     ColorWhen color = ColorWhen::Never;
-    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=@KEY] (pattern and key),
+    // Rules for generated documents: --ignore PATTERN, --unordered PATTERN[=KEY] (pattern and key),
     // --trim, --normalize-space, --numeric[=EPS].
     std::vector<std::string> ignore;
     std::vector<std::pair<std::string, std::string>> unordered;
+    // --namespace PREFIX=URI: what a prefix of patterns and keys stands for under -p.
+    std::map<std::string, std::string> namespaces;
     bool trim = false;
     bool normalizeSpace = false;
     std::optional<double> numericTolerance;
+    // --placeholders: values of FILE1 may be placeholders (${qel.ignore}, ...).
+    bool placeholders = false;
+    // --update: FILE1 is a golden file, rewritten with FILE2 when they differ.
+    bool update = false;
     // -r: two directories are compared file by file, through their subdirectories.
     bool recursive = false;
     // The patterns a file's name or relative path must match (none: *.xml), and those that leave a

@@ -123,9 +123,11 @@ qelxml::Options MakeOptions(const CommandLine& line)
     options.ignore = line.ignore;
     for (const auto& [pattern, key] : line.unordered)
         options.unordered.push_back({pattern, key});
+    options.namespaces = line.namespaces;
     options.trim = line.trim;
     options.normalizeSpace = line.normalizeSpace;
     options.numericTolerance = line.numericTolerance;
+    options.placeholders = line.placeholders;
     return options;
 }
 

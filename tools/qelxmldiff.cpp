@@ -5,6 +5,7 @@
 #include "ToolOutput.h"
 #include "directory/TreeComparison.h"
 #include "git/GitDiff.h"
+#include "golden/GoldenCommand.h"
 #include "patch/PatchCommands.h"
 
 #include <cerrno>
@@ -56,6 +57,8 @@ int RunTool(const std::vector<std::string>& arguments)
         return UsageError(*problem);
     if (line.gitDiff)
         return CompareGitVersions(line, *RecognizeGitDiffOperands(line.files));
+    if (line.update)
+        return UpdateGolden(line);
     return CompareOperands(line);
 }
 

@@ -2,9 +2,11 @@
 
 #include "alignment/DifferenceEmitter.h"
 #include "alignment/DocumentTree.h"
+#include "alignment/MovedPairing.h"
 #include "alignment/NodeMatching.h"
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
+#include "placeholders/PlaceholderCheck.h"
 
 HRESULT FindAlignedDifferences(const SAXEventList& list1, const AttributeNameBook& names1, const SAXEventList& list2,
                                const AttributeNameBook& names2, const Relaxations& relaxations,
@@ -22,6 +24,30 @@ HRESULT FindAlignedDifferences(const SAXEventList& list1, const AttributeNameBoo
     const NodeMatching matching(tree1, tree2, relaxations);
     NodePlaces places1(tree1, names1);
     NodePlaces places2(tree2, names2);
-    DifferenceEmitter(matching, places1, places2, limit, comparison).Run();
+    if (rules != nullptr && rules->Placeholders())
+        if (std::optional<qelxml::Failure> failure = CheckPlaceholders(tree1, places1, comparison.firstName))
+        {
+            comparison.failure = std::move(failure);
+            return S_OK;
+        }
+    // A list cut short is the start of the whole list: moves pair over the whole list, which is
+    // cut after. Only the first difference alone is found without the rest (and pairs nothing).
+    DifferenceEmitter emitter(matching, places1, places2, limit == 1 ? 1 : 0, comparison);
+    emitter.Run();
+    const std::vector<std::pair<std::int32_t, std::int32_t>> moves =
+        MovedPairing(matching).Apply(emitter.OnlyIn(), comparison.differences);
+    // A golden file's update keeps the placeholders of moved subtrees too: walking each pair lists
+    // them (and no difference, the two being equal).
+    if (rules != nullptr && rules->MatchedPlaceholders() != nullptr)
+        for (const auto& [node1, node2] : moves)
+        {
+            qelxml::Comparison equal;
+            DifferenceEmitter(matching, places1, places2, 0, equal).RunFrom(node1, node2);
+        }
+    if (limit > 1 && comparison.differences.size() > limit)
+    {
+        comparison.differences.resize(limit);
+        comparison.complete = false;
+    }
     return S_OK;
 }

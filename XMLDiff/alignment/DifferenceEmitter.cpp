@@ -3,6 +3,7 @@
 #include "alignment/RuledValues.h"
 #include "differences/DifferenceKinds.h"
 #include "events/SAXStartElementEvent.h"
+#include "placeholders/Placeholder.h"
 
 #include <algorithm>
 
@@ -47,6 +48,17 @@ DifferenceKind KindOfLeaf(SAXEventType type)
 void DifferenceEmitter::Run()
 {
     _Frames.push_back(Frame{-1, -1, _Aligner.Align(-1, -1)});
+    Walk();
+}
+
+void DifferenceEmitter::RunFrom(std::int32_t node1, std::int32_t node2)
+{
+    _Frames.push_back(Frame{-1, -1, {AlignStep{node1, node2, -1, false}}});
+    Walk();
+}
+
+void DifferenceEmitter::Walk()
+{
     while (!_Frames.empty() && !Full())
     {
         Frame& frame = _Frames.back();
@@ -68,12 +80,14 @@ void DifferenceEmitter::Take(std::int32_t parent1, std::int32_t parent2, AlignSt
         return;
     if (step.first < 0)
     {
-        Add(DifferenceKind::OnlyInSecond, OtherPlace(_Places1, step.other, parent1), _Places2.Of(step.second));
+        AddOnlyIn(false, step.second, OtherPlace(_Places1, step.other, parent1), _Places2.Of(step.second));
         return;
     }
     if (step.second < 0)
     {
-        Add(DifferenceKind::OnlyInFirst, _Places1.Of(step.first), OtherPlace(_Places2, step.other, parent2));
+        if (_Matching.OptionalText(step.first))
+            return;
+        AddOnlyIn(true, step.first, _Places1.Of(step.first), OtherPlace(_Places2, step.other, parent2));
         return;
     }
     const SAXEventType type = _Matching.Tree1().Node(step.first).Type();
@@ -81,6 +95,8 @@ void DifferenceEmitter::Take(std::int32_t parent1, std::int32_t parent2, AlignSt
         TakeElements(step.first, step.second);
     else if (!_Matching.NodesEqual(step.first, step.second))
         Add(KindOfLeaf(type), _Places1.Of(step.first), _Places2.Of(step.second));
+    else if (type == SAXCharactersEventType)
+        KeepMatched(MatchedPlaceholder::Kind::Text, step.first, step.second);
 }
 
 void DifferenceEmitter::TakeElements(std::int32_t element1, std::int32_t element2)
@@ -89,7 +105,9 @@ void DifferenceEmitter::TakeElements(std::int32_t element1, std::int32_t element
         _Matching.SubtreesEqual(element1, element2))
         return;
     TakeAttributes(element1, element2);
-    if (!Full())
+    if (_Matching.MatchesAnyContent(element1))
+        KeepMatched(MatchedPlaceholder::Kind::Content, element1, element2);
+    else if (!Full())
         _Frames.push_back(Frame{element1, element2, _Aligner.Align(element1, element2)});
 }
 
@@ -106,7 +124,7 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
         ruled ? KeptByName(_Matching.Tree2(), element2) : SortedByName(start2.GetAttributes());
     auto valuesDiffer = [&](const CanonicalAttribute& attribute1, const CanonicalAttribute& attribute2)
     {
-        return ruled ? !_Matching.Tree1().Rules()->Values().Equal(attribute1.value, attribute2.value, false)
+        return ruled ? !_Matching.Tree1().Rules()->ValuesEqual(attribute1.value, attribute2.value, false)
                      : attribute1.value != attribute2.value;
     };
     std::size_t at1 = 0;
@@ -134,6 +152,8 @@ void DifferenceEmitter::TakeAttributes(std::int32_t element1, std::int32_t eleme
             if (valuesDiffer(attribute1, attribute2))
                 Add(DifferenceKind::AttributeValue, _Places1.AttributeOf(element1, attribute1.name, attribute1.value),
                     _Places2.AttributeOf(element2, attribute2.name, attribute2.value));
+            else
+                KeepMatchedAttribute(element1, attribute1, element2, attribute2);
         }
     }
 }
@@ -145,6 +165,49 @@ std::optional<qelxml::Place> DifferenceEmitter::OtherPlace(NodePlaces& places, s
     if (parent >= 0)
         return places.EndTagOf(parent);
     return std::nullopt;
+}
+
+void DifferenceEmitter::KeepMatched(MatchedPlaceholder::Kind kind, std::int32_t node1, std::int32_t node2)
+{
+    std::vector<MatchedPlaceholder>* matched =
+        _Matching.Tree1().Rules() != nullptr ? _Matching.Tree1().Rules()->MatchedPlaceholders() : nullptr;
+    if (matched == nullptr)
+        return;
+    const TreeNode& node = _Matching.Tree1().Node(node1);
+    // A literal "$${qel." is kept too: written from the second document it would become a placeholder.
+    if (kind == MatchedPlaceholder::Kind::Text && !Placeholder::Mentioned(JoinedText(_Matching.Tree1(), node)))
+        return;
+    MatchedPlaceholder placeholder;
+    placeholder.kind = kind;
+    placeholder.first = _Places1.Of(node1);
+    placeholder.second = _Places2.Of(node2);
+    matched->push_back(std::move(placeholder));
+}
+
+void DifferenceEmitter::KeepMatchedAttribute(std::int32_t element1, const CanonicalAttribute& attribute1,
+                                             std::int32_t element2, const CanonicalAttribute& attribute2)
+{
+    const ComparisonRules* rules = _Matching.Tree1().Rules();
+    if (rules == nullptr || rules->MatchedPlaceholders() == nullptr || !Placeholder::Mentioned(attribute1.value))
+        return;
+    // The path of an attribute's place ends in its name as written: .../@name.
+    auto nameOf = [](const qelxml::Place& place) { return place.path.substr(place.path.rfind('@') + 1); };
+    MatchedPlaceholder placeholder;
+    placeholder.kind = MatchedPlaceholder::Kind::Attribute;
+    placeholder.first = _Places1.AttributeOf(element1, attribute1.name, attribute1.value);
+    placeholder.second = _Places2.AttributeOf(element2, attribute2.name, attribute2.value);
+    placeholder.name1 = nameOf(placeholder.first);
+    placeholder.name2 = nameOf(placeholder.second);
+    rules->MatchedPlaceholders()->push_back(std::move(placeholder));
+}
+
+void DifferenceEmitter::AddOnlyIn(bool inFirst, std::int32_t node, std::optional<qelxml::Place> first,
+                                  std::optional<qelxml::Place> second)
+{
+    const std::size_t before = _Comparison.differences.size();
+    Add(inFirst ? DifferenceKind::OnlyInFirst : DifferenceKind::OnlyInSecond, std::move(first), std::move(second));
+    if (_Comparison.differences.size() != before)
+        _OnlyIn.push_back(OnlyInDifference{before, inFirst, node});
 }
 
 void DifferenceEmitter::Add(DifferenceKind kind, std::optional<qelxml::Place> first,

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "alignment/ChildAligner.h"
+#include "alignment/MovedPairing.h"
 #include "alignment/NodePlaces.h"
+#include "differences/DifferenceKinds.h"
+#include "placeholders/MatchedPlaceholder.h"
 #include <QelXmlTools/Compare.h>
 
 #include <cstddef>
@@ -23,6 +26,10 @@ public:
 
     // Lists the differences of the two documents.
     void Run();
+    // Lists the differences of two paired nodes and their subtrees.
+    void RunFrom(std::int32_t node1, std::int32_t node2);
+    // The only-in differences listed, with their nodes, in list order.
+    const std::vector<OnlyInDifference>& OnlyIn() const noexcept { return _OnlyIn; }
 
 private:
     // The children of two matched elements (-1: the documents) with where the walk stands in them.
@@ -34,6 +41,8 @@ private:
         std::size_t next = 0;
     };
 
+    // Takes the steps of the frames until none is left or the list is full.
+    void Walk();
     // Reports a step of the children of parent1 and parent2; pushes the frame of a matched pair of
     // elements whose content differs.
     void Take(std::int32_t parent1, std::int32_t parent2, AlignStep step);
@@ -43,6 +52,13 @@ private:
     std::optional<qelxml::Place> OtherPlace(NodePlaces& places, std::int32_t other, std::int32_t parent);
     // Adds a difference unless the limit is reached, which marks the list incomplete.
     void Add(qelxml::DifferenceKind kind, std::optional<qelxml::Place> first, std::optional<qelxml::Place> second);
+    // Lists a placeholder of the first document that matched, when the rules ask for them.
+    void KeepMatched(MatchedPlaceholder::Kind kind, std::int32_t node1, std::int32_t node2);
+    void KeepMatchedAttribute(std::int32_t element1, const CanonicalAttribute& attribute1, std::int32_t element2,
+                              const CanonicalAttribute& attribute2);
+    // Adds an only-in difference and remembers its node (of the first tree or of the second).
+    void AddOnlyIn(bool inFirst, std::int32_t node, std::optional<qelxml::Place> first,
+                   std::optional<qelxml::Place> second);
     bool Full() const noexcept { return !_Comparison.complete; }
 
     const NodeMatching& _Matching;
@@ -52,4 +68,5 @@ private:
     std::size_t _Limit;
     qelxml::Comparison& _Comparison;
     std::vector<Frame> _Frames;
+    std::vector<OnlyInDifference> _OnlyIn;
 };

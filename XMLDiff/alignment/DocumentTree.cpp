@@ -70,6 +70,7 @@ HRESULT DocumentTree::SkipSubtree(int& position)
 HRESULT DocumentTree::Build(const ComparisonRules& rules, const AttributeNameBook& names)
 {
     _Rules = &rules;
+    _Names = &names;
     _Nodes.clear();
     _Unordered.clear();
     _IgnoredAttributes.clear();
@@ -88,7 +89,8 @@ HRESULT DocumentTree::Build(const ComparisonRules& rules, const AttributeNameBoo
         const std::int32_t index = static_cast<std::int32_t>(_Nodes.size());
         if (event->GetType() == SAXStartElementEventType)
         {
-            const RecordedElement element(static_cast<const SAXStartElementEvent&>(*event), position - 1, names);
+            const ElementScope scope{*this, open.empty() ? -1 : open.back(), position - 1};
+            const RecordedElement element(static_cast<const SAXStartElementEvent&>(*event), scope, names);
             const RuleTracker::ElementRules verdict = tracker.Enter(element);
             if (verdict.ignored)
             {
@@ -101,7 +103,7 @@ HRESULT DocumentTree::Build(const ComparisonRules& rules, const AttributeNameBoo
             _Unordered[static_cast<std::size_t>(index)] = verdict.unordered;
             if (!rules.IgnoredAttributes().empty())
                 for (int at = 1; at <= element.AttributeCount(); ++at)
-                    if (tracker.AttributeIgnored(element.WrittenName(element.Attribute(at))))
+                    if (tracker.AttributeIgnored(element.NamesOf(element.Attribute(at)).View()))
                         _IgnoredAttributes.emplace_back(index, at);
         }
         else if (event->GetType() == SAXEndElementEventType)

@@ -38,7 +38,7 @@ class DocumentTree
 {
 public:
     DocumentTree(const SAXEventList& list, const Relaxations& relaxations) noexcept
-        : _List(list), _Cursor(list, relaxations)
+        : _List(list), _Cursor(list, relaxations), _DeclarationsKept(!relaxations.ignoreNsAttributes)
     {
     }
 
@@ -50,6 +50,8 @@ public:
 
     // The rules the tree was built under, or null.
     const ComparisonRules* Rules() const noexcept { return _Rules; }
+    // The names of the attributes as written, when the tree was built under rules; else null.
+    const AttributeNameBook* Names() const noexcept { return _Names; }
     // The index of the unordered rule that selects an element node, -1 for none.
     std::int32_t UnorderedRuleOf(std::int32_t node) const;
     // True when a rule leaves out the attribute at a 1-based position of an element node's list.
@@ -62,6 +64,8 @@ public:
     const TreeNode& Node(std::int32_t index) const { return _Nodes[static_cast<std::size_t>(index)]; }
     const SAXEventList& List() const noexcept { return _List; }
     const EventCursor& Cursor() const noexcept { return _Cursor; }
+    // True when the start tags' attribute lists hold the namespace declarations.
+    bool DeclarationsKept() const noexcept { return _DeclarationsKept; }
 
     // The children of a node, or of the document for -1, in order.
     std::vector<std::int32_t> Children(std::int32_t parent) const;
@@ -76,8 +80,10 @@ private:
 
     const SAXEventList& _List;
     EventCursor _Cursor;
+    bool _DeclarationsKept;
     std::vector<TreeNode> _Nodes;
     const ComparisonRules* _Rules = nullptr;
+    const AttributeNameBook* _Names = nullptr;
     // Per node, its unordered rule (kept only when rules pair children regardless of order).
     std::vector<std::int32_t> _Unordered;
     // The left-out attributes, as (node, list position) in increasing order.

@@ -32,8 +32,8 @@ bool NodeMatching::SameSignature(std::int32_t index1, std::int32_t index2) const
 
 bool NodeMatching::TextsEqual(const TreeNode& text1, const TreeNode& text2) const
 {
-    if (const ComparisonRules* rules = _Tree1.Rules(); rules != nullptr && rules->Values().Any())
-        return rules->Values().Equal(JoinedText(_Tree1, text1), JoinedText(_Tree2, text2), true);
+    if (const ComparisonRules* rules = _Tree1.Rules(); rules != nullptr && rules->ComparesValues())
+        return rules->ValuesEqual(JoinedText(_Tree1, text1), JoinedText(_Tree2, text2), true);
     EventCursor::Pieces pieces1(_Tree1.Cursor(), static_cast<const SAXCharactersEvent&>(*text1.event),
                                 _Tree1.RunOf(text1));
     EventCursor::Pieces pieces2(_Tree2.Cursor(), static_cast<const SAXCharactersEvent&>(*text2.event),
@@ -50,8 +50,7 @@ bool NodeMatching::NodesEqual(std::int32_t index1, std::int32_t index2) const
     if (node1.Type() == SAXCharactersEventType)
         return TextsEqual(node1, node2);
     if (node1.Type() == SAXStartElementEventType && RuledAttributes(index1, index2))
-        return SameSignature(index1, index2) &&
-               KeptAttributesEqual(_Tree1, index1, _Tree2, index2, _Tree1.Rules()->Values());
+        return SameSignature(index1, index2) && KeptAttributesEqual(_Tree1, index1, _Tree2, index2, *_Tree1.Rules());
     unsigned char equal = 0;
     return QELSucceeded(MatchEvents(*node1.event, *node2.event, _Relaxations, equal)) && equal != 0;
 }
@@ -60,7 +59,7 @@ bool NodeMatching::RuledAttributes(std::int32_t element1, std::int32_t element2)
 {
     const ComparisonRules* rules = _Tree1.Rules();
     return rules != nullptr &&
-           (rules->Values().Any() || _Tree1.HasIgnoredAttributes(element1) || _Tree2.HasIgnoredAttributes(element2));
+           (rules->ComparesValues() || _Tree1.HasIgnoredAttributes(element1) || _Tree2.HasIgnoredAttributes(element2));
 }
 
 bool NodeMatching::Unordered(std::int32_t element1, std::int32_t element2) const
@@ -68,11 +67,32 @@ bool NodeMatching::Unordered(std::int32_t element1, std::int32_t element2) const
     return _Tree1.UnorderedRuleOf(element1) >= 0 || _Tree2.UnorderedRuleOf(element2) >= 0;
 }
 
+bool NodeMatching::Placeholders() const noexcept
+{
+    const ComparisonRules* rules = _Tree1.Rules();
+    return rules != nullptr && rules->Placeholders();
+}
+
+bool NodeMatching::OptionalText(std::int32_t node1) const
+{
+    const TreeNode& node = _Tree1.Node(node1);
+    return Placeholders() && node.Type() == SAXCharactersEventType &&
+           PlaceholderValues::IgnoresAll(JoinedText(_Tree1, node));
+}
+
+bool NodeMatching::MatchesAnyContent(std::int32_t element1) const
+{
+    const TreeNode& element = _Tree1.Node(element1);
+    // Subtrees are contiguous: an element of two nodes has exactly one child, the next node.
+    return Placeholders() && element.Type() == SAXStartElementEventType && element.size == 2 &&
+           OptionalText(element1 + 1);
+}
+
 bool NodeMatching::SubtreesEqual(std::int32_t index1, std::int32_t index2) const
 {
     const ComparisonRules* rules = _Tree1.Rules();
-    if (rules != nullptr && !rules->UnorderedRules().empty())
-        return UnorderedSubtreesEqual(index1, index2);
+    if (rules != nullptr && (!rules->UnorderedRules().empty() || rules->Placeholders()))
+        return WalkedSubtreesEqual(index1, index2);
     const std::int32_t size = _Tree1.Node(index1).size;
     if (_Tree2.Node(index2).size != size)
         return false;
@@ -83,7 +103,7 @@ bool NodeMatching::SubtreesEqual(std::int32_t index1, std::int32_t index2) const
     return true;
 }
 
-bool NodeMatching::UnorderedSubtreesEqual(std::int32_t index1, std::int32_t index2) const
+bool NodeMatching::WalkedSubtreesEqual(std::int32_t index1, std::int32_t index2) const
 {
     // An explicit stack: documents may nest deeper than the call stack allows.
     std::vector<std::pair<std::int32_t, std::int32_t>> pending{{index1, index2}};
@@ -91,9 +111,10 @@ bool NodeMatching::UnorderedSubtreesEqual(std::int32_t index1, std::int32_t inde
     {
         const auto [node1, node2] = pending.back();
         pending.pop_back();
-        if (_Tree1.Node(node1).size != _Tree2.Node(node2).size || !NodesEqual(node1, node2))
+        const bool anyContent = MatchesAnyContent(node1);
+        if ((!anyContent && _Tree1.Node(node1).size != _Tree2.Node(node2).size) || !NodesEqual(node1, node2))
             return false;
-        if (_Tree1.Node(node1).Type() != SAXStartElementEventType)
+        if (_Tree1.Node(node1).Type() != SAXStartElementEventType || anyContent)
             continue;
         const std::vector<std::int32_t> children1 = _Tree1.Children(node1);
         const std::vector<std::int32_t> children2 = _Tree2.Children(node2);

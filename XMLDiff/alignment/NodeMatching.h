@@ -28,6 +28,13 @@ public:
     bool RuledAttributes(std::int32_t element1, std::int32_t element2) const;
     // True when an unordered rule selects either element.
     bool Unordered(std::int32_t element1, std::int32_t element2) const;
+    // True when values of the first tree may be placeholders, which subtree hashes do not see.
+    bool Placeholders() const noexcept;
+    // True when a node of the first tree is a text that placeholders let stand for any text or none.
+    bool OptionalText(std::int32_t node1) const;
+    // True when an element of the first tree has, through a placeholder, any content: only its
+    // name and attributes count.
+    bool MatchesAnyContent(std::int32_t element1) const;
 
     const DocumentTree& Tree1() const noexcept { return _Tree1; }
     const DocumentTree& Tree2() const noexcept { return _Tree2; }
@@ -35,8 +42,9 @@ public:
     const Relaxations& Relaxed() const noexcept { return _Relaxations; }
 
 private:
-    // SubtreesEqual where children of unordered elements pair by equal content in any order.
-    bool UnorderedSubtreesEqual(std::int32_t index1, std::int32_t index2) const;
+    // SubtreesEqual where children of unordered elements pair by equal content in any order, and
+    // an element of any content matches whatever its partner holds.
+    bool WalkedSubtreesEqual(std::int32_t index1, std::int32_t index2) const;
 
     const DocumentTree& _Tree1;
     const DocumentTree& _Tree2;

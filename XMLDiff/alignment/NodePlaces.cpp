@@ -1,19 +1,27 @@
 #include "alignment/NodePlaces.h"
 
 #include "alignment/WrittenAttributes.h"
+#include "paths/NameCounts.h"
 #include "paths/SiblingCounter.h"
+#include "paths/XPathSteps.h"
 
 namespace
 {
 
 std::string Utf8(std::u16string_view units) { return QELUnicodeString(units.data(), units.size()).ToUTF8(); }
 
-qelxml::Place PlaceAt(const SAXEvent& event, std::string path, std::string node)
+std::u16string_view View(const QELUnicodeString& text)
+{
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+qelxml::Place PlaceAt(const SAXEvent& event, NodePath paths, std::string node)
 {
     qelxml::Place place;
     place.line = static_cast<std::uint32_t>(event.GetLine());
     place.column = static_cast<std::uint32_t>(event.GetColumn());
-    place.path = std::move(path);
+    place.path = std::move(paths.path);
+    place.xpath = std::move(paths.xpath);
     place.node = std::move(node);
     return place;
 }
@@ -24,23 +32,34 @@ void NodePlaces::CountChildren(std::int32_t parent)
 {
     const std::vector<TreeNode>& nodes = _Tree.Nodes();
     if (_Positions.empty())
+    {
         _Positions.assign(nodes.size(), 0);
+        _PositionsByNamespace.assign(nodes.size(), 0);
+    }
     const std::vector<std::int32_t> children = _Tree.Children(parent);
     void* const* entries = _Tree.List().Entries();
     const std::int32_t from = parent < 0 ? 1 : _Tree.Node(parent).position + 1;
     const std::int32_t to = parent < 0 ? _Tree.List().Size() : _Tree.Node(parent).last - 1;
     SiblingCounter counter;
+    NamespaceIds namespaces;
+    NameCounts byNamespace;
     std::size_t next = 0;
     for (std::int32_t at = from; at <= to; ++at)
     {
         const auto* record = static_cast<const SAXEvent*>(entries[at - 1]);
         if (record == nullptr || record->GetType() == SAXEndElementEventType)
             continue;
-        const std::uint32_t position = counter.Take(*record);
+        const std::uint32_t position = counter.Take(*record, namespaces);
+        if (record->GetType() == SAXStartElementEventType)
+        {
+            const auto& start = static_cast<const SAXStartElementEvent&>(*record);
+            byNamespace.Add(LocalPart(View(start.GetQName())), namespaces.IdOf(start.GetURI()));
+        }
         const bool isChild = next < children.size() && nodes[static_cast<std::size_t>(children[next])].position == at;
         if (!isChild)
             continue;
         const TreeNode& child = nodes[static_cast<std::size_t>(children[next])];
+        _PositionsByNamespace[static_cast<std::size_t>(children[next])] = byNamespace.LastCountInItsNamespace();
         _Positions[static_cast<std::size_t>(children[next++])] = position;
         if (record->GetType() == SAXStartElementEventType)
         {
@@ -51,20 +70,30 @@ void NodePlaces::CountChildren(std::int32_t parent)
     }
 }
 
-std::string NodePlaces::PathOf(std::int32_t index)
+NodePath NodePlaces::PathOf(std::int32_t index)
 {
     std::vector<std::int32_t> chain;
     for (std::int32_t at = index; at >= 0; at = _Tree.Node(at).parent)
         chain.push_back(at);
-    std::string path;
+    NodePath paths;
     for (auto at = chain.rbegin(); at != chain.rend(); ++at)
     {
-        if (_Positions.empty() || _Positions[static_cast<std::size_t>(*at)] == 0)
+        const auto node = static_cast<std::size_t>(*at);
+        if (_Positions.empty() || _Positions[node] == 0)
             CountChildren(_Tree.Node(*at).parent);
-        path += '/';
-        path += Step(StepName(*_Tree.Node(*at).event), _Positions[static_cast<std::size_t>(*at)]);
+        const SAXEvent& event = *_Tree.Node(*at).event;
+        const std::string step = Step(StepName(event), _Positions[node]);
+        paths.path += '/' + step;
+        if (event.GetType() != SAXStartElementEventType)
+        {
+            paths.xpath += '/' + step;
+            continue;
+        }
+        const auto& start = static_cast<const SAXStartElementEvent&>(event);
+        paths.xpath += '/' + ElementXPathStep(View(start.GetURI()), LocalPart(View(start.GetQName())),
+                                              _PositionsByNamespace[node]);
     }
-    return path;
+    return paths;
 }
 
 std::string NodePlaces::TextForm(const TreeNode& node) const
@@ -95,14 +124,21 @@ qelxml::Place NodePlaces::EndTagOf(std::int32_t element)
     return PlaceAt(*end, PathOf(element), end->ToString().ToUTF8());
 }
 
-std::string NodePlaces::AttributeName(std::int32_t position, std::u16string_view name) const
-{
-    return Utf8(WrittenAttributeName(_Names, position, name));
-}
-
 qelxml::Place NodePlaces::AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value)
 {
     const TreeNode& node = _Tree.Node(element);
-    const std::string written = AttributeName(node.position, name);
-    return PlaceAt(*node.event, PathOf(element) + "/@" + written, written + "=\"" + Utf8(value) + "\"");
+    const AttributeNames names = NamesOfAttribute(_Names, static_cast<const SAXStartElementEvent&>(*node.event),
+                                                  ElementScope{_Tree, node.parent, node.position}, name);
+    const std::string written = Utf8(names.qualified);
+    NodePath paths = PathOf(element);
+    paths.path += "/@" + written;
+    // A namespace declaration is no attribute node in XPath: its element stands for it.
+    if (IsNamespaceDeclarationName(names.qualified))
+        ;
+    else if (names.uri.empty() && names.qualified.size() != names.local.size())
+        // A prefix that no record binds: the name as written is what is left to select it by.
+        paths.xpath += "/@*[name()=" + XPathLiteral(written) + "]";
+    else
+        paths.xpath += '/' + AttributeXPathStep(names.uri, names.local);
+    return PlaceAt(*node.event, std::move(paths), written + "=\"" + Utf8(value) + "\"");
 }

@@ -2,6 +2,7 @@
 
 #include "alignment/DocumentTree.h"
 #include "handler/AttributeNameBook.h"
+#include "paths/NodePath.h"
 #include <QelXmlTools/Compare.h>
 
 #include <cstdint>
@@ -25,16 +26,16 @@ public:
     qelxml::Place AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value);
 
 private:
-    std::string PathOf(std::int32_t index);
+    NodePath PathOf(std::int32_t index);
     // Counts the children of parent (-1: the document) as written and keeps their positions.
     void CountChildren(std::int32_t parent);
-    // The qualified name as written of an attribute of the start tag at a list position.
-    std::string AttributeName(std::int32_t position, std::u16string_view name) const;
     // The text form of a node, a run's pieces joined.
     std::string TextForm(const TreeNode& node) const;
 
     const DocumentTree& _Tree;
     const AttributeNameBook& _Names;
-    // Per node, its position among its siblings (0 until its parent's children are counted).
+    // Per node, its position among its siblings (0 until its parent's children are counted), and
+    // for an element its position among those of its local name and namespace.
     std::vector<std::uint32_t> _Positions;
+    std::vector<std::uint32_t> _PositionsByNamespace;
 };

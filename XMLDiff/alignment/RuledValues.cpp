@@ -34,7 +34,7 @@ std::vector<KeptAttribute> KeptAttributes(const DocumentTree& tree, std::int32_t
 }
 
 bool KeptAttributesEqual(const DocumentTree& tree1, std::int32_t element1, const DocumentTree& tree2,
-                         std::int32_t element2, const ValueRules& values)
+                         std::int32_t element2, const ComparisonRules& rules)
 {
     const std::vector<KeptAttribute> kept1 = KeptAttributes(tree1, element1);
     const std::vector<KeptAttribute> kept2 = KeptAttributes(tree2, element2);
@@ -42,7 +42,7 @@ bool KeptAttributesEqual(const DocumentTree& tree1, std::int32_t element1, const
         return false;
     for (std::size_t at = 0; at < kept1.size(); ++at)
         if (kept1[at].attribute.name != kept2[at].attribute.name ||
-            !values.Equal(kept1[at].attribute.value, kept2[at].attribute.value, false))
+            !rules.ValuesEqual(kept1[at].attribute.value, kept2[at].attribute.value, false))
             return false;
     return true;
 }

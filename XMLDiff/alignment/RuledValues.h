@@ -2,7 +2,7 @@
 
 #include "alignment/DocumentTree.h"
 #include "differences/DifferenceKinds.h"
-#include "rules/ValueRules.h"
+#include "rules/ComparisonRules.h"
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,6 @@ struct KeptAttribute
 std::u16string JoinedText(const DocumentTree& tree, const TreeNode& node);
 // The attributes of an element node that no rule leaves out, sorted by canonical name.
 std::vector<KeptAttribute> KeptAttributes(const DocumentTree& tree, std::int32_t element);
-// True when two elements keep attributes of the same names with values equal under values.
+// True when two elements keep attributes of the same names with values equal under the rules.
 bool KeptAttributesEqual(const DocumentTree& tree1, std::int32_t element1, const DocumentTree& tree2,
-                         std::int32_t element2, const ValueRules& values);
+                         std::int32_t element2, const ComparisonRules& rules);

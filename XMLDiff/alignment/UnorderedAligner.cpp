@@ -3,6 +3,7 @@
 #include "UnitHash.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
+#include "alignment/WrittenAttributes.h"
 #include "events/SAXStartElementEvent.h"
 
 #include <deque>
@@ -13,9 +14,63 @@ namespace
 
 using Children = std::vector<std::int32_t>;
 
+// How many same-named children a child with placeholders is compared with, at most.
+constexpr int kPlaceholderTries = 64;
+
 std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
     return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
+}
+
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+std::u16string_view View(const QELUnicodeString& text)
+{
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+// The value of an attribute part: the value of the attribute it names, among those the rules keep.
+bool AttributeValue(const DocumentTree& tree, std::int32_t child, const UnorderedKey::Part& part, std::u16string& value)
+{
+    const TreeNode& node = tree.Node(child);
+    const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+    for (const KeptAttribute& kept : KeptAttributes(tree, child))
+        if (part.Selects(NamesOfAttribute(*tree.Names(), start, ElementScope{tree, node.parent, node.position},
+                                          kept.attribute.name)
+                             .View()))
+        {
+            value.append(kept.attribute.value);
+            return true;
+        }
+    return false;
+}
+
+// The value of a child element part: the text of the first child element it names, white space at
+// its ends left out (a key is an identifier, however the document is indented).
+bool ChildText(const DocumentTree& tree, std::int32_t child, const UnorderedKey::Part& part, std::u16string& value)
+{
+    for (std::int32_t grandchild : tree.Children(child))
+    {
+        const TreeNode& node = tree.Node(grandchild);
+        if (node.Type() != SAXStartElementEventType)
+            continue;
+        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
+            continue;
+        std::u16string text;
+        for (std::int32_t piece : tree.Children(grandchild))
+            if (tree.Node(piece).Type() == SAXCharactersEventType)
+                text += JoinedText(tree, tree.Node(piece));
+        std::size_t from = 0;
+        std::size_t to = text.size();
+        while (from < to && IsSpace(text[from]))
+            ++from;
+        while (to > from && IsSpace(text[to - 1]))
+            --to;
+        value.append(text, from, to - from);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -27,20 +82,25 @@ UnorderedAligner::UnorderedAligner(const NodeMatching& matching, std::int32_t pa
     std::int32_t rule = matching.Tree1().UnorderedRuleOf(parent1);
     if (rule < 0)
         rule = matching.Tree2().UnorderedRuleOf(parent2);
-    _Key = rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
+    _Key = &rules.UnorderedRules()[static_cast<std::size_t>(rule)].key;
 }
 
-bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string_view& value) const
+bool UnorderedAligner::KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string& value) const
 {
-    if (tree.Node(child).Type() != SAXStartElementEventType)
+    const TreeNode& node = tree.Node(child);
+    if (node.Type() != SAXStartElementEventType)
         return false;
-    for (const KeptAttribute& kept : KeptAttributes(tree, child))
-        if (kept.attribute.name == _Key)
-        {
-            value = kept.attribute.value;
-            return true;
-        }
-    return false;
+    value.clear();
+    for (const UnorderedKey::Part& part : _Key->Parts())
+    {
+        const bool found =
+            part.IsAttribute() ? AttributeValue(tree, child, part, value) : ChildText(tree, child, part, value);
+        if (!found)
+            return false;
+        // XML text cannot hold U+0000: it keeps the parts from running into each other.
+        value.push_back(u'\0');
+    }
+    return true;
 }
 
 void UnorderedAligner::PairByIdentity(const Children& children1, const Children& children2,
@@ -52,12 +112,12 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
     // The identity of a child: its signature with its key's value, or its whole content's hash.
     auto identity = [&](const DocumentTree& tree, std::int32_t child, std::uint64_t& key)
     {
-        if (_Key.empty())
+        if (_Key->Empty())
         {
             key = tree.Node(child).hash;
             return true;
         }
-        std::u16string_view value;
+        std::u16string value;
         if (!KeyOf(tree, child, value))
             return false;
         key = MixKey(SubtreeHashes::Signature(tree.Node(child), relaxations), value);
@@ -79,13 +139,37 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate)
         {
             const std::int32_t child2 = children2[*candidate];
-            const bool same = _Key.empty() ? _Matching.SubtreesEqual(children1[at], child2)
-                                           : _Matching.SameSignature(children1[at], child2);
+            const bool same = _Key->Empty() ? _Matching.SubtreesEqual(children1[at], child2)
+                                            : _Matching.SameSignature(children1[at], child2);
             if (!same)
                 continue;
             partner1[at] = static_cast<std::int32_t>(*candidate);
             taken2[*candidate] = true;
             candidates.erase(candidate);
+            break;
+        }
+    }
+}
+
+void UnorderedAligner::PairByPlaceholders(const Children& children1, const Children& children2,
+                                          std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
+{
+    for (std::size_t at = 0; at < children1.size(); ++at)
+    {
+        if (partner1[at] >= 0)
+            continue;
+        // A bounded search: a long list that placeholders keep from hashing alike still pairs in
+        // linear time, the rest of it by name.
+        int tries = kPlaceholderTries;
+        for (std::size_t candidate = 0; candidate < children2.size() && tries > 0; ++candidate)
+        {
+            if (taken2[candidate] || !_Matching.SameSignature(children1[at], children2[candidate]))
+                continue;
+            --tries;
+            if (!_Matching.SubtreesEqual(children1[at], children2[candidate]))
+                continue;
+            partner1[at] = static_cast<std::int32_t>(candidate);
+            taken2[candidate] = true;
             break;
         }
     }
@@ -122,6 +206,8 @@ std::vector<AlignStep> UnorderedAligner::Align(const Children& children1, const 
     std::vector<std::int32_t> partner1(children1.size(), -1);
     std::vector<bool> taken2(children2.size(), false);
     PairByIdentity(children1, children2, partner1, taken2);
+    if (_Key->Empty() && _Matching.Placeholders())
+        PairByPlaceholders(children1, children2, partner1, taken2);
     PairByName(children1, children2, partner1, taken2);
     std::vector<AlignStep> steps;
     steps.reserve(children1.size() + children2.size());

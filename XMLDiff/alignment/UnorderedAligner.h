@@ -2,14 +2,15 @@
 
 #include "alignment/ChildAligner.h"
 #include "alignment/NodeMatching.h"
+#include "rules/UnorderedKey.h"
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 #include <vector>
 
 // Pairs the children of two elements that an unordered rule selects, whatever their order: by name
-// and the value of the rule's key attribute, or, without a key, by name and equal content; the rest
-// by name in order. Costs time linear in the children, through hash tables. The steps come in the
+// and the values of the rule's key (attributes, child elements' text), or, without a key, by name and
+// equal content; the rest by name in order. Costs time linear in the children, through hash tables. The steps come in the
 // order of the first document's children; the second's left over come last, before the parent's end.
 class UnorderedAligner
 {
@@ -20,15 +21,18 @@ public:
                                  const std::vector<std::int32_t>& children2) const;
 
 private:
-    // The value of the key attribute of a child element, or null when it has none (or is no element).
-    bool KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string_view& value) const;
+    // The values of the key's parts of a child element, joined; false when it lacks one (or is no element).
+    bool KeyOf(const DocumentTree& tree, std::int32_t child, std::u16string& value) const;
     // Pairs children by key, or by equal content without a key.
     void PairByIdentity(const std::vector<std::int32_t>& children1, const std::vector<std::int32_t>& children2,
                         std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;
+    // Pairs children of equal content that hash apart because the first holds placeholders.
+    void PairByPlaceholders(const std::vector<std::int32_t>& children1, const std::vector<std::int32_t>& children2,
+                            std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;
     // Pairs what is left by name, in order.
     void PairByName(const std::vector<std::int32_t>& children1, const std::vector<std::int32_t>& children2,
                     std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const;
 
     const NodeMatching& _Matching;
-    std::u16string_view _Key;
+    const UnorderedKey* _Key = nullptr;
 };

@@ -36,25 +36,104 @@ std::u16string WrittenAttributeName(const AttributeNameBook& names, std::int32_t
     return std::u16string(View(units));
 }
 
-std::u16string_view RecordedElement::Name() const { return View(_Start.GetQName()); }
+namespace
+{
+
+// True, with uri set, when the start tag declares prefix.
+bool Declares(const SAXStartElementEvent& start, std::u16string_view prefix, std::u16string_view& uri)
+{
+    const QELListValQELUnicodeString& attributes = start.GetAttributes();
+    for (int position = 1; position <= attributes.Size(); ++position)
+    {
+        const CanonicalAttribute attribute = SplitCanonicalAttribute(View(attributes[position]));
+        if (attribute.name.size() == prefix.size() + 6 && attribute.name.substr(0, 6) == u"xmlns:" &&
+            attribute.name.substr(6) == prefix)
+        {
+            uri = attribute.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::u16string_view URIOfPrefix(const SAXStartElementEvent& start, const ElementScope& scope,
+                                std::u16string_view prefix)
+{
+    if (prefix == u"xml")
+        return kXmlNamespace;
+    std::u16string_view uri;
+    if (Declares(start, prefix, uri))
+        return uri;
+    // The element's own name resolves in the scope its attributes resolve in.
+    const std::u16string_view name = View(start.GetQName());
+    if (name.size() > prefix.size() && name[prefix.size()] == u':' && name.substr(0, prefix.size()) == prefix)
+        return View(start.GetURI());
+    // An ancestor's name need not: a declaration between may bind the prefix anew, which only the
+    // declarations show.
+    if (scope.tree.DeclarationsKept())
+        for (std::int32_t node = scope.parent; node >= 0; node = scope.tree.Node(node).parent)
+            if (Declares(static_cast<const SAXStartElementEvent&>(*scope.tree.Node(node).event), prefix, uri))
+                return uri;
+    return std::u16string_view();
+}
+
+AttributeNames NamesOfAttribute(const AttributeNameBook& names, const SAXStartElementEvent& start,
+                                const ElementScope& scope, std::u16string_view canonicalName)
+{
+    AttributeNames result;
+    if (!canonicalName.empty() && canonicalName[0] == u'{')
+    {
+        const std::size_t close = canonicalName.find(u'}');
+        if (close != std::u16string_view::npos)
+        {
+            result.qualified = WrittenAttributeName(names, scope.position, canonicalName);
+            result.uri = canonicalName.substr(1, close - 1);
+            result.local = canonicalName.substr(close + 1);
+            return result;
+        }
+    }
+    result.qualified.assign(canonicalName);
+    const std::size_t colon = canonicalName.find(u':');
+    if (canonicalName == u"xmlns" || (colon != std::u16string_view::npos && canonicalName.substr(0, colon) == u"xmlns"))
+    {
+        result.uri = kXmlnsNamespace;
+        result.local = colon == std::u16string_view::npos ? std::u16string_view() : canonicalName.substr(colon + 1);
+        return result;
+    }
+    if (colon == std::u16string_view::npos)
+    {
+        result.local = canonicalName;
+        return result;
+    }
+    result.local = canonicalName.substr(colon + 1);
+    result.uri = URIOfPrefix(start, scope, canonicalName.substr(0, colon));
+    return result;
+}
+
+PatternName RecordedElement::Name() const
+{
+    return PatternName{View(_Start.GetQName()), View(_Start.GetURI()), View(_Start.GetLocalName())};
+}
 
 CanonicalAttribute RecordedElement::Attribute(int position) const
 {
     return SplitCanonicalAttribute(View(_Start.GetAttributes()[position]));
 }
 
-std::u16string RecordedElement::WrittenName(const CanonicalAttribute& attribute) const
+AttributeNames RecordedElement::NamesOf(const CanonicalAttribute& attribute) const
 {
-    return WrittenAttributeName(_Names, _Position, attribute.name);
+    return NamesOfAttribute(_Names, _Start, _Scope, attribute.name);
 }
 
-bool RecordedElement::HasAttribute(std::u16string_view name, std::u16string_view value) const
+bool RecordedElement::HasAttribute(const NameTest& test, std::u16string_view value) const
 {
     const QELListValQELUnicodeString& attributes = _Start.GetAttributes();
     for (int position = 1; position <= attributes.Size(); ++position)
     {
         const CanonicalAttribute attribute = Attribute(position);
-        if (attribute.value == value && WrittenName(attribute) == name)
+        if (attribute.value == value && test.Matches(NamesOf(attribute).View()))
             return true;
     }
     return false;

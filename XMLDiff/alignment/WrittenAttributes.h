@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alignment/DocumentTree.h"
 #include "differences/DifferenceKinds.h"
 #include "events/SAXStartElementEvent.h"
 #include "handler/AttributeNameBook.h"
@@ -14,27 +15,58 @@
 std::u16string WrittenAttributeName(const AttributeNameBook& names, std::int32_t position,
                                     std::u16string_view canonicalName);
 
-// A recorded start tag as the rules' patterns see it: its qualified name and its attributes with the
-// names they were written with.
+// An attribute's names as patterns see them: as written, and its namespace URI and local name (views
+// into the record, the book or constants).
+struct AttributeNames
+{
+    std::u16string qualified;
+    std::u16string_view uri;
+    std::u16string_view local;
+
+    PatternName View() const noexcept { return PatternName{qualified, uri, local}; }
+};
+
+// Where a start tag stands: its list position, and the node of its parent element in tree (-1: none).
+struct ElementScope
+{
+    const DocumentTree& tree;
+    std::int32_t parent;
+    std::int32_t position;
+};
+
+// The URI that prefix stands for on the start tag start, as far as the records tell: a declaration of
+// the prefix on it, the URI of its own name when that has the prefix, else the nearest declaration on
+// an ancestor. Empty when none tells (declarations left out of the records, and the element itself
+// not named with the prefix).
+std::u16string_view URIOfPrefix(const SAXStartElementEvent& start, const ElementScope& scope,
+                                std::u16string_view prefix);
+
+// The names of an attribute given by its canonical name on the start tag start.
+AttributeNames NamesOfAttribute(const AttributeNameBook& names, const SAXStartElementEvent& start,
+                                const ElementScope& scope, std::u16string_view canonicalName);
+
+// A recorded start tag as the rules' patterns see it: its names and its attributes with the names
+// they were written with.
 class RecordedElement : public PatternElement
 {
 public:
-    RecordedElement(const SAXStartElementEvent& start, std::int32_t position, const AttributeNameBook& names) noexcept
-        : _Start(start), _Position(position), _Names(names)
+    RecordedElement(const SAXStartElementEvent& start, const ElementScope& scope,
+                    const AttributeNameBook& names) noexcept
+        : _Start(start), _Scope(scope), _Names(names)
     {
     }
 
-    std::u16string_view Name() const override;
-    bool HasAttribute(std::u16string_view name, std::u16string_view value) const override;
+    PatternName Name() const override;
+    bool HasAttribute(const NameTest& test, std::u16string_view value) const override;
     // The number of attributes in the start tag's list.
     int AttributeCount() const noexcept { return _Start.GetAttributes().Size(); }
     // The canonical attribute at a 1-based position of the start tag's list, split.
     CanonicalAttribute Attribute(int position) const;
-    // Its name as written.
-    std::u16string WrittenName(const CanonicalAttribute& attribute) const;
+    // Its names.
+    AttributeNames NamesOf(const CanonicalAttribute& attribute) const;
 
 private:
     const SAXStartElementEvent& _Start;
-    std::int32_t _Position;
+    ElementScope _Scope;
     const AttributeNameBook& _Names;
 };

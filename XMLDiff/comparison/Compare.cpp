@@ -45,8 +45,8 @@ void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
     }
     if (outcome.end == WalkOutcome::End::Same)
         return;
-    std::string path1 = outcome.event1 != nullptr ? PathOfRecord(pair.List1(), outcome.position1) : std::string();
-    std::string path2 = outcome.event2 != nullptr ? PathOfRecord(pair.List2(), outcome.position2) : std::string();
+    NodePath path1 = outcome.event1 != nullptr ? PathsOfRecord(pair.List1(), outcome.position1) : NodePath();
+    NodePath path2 = outcome.event2 != nullptr ? PathsOfRecord(pair.List2(), outcome.position2) : NodePath();
     comparison.differences.push_back(DifferenceOf(outcome, std::move(path1), std::move(path2), pair.Relaxed()));
     // The walk stops at the first difference: more may follow.
     comparison.complete = false;
@@ -75,8 +75,18 @@ Failure OptionsFailure(const std::string& message)
     return failure;
 }
 
-void CompareRecorded(const Document& first, const Document& second, const Options& options,
-                     const ComparisonRules& rules, Comparison& comparison)
+// Names compare by namespace: the prefixes of patterns stand for the URIs that the options give them,
+// else for those the first document declares them with.
+bool BindPrefixes(const Options& options, const RecordedPair& pair, ComparisonRules& rules, std::string& problem)
+{
+    NamespaceBindings bindings = GivenBindings(options);
+    pair.Names1().ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
+                                     { bindings.Declare(prefix, uri); });
+    return rules.Bind(bindings, problem);
+}
+
+void CompareRecorded(const Document& first, const Document& second, const Options& options, ComparisonRules& rules,
+                     Comparison& comparison)
 {
     const bool classic = options.maxDifferences == 1 && !options.alignTrees && !rules.Any();
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
@@ -84,6 +94,12 @@ void CompareRecorded(const Document& first, const Document& second, const Option
     comparison.failure = pair.Record(first, second);
     if (comparison.failure)
         return;
+    std::string problem;
+    if (options.ignorePrefix && rules.Any() && !BindPrefixes(options, pair, rules, problem))
+    {
+        comparison.failure = OptionsFailure(problem);
+        return;
+    }
     if (classic)
         FindFirstDifference(pair, comparison);
     else
@@ -178,6 +194,7 @@ const char* KindName(DifferenceKind kind) noexcept
     case DifferenceKind::ProcessingInstruction: return "processing-instruction";
     case DifferenceKind::NodeKind: return "node-kind";
     case DifferenceKind::Name: return "name";
+    case DifferenceKind::Moved: return "moved";
     }
     return "unknown";
 }
@@ -189,6 +206,18 @@ Comparison Compare(const Document& first, const Document& second, const Options&
 
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path)
 {
+    return CompareAlongKeeping(first, second, options, path, nullptr);
+}
+
+Comparison CompareKeepingPlaceholders(const Document& first, const Document& second, const Options& options,
+                                      std::vector<MatchedPlaceholder>& matched)
+{
+    return CompareAlongKeeping(first, second, options, ComparisonPath::WholeLists, &matched);
+}
+
+Comparison CompareAlongKeeping(const Document& first, const Document& second, const Options& options,
+                               ComparisonPath path, std::vector<MatchedPlaceholder>* matched)
+{
     Comparison comparison;
     std::optional<Failure> failure = Guarded(
         [&]() -> std::optional<Failure>
@@ -199,6 +228,7 @@ Comparison CompareAlong(const Document& first, const Document& second, const Opt
             std::string problem;
             if (!rules.Build(options, problem))
                 return OptionsFailure(problem);
+            rules.KeepMatchedPlaceholders(matched);
             if (InWindows(first, second, options, rules, path))
                 CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
             else

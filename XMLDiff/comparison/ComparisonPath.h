@@ -1,6 +1,9 @@
 #pragma once
 
+#include "placeholders/MatchedPlaceholder.h"
 #include <QelXmlTools/Compare.h>
+
+#include <vector>
 
 namespace qelxml
 {
@@ -19,5 +22,11 @@ enum class ComparisonPath
 
 // Compare along path.
 Comparison CompareAlong(const Document& first, const Document& second, const Options& options, ComparisonPath path);
+// Compare along path, listing in matched (when not null) the placeholders of first that second matched.
+Comparison CompareAlongKeeping(const Document& first, const Document& second, const Options& options,
+                               ComparisonPath path, std::vector<MatchedPlaceholder>* matched);
+// Compare with both documents recorded whole, listing the placeholders of first that second matched.
+Comparison CompareKeepingPlaceholders(const Document& first, const Document& second, const Options& options,
+                                      std::vector<MatchedPlaceholder>& matched);
 
 } // namespace qelxml

@@ -3,17 +3,18 @@
 #include "differences/DifferenceKinds.h"
 #include "string/QELUnicodeString.h"
 
-qelxml::Place PlaceOf(const SAXEvent& event, std::string path)
+qelxml::Place PlaceOf(const SAXEvent& event, NodePath paths)
 {
     qelxml::Place place;
     place.line = static_cast<std::uint32_t>(event.GetLine());
     place.column = static_cast<std::uint32_t>(event.GetColumn());
-    place.path = std::move(path);
+    place.path = std::move(paths.path);
+    place.xpath = std::move(paths.xpath);
     place.node = event.ToString().ToUTF8();
     return place;
 }
 
-qelxml::Difference DifferenceOf(const WalkOutcome& outcome, std::string path1, std::string path2,
+qelxml::Difference DifferenceOf(const WalkOutcome& outcome, NodePath path1, NodePath path2,
                                 const Relaxations& relaxations)
 {
     qelxml::Difference difference;

@@ -1,31 +1,73 @@
 #include "edits/EditPaths.h"
 
 #include "alignment/RuledValues.h"
+#include "alignment/WrittenAttributes.h"
+#include "events/SAXStartElementEvent.h"
+#include "rules/UnorderedKey.h"
 #include "string/QELUnicodeString.h"
 
 namespace
 {
-// The value of the attribute canonically named key among an element's kept attributes, if any.
-bool KeyValue(const DocumentTree& tree, std::int32_t element, const std::u16string& key, std::u16string& value)
-{
-    if (tree.Node(element).Type() != SAXStartElementEventType)
-        return false;
-    for (const KeptAttribute& kept : KeptAttributes(tree, element))
-        if (kept.attribute.name == key)
-        {
-            value.assign(kept.attribute.value);
-            return true;
-        }
-    return false;
-}
+std::string Utf8(std::u16string_view text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
 
-std::string Utf8(const std::u16string& text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
+std::u16string_view View(const QELUnicodeString& text)
+{
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
 
 // A string literal of XPath 1.0, which has no escapes: quoted by whichever quote it lacks.
 std::string Literal(const std::string& value)
 {
     const char quote = value.find('\'') == std::string::npos ? '\'' : '"';
     return quote + value + quote;
+}
+
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+// The predicate term of an attribute part (@name='value'), from the attributes the rules keep.
+bool AttributeTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
+{
+    const TreeNode& node = tree.Node(element);
+    const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+    for (const KeptAttribute& kept : KeptAttributes(tree, element))
+    {
+        const AttributeNames names =
+            NamesOfAttribute(*tree.Names(), start, ElementScope{tree, node.parent, node.position}, kept.attribute.name);
+        if (part.Selects(names.View()))
+        {
+            term = "@" + Utf8(names.qualified) + "=" + Literal(Utf8(kept.attribute.value));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The predicate term of a child element part (name='text'): the first such child's text, white space
+// at its ends left out, as the pairing reads it.
+bool ChildTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
+{
+    for (const std::int32_t child : tree.Children(element))
+    {
+        const TreeNode& node = tree.Node(child);
+        if (node.Type() != SAXStartElementEventType)
+            continue;
+        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
+            continue;
+        std::u16string text;
+        for (const std::int32_t piece : tree.Children(child))
+            if (tree.Node(piece).Type() == SAXCharactersEventType)
+                text += JoinedText(tree, tree.Node(piece));
+        std::size_t from = 0;
+        std::size_t to = text.size();
+        while (from < to && IsSpace(text[from]))
+            ++from;
+        while (to > from && IsSpace(text[to - 1]))
+            --to;
+        term = Utf8(View(start.GetQName())) + "=" + Literal(Utf8(std::u16string_view(text).substr(from, to - from)));
+        return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -81,12 +123,21 @@ std::string EditPaths::KeyedStep(std::int32_t node, std::int32_t rule)
 
 std::string EditPaths::CandidateStep(std::int32_t node, std::int32_t rule)
 {
-    const std::u16string& key = _Tree.Rules()->UnorderedRules()[static_cast<std::size_t>(rule)].key;
-    std::u16string value;
-    if (key.empty() || !KeyValue(_Tree, node, key, value))
+    const UnorderedKey& key = _Tree.Rules()->UnorderedRules()[static_cast<std::size_t>(rule)].key;
+    if (key.Empty() || _Tree.Node(node).Type() != SAXStartElementEventType)
         return std::string();
+    std::string predicate;
+    for (const UnorderedKey::Part& part : key.Parts())
+    {
+        std::string term;
+        const bool found =
+            part.IsAttribute() ? AttributeTerm(_Tree, node, part, term) : ChildTerm(_Tree, node, part, term);
+        if (!found)
+            return std::string();
+        predicate += (predicate.empty() ? "" : " and ") + term;
+    }
     const std::string path = _Places.Of(node).path;
     std::string step = path.substr(path.rfind('/') + 1);
     step.erase(step.rfind('['));
-    return step + "[@" + Utf8(key) + "=" + Literal(Utf8(value)) + "]";
+    return step + "[" + predicate + "]";
 }

@@ -23,15 +23,33 @@ std::uint64_t AttributeNameBook::KeyOf(std::u16string_view uri, std::u16string_v
     return (hash * UnitHash::kSpread) ^ std::hash<std::u16string_view>()(localName);
 }
 
-std::uint32_t AttributeNameBook::PrefixIndex(std::u16string_view prefix)
+std::uint32_t AttributeNameBook::Intern(std::u16string_view text)
 {
-    const auto found = _PrefixIndices.find(std::u16string(prefix));
-    if (found != _PrefixIndices.end())
-        return found->second;
-    const auto index = static_cast<std::uint32_t>(_Prefixes.size());
-    _Prefixes.emplace_back(prefix);
-    _PrefixIndices.emplace(_Prefixes.back(), index);
+    // Attributes side by side mostly share their prefix and URI: the last few strings first.
+    for (const std::uint32_t recent : _Recent)
+        if (recent < _Strings.size() && _Strings[recent] == text)
+            return recent;
+    std::uint32_t index = 0;
+    if (const auto found = _Indices.find(text); found != _Indices.end())
+        index = found->second;
+    else
+    {
+        index = static_cast<std::uint32_t>(_Strings.size());
+        _Strings.emplace_back(text);
+        _Indices.emplace(std::u16string_view(_Strings.back()), index);
+    }
+    _Recent[_NextRecent] = index;
+    _NextRecent = (_NextRecent + 1) % kRecent;
     return index;
+}
+
+void AttributeNameBook::NoteDeclaration(std::u16string_view prefix, std::u16string_view uri)
+{
+    // xmlns:p="" takes a binding back (XML 1.1): it binds nothing.
+    if (uri.empty())
+        return;
+    const std::uint64_t prefixIndex = Intern(prefix);
+    _Declarations.insert(prefixIndex << 32 | Intern(uri));
 }
 
 void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attributes)
@@ -46,24 +64,39 @@ void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attribute
         QELUnicodeString qName;
         QELUnicodeString uri;
         QELUnicodeString localName;
+        QELUnicodeString value;
         if (QELFailed(attributes.GetView(index, view)) || view.QName == nullptr || view.URI == nullptr ||
-            view.LocalName == nullptr)
+            view.LocalName == nullptr || view.Value == nullptr)
         {
             if (QELFailed(attributes.GetQName(index, qName)) || QELFailed(attributes.GetURI(index, uri)) ||
-                QELFailed(attributes.GetLocalName(index, localName)))
+                QELFailed(attributes.GetLocalName(index, localName)) || QELFailed(attributes.GetValue(index, value)))
                 continue;
             view.QName = &qName;
             view.URI = &uri;
             view.LocalName = &localName;
+            view.Value = value.ConvertToUCChar();
+            view.ValueLength = static_cast<std::size_t>(value.GetLengthInChar());
         }
         const std::u16string_view written = View(*view.QName);
         const std::size_t colon = written.find(u':');
-        // Declarations and unprefixed names are known from the canonical string alone.
-        if (colon == std::u16string_view::npos || written.substr(0, 5) == u"xmlns")
+        // Unprefixed names are known from the canonical string alone.
+        if (colon == std::u16string_view::npos)
             continue;
+        if (written.substr(0, colon) == u"xmlns")
+        {
+            NoteDeclaration(written.substr(colon + 1), std::u16string_view(view.Value, view.ValueLength));
+            continue;
+        }
         _Entries.push_back(
-            Entry{position, PrefixIndex(written.substr(0, colon)), KeyOf(View(*view.URI), View(*view.LocalName))});
+            Entry{position, Intern(written.substr(0, colon)), KeyOf(View(*view.URI), View(*view.LocalName))});
     }
+}
+
+const AttributeNameBook::Entry* AttributeNameBook::FirstAt(std::int32_t position) const
+{
+    const auto entry = std::lower_bound(_Entries.begin(), _Entries.end(), position,
+                                        [](const Entry& noted, std::int32_t at) { return noted.position < at; });
+    return _Entries.data() + (entry - _Entries.begin());
 }
 
 std::string AttributeNameBook::QualifiedName(std::int32_t position, std::u16string_view expandedName) const
@@ -73,10 +106,9 @@ std::string AttributeNameBook::QualifiedName(std::int32_t position, std::u16stri
         return std::string();
     const std::u16string_view localName = expandedName.substr(close + 1);
     const std::uint64_t key = KeyOf(expandedName.substr(1, close - 1), localName);
-    auto entry = std::lower_bound(_Entries.begin(), _Entries.end(), position,
-                                  [](const Entry& noted, std::int32_t at) { return noted.position < at; });
-    for (; entry != _Entries.end() && entry->position == position; ++entry)
+    const Entry* const end = _Entries.data() + _Entries.size();
+    for (const Entry* entry = FirstAt(position); entry != end && entry->position == position; ++entry)
         if (entry->key == key)
-            return Utf8(_Prefixes[entry->prefix]) + ":" + Utf8(localName);
+            return Utf8(_Strings[entry->prefix]) + ":" + Utf8(localName);
     return std::string();
 }

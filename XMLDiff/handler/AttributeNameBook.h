@@ -4,25 +4,35 @@
 #include "string/QELUnicodeString.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-// The prefixes, as written, of the prefixed attributes of a document's start tags, which the canonical
-// strings do not keep when names compare by namespace URI: {uri}local="value" does not say that it was
-// written p:local. Kept only for comparisons that name every differing attribute; the recorder notes a
-// start tag's attributes right after appending its record. Sixteen bytes per prefixed attribute, each
-// distinct prefix kept once.
+// What the canonical strings of a document's start tags do not keep when names compare by namespace
+// URI: the prefixes, as written, of the prefixed attributes ({uri}local="value" does not say that it
+// was written p:local), and every prefix the document declares, with its URIs. Kept only for
+// comparisons that name every differing attribute; the recorder notes a start tag's attributes right
+// after appending its record. Sixteen bytes per prefixed attribute, each distinct prefix and URI kept
+// once.
 class AttributeNameBook
 {
 public:
-    // Notes the prefixed attributes of the start tag recorded at a 1-based list position; positions
-    // come in increasing order.
+    // Notes the prefixed attributes and declarations of the start tag recorded at a 1-based list
+    // position; positions come in increasing order.
     void Note(std::int32_t position, QELISAXAttributes& attributes);
     // The qualified name of the attribute written {uri}local in the canonical string of the start
     // tag at position; empty when none was noted.
     std::string QualifiedName(std::int32_t position, std::u16string_view expandedName) const;
+    // Calls declare(prefix, uri) for each distinct prefixed declaration of the document.
+    template <typename Declare>
+    void ForEachDeclaration(Declare&& declare) const
+    {
+        for (const std::uint64_t pair : _Declarations)
+            declare(std::u16string_view(_Strings[pair >> 32]), std::u16string_view(_Strings[pair & 0xFFFFFFFFu]));
+    }
 
     // The key an attribute is noted by: a hash of its namespace URI and local name.
     static std::uint64_t KeyOf(std::u16string_view uri, std::u16string_view localName) noexcept;
@@ -34,9 +44,19 @@ private:
         std::uint32_t prefix;
         std::uint64_t key;
     };
-    std::uint32_t PrefixIndex(std::u16string_view prefix);
+    // The entries of the start tag at position.
+    const Entry* FirstAt(std::int32_t position) const;
+    std::uint32_t Intern(std::u16string_view text);
+    void NoteDeclaration(std::u16string_view prefix, std::u16string_view uri);
 
     std::vector<Entry> _Entries;
-    std::vector<std::u16string> _Prefixes;
-    std::unordered_map<std::u16string, std::uint32_t> _PrefixIndices;
+    // Prefixes and URIs, each kept once; a deque, so that the views of _Indices stay valid.
+    std::deque<std::u16string> _Strings;
+    std::unordered_map<std::u16string_view, std::uint32_t> _Indices;
+    // The strings interned last, tried before the index.
+    static constexpr std::size_t kRecent = 4;
+    std::uint32_t _Recent[kRecent] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX};
+    std::size_t _NextRecent = 0;
+    // Pairs of string indices: prefix in the high half, URI in the low.
+    std::unordered_set<std::uint64_t> _Declarations;
 };

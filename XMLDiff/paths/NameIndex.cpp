@@ -7,7 +7,13 @@ void NameIndex::Clear() noexcept
     _Units.clear();
     _Entries.clear();
     _Index.clear();
+    if (!_Splits.empty())
+    {
+        _Splits.clear();
+        _SplitTotals.clear();
+    }
     _Last = kNone;
+    _LastURI = 0;
 }
 
 inline std::uint64_t NameIndex::Signature(std::u16string_view name) noexcept
@@ -27,19 +33,68 @@ inline bool NameIndex::Matches(std::uint32_t entry, std::u16string_view name, st
     return _Entries[entry].signature == signature && NameOf(_Entries[entry]) == name;
 }
 
-std::uint32_t NameIndex::Add(std::u16string_view name)
+std::uint32_t NameIndex::Add(std::u16string_view name, std::uint32_t uri)
 {
     const std::uint64_t signature = Signature(name);
     // A run of siblings of one name, and each level of deep nesting, need no search.
     if (_Last == kNone || !Matches(_Last, name, signature))
+    {
         _Last = _Index.empty() ? Scan(name, signature) : Look(name, signature);
+        if (_Entries[_Last].count == 0)
+            _Entries[_Last].uri = uri;
+    }
+    _LastURI = uri;
+    if (_Entries[_Last].uri != uri)
+        AddSplit(_Last, uri);
     return ++_Entries[_Last].count;
 }
 
-void NameIndex::AddNew(std::u16string_view name, std::uint32_t count)
+void NameIndex::AddNew(std::u16string_view name, std::uint32_t uri, std::uint32_t count)
 {
     _Last = Scan(name, Signature(name));
     _Entries[_Last].count = count;
+    _Entries[_Last].uri = uri;
+    _LastURI = uri;
+}
+
+inline std::uint64_t NameIndex::SplitKey(std::uint32_t entry, std::uint32_t uri) noexcept
+{
+    return std::uint64_t(entry) << 32 | uri;
+}
+
+void NameIndex::AddSplit(std::uint32_t entry, std::uint32_t uri)
+{
+    ++_Splits[SplitKey(entry, uri)];
+    ++_SplitTotals[entry];
+}
+
+std::uint32_t NameIndex::CountIn(std::uint32_t entry, std::uint32_t uri) const
+{
+    if (_Splits.empty())
+        return _Entries[entry].uri == uri ? _Entries[entry].count : 0;
+    // The first URI's count is what the others leave of the name's.
+    if (_Entries[entry].uri == uri)
+    {
+        const auto others = _SplitTotals.find(entry);
+        return _Entries[entry].count - (others == _SplitTotals.end() ? 0 : others->second);
+    }
+    const auto split = _Splits.find(SplitKey(entry, uri));
+    return split == _Splits.end() ? 0 : split->second;
+}
+
+std::uint32_t NameIndex::LastCountInItsNamespace() const { return _Last == kNone ? 0 : CountIn(_Last, _LastURI); }
+
+std::uint32_t NameIndex::CountOfExpandedName(std::uint32_t uri, std::u16string_view local) const
+{
+    std::uint32_t count = 0;
+    for (std::uint32_t entry = 0; entry < _Entries.size(); ++entry)
+    {
+        const std::u16string_view name = NameOf(_Entries[entry]);
+        const std::size_t colon = name.find(u':');
+        if ((colon == std::u16string_view::npos ? name : name.substr(colon + 1)) == local)
+            count += CountIn(entry, uri);
+    }
+    return count;
 }
 
 std::u16string_view NameIndex::LastName() const noexcept
@@ -81,7 +136,7 @@ std::uint32_t NameIndex::Look(std::u16string_view name, std::uint64_t signature)
 
 std::uint32_t NameIndex::Append(std::u16string_view name, std::uint64_t signature, std::size_t hash)
 {
-    _Entries.push_back(Entry{_Units.size(), signature, hash, 0});
+    _Entries.push_back(Entry{_Units.size(), signature, hash, 0, 0});
     _Units.append(name);
     return static_cast<std::uint32_t>(_Entries.size() - 1);
 }

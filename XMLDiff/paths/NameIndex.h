@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Counts how often each name occurs among the children of one parent, with copies of the names,
-// and remembers the name counted last. Clear keeps the memory, so an index reused parent after
+// and remembers the name counted last; and, for steps by namespace, how often in each namespace URI
+// (numbered by NamespaceIds). A name keeps the URI it came with first; only a name that comes in a
+// second URI among the same siblings, which is rare, has counts per URI beside its own. Clear keeps the memory, so an index reused parent after
 // parent allocates nothing once it has seen its widest one. A few names are found by a scan that
 // compares lengths and end units before any content; past kScanned names a hash index takes
 // over, so that a parent of very many distinct child names costs one hash per child, not a scan.
@@ -16,13 +19,21 @@ class NameIndex
 public:
     // Forgets every name, keeping the room they took.
     void Clear() noexcept;
-    // Counts one more occurrence of name and returns its count.
-    std::uint32_t Add(std::u16string_view name);
-    // Counts count occurrences of a name not counted yet.
-    void AddNew(std::u16string_view name, std::uint32_t count);
-    // The name counted last and its count (empty and 0 before the first).
+    // Counts one more occurrence of name, in the namespace numbered uri, and returns the count of
+    // name, whatever its namespace.
+    std::uint32_t Add(std::u16string_view name, std::uint32_t uri);
+    // Counts count occurrences of a name, in the namespace numbered uri, not counted yet.
+    void AddNew(std::u16string_view name, std::uint32_t uri, std::uint32_t count);
+    // The name counted last, the number of its URI that time, and the count of the name (empty, 0
+    // and 0 before the first).
     std::u16string_view LastName() const noexcept;
+    std::uint32_t LastURI() const noexcept { return _LastURI; }
     std::uint32_t LastCount() const noexcept;
+    // The count of the name counted last in the URI it came with last.
+    std::uint32_t LastCountInItsNamespace() const;
+    // The number of names counted whose local name (after any prefix) is local, in the namespace
+    // numbered uri, by a scan.
+    std::uint32_t CountOfExpandedName(std::uint32_t uri, std::u16string_view local) const;
 
 private:
     // The most names found by scanning.
@@ -37,6 +48,8 @@ private:
         // Set once the index holds the entry.
         std::size_t hash;
         std::uint32_t count;
+        // The number of the URI the name came with first.
+        std::uint32_t uri;
     };
 
     static std::uint64_t Signature(std::u16string_view name) noexcept;
@@ -46,6 +59,11 @@ private:
     std::uint32_t Scan(std::u16string_view name, std::uint64_t signature);
     std::uint32_t Look(std::u16string_view name, std::uint64_t signature);
     std::uint32_t Append(std::u16string_view name, std::uint64_t signature, std::size_t hash);
+    // Counts one occurrence of entry's name in uri, not its first URI.
+    void AddSplit(std::uint32_t entry, std::uint32_t uri);
+    static std::uint64_t SplitKey(std::uint32_t entry, std::uint32_t uri) noexcept;
+    // The count of entry's name in the namespace numbered uri.
+    std::uint32_t CountIn(std::uint32_t entry, std::uint32_t uri) const;
     // Builds the index anew with room for twice the entries, keeping their hashes.
     void Reindex();
     void Place(std::uint32_t entry) noexcept;
@@ -56,4 +74,8 @@ private:
     // Empty while the entries are few enough to scan.
     std::vector<std::uint32_t> _Index;
     std::uint32_t _Last = kNone;
+    std::uint32_t _LastURI = 0;
+    // The counts of names in URIs other than their first, by SplitKey, and their sums by entry.
+    std::unordered_map<std::uint64_t, std::uint32_t> _Splits;
+    std::unordered_map<std::uint32_t, std::uint32_t> _SplitTotals;
 };

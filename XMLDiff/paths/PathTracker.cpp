@@ -1,5 +1,8 @@
 #include "paths/PathTracker.h"
 
+#include "paths/XPathSteps.h"
+#include "string/QELUnicodeString.h"
+
 PathTracker::PathTracker() : _Frames(1) {}
 
 void PathTracker::Open()
@@ -27,7 +30,7 @@ void PathTracker::Take(const SAXEvent& event)
         Close();
         return;
     }
-    const std::uint32_t position = _Frames[_Depth].Take(event);
+    const std::uint32_t position = _Frames[_Depth].Take(event, _Namespaces);
     if (type == SAXStartElementEventType)
     {
         Open();
@@ -37,37 +40,39 @@ void PathTracker::Take(const SAXEvent& event)
     _LeafPosition = position;
 }
 
-std::string PathTracker::ParentPath() const
+void PathTracker::AppendElementSteps(NodePath& paths, const SiblingCounter& counter) const
 {
-    std::string path;
-    for (std::size_t level = 0; level < _Depth; ++level)
-    {
-        const SiblingCounter& counter = _Frames[level];
-        path += '/';
-        path += Step(StepName(SAXStartElementEventType, counter.LastElementName()), counter.LastElementPosition());
-    }
-    return path;
+    const QELUnicodeString& uri = _Namespaces.URIOf(counter.LastElementURI());
+    paths.path += '/';
+    paths.path += Step(StepName(SAXStartElementEventType, counter.LastElementName()), counter.LastElementPosition());
+    paths.xpath += '/';
+    paths.xpath += ElementXPathStep(std::u16string_view(uri.ConvertToUCChar(), std::size_t(uri.GetLengthInChar())),
+                                    LocalPart(counter.LastElementName()), counter.LastElementPositionByNamespace());
 }
 
-std::string PathTracker::Path() const
+NodePath PathTracker::Paths() const
 {
-    std::string path = ParentPath();
+    NodePath paths;
+    for (std::size_t level = 0; level < _Depth; ++level)
+        AppendElementSteps(paths, _Frames[level]);
     const SiblingCounter& counter = _Frames[_Depth];
+    std::string leaf;
     switch (_Leaf)
     {
     case kNoLeaf: break;
-    case SAXEndElementEventType:
-        path += '/';
-        path += Step(StepName(SAXStartElementEventType, counter.LastElementName()), counter.LastElementPosition());
-        break;
+    case SAXEndElementEventType: AppendElementSteps(paths, counter); break;
     case SAXProcessingInstructionEventType:
-        path += '/';
-        path += Step(StepName(SAXProcessingInstructionEventType, counter.LastInstructionTarget()), _LeafPosition);
+        leaf = Step(StepName(SAXProcessingInstructionEventType, counter.LastInstructionTarget()), _LeafPosition);
         break;
-    default:
-        path += '/';
-        path += Step(StepName(static_cast<SAXEventType>(_Leaf), std::u16string_view()), _LeafPosition);
-        break;
+    default: leaf = Step(StepName(static_cast<SAXEventType>(_Leaf), std::u16string_view()), _LeafPosition); break;
     }
-    return path.empty() ? "/" : path;
+    // Text, comments and instructions have no namespace: both paths name them alike.
+    if (!leaf.empty())
+    {
+        paths.path += '/' + leaf;
+        paths.xpath += '/' + leaf;
+    }
+    if (paths.path.empty())
+        paths.path = paths.xpath = "/";
+    return paths;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/SAXEvent.h"
+#include "paths/NodePath.h"
 #include "paths/SiblingCounter.h"
 
 #include <cstddef>
@@ -21,11 +22,9 @@ public:
 
     // Takes the next record of the document.
     void Take(const SAXEvent& event);
-    // The path of the node of the last record taken: an end tag names its element, a CDATA
+    // The paths of the node of the last record taken: an end tag names its element, a CDATA
     // mark the text it stands in.
-    std::string Path() const;
-    // The path of the element that holds the last record's node ("" at the top level).
-    std::string ParentPath() const;
+    NodePath Paths() const;
 
 private:
     // What the last node below the innermost open element is: None, the element just closed
@@ -34,11 +33,14 @@ private:
 
     void Open();
     void Close();
+    // Appends the step of the element that counter took last to both paths.
+    void AppendElementSteps(NodePath& paths, const SiblingCounter& counter) const;
 
     // One counter per open element, and _Frames[0] for the document. The child element counted
     // last is what names an open element, so an element's own name lies in its parent's counter.
     // Counters above _Depth keep their memory for the next element there.
     std::vector<SiblingCounter> _Frames;
+    NamespaceIds _Namespaces;
     std::size_t _Depth = 0;
     int _Leaf = kNoLeaf;
     // The leaf's position among its siblings.

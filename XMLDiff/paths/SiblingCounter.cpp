@@ -2,6 +2,7 @@
 
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"
+#include "paths/XPathSteps.h"
 #include "string/QELUnicodeString.h"
 
 namespace
@@ -31,13 +32,16 @@ NameCounts& SiblingCounter::Instructions()
     return *_Instructions;
 }
 
-std::uint32_t SiblingCounter::Take(const SAXEvent& record)
+std::uint32_t SiblingCounter::Take(const SAXEvent& record, NamespaceIds& ids)
 {
     switch (record.GetType())
     {
     case SAXStartElementEventType:
         _InText = false;
-        return _Elements.Add(View(static_cast<const SAXStartElementEvent&>(record).GetQName()));
+        {
+            const auto& start = static_cast<const SAXStartElementEvent&>(record);
+            return _Elements.AddElement(start.GetQName(), start.GetURI(), ids);
+        }
     case SAXCharactersEventType:
         if (!_InText)
             ++_Texts;
@@ -54,6 +58,11 @@ std::uint32_t SiblingCounter::Take(const SAXEvent& record)
     case SAXEndElementEventType: break;
     }
     return 0;
+}
+
+std::uint32_t SiblingCounter::LastElementPositionByNamespace() const
+{
+    return _Elements.CountOfExpandedName(_Elements.LastURI(), LocalPart(_Elements.LastName()));
 }
 
 std::u16string_view SiblingCounter::LastInstructionTarget() const noexcept

@@ -7,13 +7,12 @@ namespace
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Characters that end a name: the pattern's own punctuation and white space.
-bool EndsName(char c)
+// Bytes that may follow a step: the pattern's own punctuation and white space. Any other is syntax
+// of XPath that patterns do not have (a union, a function, an axis).
+bool IsPatternPunctuation(char c)
 {
     return c == '/' || c == '[' || c == ']' || c == '@' || c == '=' || c == '\'' || c == '"' || c == '*' || IsSpace(c);
 }
-
-bool IsDeclaration(std::u16string_view name) { return name == u"xmlns" || name.rfind(u"xmlns:", 0) == 0; }
 
 // The pattern's UTF-8 text as the UTF-16 units that names are compared in.
 std::u16string Utf16Of(std::string_view utf8)
@@ -50,6 +49,8 @@ public:
                 return false;
             if (AtEnd())
                 return true;
+            if (!IsPatternPunctuation(_Text[_At]))
+                return Fail("'" + std::string(1, _Text[_At]) + "' is not part of the pattern language");
             if (_Pattern._AttributeStep)
                 return Fail("an attribute step must be the last step");
             if (Take("//"))
@@ -81,31 +82,13 @@ private:
         return false;
     }
 
-    // A qualified name, or '*' (name then empty) when star is allowed.
-    bool ParseName(std::u16string& name, bool star)
+    // A name test, or '*' when star is allowed.
+    bool ParseName(NameTest& name, bool star)
     {
-        if (star && Take("*"))
-        {
-            name.clear();
+        std::string why;
+        if (NameTest::Read(_Text, _At, star, name, why))
             return true;
-        }
-        const std::size_t start = _At;
-        while (!AtEnd() && !EndsName(_Text[_At]))
-            ++_At;
-        if (_At == start)
-        {
-            _At = start;
-            return Fail(star ? "expected a name or '*'" : "expected a name");
-        }
-        const std::string_view written = _Text.substr(start, _At - start);
-        const char first = written.front();
-        if ((first >= '0' && first <= '9') || first == '-' || first == '.' || first == ':' || written.back() == ':')
-        {
-            _At = start;
-            return Fail("'" + std::string(written) + "' is not a name");
-        }
-        name = Utf16Of(written);
-        return true;
+        return Fail(why);
     }
 
     bool ParseStep(bool descendant)
@@ -138,8 +121,15 @@ private:
         SkipSpace();
         if (!Take("@"))
             return Fail("expected '@' in the predicate");
-        if (!ParseName(step.predicateName, false))
+        const std::size_t nameAt = _At;
+        if (!ParseName(step.predicateName, true))
             return false;
+        if (step.predicateName.What() == NameTest::Kind::Anything)
+        {
+            _At = nameAt;
+            return Fail("expected a name");
+        }
+        step.predicate = true;
         SkipSpace();
         if (!Take("="))
             return Fail("expected '=' in the predicate");
@@ -171,11 +161,19 @@ bool Pattern::Parse(std::string_view text, Pattern& pattern, std::string& error)
     return Parser(text, pattern, error).Parse();
 }
 
+bool Pattern::Bind(const NamespaceBindings& bindings, std::string& error)
+{
+    for (Step& step : _Steps)
+        if (!step.name.Bind(bindings, error) || (step.predicate && !step.predicateName.Bind(bindings, error)))
+            return false;
+    return !_AttributeStep || _AttributeName.Bind(bindings, error);
+}
+
 bool Pattern::StepMatches(const Step& step, const PatternElement& element) const
 {
-    if (!step.name.empty() && step.name != element.Name())
+    if (step.name.What() != NameTest::Kind::Anything && !step.name.Matches(element.Name()))
         return false;
-    return step.predicateName.empty() || element.HasAttribute(step.predicateName, step.predicateValue);
+    return !step.predicate || element.HasAttribute(step.predicateName, step.predicateValue);
 }
 
 PatternState Pattern::Enter(const PatternState& parent, const PatternElement& element, bool isRoot) const
@@ -209,12 +207,14 @@ bool Pattern::MatchesElement(const PatternState& state) const
     return !_AttributeStep && (state.here & LastStepBit()) != 0;
 }
 
-bool Pattern::MatchesAttribute(const PatternState& state, std::u16string_view name) const
+bool Pattern::MatchesAttribute(const PatternState& state, const PatternName& name) const
 {
     if (!_AttributeStep)
         return false;
-    // '@*' selects attributes, as in XPath, not namespace declarations.
-    if (_AttributeName.empty() ? IsDeclaration(name) : _AttributeName != name)
+    // Declarations are no attributes in XPath: only their written names select them, not '@*'.
+    if (IsNamespaceDeclarationName(name.qualified) && _AttributeName.What() != NameTest::Kind::Written)
+        return false;
+    if (!_AttributeName.Matches(name))
         return false;
     if (_Steps.empty())
         return true;

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "rules/NameTest.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// An element as a pattern sees it: its qualified name and its attributes, as UTF-16 units.
+class NamespaceBindings;
+
+// An element as a pattern sees it: its name and its attributes, as UTF-16 units.
 class PatternElement
 {
 public:
     virtual ~PatternElement() = default;
-    virtual std::u16string_view Name() const = 0;
-    // True when the element has the attribute name (qualified) with exactly value.
-    virtual bool HasAttribute(std::u16string_view name, std::u16string_view value) const = 0;
+    virtual PatternName Name() const = 0;
+    // True when an attribute whose name passes test has exactly value.
+    virtual bool HasAttribute(const NameTest& test, std::u16string_view value) const = 0;
 };
 
 // Where a pattern stands at one element of a walk: which of its steps match a path ending at the
@@ -25,9 +29,9 @@ struct PatternState
 };
 
 // A path pattern: steps separated by '/' (child) or '//' (descendant), anchored at the root when
-// it starts with '/', else matching at any depth; a step is a qualified name or '*', or, as the
-// last step, '@name' or '@*'; an element step may carry one predicate [@name='value'].
-// Examples: //@timestamp, /report/generated, item[@type='volatile'].
+// it starts with '/', else matching at any depth; a step is a name test (p:item, {uri}item,
+// *:item) or '*', or, as the last step, '@' and a name test or '@*'; an element step may carry one
+// predicate [@name='value']. Examples: //@timestamp, /report/generated, item[@type='volatile'].
 class Pattern
 {
 public:
@@ -36,13 +40,15 @@ public:
 
     // Parses text; on failure fills error with what breaks where ("expected a name at column 8").
     static bool Parse(std::string_view text, Pattern& pattern, std::string& error);
+    // Makes the written names stand for namespaces, for names that compare by namespace URI.
+    bool Bind(const NamespaceBindings& bindings, std::string& error);
 
     // The state at element, whose parent's state is parent (the root's parent: a default state).
     PatternState Enter(const PatternState& parent, const PatternElement& element, bool isRoot) const;
     // True when the pattern selects the element whose state is state.
     bool MatchesElement(const PatternState& state) const;
     // True when the pattern selects the attribute name of the element whose state is state.
-    bool MatchesAttribute(const PatternState& state, std::u16string_view name) const;
+    bool MatchesAttribute(const PatternState& state, const PatternName& name) const;
 
     // True when the pattern ends in an attribute step.
     bool SelectsAttributes() const noexcept { return _AttributeStep; }
@@ -54,10 +60,10 @@ private:
     {
         // True when any number of elements may stand between this step and the one before.
         bool descendant = false;
-        // A name, or empty for '*'.
-        std::u16string name;
-        // The predicate's attribute name (empty: no predicate) and value.
-        std::u16string predicateName;
+        NameTest name;
+        // The predicate's attribute name and value, when there is a predicate.
+        bool predicate = false;
+        NameTest predicateName;
         std::u16string predicateValue;
     };
 
@@ -71,6 +77,5 @@ private:
     bool _Anchored = false;
     bool _AttributeStep = false;
     bool _AttributeDescendant = false;
-    // The attribute step's name, or empty for '@*'.
-    std::u16string _AttributeName;
+    NameTest _AttributeName;
 };

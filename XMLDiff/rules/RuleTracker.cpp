@@ -46,7 +46,7 @@ void RuleTracker::Leave() noexcept
     _States.resize(_States.size() - PatternCount());
 }
 
-bool RuleTracker::AttributeIgnored(std::u16string_view name) const
+bool RuleTracker::AttributeIgnored(const PatternName& name) const
 {
     if (_Depth == 0)
         return false;

@@ -29,7 +29,7 @@ public:
     // Leaves the innermost open element.
     void Leave() noexcept;
     // True when an ignore rule selects the attribute name of the innermost open element.
-    bool AttributeIgnored(std::u16string_view name) const;
+    bool AttributeIgnored(const PatternName& name) const;
 
 private:
     std::size_t PatternCount() const noexcept;

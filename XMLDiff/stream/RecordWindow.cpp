@@ -54,10 +54,10 @@ void RecordWindow::Widen() noexcept
     _Cursor = EventCursor(_Records.data(), _Visible, _Relaxations);
 }
 
-std::string RecordWindow::PathOf(int position)
+NodePath RecordWindow::PathOf(int position)
 {
     for (int index = 0; index < position && index < static_cast<int>(_Records.size()); ++index)
         if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
             _Tracker.Take(*record);
-    return _Tracker.Path();
+    return _Tracker.Paths();
 }

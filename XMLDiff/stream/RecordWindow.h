@@ -44,7 +44,7 @@ public:
     // The position after the last Find.
     int Position() const noexcept { return _Position; }
     // The path of the record at a position the walk has reached; called once, at the end.
-    std::string PathOf(int position);
+    NodePath PathOf(int position);
 
 private:
     // Find once the window as it stands holds no more: takes batches until the cursor finds

@@ -25,8 +25,8 @@ HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const Relaxations& rel
     const HRESULT status = WindowedWalk(window1, window2, relaxations).Run(outcome);
     if (QELSucceeded(status) && outcome.end != WalkOutcome::End::Same)
     {
-        std::string path1 = outcome.event1 != nullptr ? window1.PathOf(outcome.position1) : std::string();
-        std::string path2 = outcome.event2 != nullptr ? window2.PathOf(outcome.position2) : std::string();
+        NodePath path1 = outcome.event1 != nullptr ? window1.PathOf(outcome.position1) : NodePath();
+        NodePath path2 = outcome.event2 != nullptr ? window2.PathOf(outcome.position2) : NodePath();
         difference = DifferenceOf(outcome, std::move(path1), std::move(path2), relaxations);
     }
     return status;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,14 +81,19 @@ struct Options
     // does), so that ClassicReport() gives the first difference found that way. Paths still count
     // every node as written. A pattern has steps separated by '/' (child) or '//' (descendant), is
     // anchored at the root when it starts with '/', and otherwise matches at any depth; a step is a
-    // qualified name or '*', or, as the last step, '@name' or '@*'; an element step may carry one
-    // predicate [@name='value']. A malformed pattern makes the comparison fail, naming the pattern.
+    // name or '*', or, as the last step, '@name' or '@*'; an element step may carry one predicate
+    // [@name='value']. A name is a qualified name (p:item: as written, or by namespace, see
+    // namespaces), {uri}item (that namespace, whatever the prefix) or *:item (any namespace or
+    // none). A malformed pattern makes the comparison fail, naming the pattern.
 
     // Elements matching one of these patterns are left out of both documents with their subtrees; an
     // attribute pattern (//@timestamp) leaves those attributes out.
     std::vector<std::string> ignore;
-    // The children of elements matching pattern pair regardless of their order: by name and the value
-    // of the attribute key when key is set, else by name and equal content; the rest by name in order.
+    // The children of elements matching pattern pair regardless of their order: by name and their key
+    // when key is set, else by name and equal content; the rest by name in order. A key is one part
+    // or several joined by '+', each an attribute ('@id') or a child element whose text, white space
+    // at its ends left out, is the value ('artifactId'), in any name form of patterns:
+    // "groupId+artifactId", "@ns+@id". A child that lacks a part pairs as children without a key do.
     struct Unordered
     {
         std::string pattern;
@@ -103,6 +109,19 @@ struct Options
     // the tolerance taken as the shortest decimal that reads back as this double (0.01 as 0.01). A
     // value beyond a double's range (1e999, 1e-999) is compared as text.
     std::optional<double> numericTolerance;
+    // The namespaces that the prefixes of patterns and keys stand for when names compare by
+    // namespace URI (ignorePrefix), by prefix; a prefix not given here stands for the URI that the
+    // first document declares it with (the comparison fails when it declares it with two, or not
+    // at all). Without ignorePrefix a prefixed name matches as written and these do not count.
+    std::map<std::string, std::string> namespaces;
+    // Values of the first document (the expected one) may be placeholders, each a whole text or
+    // attribute value with white space around it allowed: ${qel.ignore} (text: any text or none; an
+    // attribute: any value, the attribute still present; an element's only content: any content),
+    // ${qel.number} (a decimal number), ${qel.datetime} (an xsd:dateTime) and ${qel.matches(RE)}
+    // (the whole value matches RE, in RE2's syntax: no backreferences or lookaround). "$${qel." is a
+    // literal "${qel."; any other "${qel." fails the comparison as an error of document 1. Like the
+    // rules, placeholders make the comparison align the two trees.
+    bool placeholders = false;
 };
 
 // The outcome of a comparison.
@@ -125,7 +144,10 @@ enum class DifferenceKind
     Comment,
     ProcessingInstruction,
     NodeKind,
-    Name
+    Name,
+    // A subtree on one side only in each document, equal under the options: first is where it was,
+    // second where it went.
+    Moved
 };
 
 // The name of a kind as JSON output writes it: "only-in-first", "attribute-value", ...
@@ -137,8 +159,15 @@ struct Place
     // Where the parser reported the node, as in the classic report.
     std::uint32_t line = 0;
     std::uint32_t column = 0;
-    // An absolute XPath location path with a position on every step: /order[1]/item[2].
+    // An absolute XPath location path with a position on every step, names as written:
+    // /order[1]/item[2], /o:order[1]/o:item[2]/@o:sku.
     std::string path;
+    // The same node's location path for any XPath 1.0 processor with no namespace bindings: a name in
+    // a namespace by its local name and URI, positions among the siblings of that expanded name
+    // (/*[local-name()='order' and namespace-uri()='urn:o'][1]/item[2]); a namespace declaration has
+    // its element's. An attribute whose prefix nothing recorded binds (declarations left out, names
+    // as written) is selected by its name as written: @*[name()='p:id'].
+    std::string xpath;
     // The node's text form as the classic report prints it, unescaped: <item sku="1">, "text", ...
     std::string node;
 };

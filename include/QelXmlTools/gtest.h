@@ -10,16 +10,23 @@
 // size instead of the whole string; the failure lists at most 20 differences, one line each, in the
 // test's words ("missing in actual", "text differs", ...) with both places (line, column, path) and both
 // nodes, escaped and cut to a window around where they differ, so that the message stays short
-// whatever the documents' size. Header only: include it in test code that links GoogleMock and
-// QelXmlTools.
+// whatever the documents' size. Values of the expected document may be placeholders (${qel.ignore},
+// ${qel.number}, ...: see Options::placeholders). With QEL_UPDATE_GOLDEN=1 in the environment, a golden
+// file that differs from the actual document is rewritten with it (its placeholders kept) and the
+// expectation passes, with a note on standard error naming the file. Header only: include it in test
+// code that links GoogleMock and QelXmlTools.
 
 #include <QelXmlTools/Compare.h>
+#include <QelXmlTools/Golden.h>
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -80,6 +87,7 @@ inline const char* TestWords(DifferenceKind kind)
     case DifferenceKind::ProcessingInstruction: return "processing instruction differs";
     case DifferenceKind::NodeKind: return "node kind differs";
     case DifferenceKind::Name: return "name differs";
+    case DifferenceKind::Moved: return "moved in actual";
     }
     return "differs";
 }
@@ -155,19 +163,30 @@ public:
     static ExpectedXml Text(std::string text)
     {
         const std::size_t size = text.size();
+        const bool placeholders = HoldsPlaceholders(text);
         return ExpectedXml(Document::Bytes(std::move(text), "expected"), std::string(),
-                           "the expected document of " + std::to_string(size) + " bytes");
+                           "the expected document of " + std::to_string(size) + " bytes", placeholders);
     }
     static ExpectedXml File(std::string path)
     {
         std::string described = "the document in " + path;
-        return ExpectedXml(Document::File(path), path, std::move(described));
+        std::ifstream golden(path, std::ios::binary);
+        const bool placeholders =
+            HoldsPlaceholders(std::string(std::istreambuf_iterator<char>(golden), std::istreambuf_iterator<char>()));
+        return ExpectedXml(Document::File(path), path, std::move(described), placeholders);
     }
 
     // The one place where the expected document is read and compared with the actual one.
     Comparison CompareWith(const XmlText& actual, const Options& options) const
     {
-        return Compare(_Document, Document::Bytes(actual.Text(), "actual"), options);
+        return Compare(_Document, Document::Bytes(actual.Text(), "actual"), WithPlaceholders(options));
+    }
+    // The options as the expected document is read: with placeholders when it holds any, so that a
+    // document without them compares exactly as the options say.
+    Options WithPlaceholders(Options options) const
+    {
+        options.placeholders = options.placeholders || _Placeholders;
+        return options;
     }
     // "expected 2:4" for a string, "expected golden/order.xml:2:4" for a file.
     std::string PlacePrefix() const { return _Path.empty() ? "expected " : "expected " + _Path + ':'; }
@@ -175,15 +194,26 @@ public:
     const std::string& Described() const noexcept { return _Described; }
 
 private:
-    ExpectedXml(Document document, std::string path, std::string described)
-        : _Document(std::move(document)), _Path(std::move(path)), _Described(std::move(described))
+    ExpectedXml(Document document, std::string path, std::string described, bool placeholders)
+        : _Document(std::move(document)), _Path(std::move(path)), _Described(std::move(described)),
+          _Placeholders(placeholders)
     {
     }
+    // Placeholders are looked for in the bytes: an expected document in UTF-16 is read without them.
+    static bool HoldsPlaceholders(const std::string& bytes) { return bytes.find("${qel.") != std::string::npos; }
 
     Document _Document;
     std::string _Path;
     std::string _Described;
+    bool _Placeholders = false;
 };
+
+// True when golden files are to be rewritten from the actual documents (QEL_UPDATE_GOLDEN=1).
+inline bool UpdatingGoldenFiles()
+{
+    const char* update = std::getenv("QEL_UPDATE_GOLDEN");
+    return update != nullptr && std::string(update) == "1";
+}
 
 inline void DescribePlace(std::ostream& out, const std::string& prefix, const std::optional<Place>& place,
                           std::size_t parting)
@@ -256,6 +286,19 @@ public:
         const Comparison comparison = _Expected.CompareWith(actual, _Options);
         if (comparison.verdict == Verdict::Equivalent)
             return true;
+        if (!_Expected.Path().empty() && UpdatingGoldenFiles())
+        {
+            const GoldenUpdate update =
+                UpdateGoldenFile(_Expected.Path(), actual.Text(), "actual", _Expected.WithPlaceholders(_Options));
+            if (update.written)
+            {
+                std::fprintf(stderr, "note: updated the golden file %s (QEL_UPDATE_GOLDEN=1)\n",
+                             _Expected.Path().c_str());
+                return true;
+            }
+            if (!update.problem.empty() && listener != nullptr)
+                *listener << "cannot update " << _Expected.Path() << ": " << update.problem << "\n";
+        }
         if (listener == nullptr)
             return false;
         if (comparison.failure)
@@ -285,7 +328,7 @@ inline ::testing::Matcher<const XmlText&> IsEquivalentXml(std::string expected,
 }
 
 // Matches an XML document equivalent to the golden file at path under options; the message gives the
-// file's lines.
+// file's lines. With QEL_UPDATE_GOLDEN=1 a differing (or missing) golden file is rewritten and matches.
 inline ::testing::Matcher<const XmlText&> IsEquivalentXmlFile(std::string path,
                                                               const Options& options = AllDifferences())
 {

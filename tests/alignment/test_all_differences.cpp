@@ -312,4 +312,155 @@ TEST(EveryDifferencePaths, SelectTheirNodesInAnXPathTool)
     EXPECT_GT(checked, 30);
 }
 
+// Documents where names and namespaces part: default namespaces, a prefix rebound further down, one
+// URI under two prefixes, same-named siblings in different namespaces, attributes in a namespace.
+const ListCase kNamespaceCases[] = {
+    {"DefaultNamespace",
+     "<svg xmlns='http://www.w3.org/2000/svg'><g/><g><path d='M0'/></g></svg>",
+     "<svg xmlns='http://www.w3.org/2000/svg'><g/><g><path d='M1'/></g></svg>",
+     0,
+     {}},
+    {"SameNamedSiblingsInTwoNamespaces",
+     "<r><x/><x xmlns='urn:a'/><x>1</x><p:x xmlns:p='urn:a'>1</p:x></r>",
+     "<r><x/><x xmlns='urn:a'/><x>2</x><p:x xmlns:p='urn:a'>2</p:x></r>",
+     0,
+     {}},
+    {"PrefixReboundAmongSiblings",
+     "<r><p:x xmlns:p='urn:a'>1</p:x><p:x xmlns:p='urn:b'>1</p:x><p:x xmlns:p='urn:a'>1</p:x></r>",
+     "<r><p:x xmlns:p='urn:a'>1</p:x><p:x xmlns:p='urn:b'>2</p:x><p:x xmlns:p='urn:a'>2</p:x></r>",
+     0,
+     {}},
+    {"NestedRebinding",
+     "<o:r xmlns:o='urn:a'><o:s xmlns:o='urn:b'><o:t a='1' o:k='1'/></o:s><o:s/></o:r>",
+     "<o:r xmlns:o='urn:a'><o:s xmlns:o='urn:b'><o:t a='2' o:k='2'/></o:s><o:s>x</o:s></o:r>",
+     0,
+     {}},
+    {"OneURIUnderTwoPrefixes",
+     "<r xmlns:p='urn:a' xmlns:q='urn:a'><p:i/><q:i>1</q:i><?t x?><!--c--></r>",
+     "<r xmlns:p='urn:a' xmlns:q='urn:a'><p:i/><q:i>2</q:i><?t y?><!--d--></r>",
+     2,
+     {}},
+    {"AttributePrefixesWithoutTheirDeclarations",
+     "<o:r xmlns:o='urn:a' xmlns:q='urn:q'><o:i o:k='1' q:k='1'/><s xmlns:o='urn:b'><i o:k='1'/></s></o:r>",
+     "<o:r xmlns:o='urn:a' xmlns:q='urn:q'><o:i o:k='2' q:k='2'/><s xmlns:o='urn:b'><i o:k='2'/></s></o:r>",
+     8,
+     {}},
+    {"QuotesInAURI",
+     "<r><x xmlns=\"urn:it's\"/><y xmlns='urn:\"both&apos;'>1</y></r>",
+     "<r><x xmlns=\"urn:it's\"/><y xmlns='urn:\"both&apos;'>2</y></r>",
+     0,
+     {}},
+};
+
+// The readable path's steps: "o:item[2]", "text()[1]", "@o:k".
+std::vector<std::string> StepsOf(const std::string& path)
+{
+    std::vector<std::string> steps;
+    for (std::size_t from = 1; from < path.size();)
+    {
+        const std::size_t to = std::min(path.find('/', from), path.size());
+        steps.push_back(path.substr(from, to - from));
+        from = to + 1;
+    }
+    return steps;
+}
+
+// An XPath expression, true when xpath selects exactly one node and that node is the one the readable
+// path names: the same chain of qualified names as written, each at the readable path's position among
+// the siblings of its written name, and the same leaf. The readable path comes from counting of its
+// own, so the two check each other through a processor that knows neither.
+std::string SameNodeAs(const std::string& xpath, const std::string& readable)
+{
+    const std::string node = "(" + xpath + ")";
+    std::vector<std::string> steps = StepsOf(readable);
+    std::string leaf;
+    if (!steps.empty() && steps.back().find_first_of("(@") != std::string::npos)
+    {
+        leaf = steps.back();
+        steps.pop_back();
+    }
+    // A namespace declaration is named by its element.
+    if (leaf.rfind("@xmlns", 0) == 0)
+        leaf.clear();
+    std::string test =
+        "count(" + node + ")=1 and count(" + node + "/ancestor-or-self::*)=" + std::to_string(steps.size());
+    for (std::size_t depth = 0; depth < steps.size(); ++depth)
+    {
+        const std::string& step = steps[depth];
+        const std::size_t open = step.find('[');
+        const std::string name = step.substr(0, open);
+        const std::string before = std::to_string(std::stoul(step.substr(open + 1)) - 1);
+        const std::string element = "(" + node + "/ancestor-or-self::*)[" + std::to_string(depth + 1) + "]";
+        test += " and name(" + element + ")='" + name + "' and count(" + element + "/preceding-sibling::*[name()='" +
+                name + "'])=" + before;
+    }
+    if (leaf.empty())
+        return test + " and count(" + node + "/self::*)=1";
+    if (leaf[0] == '@')
+        return test + " and name(" + node + ")='" + leaf.substr(1) + "' and count(" + node + "/parent::*/@*|" + node +
+               ")=count(" + node + "/parent::*/@*)";
+    const std::size_t open = leaf.rfind('[');
+    const std::string kind = leaf.substr(0, open);
+    const std::string before = std::to_string(std::stoul(leaf.substr(open + 1)) - 1);
+    return test + " and count(" + node + "/self::" + kind + ")=1 and count(" + node + "/preceding-sibling::" + kind +
+           ")=" + before;
+}
+
+// What xmllint makes of expression in document.
+std::string Evaluated(const std::string& xmllint, const std::string& document, const std::string& expression)
+{
+    const std::string file = ::testing::TempDir() + "xpaths-" + std::to_string(getpid()) + ".xml";
+    std::ofstream(file, std::ios::binary) << document;
+    ProcessSpec spec;
+    spec.program = xmllint;
+    spec.arguments = {"--xpath", expression, file};
+    const ProcessResult result = RunProcess(spec);
+    std::remove(file.c_str());
+    return result.out.substr(0, result.out.find_last_not_of('\n') + 1);
+}
+
+// The documents of both tables, compared for the first difference and for every one: each place's
+// xpath selects exactly its node in an XPath processor given no namespace bindings. Text beside a
+// CDATA section is left out there: libxml2 keeps the section a node of its own, where XPath sees one
+// text node.
+TEST(EveryDifferencePaths, XPathsSelectTheirNodesWithoutNamespaceBindings)
+{
+    const std::string xmllint = FindXmllint();
+    if (xmllint.empty())
+        GTEST_SKIP() << "xmllint is not installed";
+    std::vector<ListCase> pairs(std::begin(kCases), std::end(kCases));
+    pairs.insert(pairs.end(), std::begin(kNamespaceCases), std::end(kNamespaceCases));
+    int checked = 0;
+    for (const ListCase& pair : pairs)
+        for (const std::size_t limit : {std::size_t(1), std::size_t(0)})
+        {
+            const Comparison comparison = Compare(Document::Bytes(pair.first, "1.xml"),
+                                                  Document::Bytes(pair.second, "2.xml"), OptionsOf(pair.flags, limit));
+            for (const auto& [side, document] : {std::pair{0, pair.first}, std::pair{1, pair.second}})
+            {
+                std::string expression = "concat(''";
+                std::vector<std::string> xpaths;
+                for (const qelxml::Difference& difference : comparison.differences)
+                {
+                    const std::optional<qelxml::Place>& place = side == 0 ? difference.first : difference.second;
+                    const bool cdata = std::string(document).find("<![CDATA[") != std::string::npos;
+                    if (!place || (cdata && place->xpath.find("text()") != std::string::npos))
+                        continue;
+                    expression += ",boolean(" + SameNodeAs(place->xpath, place->path) + "),' '";
+                    xpaths.push_back(place->xpath + " (" + place->path + ")");
+                }
+                if (xpaths.empty())
+                    continue;
+                std::string expected;
+                for (std::size_t at = 0; at < xpaths.size(); ++at)
+                    expected += "true ";
+                EXPECT_EQ(Evaluated(xmllint, document, expression + ")"), expected)
+                    << pair.name << " (max " << limit << ") in " << document << ":\n"
+                    << ::testing::PrintToString(xpaths);
+                checked += static_cast<int>(xpaths.size());
+            }
+        }
+    EXPECT_GT(checked, 100);
+}
+
 } // namespace

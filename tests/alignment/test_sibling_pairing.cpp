@@ -132,7 +132,7 @@ TEST_P(EditedList, DiffersByExactlyItsEdits)
 const ListEdit kListEdits[] = {
     {"Inserted", 20, Edit::Insert, 10, 0, 0, 0, "only-in-second /r[1]/section[11]"},
     {"Deleted", 20, Edit::Delete, 5, 0, 0, 0, "only-in-first /r[1]/section[6]"},
-    {"Moved", 20, Edit::Move, 3, 15, 0, 0, "only-in-first /r[1]/section[4]; only-in-second /r[1]/section[16]"},
+    {"Moved", 20, Edit::Move, 3, 15, 0, 0, "moved x1"},
     {"InsertedAmongEdited", 20, Edit::Insert, 10, 0, kEdited, 0, "only-in-second /r[1]/section[11]; text x20"},
     {"InsertedAmong200Edited", 200, Edit::Insert, 100, 0, kEdited, 0, "only-in-second /r[1]/section[101]; text x200"},
     {"DeletedAmongEdited", 20, Edit::Delete, 5, 0, kEdited, 0, "only-in-first /r[1]/section[6]; text x19"},
@@ -232,7 +232,7 @@ TEST(SiblingsBeyondTheTable, PairByIdentifiersFirst)
 TEST(SiblingsUnordered, KeysStillDecide)
 {
     qelxml::Options options = CompareOptions(0, 0);
-    options.unordered.push_back({"r", "id"});
+    options.unordered.push_back({"r", "@id"});
     const Comparison comparison =
         Compare(Document::Bytes("<r><i id='1'>a b c</i><i id='2'>x</i></r>", "1.xml"),
                 Document::Bytes("<r><i id='2'>a b c</i><i id='1'>y</i></r>", "2.xml"), options);

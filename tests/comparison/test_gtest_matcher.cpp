@@ -5,6 +5,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -181,6 +184,56 @@ TEST(IsEquivalentXmlFile, NamesAGoldenFileThatCannotBeRead)
     ASSERT_TRUE(directory.Write("broken.xml", "<a>\n</b>"));
     EXPECT_EQ(Explain(IsEquivalentXmlFile(directory.PathOf("broken.xml")), "<a/>"),
               "cannot compare: expected " + directory.PathOf("broken.xml") + ":2:3: mismatched tag");
+}
+
+TEST(IsEquivalentXml, ReadsPlaceholdersInTheExpectedDocument)
+{
+    EXPECT_THAT(Xml("<a at='2027-01-03T00:00:00Z'><b>7</b><c><d/></c></a>"),
+                IsEquivalentXml("<a at='${qel.datetime}'><b>${qel.number}</b><c>${qel.ignore}</c></a>"));
+    EXPECT_EQ(Explain(IsEquivalentXml("<a>${qel.number}<b/></a>"), "<a><b/>7</a>"),
+              "1 difference:\n  moved in actual: expected 1:4 /a[1]/text()[1] \"${qel.number}\" | actual 1:8 "
+              "/a[1]/text()[1] \"7\"");
+    EXPECT_EQ(Explain(IsEquivalentXml("<a>${qel.nope}</a>"), "<a/>"),
+              "cannot compare: expected:1:4: malformed placeholder in '${qel.nope}' (a placeholder is a whole value; "
+              "write $${qel. for a literal ${qel.)");
+}
+
+// Sets QEL_UPDATE_GOLDEN for the life of the object, as a test run under it would.
+class UpdatingGoldenFiles
+{
+public:
+    UpdatingGoldenFiles() { ::setenv("QEL_UPDATE_GOLDEN", "1", 1); }
+    ~UpdatingGoldenFiles() { ::unsetenv("QEL_UPDATE_GOLDEN"); }
+};
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(IsEquivalentXmlFile, RewritesTheGoldenFileUnderTheVariableKeepingItsPlaceholders)
+{
+    const ScratchDirectory directory("qel-golden");
+    ASSERT_TRUE(directory.Write("report.xml", "<report at='${qel.datetime}'>\n  <total>3</total>\n</report>\n"));
+    const std::string golden = directory.PathOf("report.xml");
+    const std::string actual = "<report at=\"2027-01-03T10:00:00Z\">\n  <total>4</total>\n</report>\n";
+    EXPECT_THAT(Xml(actual), ::testing::Not(IsEquivalentXmlFile(golden)));
+    EXPECT_EQ(Contents(golden), "<report at='${qel.datetime}'>\n  <total>3</total>\n</report>\n");
+    {
+        const UpdatingGoldenFiles updating;
+        ::testing::internal::CaptureStderr();
+        EXPECT_THAT(Xml(actual), IsEquivalentXmlFile(golden));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "note: updated the golden file " + golden + " (QEL_UPDATE_GOLDEN=1)\n");
+        // A golden file that does not exist yet is written too; an actual document that is not
+        // well-formed never is.
+        EXPECT_THAT(Xml("<new/>"), IsEquivalentXmlFile(directory.PathOf("new.xml")));
+        EXPECT_THAT(Xml("<broken>"), ::testing::Not(IsEquivalentXmlFile(golden)));
+    }
+    EXPECT_EQ(Contents(golden), "<report at='${qel.datetime}'>\n  <total>4</total>\n</report>\n");
+    EXPECT_EQ(Contents(directory.PathOf("new.xml")), "<new/>");
+    EXPECT_THAT(Xml(actual), IsEquivalentXmlFile(golden));
 }
 
 } // namespace

@@ -44,7 +44,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 Options Keyed(unsigned flags = 0)
 {
     Options options = CompareOptions(flags, 0);
-    options.unordered.push_back({"stock", "sku"});
+    options.unordered.push_back({"stock", "@sku"});
     return options;
 }
 

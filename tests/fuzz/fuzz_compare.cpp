@@ -313,6 +313,23 @@ std::string DescribeComparison(const qelxml::Comparison& comparison)
     return text + comparison.ClassicReport();
 }
 
+// Placeholders change nothing where the first document can hold none (no '$', and no character
+// reference that could make one), and never break a comparison where it does.
+void CheckPlaceholders(const std::string& bytes1, const std::string& bytes2, qelxml::Options options)
+{
+    options.maxDifferences = 0;
+    const qelxml::Comparison plain =
+        qelxml::Compare(qelxml::Document::Bytes(bytes1, "1.xml"), qelxml::Document::Bytes(bytes2, "2.xml"), options);
+    options.placeholders = true;
+    const qelxml::Comparison placed =
+        qelxml::Compare(qelxml::Document::Bytes(bytes1, "1.xml"), qelxml::Document::Bytes(bytes2, "2.xml"), options);
+    QEL_FUZZ_CHECK(placed.verdict != qelxml::Verdict::Failed || placed.failure, "a failure without its reason");
+    if (bytes1.find('$') == std::string::npos && bytes1.find("&#") == std::string::npos)
+        QEL_FUZZ_CHECK(DescribeComparison(plain) == DescribeComparison(placed),
+                       "placeholders changed a comparison without any:\n" + DescribeComparison(plain) + "\n" +
+                           DescribeComparison(placed));
+}
+
 // Windows, on one thread and on two, give what the whole lists give.
 void CheckPathsAgree(const qelxml::Document& first, const qelxml::Document& second, qelxml::Options options)
 {
@@ -395,6 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     compareOptions);
     CheckPathsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
                     compareOptions);
+    CheckPlaceholders(input.bytes1, input.bytes2, compareOptions);
     if (!input.rawUnits && ReadsAlikeFromFile(input.bytes1) && ReadsAlikeFromFile(input.bytes2))
     {
         QEL_FUZZ_CHECK(QELFailed(files.status) == QELFailed(forward.status),

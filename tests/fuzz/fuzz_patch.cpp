@@ -34,7 +34,7 @@ qelxml::Options OptionsOf(std::uint8_t bits)
     options.ignoreNsAttributes = (bits & 8) != 0;
     options.ignoreCData = (bits & 16) != 0;
     if ((bits & 32) != 0)
-        options.unordered.push_back({"*", "id"});
+        options.unordered.push_back({"*", "@id"});
     else if ((bits & 64) != 0)
         options.unordered.push_back({"*", ""});
     options.maxDifferences = 0;

@@ -11,29 +11,48 @@ namespace
 
 std::u16string Units(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-// An element of a test path: "name" or "name@attr=value", ASCII.
+// A name of a test path: "qname" or "qname{uri}", ASCII.
+struct TestName
+{
+    explicit TestName(const std::string& spec)
+    {
+        const std::size_t brace = spec.find('{');
+        qualified = Units(spec.substr(0, brace));
+        if (brace != std::string::npos)
+            uri = Units(spec.substr(brace + 1, spec.size() - brace - 2));
+        const std::size_t colon = qualified.find(u':');
+        local = colon == std::u16string::npos ? qualified : qualified.substr(colon + 1);
+    }
+    PatternName View() const { return PatternName{qualified, uri, local}; }
+
+    std::u16string qualified;
+    std::u16string uri;
+    std::u16string local;
+};
+
+// An element of a test path: "name" or "name@attr=value", names as TestName takes them.
 class TestElement : public PatternElement
 {
 public:
-    explicit TestElement(const std::string& spec)
+    explicit TestElement(const std::string& spec) : _Name(spec.substr(0, spec.find('@')))
     {
         const std::size_t at = spec.find('@');
-        _Name = Units(spec.substr(0, at));
         if (at == std::string::npos)
             return;
         const std::size_t equals = spec.find('=', at);
-        _Attributes[Units(spec.substr(at + 1, equals - at - 1))] = Units(spec.substr(equals + 1));
+        _Attribute = TestName(spec.substr(at + 1, equals - at - 1));
+        _Value = Units(spec.substr(equals + 1));
     }
-    std::u16string_view Name() const override { return _Name; }
-    bool HasAttribute(std::u16string_view name, std::u16string_view value) const override
+    PatternName Name() const override { return _Name.View(); }
+    bool HasAttribute(const NameTest& test, std::u16string_view value) const override
     {
-        const auto found = _Attributes.find(std::u16string(name));
-        return found != _Attributes.end() && found->second == value;
+        return !_Attribute.qualified.empty() && test.Matches(_Attribute.View()) && value == _Value;
     }
 
 private:
-    std::u16string _Name;
-    std::map<std::u16string, std::u16string> _Attributes;
+    TestName _Name;
+    TestName _Attribute{""};
+    std::u16string _Value;
 };
 
 // The state of the last element of path, entered from the root down.
@@ -85,14 +104,23 @@ TEST(Pattern, MatchesElementsByTheirAncestry)
         {"list[@id='1']/item", {"list@id=2", "item"}, false},
         {"p:item", {"p:item"}, true},
         {"p:item", {"q:item"}, false},
+        {"p:item", {"p:item{urn:a}"}, true},
+        {"{urn:a}ts", {"r", "ts{urn:a}"}, true},
+        {"{urn:a}ts", {"r", "o:ts{urn:a}"}, true},
+        {"{urn:a}ts", {"r", "o:ts{urn:b}"}, false},
+        {"{urn:a}ts", {"r", "ts"}, false},
+        {"{}ts", {"r", "ts"}, true},
+        {"/{urn:a}r/*:ts", {"o:r{urn:a}", "ts"}, true},
+        {"*:ts", {"o:ts{urn:b}"}, true},
+        {"*:ts", {"tsx"}, false},
     };
     // Names outside ASCII compare as the same characters.
     Pattern accented = Parsed("caf\xC3\xA9");
     class Accented : public PatternElement
     {
     public:
-        std::u16string_view Name() const override { return u"caf\u00E9"; }
-        bool HasAttribute(std::u16string_view, std::u16string_view) const override { return false; }
+        PatternName Name() const override { return PatternName{u"caf\u00E9", u"", u"caf\u00E9"}; }
+        bool HasAttribute(const NameTest&, std::u16string_view) const override { return false; }
     };
     EXPECT_TRUE(accented.MatchesElement(accented.Enter(PatternState(), Accented(), true)));
     for (const ElementCase& test : cases)
@@ -125,13 +153,18 @@ TEST(Pattern, MatchesAttributesOfTheDeepestElement)
         {"b/@*", {"a", "b"}, "xmlns:p", false},
         {"b/@xmlns:p", {"a", "b"}, "xmlns:p", true},
         {"item[@type='v']/@id", {"item@type=v"}, "id", true},
+        {"item[@*:type='v']/@id", {"item@o:type{urn:a}=v"}, "id", true},
+        {"@{urn:a}id", {"a"}, "q:id{urn:a}", true},
+        {"@{urn:a}id", {"a"}, "id", false},
+        {"@*:id", {"a"}, "o:id{urn:b}", true},
+        {"@*:p", {"a"}, "xmlns:p{http://www.w3.org/2000/xmlns/}", false},
     };
     for (const AttributeCase& test : cases)
     {
         const Pattern pattern = Parsed(test.pattern);
         EXPECT_TRUE(pattern.SelectsAttributes());
         EXPECT_FALSE(pattern.MatchesElement(StateAt(pattern, test.path)));
-        EXPECT_EQ(pattern.MatchesAttribute(StateAt(pattern, test.path), Units(test.attribute)), test.matches)
+        EXPECT_EQ(pattern.MatchesAttribute(StateAt(pattern, test.path), TestName(test.attribute).View()), test.matches)
             << test.pattern << " on " << ::testing::PrintToString(test.path) << " @" << test.attribute;
     }
 }
@@ -151,6 +184,18 @@ TEST(Pattern, TellsWhereAMalformedPatternBreaks)
         {"1a", "'1a' is not a name at column 1"},
         {"a b", "expected '/' or the end of the pattern at column 2"},
         {"a///b", "expected a name or '*' at column 4"},
+        {"a|b", "'|' is not part of the pattern language at column 2"},
+        {"//a/text()", "'(' is not part of the pattern language at column 9"},
+        {"a/@x|b", "'|' is not part of the pattern language at column 5"},
+        {"../a", "'..' is not a name at column 1"},
+        {"a[@*='1']", "expected a name at column 4"},
+        {"child::a", "'child::a' is not a name at column 1"},
+        {"a[1]", "expected '@' in the predicate at column 3"},
+        {"p:", "'p:' is not a name at column 1"},
+        {"{urn:a", "the namespace URI is not closed with '}' at column 1"},
+        {"{urn:a}", "expected a name at column 8"},
+        {"*:", "expected a name at column 3"},
+        {"*:a:b", "'a:b' is not a name at column 3"},
     };
     for (const auto& test : cases)
     {

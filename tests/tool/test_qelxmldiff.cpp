@@ -2,6 +2,7 @@
 #include "support/Encodings.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
+#include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
 
@@ -705,6 +706,8 @@ TEST(QelXmlDiffExamples, BehaveAsDocumented)
                  "Files are different:\n"
                  "examples/order-v1.xml(12,9) : <ord:item quantity=\"2\" sku=\"YST-01\" unit=\"pack\">\n"
                  "examples/order-v2.xml(12,5) : <o:item quantity=\"3\" sku=\"YST-01\" unit=\"pack\">\n");
+    ExpectReport(run({"--placeholders", "examples/report-expected.xml", "examples/report-generated.xml"}), 0, "");
+    EXPECT_EQ(run({"examples/report-expected.xml", "examples/report-generated.xml"}).exitCode, 1);
 }
 
 // The generated report of examples/ equals its golden file under all four rules, and each rule is needed.
@@ -751,12 +754,135 @@ TEST_F(QelXmlDiffTool, MalformedRulesAreUsageErrors)
                       std::string(kUsageTail));
 }
 
+TEST_F(QelXmlDiffTool, MalformedPatternsKeysAndNamespacesAreRefusedAsTheLibraryRefusesThem)
+{
+    Write("a.xml", "<a/>");
+    struct RefusalCase
+    {
+        std::string flag;
+        std::string value;
+        qelxml::Options options;
+        std::string message;
+    };
+    auto ignoring = [](std::string pattern)
+    {
+        qelxml::Options options;
+        options.ignore.push_back(std::move(pattern));
+        return options;
+    };
+    auto unordered = [](std::string pattern, std::string key)
+    {
+        qelxml::Options options;
+        options.unordered.push_back({std::move(pattern), std::move(key)});
+        return options;
+    };
+    auto binding = [](std::string prefix, std::string uri)
+    {
+        qelxml::Options options;
+        options.namespaces[std::move(prefix)] = std::move(uri);
+        return options;
+    };
+    const RefusalCase cases[] = {
+        {"--ignore", "a|b", ignoring("a|b"),
+         "invalid ignore pattern 'a|b': '|' is not part of the pattern language at column 2"},
+        {"--ignore", "//item/text()", ignoring("//item/text()"),
+         "invalid ignore pattern '//item/text()': '(' is not part of the pattern language at column 12"},
+        {"--unordered", "r=@", unordered("r", "@"), "invalid unordered pattern 'r=@': the key after '@' is empty"},
+        {"--unordered", "r=@b c", unordered("r", "@b c"),
+         "invalid unordered pattern 'r=@b c': 'b c' is not an attribute name"},
+        {"--unordered", "r=@@b", unordered("r", "@@b"),
+         "invalid unordered pattern 'r=@@b': '@b' is not an attribute name"},
+        {"--unordered", "r=@[x]", unordered("r", "@[x]"),
+         "invalid unordered pattern 'r=@[x]': '[x]' is not an attribute name"},
+        {"--namespace", "o:x=urn:a", binding("o:x", "urn:a"),
+         "invalid namespace prefix 'o:x': it must be a name without ':' other than xmlns"},
+        {"--namespace", "o=", binding("o", ""), "invalid namespace 'o=': the URI is empty"},
+    };
+    for (const RefusalCase& refusal : cases)
+    {
+        ExpectTrouble(Tool({refusal.flag + "=" + refusal.value, "a.xml", "a.xml"}),
+                      "qelxmldiff: " + refusal.message + "\n" + kUsageTail);
+        EXPECT_EQ(qelxml::CheckOptions(refusal.options), refusal.message);
+        const qelxml::Comparison comparison = qelxml::Compare(qelxml::Document::Bytes("<a/>", "1"),
+                                                              qelxml::Document::Bytes("<a/>", "2"), refusal.options);
+        ASSERT_TRUE(comparison.failure.has_value()) << refusal.value;
+        EXPECT_EQ(comparison.failure->message, refusal.message);
+    }
+    ExpectTrouble(Tool({"--namespace=o", "a.xml", "a.xml"}),
+                  "qelxmldiff: invalid argument 'o' for '--namespace' (expected PREFIX=URI)\n" +
+                      std::string(kUsageTail));
+}
+
 TEST_F(QelXmlDiffTool, UnorderedKeyFollowsThePatternsPredicate)
 {
     WritePair("<l kind='a=@b'><i n='1'/><i n='2'/></l>", "<l kind='a=@b'><i n='2'/><i n='1'/></l>");
     EXPECT_EQ(Tool({"--unordered", "l[@kind='a=@b']=@n", "a.xml", "b.xml"}).exitCode, 0);
     EXPECT_EQ(Tool({"--unordered", "l[@kind='a=@b']", "a.xml", "b.xml"}).exitCode, 0);
     EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+}
+
+TEST_F(QelXmlDiffTool, UnorderedKeyOfChildElementsJoinedByPlus)
+{
+    WritePair("<l><d><g>x</g><a>1</a></d><d><g>x</g><a>2</a></d></l>",
+              "<l><d><g>x</g><a>2</a></d><d><g>x</g><a>1</a></d></l>");
+    EXPECT_EQ(Tool({"--unordered=l=g+a", "a.xml", "b.xml"}).exitCode, 0);
+    EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+    ExpectTrouble(Tool({"--unordered=l=g+", "a.xml", "b.xml"}),
+                  "qelxmldiff: invalid unordered pattern 'l=g+': a part of the key is empty\n" +
+                      std::string(kUsageTail));
+}
+
+TEST_F(QelXmlDiffTool, PlaceholdersCountOnlyWhenAskedFor)
+{
+    WritePair("<r at='${qel.datetime}'>${qel.number}</r>", "<r at='2027-01-03T00:00:00Z'>12</r>");
+    ExpectReport(Tool({"--placeholders", "a.xml", "b.xml"}), 0, "");
+    EXPECT_EQ(Tool({"a.xml", "b.xml"}).exitCode, 1);
+    Write("a.xml", "<r>\n  <a>v${qel.number}</a></r>");
+    ExpectTrouble(Tool({"--placeholders", "a.xml", "b.xml"}),
+                  "qelxmldiff: a.xml:2:6: malformed placeholder in 'v${qel.number}' (a placeholder is a whole value; "
+                  "write $${qel. for a literal ${qel.)\n");
+}
+
+TEST_F(QelXmlDiffTool, MovedNodeIsOneLineAndOneJsonKind)
+{
+    WritePair("<l><i>A</i><i>B</i><i>C</i></l>", "<l><i>B</i><i>C</i><i>A</i></l>");
+    ExpectReport(Tool({"--all", "a.xml", "b.xml"}), 1,
+                 "a.xml:1:4: b.xml:1:20: /l[1]/i[1]: moved: <i> | <i>\n1 difference\n");
+    EXPECT_NE(Tool({"--all", "--format=json", "a.xml", "b.xml"}).out.find("\"kind\":\"moved\""), std::string::npos);
+}
+
+TEST_F(QelXmlDiffTool, UpdateRewritesTheGoldenFileKeepingItsPlaceholders)
+{
+    WritePair("<r at='${qel.datetime}'>\n  <n>1</n>\n</r>\n", "<r at=\"2027-01-03T00:00:00Z\">\n  <n>2</n>\n</r>\n");
+    const ProcessResult updated = Tool({"--update", "--placeholders", "a.xml", "b.xml"});
+    EXPECT_EQ(updated.exitCode, 0);
+    EXPECT_EQ(updated.out, "Files are different:\na.xml(2,6) : \"1\"\nb.xml(2,6) : \"2\"\n");
+    EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
+    ExpectReport(Tool({"--placeholders", "a.xml", "b.xml"}), 0, "");
+    // Equivalent now: nothing written, nothing said.
+    ExpectReport(Tool({"--update", "--placeholders", "a.xml", "b.xml"}), 0, "");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"a.xml", "b.xml"}));
+    EXPECT_EQ(Shell("cat a.xml").out, "<r at='${qel.datetime}'>\n  <n>2</n>\n</r>\n");
+}
+
+TEST_F(QelXmlDiffTool, UpdateReadsTheActualDocumentFromStandardInput)
+{
+    Write("a.xml", "<r/>");
+    const ProcessResult updated = Tool({"--update", "-q", "a.xml", "-"}, "<r><new/></r>");
+    EXPECT_EQ(updated.exitCode, 0);
+    EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
+    EXPECT_EQ(Shell("cat a.xml").out, "<r><new/></r>");
+}
+
+TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
+{
+    WritePair("<r/>", "<r>");
+    const ProcessResult refused = Tool({"--update", "a.xml", "b.xml"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "qelxmldiff: b.xml:1:4: no element found\n");
+    EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
+    ExpectTrouble(Tool({"--update", "-", "b.xml"}),
+                  "qelxmldiff: --update needs FILE1 to be a file, not standard input\n");
 }
 
 } // namespace

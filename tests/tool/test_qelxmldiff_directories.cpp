@@ -264,12 +264,12 @@ TEST_F(QelXmlDiffDirectories, JsonLinesGiveEachPairThatDiffersOrFailedAndTheCoun
         "\"name\":\"a/broken.xml\",\"line\":1,\"column\":4,\"message\":\"no element found\"}}\n"
         "{\"first\":\"a/differ.xml\",\"second\":\"b/differ.xml\",\"verdict\":\"different\",\"complete\":true,"
         "\"differences\":[{\"kind\":\"text\",\"first\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/text()[1]\","
-        "\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,\"path\":\"/r[1]/"
-        "text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
+        "\"xpath\":\"/r[1]/text()[1]\",\"node\":\"\\\"one\\\"\"},\"second\":{\"line\":1,\"column\":4,"
+        "\"path\":\"/r[1]/text()[1]\",\"xpath\":\"/r[1]/text()[1]\",\"node\":\"\\\"two\\\"\"}}]}\n"
         "{\"first\":\"a/nested/changed.xml\",\"second\":\"b/nested/changed.xml\",\"verdict\":\"different\","
         "\"complete\":true,\"differences\":[{\"kind\":\"attribute-value\",\"first\":{\"line\":1,\"column\":1,"
-        "\"path\":\"/c[1]/@x\",\"node\":\"x=\\\"1\\\"\"},\"second\":{\"line\":1,\"column\":1,\"path\":\"/c[1]/@x\","
-        "\"node\":\"x=\\\"2\\\"\"}}]}\n"
+        "\"path\":\"/c[1]/@x\",\"xpath\":\"/c[1]/@x\",\"node\":\"x=\\\"1\\\"\"},\"second\":{\"line\":1,"
+        "\"column\":1,\"path\":\"/c[1]/@x\",\"xpath\":\"/c[1]/@x\",\"node\":\"x=\\\"2\\\"\"}}]}\n"
         "{\"first\":\"a/only-a.xml\",\"second\":\"b/only-a.xml\",\"verdict\":\"only-in-first\"}\n"
         "{\"first\":\"a/only-b.xml\",\"second\":\"b/only-b.xml\",\"verdict\":\"only-in-second\"}\n"
         "{\"pairs\":8,\"equivalent\":3,\"different\":2,\"failed\":1,\"onlyOnOneSide\":2,\"leftOut\":2}\n";
@@ -417,6 +417,17 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\" | "), std::string::npos) << result.out;
+}
+
+TEST_F(QelXmlDiffDirectories, JUnitReportNamesAMove)
+{
+    Write("a/list.xml", "<l><i>A</i><i>B</i></l>");
+    Write("b/list.xml", "<l><i>B</i><i>A</i></l>");
+    const ProcessResult result = Tool({"-r", "--all", "--format=junit", "a", "b"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.out.find(">a/list.xml:1:4: b/list.xml:1:12: /l[1]/i[1]: moved: &lt;i&gt; | &lt;i&gt;\n"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST_F(QelXmlDiffDirectories, FileAndDirectoryCompareWithTheFileOfTheSameName)

@@ -54,7 +54,11 @@ std::string FailureCommand(const qelxml::Failure& failure, std::string_view name
 {
     std::optional<qelxml::Place> place;
     if (failure.line != 0)
-        place = qelxml::Place{failure.line, failure.column, std::string(), std::string()};
+    {
+        place.emplace();
+        place->line = failure.line;
+        place->column = failure.column;
+    }
     if (failure.document == 0)
         return Command(std::string_view(), std::nullopt, "failed") +
                GithubMessage("cannot compare " + std::string(name1) + " and " + std::string(name2) + ": " +

@@ -84,6 +84,8 @@ void AppendPlace(std::string& out, const char* side, const std::optional<qelxml:
     out += ',';
     AppendField(out, "path", place->path);
     out += ',';
+    AppendField(out, "xpath", place->xpath);
+    out += ',';
     AppendField(out, "node", place->node);
     out += '}';
 }

@@ -1,0 +1,145 @@
+#include "placeholders/GoldenRewrite.h"
+
+#include "placeholders/MarkupScanner.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace
+{
+
+// One replacement in the actual bytes: [from, to) becomes text.
+struct Splice
+{
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::string text;
+};
+
+// True when the bytes are UTF-8 as far as line and column arithmetic needs: no UTF-16 byte order
+// mark, no NUL, and no declared encoding but UTF-8 or ASCII.
+bool ReadsAsUtf8(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return false;
+    if (text.substr(0, 5) != "<?xml")
+        return true;
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return true;
+    const std::size_t quote = declaration.find_first_of("\"'", at);
+    if (quote == std::string_view::npos)
+        return false;
+    const std::size_t close = declaration.find(declaration[quote], quote + 1);
+    std::string name(declaration.substr(quote + 1, close - quote - 1));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii";
+}
+
+bool TextSplice(const MarkupScanner& golden, std::string_view goldenText, const MarkupScanner& actual,
+                const MatchedPlaceholder& placeholder, Splice& splice)
+{
+    const std::size_t from1 = golden.OffsetOf(placeholder.first.line, placeholder.first.column);
+    const std::size_t from2 = actual.OffsetOf(placeholder.second.line, placeholder.second.column);
+    if (from1 == MarkupScanner::npos || from2 == MarkupScanner::npos)
+        return false;
+    const std::size_t to1 = golden.TextEnd(from1);
+    const std::size_t to2 = actual.TextEnd(from2);
+    if (to1 == MarkupScanner::npos || to2 == MarkupScanner::npos)
+        return false;
+    splice = Splice{from2, to2, std::string(goldenText.substr(from1, to1 - from1))};
+    return true;
+}
+
+bool AttributeSplice(const MarkupScanner& golden, std::string_view goldenText, const MarkupScanner& actual,
+                     const MatchedPlaceholder& placeholder, Splice& splice)
+{
+    const std::size_t tag1 = golden.OffsetOf(placeholder.first.line, placeholder.first.column);
+    const std::size_t tag2 = actual.OffsetOf(placeholder.second.line, placeholder.second.column);
+    std::size_t from1 = 0;
+    std::size_t to1 = 0;
+    if (tag1 == MarkupScanner::npos || tag2 == MarkupScanner::npos ||
+        !golden.AttributeValue(tag1, placeholder.name1, from1, to1) ||
+        !actual.AttributeValue(tag2, placeholder.name2, splice.from, splice.to))
+        return false;
+    splice.text = std::string(goldenText.substr(from1, to1 - from1));
+    return true;
+}
+
+bool ContentSplice(const MarkupScanner& golden, std::string_view goldenText, const MarkupScanner& actual,
+                   const MatchedPlaceholder& placeholder, Splice& splice)
+{
+    const std::size_t tag1 = golden.OffsetOf(placeholder.first.line, placeholder.first.column);
+    const std::size_t tag2 = actual.OffsetOf(placeholder.second.line, placeholder.second.column);
+    if (tag1 == MarkupScanner::npos || tag2 == MarkupScanner::npos)
+        return false;
+    bool empty1 = false;
+    bool empty2 = false;
+    const std::size_t content1 = golden.StartTagEnd(tag1, empty1);
+    const std::size_t content2 = actual.StartTagEnd(tag2, empty2);
+    if (content1 == MarkupScanner::npos || content2 == MarkupScanner::npos || empty1)
+        return false;
+    const std::size_t end1 = golden.ContentEnd(content1);
+    if (end1 == MarkupScanner::npos)
+        return false;
+    const std::string content(goldenText.substr(content1, end1 - content1));
+    if (empty2)
+    {
+        // <x/> becomes <x>CONTENT</x>.
+        splice = Splice{content2 - 2, content2, ">" + content + "</" + std::string(actual.TagName(tag2)) + ">"};
+        return true;
+    }
+    const std::size_t end2 = actual.ContentEnd(content2);
+    if (end2 == MarkupScanner::npos)
+        return false;
+    splice = Splice{content2, end2, content};
+    return true;
+}
+
+} // namespace
+
+std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
+                                       const std::vector<MatchedPlaceholder>& matched)
+{
+    if (matched.empty() || !ReadsAsUtf8(golden) || !ReadsAsUtf8(actual))
+        return std::string(actual);
+    const MarkupScanner goldenScanner(golden);
+    const MarkupScanner actualScanner(actual);
+    std::vector<Splice> splices;
+    for (const MatchedPlaceholder& placeholder : matched)
+    {
+        Splice splice;
+        bool found = false;
+        switch (placeholder.kind)
+        {
+        case MatchedPlaceholder::Kind::Text:
+            found = TextSplice(goldenScanner, golden, actualScanner, placeholder, splice);
+            break;
+        case MatchedPlaceholder::Kind::Attribute:
+            found = AttributeSplice(goldenScanner, golden, actualScanner, placeholder, splice);
+            break;
+        case MatchedPlaceholder::Kind::Content:
+            found = ContentSplice(goldenScanner, golden, actualScanner, placeholder, splice);
+            break;
+        }
+        if (found)
+            splices.push_back(std::move(splice));
+    }
+    std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.from < b.from; });
+    std::string rewritten;
+    rewritten.reserve(actual.size());
+    std::size_t at = 0;
+    for (const Splice& splice : splices)
+    {
+        // Splices never overlap in a well-formed pair; one that would is left out rather than guessed at.
+        if (splice.from < at)
+            continue;
+        rewritten.append(actual.substr(at, splice.from - at));
+        rewritten.append(splice.text);
+        at = splice.to;
+    }
+    rewritten.append(actual.substr(at));
+    return rewritten;
+}

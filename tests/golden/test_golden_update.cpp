@@ -1,0 +1,157 @@
+// Golden files that update: the actual document written over the golden one, its placeholders kept.
+#include "support/TemporaryFiles.h"
+
+#include <QelXmlTools/Golden.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+using qelxml::Comparison;
+using qelxml::Options;
+using qelxml::Verdict;
+
+Options WithPlaceholders()
+{
+    Options options;
+    options.placeholders = true;
+    return options;
+}
+
+struct RewriteCase
+{
+    const char* name;
+    const char* golden;
+    const char* actual;
+    const char* updated;
+};
+
+class Rewrites : public ::testing::TestWithParam<RewriteCase>
+{
+};
+
+TEST_P(Rewrites, KeepThePlaceholdersTheActualDocumentMatched)
+{
+    Comparison comparison;
+    EXPECT_EQ(qelxml::UpdatedGolden(GetParam().golden, GetParam().actual, WithPlaceholders(), comparison),
+              GetParam().updated);
+    EXPECT_NE(comparison.verdict, Verdict::Failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Rewrites,
+    ::testing::Values(
+        RewriteCase{
+            "TextAttributeAndContent",
+            "<r id='${qel.matches(R-\\d+)}'>\n  <at>${qel.datetime}</at>\n  <items>${qel.ignore}</items>\n"
+            "  <n>1</n>\n</r>\n",
+            "<r id=\"R-7\" new=\"1\">\n  <at>2027-01-03T10:00:00Z</at>\n  <items><i/><i>2</i></items>\n"
+            "  <n>2</n>\n</r>\n",
+            "<r id='${qel.matches(R-\\d+)}' new=\"1\">\n  <at>${qel.datetime}</at>\n  <items>${qel.ignore}</items>\n"
+            "  <n>2</n>\n</r>\n"},
+        RewriteCase{"ContentOfAnEmptyElementTag", "<r><items>${qel.ignore}</items><n>1</n></r>",
+                    "<r><items/><n>2</n></r>", "<r><items>${qel.ignore}</items><n>2</n></r>"},
+        RewriteCase{"PlaceholderThatNoLongerMatchesGoes", "<r><n>${qel.number}</n><m>${qel.number}</m></r>",
+                    "<r><n>x</n><m>3</m></r>", "<r><n>x</n><m>${qel.number}</m></r>"},
+        RewriteCase{"EscapedLiteralStaysEscaped", "<r a='$${qel.ignore}'>$${qel.number}<b/></r>",
+                    "<r a='${qel.ignore}'>${qel.number}<c/></r>", "<r a='$${qel.ignore}'>$${qel.number}<c/></r>"},
+        RewriteCase{"TextAfterNonAsciiAndAcrossLines", "<r>\xC3\xA9<a>\n${qel.ignore}</a><b>1</b></r>",
+                    "<r>\xC3\xA9<a>\ntoday</a><b>2</b></r>", "<r>\xC3\xA9<a>\n${qel.ignore}</a><b>2</b></r>"},
+        RewriteCase{"NonAsciiBeforeOnTheSameLine",
+                    "<r>\xC3\xA9\xF0\x9F\x98\x80<a>${qel.ignore}</a><b x='${qel.ignore}'/></r>",
+                    "<r>\xC3\xA9\xF0\x9F\x98\x80<a>now</a><b x='1'/><c/></r>",
+                    "<r>\xC3\xA9\xF0\x9F\x98\x80<a>${qel.ignore}</a><b x='${qel.ignore}'/><c/></r>"},
+        RewriteCase{"MovedNodeKeepsItsPlaceholder", "<l><i>${qel.number}</i><j/><k/></l>",
+                    "<l><j/><k/><i>5</i><z/></l>", "<l><j/><k/><i>${qel.number}</i><z/></l>"},
+        RewriteCase{"OtherEncodingsAreWrittenAsTheyCame",
+                    "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>${qel.ignore}</a><b>1</b></r>",
+                    "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>x</a><b>2</b></r>",
+                    "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>x</a><b>2</b></r>"}),
+    [](const ::testing::TestParamInfo<RewriteCase>& parameter) { return std::string(parameter.param.name); });
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class GoldenFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(_Scratch.Path().empty()); }
+    std::string Golden() const { return _Scratch.PathOf("golden.xml"); }
+
+    ScratchDirectory _Scratch{"qel-golden"};
+};
+
+TEST_F(GoldenFile, IsRewrittenWhenTheDocumentsDiffer)
+{
+    ASSERT_TRUE(_Scratch.Write("golden.xml", "<r at='${qel.datetime}'><n>1</n></r>"));
+    ASSERT_EQ(::chmod(Golden().c_str(), 0640), 0);
+    const qelxml::GoldenUpdate update =
+        qelxml::UpdateGoldenFile(Golden(), "<r at='2027-01-03T00:00:00'><n>2</n></r>", "actual", WithPlaceholders());
+    EXPECT_TRUE(update.written);
+    EXPECT_EQ(update.problem, "");
+    EXPECT_EQ(update.comparison.verdict, Verdict::Different);
+    EXPECT_EQ(update.comparison.firstName, Golden());
+    EXPECT_EQ(ReadFile(Golden()), "<r at='${qel.datetime}'><n>2</n></r>");
+    struct stat status;
+    ASSERT_EQ(::stat(Golden().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(_Scratch.Entries(), std::set<std::string>{"golden.xml"});
+}
+
+TEST_F(GoldenFile, IsLeftAloneWhenTheDocumentsAreEquivalent)
+{
+    const std::string golden = "<r>\n  <at>${qel.datetime}</at>\n</r>";
+    ASSERT_TRUE(_Scratch.Write("golden.xml", golden));
+    struct stat before;
+    ASSERT_EQ(::stat(Golden().c_str(), &before), 0);
+    const qelxml::GoldenUpdate update =
+        qelxml::UpdateGoldenFile(Golden(), "<r>\n  <at>2027-01-03T00:00:00</at>\n</r>", "actual", WithPlaceholders());
+    EXPECT_FALSE(update.written);
+    EXPECT_EQ(update.comparison.verdict, Verdict::Equivalent);
+    struct stat after;
+    ASSERT_EQ(::stat(Golden().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(ReadFile(Golden()), golden);
+}
+
+TEST_F(GoldenFile, IsCreatedWhenMissing)
+{
+    const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(Golden(), "<r/>", "actual", WithPlaceholders());
+    EXPECT_TRUE(update.written);
+    EXPECT_EQ(ReadFile(Golden()), "<r/>");
+}
+
+TEST_F(GoldenFile, IsNeverReplacedByADocumentThatIsNotWellFormed)
+{
+    ASSERT_TRUE(_Scratch.Write("golden.xml", "<r/>"));
+    const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(Golden(), "<r>", "actual", WithPlaceholders());
+    EXPECT_FALSE(update.written);
+    ASSERT_EQ(update.comparison.verdict, Verdict::Failed);
+    EXPECT_EQ(update.comparison.failure->document, 2);
+    EXPECT_EQ(update.comparison.failure->name, "actual");
+    EXPECT_EQ(ReadFile(Golden()), "<r/>");
+    EXPECT_FALSE(qelxml::UpdateGoldenFile(_Scratch.PathOf("missing.xml"), "<r>", "actual", WithPlaceholders()).written);
+    EXPECT_EQ(_Scratch.Entries(), std::set<std::string>{"golden.xml"});
+}
+
+TEST_F(GoldenFile, ThatCannotBeWrittenTellsWhy)
+{
+    const qelxml::GoldenUpdate update =
+        qelxml::UpdateGoldenFile(_Scratch.PathOf("no/such/golden.xml"), "<r/>", "actual", WithPlaceholders());
+    EXPECT_FALSE(update.written);
+    EXPECT_EQ(update.problem, "No such file or directory");
+}
+
+} // namespace

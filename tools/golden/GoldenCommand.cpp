@@ -1,0 +1,80 @@
+#include "golden/GoldenCommand.h"
+
+#include "PairComparison.h"
+#include "ToolOutput.h"
+
+#include <QelXmlTools/Golden.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Reads a whole operand, standard input for "-"; false with the reason.
+bool ReadOperand(const std::string& name, std::string& bytes, std::string& problem)
+{
+    const int descriptor = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        problem = name + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            problem = name + ": " + std::strerror(errno);
+        if (got <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (descriptor != STDIN_FILENO)
+        ::close(descriptor);
+    return problem.empty();
+}
+
+std::string FailureLine(const qelxml::Failure& failure)
+{
+    std::string line = failure.name.empty() ? std::string("cannot compare") : failure.name;
+    if (failure.line != 0)
+        line += ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column);
+    return line + ": " + failure.message;
+}
+
+} // namespace
+
+int UpdateGolden(const CommandLine& line)
+{
+    if (line.recursive)
+        return Trouble("--update compares two files, not directories");
+    const std::string& golden = line.files[0];
+    if (golden == "-")
+        return Trouble("--update needs FILE1 to be a file, not standard input");
+    std::string actual;
+    std::string problem;
+    if (!ReadOperand(line.files[1], actual, problem))
+        return Trouble(problem);
+    const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(golden, actual, line.files[1], MakeOptions(line));
+    const std::string report = SelectPairFormat(line).report(update.comparison);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    if (!update.problem.empty())
+        return Trouble("cannot update " + golden + ": " + update.problem);
+    if (update.written)
+    {
+        PrintProblem("updated " + golden);
+        return FinishOutput(kExitEqual);
+    }
+    if (update.comparison.failure)
+        return Trouble(FailureLine(*update.comparison.failure));
+    return FinishOutput(kExitEqual);
+}
