@@ -94,6 +94,20 @@ bool EditFinder::Run()
     return true;
 }
 
+bool EditFinder::ReplaceRoots()
+{
+    const auto rootOf = [](const DocumentTree& tree)
+    {
+        for (const std::int32_t node : tree.Children(-1))
+            if (tree.Node(node).Type() == SAXStartElementEventType)
+                return node;
+        return std::int32_t(-1);
+    };
+    const std::int32_t root1 = rootOf(_Base.Tree());
+    const std::int32_t root2 = rootOf(_Other.Tree());
+    return root1 >= 0 && root2 >= 0 && ReplaceElement(root1, root2);
+}
+
 std::vector<AlignStep> EditFinder::Steps(std::int32_t parent1, std::int32_t parent2) const
 {
     std::vector<AlignStep> steps = _Aligner.Align(parent1, parent2);

@@ -24,6 +24,9 @@ public:
 
     // Lists the edits; false when a node's bytes cannot be read as UTF-8.
     bool Run();
+    // Lists one edit that replaces the base's root element by the other's; false when either has none
+    // or the other's bytes cannot be read as UTF-8.
+    bool ReplaceRoots();
 
 private:
     struct Frame

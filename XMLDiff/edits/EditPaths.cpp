@@ -3,20 +3,29 @@
 #include "alignment/RuledValues.h"
 #include "alignment/WrittenAttributes.h"
 #include "events/SAXStartElementEvent.h"
+#include "rules/UnorderedKey.h"
 #include "string/QELUnicodeString.h"
 
 namespace
 {
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+std::string Utf8(std::u16string_view text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
 
 std::u16string_view View(const QELUnicodeString& text)
 {
     return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
 }
 
-// An attribute part's name as written and value, among the attributes the rules keep.
-bool AttributePart(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::u16string& name,
-                   std::u16string& value)
+// A string literal of XPath 1.0, which has no escapes: quoted by whichever quote it lacks.
+std::string Literal(const std::string& value)
+{
+    const char quote = value.find('\'') == std::string::npos ? '\'' : '"';
+    return quote + value + quote;
+}
+
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+// The predicate term of an attribute part (@name='value'), from the attributes the rules keep.
+bool AttributeTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
 {
     const TreeNode& node = tree.Node(element);
     const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
@@ -26,18 +35,16 @@ bool AttributePart(const DocumentTree& tree, std::int32_t element, const Unorder
             NamesOfAttribute(*tree.Names(), start, ElementScope{tree, node.parent, node.position}, kept.attribute.name);
         if (part.Selects(names.View()))
         {
-            name = u"@" + names.qualified;
-            value.assign(kept.attribute.value);
+            term = "@" + Utf8(names.qualified) + "=" + Literal(Utf8(kept.attribute.value));
             return true;
         }
     }
     return false;
 }
 
-// A child element part's name as written and text, white space at its ends left out, as the
-// alignment keys the child.
-bool ChildPart(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::u16string& name,
-               std::u16string& value)
+// The predicate term of a child element part (name='text'): the first such child's text, white space
+// at its ends left out, as the pairing reads it.
+bool ChildTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
 {
     for (const std::int32_t child : tree.Children(element))
     {
@@ -57,20 +64,10 @@ bool ChildPart(const DocumentTree& tree, std::int32_t element, const UnorderedKe
             ++from;
         while (to > from && IsSpace(text[to - 1]))
             --to;
-        name.assign(View(start.GetQName()));
-        value = text.substr(from, to - from);
+        term = Utf8(View(start.GetQName())) + "=" + Literal(Utf8(std::u16string_view(text).substr(from, to - from)));
         return true;
     }
     return false;
-}
-
-std::string Utf8(const std::u16string& text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
-
-// A string literal of XPath 1.0, which has no escapes: quoted by whichever quote it lacks.
-std::string Literal(const std::string& value)
-{
-    const char quote = value.find('\'') == std::string::npos ? '\'' : '"';
-    return quote + value + quote;
 }
 } // namespace
 
@@ -132,12 +129,12 @@ std::string EditPaths::CandidateStep(std::int32_t node, std::int32_t rule)
     std::string predicate;
     for (const UnorderedKey::Part& part : key.Parts())
     {
-        std::u16string name;
-        std::u16string value;
-        if (!(part.IsAttribute() ? AttributePart(_Tree, node, part, name, value)
-                                 : ChildPart(_Tree, node, part, name, value)))
+        std::string term;
+        const bool found =
+            part.IsAttribute() ? AttributeTerm(_Tree, node, part, term) : ChildTerm(_Tree, node, part, term);
+        if (!found)
             return std::string();
-        predicate += (predicate.empty() ? "" : " and ") + Utf8(name) + "=" + Literal(Utf8(value));
+        predicate += (predicate.empty() ? "" : " and ") + term;
     }
     const std::string path = _Places.Of(node).path;
     std::string step = path.substr(path.rfind('/') + 1);

@@ -67,6 +67,18 @@ std::optional<Failure> Guarded(Body&& body) noexcept
     }
 }
 
+// True when edits applied to base give a document equivalent to other under options.
+bool Reproduces(EditDocument& base, const std::vector<Edit>& edits, const Document& other, const Options& options)
+{
+    Patched trial;
+    EditApplier(base, options.ignoreCData, options.ignoreWhitespace).Apply(edits, trial);
+    if (!trial.conflicts.empty())
+        return false;
+    Options check = options;
+    check.maxDifferences = 1;
+    return Compare(Document::Bytes(std::move(trial.bytes), "patched"), other, check).verdict == Verdict::Equivalent;
+}
+
 std::optional<Failure> FindEdits(const Document& base, const Document& other, const Options& options,
                                  std::vector<Edit>& edits)
 {
@@ -83,6 +95,7 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
     RecordedPair pair(RelaxationsOf(options), options.ignorePrefix, true);
     if (std::optional<Failure> failure = pair.Record(*bytes1.parsed, *bytes2.parsed))
         return failure;
+    const Document otherAgain = *bytes2.parsed;
     EditDocument document1(std::move(bytes1), pair.List1(), pair.Spans1(), pair.Names1(), pair.Relaxed());
     EditDocument document2(std::move(bytes2), pair.List2(), pair.Spans2(), pair.Names2(), pair.Relaxed());
     const ComparisonRules* ruled = rules.Any() ? &rules : nullptr;
@@ -108,6 +121,24 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
             deletes.push_back(edit.kind == EditKind::Delete);
         }
         TakeIndentationOfDeletes(document1, ranges, deletes);
+    }
+    // The edits are checked on the base itself; where they do not give the other document (a case
+    // the splices do not foresee), the root is replaced whole, which always does.
+    if (!Reproduces(document1, edits, otherAgain, options))
+    {
+        std::vector<Edit> coarse;
+        EditFinder finder(matching, document1, document2, options.ignoreWhitespace, !options.ignoreNsAttributes,
+                          coarse);
+        if (finder.ReplaceRoots())
+        {
+            const ByteRange root = coarse.back().range;
+            for (const Edit& edit : edits)
+                if (edit.range.end <= root.begin || edit.range.begin >= root.end)
+                    coarse.push_back(edit);
+            std::stable_sort(coarse.begin(), coarse.end(),
+                             [](const Edit& a, const Edit& b) { return a.range.begin < b.range.begin; });
+            edits = std::move(coarse);
+        }
     }
     return std::nullopt;
 }

@@ -100,7 +100,9 @@ struct EditScript
 };
 
 // The edits that turn base into other under options (maxDifferences is not read: every difference
-// becomes an edit). The failure names base as document 1 and other as document 2.
+// becomes an edit). They are checked on base: where they would not give other (texts that splices
+// join in a way they do not foresee), one replace-node of the root element takes their place. The
+// failure names base as document 1 and other as document 2.
 QEL_XMLTOOLS_API EditScript Diff(const Document& base, const Document& other, const Options& options = {});
 
 // An edit that Apply could not make.

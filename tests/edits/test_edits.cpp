@@ -151,6 +151,18 @@ TEST(PatchEdits, KeyedStepsNameListItemsByTheirKey)
     EXPECT_EQ(positional.edits[0].target, "/stock[1]/item[2]");
 }
 
+TEST(PatchEdits, CompositeKeysNameItemsByEveryPart)
+{
+    const std::string base = "<deps><dep><g>org.x</g><a>y</a><v>1</v></dep><dep><g>org.x</g><a>z</a><v>1</v></dep></deps>";
+    const std::string other = "<deps><dep><g>org.x</g><a>z</a><v>2</v></dep><dep><g>org.x</g><a>y</a><v>1</v></dep></deps>";
+    Options options = CompareOptions(0, 0);
+    options.unordered.push_back({"deps", "g+a"});
+    const qelxml::EditScript script = Diff(Document::Bytes(base, "a"), Document::Bytes(other, "b"), options);
+    ASSERT_EQ(script.edits.size(), 1u);
+    EXPECT_EQ(script.edits[0].target, "/deps[1]/dep[g='org.x' and a='z']/v[1]/text()[1]");
+    ExpectPatchRoundTrips(base, other, options);
+}
+
 // A third copy of the list, reordered and extended, indented otherwise.
 const std::string kReordered = R"(<stock xmlns:d="urn:detail" updated='2027-01-01'>
     <item sku="SLT-03" qty="1"><d:origin>sea</d:origin></item>

@@ -74,7 +74,7 @@ TEST_F(PatchTool, APatchNamesItsFormatAndOptionsThenOneEditPerLine)
               "{\"format\":\"qelxmldiff-patch\",\"version\":1,\"base\":\"v1.xml\",\"other\":\"v2.xml\",\"options\":{"
               "\"ignoreWhitespace\":true,\"ignorePrefix\":false,\"ignoreComments\":false,\"ignoreNsAttributes\":false,"
               "\"ignoreCData\":false,\"ignore\":[],\"unordered\":[{\"pattern\":\"order\",\"key\":\"@sku\"}],"
-              "\"trim\":false,\"normalizeSpace\":false,\"numeric\":null}}");
+              "\"trim\":false,\"normalizeSpace\":false,\"numeric\":null,\"namespaces\":{},\"placeholders\":false}}");
     EXPECT_NE(patch.find("{\"edit\":\"set-attribute\",\"target\":\"/order[1]/item[@sku='B-2']\",\"attribute\":\"qty\","
                          "\"old\":\"1\",\"new\":\"5\",\"range\":[38,63]}\n"),
               std::string::npos)

@@ -43,6 +43,15 @@ std::string OptionsObject(const qelxml::Options& options)
     AppendBool(out, "normalizeSpace", options.normalizeSpace);
     out += ",\"numeric\":";
     out += options.numericTolerance ? Json(*options.numericTolerance).dump() : "null";
+    out += ",\"namespaces\":{";
+    bool first = true;
+    for (const auto& [prefix, uri] : options.namespaces)
+    {
+        out += (first ? "" : ",") + JsonString(prefix) + ":" + JsonString(uri);
+        first = false;
+    }
+    out += "}";
+    AppendBool(out, "placeholders", options.placeholders);
     return out + "}";
 }
 
@@ -137,6 +146,20 @@ void ReadOptions(const Json& object, LineReader& reader, qelxml::Options& option
                     options.unordered.push_back({ruleReader.String("pattern", true), ruleReader.String("key")});
                 if (!ruleReader.Problem().empty())
                     reader.Problem(ruleReader.Problem());
+            }
+    }
+    options.placeholders = reader.Bool(object, "placeholders");
+    if (const auto namespaces = object.find("namespaces"); namespaces != object.end())
+    {
+        if (!namespaces->is_object())
+            reader.Problem("\"namespaces\" is not an object");
+        else
+            for (const auto& [prefix, uri] : namespaces->items())
+            {
+                if (uri.is_string())
+                    options.namespaces[prefix] = uri.get<std::string>();
+                else
+                    reader.Problem("a namespace URI is not a string");
             }
     }
     if (const auto numeric = object.find("numeric"); numeric != object.end() && !numeric->is_null())
