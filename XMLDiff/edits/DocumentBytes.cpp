@@ -81,6 +81,20 @@ bool ReadDescriptor(int descriptor, std::string& bytes)
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
 }
+bool ReadReader(qelxml::ByteReader& reader, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;)
+    {
+        std::size_t got = 0;
+        std::string reason;
+        if (!reader.Read(buffer, sizeof buffer, got, reason))
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(buffer, got);
+    }
+}
 } // namespace
 
 bool ReadDocumentBytes(const qelxml::Document& document, DocumentBytes& out)
@@ -107,6 +121,10 @@ bool ReadDocumentBytes(const qelxml::Document& document, DocumentBytes& out)
         out.bytes = read.str();
         break;
     }
+    case Origin::Kind::Reader:
+        if (!ReadReader(*origin.reader, out.bytes))
+            return false;
+        break;
     case Origin::Kind::Descriptor:
         if (!ReadDescriptor(origin.descriptor, out.bytes))
             return false;

@@ -164,7 +164,17 @@ inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& colu
 
 inline void SAX2Handler::Append(void* record)
 {
-    const int size = _EventList->Append(record);
+    int size = 0;
+    // A record the list has no room for would hold its chunk for good.
+    try
+    {
+        size = _EventList->Append(record);
+    }
+    catch (...)
+    {
+        DeleteRecords(&record, 1);
+        throw;
+    }
     if (size >= _AttendAt)
         Attend(size);
 }

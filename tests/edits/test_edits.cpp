@@ -153,8 +153,10 @@ TEST(PatchEdits, KeyedStepsNameListItemsByTheirKey)
 
 TEST(PatchEdits, CompositeKeysNameItemsByEveryPart)
 {
-    const std::string base = "<deps><dep><g>org.x</g><a>y</a><v>1</v></dep><dep><g>org.x</g><a>z</a><v>1</v></dep></deps>";
-    const std::string other = "<deps><dep><g>org.x</g><a>z</a><v>2</v></dep><dep><g>org.x</g><a>y</a><v>1</v></dep></deps>";
+    const std::string base =
+        "<deps><dep><g>org.x</g><a>y</a><v>1</v></dep><dep><g>org.x</g><a>z</a><v>1</v></dep></deps>";
+    const std::string other =
+        "<deps><dep><g>org.x</g><a>z</a><v>2</v></dep><dep><g>org.x</g><a>y</a><v>1</v></dep></deps>";
     Options options = CompareOptions(0, 0);
     options.unordered.push_back({"deps", "g+a"});
     const qelxml::EditScript script = Diff(Document::Bytes(base, "a"), Document::Bytes(other, "b"), options);

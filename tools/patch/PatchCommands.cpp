@@ -1,7 +1,7 @@
 #include "patch/PatchCommands.h"
 
 #include "Operands.h"
-#include "OriginStream.h"
+#include "OriginReader.h"
 #include "PairComparison.h"
 #include "ToolOutput.h"
 #include "patch/PatchFile.h"
@@ -25,7 +25,7 @@ namespace
 // The library's document for an operand, with the stream it reads when the tool keeps its bytes.
 struct OperandDocument
 {
-    std::unique_ptr<OriginStream> stream;
+    std::unique_ptr<OriginReader> reader;
     std::optional<qelxml::Document> document;
 
     explicit OperandDocument(const Operand& operand)
@@ -35,8 +35,8 @@ struct OperandDocument
             document = qelxml::Document::File(operand.name);
             return;
         }
-        stream = std::make_unique<OriginStream>(operand.origin);
-        document = qelxml::Document::Stream(*stream, operand.name);
+        reader = std::make_unique<OriginReader>(operand.origin);
+        document = qelxml::Document::Reader(*reader, operand.name);
     }
 };
 
