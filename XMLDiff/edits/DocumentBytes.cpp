@@ -81,15 +81,13 @@ bool ReadDescriptor(int descriptor, std::string& bytes)
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
 }
-
-// A caller's reader read to its end; false when it reports that it cannot read.
 bool ReadReader(qelxml::ByteReader& reader, std::string& bytes)
 {
     char buffer[65536];
-    std::string reason;
     for (;;)
     {
         std::size_t got = 0;
+        std::string reason;
         if (!reader.Read(buffer, sizeof buffer, got, reason))
             return false;
         if (got == 0)
@@ -123,12 +121,12 @@ bool ReadDocumentBytes(const qelxml::Document& document, DocumentBytes& out)
         out.bytes = read.str();
         break;
     }
-    case Origin::Kind::Descriptor:
-        if (!ReadDescriptor(origin.descriptor, out.bytes))
-            return false;
-        break;
     case Origin::Kind::Reader:
         if (!ReadReader(*origin.reader, out.bytes))
+            return false;
+        break;
+    case Origin::Kind::Descriptor:
+        if (!ReadDescriptor(origin.descriptor, out.bytes))
             return false;
         break;
     }

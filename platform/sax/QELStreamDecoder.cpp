@@ -84,77 +84,35 @@ QELStreamDecoder::Step QELStreamDecoder::Convert(const char* in, std::size_t cou
                                                  bool last, QELConvertedOffsets& offsets)
 {
     Step step;
-    bool full = false;
-    while (step.Used < count && !step.Invalid && !full)
+    while (step.Used < count)
     {
-        std::size_t used = 0;
-        std::size_t written = 0;
-        const Outcome outcome =
-            ConvertCharacter(in + step.Used, count - step.Used, out + step.Written, room - step.Written, used, written);
-        if (outcome == Outcome::Incomplete)
+        // The shortest prefix that converts is one character (or a shift sequence).
+        Step character;
+        for (std::size_t width = 1; width <= count - step.Used; ++width)
         {
-            step.Invalid = last;
+            character = Convert(in + step.Used, width, out + step.Written, room - step.Written, false);
+            if (character.Used > 0 || character.Invalid)
+                break;
+        }
+        if (character.Invalid || character.Used == 0)
+        {
+            // Nothing converts: an invalid sequence, or one that the next piece may complete.
+            step.Invalid = character.Invalid || last;
             break;
         }
-        step.Invalid = outcome == Outcome::Invalid;
-        full = outcome == Outcome::Full;
-        if (outcome != Outcome::Converted)
-            break;
-        offsets.Add(static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(written));
-        step.Used += used;
-        step.Written += written;
+        offsets.Add(static_cast<std::uint32_t>(character.Used), static_cast<std::uint32_t>(character.Written));
+        step.Used += character.Used;
+        step.Written += character.Written;
     }
-    if (!step.Invalid && !full && step.Used == count && last)
+    step.Finished = !step.Invalid && step.Used == count;
+    if (step.Finished && last)
     {
-        char* output = out + step.Written;
-        std::size_t outputLeft = room - step.Written;
-        full = iconv(_Descriptor, nullptr, nullptr, &output, &outputLeft) == static_cast<std::size_t>(-1);
-        const std::size_t flushed = room - step.Written - outputLeft;
-        offsets.Add(0, static_cast<std::uint32_t>(flushed));
-        step.Written += flushed;
+        const Step flush = Convert(in + count, 0, out + step.Written, room - step.Written, true);
+        offsets.Add(0, static_cast<std::uint32_t>(flush.Written));
+        step.Written += flush.Written;
+        step.Finished = flush.Finished;
     }
-    step.Finished = !step.Invalid && !full && step.Used == count;
-    Follow(out, step.Written);
     return step;
-}
-
-QELStreamDecoder::Outcome QELStreamDecoder::ConvertCharacter(const char* in, std::size_t count, char* out,
-                                                             std::size_t room, std::size_t& used, std::size_t& written)
-{
-    // The shortest prefix that iconv takes is one character (or a shift sequence).
-    for (std::size_t width = 1; width <= count; ++width)
-    {
-        char* input = const_cast<char*>(in);
-        std::size_t inputLeft = width;
-        char* output = out;
-        std::size_t outputLeft = room;
-        const bool failed =
-            iconv(_Descriptor, &input, &inputLeft, &output, &outputLeft) == static_cast<std::size_t>(-1);
-        used = width - inputLeft;
-        written = room - outputLeft;
-        if (!failed || used > 0)
-            return Outcome::Converted;
-        if (errno == EILSEQ)
-            return _Fallback != kClosed ? ConvertByFallback(in, count, out, room, used, written) : Outcome::Invalid;
-        if (errno == E2BIG)
-            return Outcome::Full;
-    }
-    return Outcome::Incomplete;
-}
-
-QELStreamDecoder::Outcome QELStreamDecoder::ConvertByFallback(const char* in, std::size_t count, char* out,
-                                                              std::size_t room, std::size_t& used, std::size_t& written)
-{
-    char* output = out;
-    std::size_t outputLeft = room;
-    switch (ReadByFallback(in, count, output, outputLeft, used))
-    {
-    case FallbackRead::Read: written = room - outputLeft; return Outcome::Converted;
-    case FallbackRead::Incomplete: return Outcome::Incomplete;
-    case FallbackRead::NoRoom: return Outcome::Full;
-    case FallbackRead::Refused: break;
-    }
-    return Outcome::Invalid;
 }
 
 QELStreamDecoder::FallbackRead QELStreamDecoder::ReadByFallback(const char* at, std::size_t available, char*& out,

@@ -54,20 +54,6 @@ public:
     void Restart() noexcept;
 
 private:
-    // What converting the next character did.
-    enum class Outcome
-    {
-        Converted,
-        Incomplete,
-        Invalid,
-        Full
-    };
-    // Converts the character at in[0, count) into out[0, room): the bytes used and written.
-    Outcome ConvertCharacter(const char* in, std::size_t count, char* out, std::size_t room, std::size_t& used,
-                             std::size_t& written);
-    // ConvertCharacter for a character the primary refuses, read by the fallback of a joined encoding.
-    Outcome ConvertByFallback(const char* in, std::size_t count, char* out, std::size_t room, std::size_t& used,
-                              std::size_t& written);
     enum class FallbackRead
     {
         Read,

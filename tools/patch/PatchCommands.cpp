@@ -22,7 +22,7 @@
 namespace
 {
 
-// The library's document for an operand, with the reader of its bytes when the tool keeps them.
+// The library's document for an operand, with the stream it reads when the tool keeps its bytes.
 struct OperandDocument
 {
     std::unique_ptr<OriginReader> reader;
