@@ -1,12 +1,11 @@
 // Golden files that update: the actual document written over the golden one, its placeholders kept.
 #include "support/TemporaryFiles.h"
+#include "support/TextOfFiles.h"
 
 #include <QelXmlTools/Golden.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -75,14 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>x</a><b>2</b></r>",
                     "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>x</a><b>2</b></r>"}),
     [](const ::testing::TestParamInfo<RewriteCase>& parameter) { return std::string(parameter.param.name); });
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class GoldenFile : public ::testing::Test
 {
