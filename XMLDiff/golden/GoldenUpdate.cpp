@@ -3,8 +3,30 @@
 #include "comparison/ComparisonPath.h"
 #include "golden/GoldenFile.h"
 #include "placeholders/GoldenRewrite.h"
+#include "placeholders/LiteralEscapes.h"
 
 #include <new>
+
+namespace
+{
+
+// Where actual's literal "${qel." must be escaped for the golden document to compare as actual does.
+// Only when placeholders are read, and only in an encoding that writes '$' as one byte: a document
+// in UTF-16 or UTF-32 is written as it came.
+std::vector<std::size_t> LiteralsToEscape(const std::string& actual, const qelxml::Options& options)
+{
+    if (!options.placeholders || actual.find('\0') != std::string::npos)
+        return {};
+    return LiteralEscapes::Find(actual, LiteralEscapes::Joins{options.ignoreComments, options.ignoreCData});
+}
+
+// actual with its literal "${qel." escaped.
+std::string Escaped(const std::string& actual, const qelxml::Options& options)
+{
+    return RewriteKeepingPlaceholders(std::string_view(), actual, {}, LiteralsToEscape(actual, options));
+}
+
+} // namespace
 
 namespace qelxml
 {
@@ -22,7 +44,7 @@ std::string UpdatedGolden(const std::string& golden, const std::string& actual, 
         return actual;
     try
     {
-        return RewriteKeepingPlaceholders(golden, actual, matched);
+        return RewriteKeepingPlaceholders(golden, actual, matched, LiteralsToEscape(actual, options));
     }
     catch (const std::bad_alloc&)
     {
@@ -38,12 +60,13 @@ GoldenUpdate UpdateGoldenFile(const std::string& path, const std::string& actual
     {
         const GoldenFile file(path);
         std::string golden;
-        std::string updated = actual;
+        std::string updated;
         if (!file.Exists())
         {
             update.comparison = Compare(Document::File(path), Document::Bytes(actual, actualName), options);
             if (Check(Document::Bytes(actual, actualName)))
                 return update;
+            updated = Escaped(actual, options);
         }
         else
         {

@@ -98,16 +98,15 @@ bool ContentSplice(const MarkupScanner& golden, std::string_view goldenText, con
     return true;
 }
 
-} // namespace
-
-std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
+// The splices that write back, as the golden document writes them, the placeholders actual matched.
+std::vector<Splice> PlaceholderSplices(std::string_view golden, std::string_view actual,
                                        const std::vector<MatchedPlaceholder>& matched)
 {
+    std::vector<Splice> splices;
     if (matched.empty() || !ReadsAsUtf8(golden) || !ReadsAsUtf8(actual))
-        return std::string(actual);
+        return splices;
     const MarkupScanner goldenScanner(golden);
     const MarkupScanner actualScanner(actual);
-    std::vector<Splice> splices;
     for (const MatchedPlaceholder& placeholder : matched)
     {
         Splice splice;
@@ -127,9 +126,38 @@ std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view
         if (found)
             splices.push_back(std::move(splice));
     }
-    std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.from < b.from; });
+    return splices;
+}
+
+// Adds a '$' at each offset of literals that no splice replaces: what a splice writes comes from
+// the golden document, already escaped.
+void AddEscapes(const std::vector<std::size_t>& literals, std::vector<Splice>& splices)
+{
+    std::vector<Splice> escapes;
+    for (const std::size_t at : literals)
+    {
+        const bool replaced = std::any_of(splices.begin(), splices.end(),
+                                          [at](const Splice& splice) { return splice.from <= at && at < splice.to; });
+        if (!replaced)
+            escapes.push_back(Splice{at, at, "$"});
+    }
+    splices.insert(splices.end(), escapes.begin(), escapes.end());
+}
+
+} // namespace
+
+std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
+                                       const std::vector<MatchedPlaceholder>& matched,
+                                       const std::vector<std::size_t>& literals)
+{
+    std::vector<Splice> splices = PlaceholderSplices(golden, actual, matched);
+    AddEscapes(literals, splices);
+    if (splices.empty())
+        return std::string(actual);
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice& a, const Splice& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
     std::string rewritten;
-    rewritten.reserve(actual.size());
+    rewritten.reserve(actual.size() + literals.size());
     std::size_t at = 0;
     for (const Splice& splice : splices)
     {

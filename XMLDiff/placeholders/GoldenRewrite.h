@@ -2,6 +2,7 @@
 
 #include "placeholders/MatchedPlaceholder.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,5 +11,7 @@
 // back as the golden document writes it: a text, an attribute's quoted value, an element's content.
 // Both documents must have been read as well-formed. Placeholders are kept only when both are UTF-8
 // (or ASCII); otherwise, or where a place cannot be found, the actual bytes stand as they are.
+// Outside the placeholders kept, a '$' goes in at each offset of literals (LiteralEscapes).
 std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
-                                       const std::vector<MatchedPlaceholder>& matched);
+                                       const std::vector<MatchedPlaceholder>& matched,
+                                       const std::vector<std::size_t>& literals);

@@ -76,6 +76,64 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>x</a><b>2</b></r>"}),
     [](const ::testing::TestParamInfo<RewriteCase>& parameter) { return std::string(parameter.param.name); });
 
+// Whatever the actual document holds, the golden document an update makes from it compares equal to
+// it: a literal "${qel." taken from the actual document is written "$${qel." where placeholders are
+// read (texts, attribute values), and as it is elsewhere.
+struct LiteralCase
+{
+    const char* name;
+    const char* golden;
+    const char* actual;
+    const char* updated;
+    bool ignoreComments = false;
+    bool ignoreCData = false;
+};
+
+class LiteralsOfTheActualDocument : public ::testing::TestWithParam<LiteralCase>
+{
+};
+
+TEST_P(LiteralsOfTheActualDocument, AreEscapedSoTheUpdateComparesEqual)
+{
+    Options options = WithPlaceholders();
+    options.ignoreComments = GetParam().ignoreComments;
+    options.ignoreCData = GetParam().ignoreCData;
+    Comparison comparison;
+    const std::string updated = qelxml::UpdatedGolden(GetParam().golden, GetParam().actual, options, comparison);
+    EXPECT_EQ(updated, GetParam().updated);
+    const Comparison again = qelxml::Compare(qelxml::Document::Bytes(updated, "updated"),
+                                             qelxml::Document::Bytes(GetParam().actual, "actual"), options);
+    EXPECT_EQ(again.verdict, Verdict::Equivalent) << (again.failure ? again.failure->message : std::string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiteralsOfTheActualDocument,
+    ::testing::Values(
+        LiteralCase{"InText", "<r/>", "<r>cost ${qel.number} and ${qel.x</r>",
+                    "<r>cost $${qel.number} and $${qel.x</r>"},
+        LiteralCase{"InAnAttribute", "<r/>", "<r a=\"${qel.ignore}\" b='x ${qel.'/>",
+                    "<r a=\"$${qel.ignore}\" b='x $${qel.'/>"},
+        LiteralCase{"AlreadyEscaped", "<r/>", "<r a='$${qel.x'>$${qel.ignore}</r>",
+                    "<r a='$$${qel.x'>$$${qel.ignore}</r>"},
+        LiteralCase{"WrittenWithReferences", "<r/>", "<r a='&#36;{qel.'>&#x24;&#123;qel.&amp;${q&#101;l.</r>",
+                    "<r a='$&#36;{qel.'>$&#x24;&#123;qel.&amp;$${q&#101;l.</r>"},
+        LiteralCase{"InsideCData", "<r/>", "<r><![CDATA[${qel.ignore}]]></r>", "<r><![CDATA[$${qel.ignore}]]></r>"},
+        LiteralCase{"AcrossCDataMarksThatCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$<![CDATA[{qel.]]></r>"},
+        LiteralCase{"AcrossCDataMarksThatDoNotCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$$<![CDATA[{qel.]]></r>",
+                    false, true},
+        LiteralCase{"InACommentOrInstruction", "<r/>", "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>",
+                    "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>"},
+        LiteralCase{"AcrossACommentThatDoesNotCount", "<r/>", "<r>${<!-- -->qel.</r>", "<r>$${<!-- -->qel.</r>", true},
+        LiteralCase{"InTheDocumentType", "<r/>", "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>",
+                    "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>"},
+        LiteralCase{"BesideAKeptPlaceholder", "<r a='${qel.ignore}'><n>${qel.number}</n><t>1</t></r>",
+                    "<r a='${qel.x' b='${qel.'><n>7</n><t>${qel.</t></r>",
+                    "<r a='${qel.ignore}' b='$${qel.'><n>${qel.number}</n><t>$${qel.</t></r>"},
+        LiteralCase{"InAnotherEncoding", "<?xml version='1.0' encoding='ISO-8859-1'?><r/>",
+                    "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9${qel.</r>",
+                    "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9$${qel.</r>"}),
+    [](const ::testing::TestParamInfo<LiteralCase>& parameter) { return std::string(parameter.param.name); });
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -128,9 +186,10 @@ TEST_F(GoldenFile, IsLeftAloneWhenTheDocumentsAreEquivalent)
 
 TEST_F(GoldenFile, IsCreatedWhenMissing)
 {
-    const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(Golden(), "<r/>", "actual", WithPlaceholders());
+    const qelxml::GoldenUpdate update =
+        qelxml::UpdateGoldenFile(Golden(), "<r a='${qel.'/>", "actual", WithPlaceholders());
     EXPECT_TRUE(update.written);
-    EXPECT_EQ(ReadFile(Golden()), "<r/>");
+    EXPECT_EQ(ReadFile(Golden()), "<r a='$${qel.'/>");
 }
 
 TEST_F(GoldenFile, IsNeverReplacedByADocumentThatIsNotWellFormed)

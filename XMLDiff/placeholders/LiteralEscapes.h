@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// Where a document's bytes need a '$' inserted so that, read as a golden document with placeholders,
+// each literal "${qel." of its texts and attribute values stays literal ("$${qel."). A text is read
+// as the comparison joins it: across character and entity references, and across comments or CDATA
+// marks when those do not count. Comments, processing instructions and the document type declaration
+// hold no placeholders and are left alone.
+class LiteralEscapes
+{
+public:
+    // Which marks do not break a text.
+    struct Joins
+    {
+        bool comments = false;
+        bool cdataMarks = false;
+    };
+
+    // The offsets, ascending, for a well-formed document in UTF-8 or another encoding that writes
+    // ASCII as single bytes.
+    static std::vector<std::size_t> Find(std::string_view document, Joins joins);
+
+private:
+    // One character of a text as read, and the offset of the bytes that wrote it.
+    struct Read
+    {
+        char c;
+        std::size_t at;
+    };
+
+    LiteralEscapes(std::string_view document, Joins joins) : _Document(document), _Joins(joins) {}
+
+    void Scan();
+    std::size_t Markup(std::size_t at);
+    std::size_t StartTag(std::size_t at);
+    std::size_t Reference(std::size_t at);
+    std::size_t Cdata(std::size_t at);
+    std::size_t DocumentType(std::size_t at);
+    void EndText();
+
+    std::string_view _Document;
+    Joins _Joins;
+    std::vector<Read> _Text;
+    std::vector<std::size_t> _Offsets;
+};
