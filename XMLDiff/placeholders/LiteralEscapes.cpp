@@ -1,5 +1,6 @@
 #include "placeholders/LiteralEscapes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -41,7 +42,11 @@ std::vector<std::size_t> LiteralEscapes::Find(std::string_view document, Joins j
 {
     LiteralEscapes escapes(document, joins);
     escapes.Scan();
-    return std::move(escapes._Offsets);
+    // An entity's value comes before its uses, and may be used more than once.
+    std::vector<std::size_t>& offsets = escapes._Offsets;
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    return std::move(offsets);
 }
 
 void LiteralEscapes::Scan()
@@ -109,13 +114,37 @@ std::size_t LiteralEscapes::StartTag(std::size_t at)
     return at + 1;
 }
 
-std::size_t LiteralEscapes::Reference(std::size_t at)
+std::size_t LiteralEscapes::Reference(std::size_t at, int depth)
 {
     const std::size_t end = _Document.find(';', at);
     if (end == std::string_view::npos)
         return _Document.size();
-    _Text.push_back(Read{Referenced(_Document.substr(at + 1, end - at - 1)), at});
+    const std::string_view name = _Document.substr(at + 1, end - at - 1);
+    if (_Entities.count(name) != 0)
+        Expand(name, depth);
+    else
+        _Text.push_back(Read{Referenced(name), at});
     return end + 1;
+}
+
+// An entity's value, read where it is written; one that holds markup, or nests too deep to be
+// sound, is read as a character that is none of "${qel.".
+void LiteralEscapes::Expand(std::string_view name, int depth)
+{
+    constexpr int kDeepest = 8;
+    const auto [from, to] = _Entities.at(name);
+    if (depth == kDeepest || _Document.substr(from, to - from).find('<') != std::string_view::npos)
+    {
+        _Text.push_back(Read{'\0', from});
+        return;
+    }
+    for (std::size_t at = from; at < to;)
+    {
+        if (_Document[at] == '&')
+            at = std::min(Reference(at, depth + 1), to);
+        else
+            _Text.push_back(Read{_Document[at], at++});
+    }
 }
 
 std::size_t LiteralEscapes::Cdata(std::size_t at)
@@ -133,7 +162,8 @@ std::size_t LiteralEscapes::Cdata(std::size_t at)
     return end + 3;
 }
 
-// The internal subset may hold quoted '>' and '['; it ends at the first ']' outside quotes.
+// The internal subset may hold quoted '>' and '['; it ends at the first ']' outside quotes. The
+// general entities it declares are noted for their uses.
 std::size_t LiteralEscapes::DocumentType(std::size_t at)
 {
     char quote = 0;
@@ -143,6 +173,10 @@ std::size_t LiteralEscapes::DocumentType(std::size_t at)
         const char c = _Document[at];
         if (quote != 0)
             quote = c == quote ? 0 : quote;
+        else if (subset && StartsWith(_Document, at, "<!ENTITY"))
+            at = EntityDeclaration(at) - 1;
+        else if (subset && StartsWith(_Document, at, "<!--"))
+            at = std::min(_Document.find("-->", at + 4), _Document.size()) + 2;
         else if (c == '"' || c == '\'')
             quote = c;
         else if (c == '[')
@@ -153,6 +187,38 @@ std::size_t LiteralEscapes::DocumentType(std::size_t at)
             return at + 1;
     }
     return at;
+}
+
+// Notes <!ENTITY name "value">; a parameter entity or an external one is passed over.
+std::size_t LiteralEscapes::EntityDeclaration(std::size_t at)
+{
+    const std::size_t nameStart = _Document.find_first_not_of(" \t\r\n", at + 8);
+    const std::size_t nameEnd = _Document.find_first_of(" \t\r\n", nameStart);
+    const std::size_t quote = _Document.find_first_not_of(" \t\r\n", nameEnd);
+    if (quote == std::string_view::npos)
+        return _Document.size();
+    const char c = _Document[quote];
+    if (c != '"' && c != '\'')
+    {
+        // A parameter entity, or an external one: find the declaration's end past its quoted parts.
+        char inside = 0;
+        for (at = quote; at < _Document.size(); ++at)
+        {
+            if (inside != 0)
+                inside = _Document[at] == inside ? 0 : inside;
+            else if (_Document[at] == '"' || _Document[at] == '\'')
+                inside = _Document[at];
+            else if (_Document[at] == '>')
+                return at + 1;
+        }
+        return at;
+    }
+    const std::size_t close = _Document.find(c, quote + 1);
+    if (close == std::string_view::npos)
+        return _Document.size();
+    _Entities.emplace(_Document.substr(nameStart, nameEnd - nameStart), std::make_pair(quote + 1, close));
+    const std::size_t end = _Document.find('>', close);
+    return end == std::string_view::npos ? _Document.size() : end + 1;
 }
 
 void LiteralEscapes::EndText()

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string_view>
 #include <vector>
 
 // Where a document's bytes need a '$' inserted so that, read as a golden document with placeholders,
 // each literal "${qel." of its texts and attribute values stays literal ("$${qel."). A text is read
 // as the comparison joins it: across character and entity references, and across comments or CDATA
-// marks when those do not count. Comments, processing instructions and the document type declaration
+// marks when those do not count. A literal that an internal entity's value holds is escaped in the
+// value, so every use of that entity changes with it. Comments, processing instructions and the document type declaration
 // hold no placeholders and are left alone.
 class LiteralEscapes
 {
@@ -36,13 +38,17 @@ private:
     void Scan();
     std::size_t Markup(std::size_t at);
     std::size_t StartTag(std::size_t at);
-    std::size_t Reference(std::size_t at);
+    std::size_t Reference(std::size_t at, int depth = 0);
+    void Expand(std::string_view name, int depth);
+    std::size_t EntityDeclaration(std::size_t at);
     std::size_t Cdata(std::size_t at);
     std::size_t DocumentType(std::size_t at);
     void EndText();
 
     std::string_view _Document;
     Joins _Joins;
+    // The internal general entities: where each one's quoted value starts and ends (quotes excluded).
+    std::map<std::string_view, std::pair<std::size_t, std::size_t>> _Entities;
     std::vector<Read> _Text;
     std::vector<std::size_t> _Offsets;
 };
