@@ -3,27 +3,18 @@
 #include "comparison/ComparisonPath.h"
 #include "golden/GoldenFile.h"
 #include "placeholders/GoldenRewrite.h"
-#include "placeholders/LiteralEscapes.h"
 
 #include <new>
 
 namespace
 {
 
-// Where actual's literal "${qel." must be escaped for the golden document to compare as actual does.
-// Only when placeholders are read, and only in an encoding that writes '$' as one byte: a document
-// in UTF-16 or UTF-32 is written as it came.
-std::vector<std::size_t> LiteralsToEscape(const std::string& actual, const qelxml::Options& options)
-{
-    if (!options.placeholders || actual.find('\0') != std::string::npos)
-        return {};
-    return LiteralEscapes::Find(actual, LiteralEscapes::Joins{options.ignoreComments, options.ignoreCData});
-}
+TextJoins JoinsOf(const qelxml::Options& options) { return TextJoins{options.ignoreComments, options.ignoreCData}; }
 
-// actual with its literal "${qel." escaped.
+// actual with its literal "${qel." escaped, when placeholders are read.
 std::string Escaped(const std::string& actual, const qelxml::Options& options)
 {
-    return RewriteKeepingPlaceholders(std::string_view(), actual, {}, LiteralsToEscape(actual, options));
+    return RewriteKeepingPlaceholders(std::string_view(), actual, {}, JoinsOf(options), options.placeholders);
 }
 
 } // namespace
@@ -44,7 +35,7 @@ std::string UpdatedGolden(const std::string& golden, const std::string& actual, 
         return actual;
     try
     {
-        return RewriteKeepingPlaceholders(golden, actual, matched, LiteralsToEscape(actual, options));
+        return RewriteKeepingPlaceholders(golden, actual, matched, JoinsOf(options), options.placeholders);
     }
     catch (const std::bad_alloc&)
     {

@@ -1,5 +1,6 @@
 #include "placeholders/GoldenRewrite.h"
 
+#include "placeholders/LiteralEscapes.h"
 #include "placeholders/MarkupScanner.h"
 
 #include <algorithm>
@@ -100,13 +101,13 @@ bool ContentSplice(const MarkupScanner& golden, std::string_view goldenText, con
 
 // The splices that write back, as the golden document writes them, the placeholders actual matched.
 std::vector<Splice> PlaceholderSplices(std::string_view golden, std::string_view actual,
-                                       const std::vector<MatchedPlaceholder>& matched)
+                                       const std::vector<MatchedPlaceholder>& matched, TextJoins joins)
 {
     std::vector<Splice> splices;
     if (matched.empty() || !ReadsAsUtf8(golden) || !ReadsAsUtf8(actual))
         return splices;
-    const MarkupScanner goldenScanner(golden);
-    const MarkupScanner actualScanner(actual);
+    const MarkupScanner goldenScanner(golden, joins);
+    const MarkupScanner actualScanner(actual, joins);
     for (const MatchedPlaceholder& placeholder : matched)
     {
         Splice splice;
@@ -147,10 +148,14 @@ void AddEscapes(const std::vector<std::size_t>& literals, std::vector<Splice>& s
 } // namespace
 
 std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
-                                       const std::vector<MatchedPlaceholder>& matched,
-                                       const std::vector<std::size_t>& literals)
+                                       const std::vector<MatchedPlaceholder>& matched, TextJoins joins,
+                                       bool escapeLiterals)
 {
-    std::vector<Splice> splices = PlaceholderSplices(golden, actual, matched);
+    std::vector<Splice> splices = PlaceholderSplices(golden, actual, matched, joins);
+    // UTF-16 and UTF-32 write '$' in more than one byte, and some of them NUL.
+    std::vector<std::size_t> literals;
+    if (escapeLiterals && actual.find('\0') == std::string_view::npos)
+        literals = LiteralEscapes::Find(actual, joins);
     AddEscapes(literals, splices);
     if (splices.empty())
         return std::string(actual);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "placeholders/MatchedPlaceholder.h"
+#include "placeholders/TextJoins.h"
 
 #include <cstddef>
 #include <string>
@@ -11,7 +12,9 @@
 // back as the golden document writes it: a text, an attribute's quoted value, an element's content.
 // Both documents must have been read as well-formed. Placeholders are kept only when both are UTF-8
 // (or ASCII); otherwise, or where a place cannot be found, the actual bytes stand as they are.
-// Outside the placeholders kept, a '$' goes in at each offset of literals (LiteralEscapes).
+// A text ends where the comparison ends it (joins). With escapeLiterals, outside the placeholders
+// kept, each literal "${qel." of actual's texts and attribute values is written "$${qel."
+// (LiteralEscapes), in any encoding that writes '$' as one byte.
 std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
-                                       const std::vector<MatchedPlaceholder>& matched,
-                                       const std::vector<std::size_t>& literals);
+                                       const std::vector<MatchedPlaceholder>& matched, TextJoins joins,
+                                       bool escapeLiterals);

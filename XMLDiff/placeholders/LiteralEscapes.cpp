@@ -38,7 +38,7 @@ char Referenced(std::string_view name)
 
 } // namespace
 
-std::vector<std::size_t> LiteralEscapes::Find(std::string_view document, Joins joins)
+std::vector<std::size_t> LiteralEscapes::Find(std::string_view document, TextJoins joins)
 {
     LiteralEscapes escapes(document, joins);
     escapes.Scan();

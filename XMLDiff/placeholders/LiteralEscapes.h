@@ -1,5 +1,7 @@
 #pragma once
 
+#include "placeholders/TextJoins.h"
+
 #include <cstddef>
 #include <map>
 #include <string_view>
@@ -14,16 +16,9 @@
 class LiteralEscapes
 {
 public:
-    // Which marks do not break a text.
-    struct Joins
-    {
-        bool comments = false;
-        bool cdataMarks = false;
-    };
-
     // The offsets, ascending, for a well-formed document in UTF-8 or another encoding that writes
     // ASCII as single bytes.
-    static std::vector<std::size_t> Find(std::string_view document, Joins joins);
+    static std::vector<std::size_t> Find(std::string_view document, TextJoins joins);
 
 private:
     // One character of a text as read, and the offset of the bytes that wrote it.
@@ -33,7 +28,7 @@ private:
         std::size_t at;
     };
 
-    LiteralEscapes(std::string_view document, Joins joins) : _Document(document), _Joins(joins) {}
+    LiteralEscapes(std::string_view document, TextJoins joins) : _Document(document), _Joins(joins) {}
 
     void Scan();
     std::size_t Markup(std::size_t at);
@@ -46,7 +41,7 @@ private:
     void EndText();
 
     std::string_view _Document;
-    Joins _Joins;
+    TextJoins _Joins;
     // The internal general entities: where each one's quoted value starts and ends (quotes excluded).
     std::map<std::string_view, std::pair<std::size_t, std::size_t>> _Entities;
     std::vector<Read> _Text;

@@ -77,9 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RewriteCase>& parameter) { return std::string(parameter.param.name); });
 
 // Whatever the actual document holds, the golden document an update makes from it compares equal to
-// it: a literal "${qel." taken from the actual document is written "$${qel." where placeholders are
-// read (texts, attribute values), and as it is elsewhere.
-struct LiteralCase
+// it under the same options.
+struct UpdateCase
 {
     const char* name;
     const char* golden;
@@ -89,11 +88,11 @@ struct LiteralCase
     bool ignoreCData = false;
 };
 
-class LiteralsOfTheActualDocument : public ::testing::TestWithParam<LiteralCase>
+class UpdatedGoldenOf : public ::testing::TestWithParam<UpdateCase>
 {
 };
 
-TEST_P(LiteralsOfTheActualDocument, AreEscapedSoTheUpdateComparesEqual)
+TEST_P(UpdatedGoldenOf, ComparesEqualToTheActualDocument)
 {
     Options options = WithPlaceholders();
     options.ignoreComments = GetParam().ignoreComments;
@@ -106,36 +105,56 @@ TEST_P(LiteralsOfTheActualDocument, AreEscapedSoTheUpdateComparesEqual)
     EXPECT_EQ(again.verdict, Verdict::Equivalent) << (again.failure ? again.failure->message : std::string());
 }
 
+// A literal "${qel." taken from the actual document is written "$${qel." where placeholders are read
+// (texts, attribute values), and as it is elsewhere.
 INSTANTIATE_TEST_SUITE_P(
-    Table, LiteralsOfTheActualDocument,
+    Literals, UpdatedGoldenOf,
     ::testing::Values(
-        LiteralCase{"InText", "<r/>", "<r>cost ${qel.number} and ${qel.x</r>",
-                    "<r>cost $${qel.number} and $${qel.x</r>"},
-        LiteralCase{"InAnAttribute", "<r/>", "<r a=\"${qel.ignore}\" b='x ${qel.'/>",
-                    "<r a=\"$${qel.ignore}\" b='x $${qel.'/>"},
-        LiteralCase{"AlreadyEscaped", "<r/>", "<r a='$${qel.x'>$${qel.ignore}</r>",
-                    "<r a='$$${qel.x'>$$${qel.ignore}</r>"},
-        LiteralCase{"WrittenWithReferences", "<r/>", "<r a='&#36;{qel.'>&#x24;&#123;qel.&amp;${q&#101;l.</r>",
-                    "<r a='$&#36;{qel.'>$&#x24;&#123;qel.&amp;$${q&#101;l.</r>"},
-        LiteralCase{"InsideCData", "<r/>", "<r><![CDATA[${qel.ignore}]]></r>", "<r><![CDATA[$${qel.ignore}]]></r>"},
-        LiteralCase{"AcrossCDataMarksThatCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$<![CDATA[{qel.]]></r>"},
-        LiteralCase{"AcrossCDataMarksThatDoNotCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$$<![CDATA[{qel.]]></r>",
-                    false, true},
-        LiteralCase{"InACommentOrInstruction", "<r/>", "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>",
-                    "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>"},
-        LiteralCase{"AcrossACommentThatDoesNotCount", "<r/>", "<r>${<!-- -->qel.</r>", "<r>$${<!-- -->qel.</r>", true},
-        LiteralCase{"InTheDocumentType", "<r/>", "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>",
-                    "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>"},
-        LiteralCase{"InAnEntityValue", "<r/>",
-                    "<!DOCTYPE r [<!ENTITY d '$'><!ENTITY e 'a${qel.'><!ENTITY f '&d;{qel.'>]><r a='&e;'>&e;&f;</r>",
-                    "<!DOCTYPE r [<!ENTITY d '$$'><!ENTITY e 'a$${qel.'><!ENTITY f '&d;{qel.'>]><r a='&e;'>&e;&f;</r>"},
-        LiteralCase{"BesideAKeptPlaceholder", "<r a='${qel.ignore}'><n>${qel.number}</n><t>1</t></r>",
-                    "<r a='${qel.x' b='${qel.'><n>7</n><t>${qel.</t></r>",
-                    "<r a='${qel.ignore}' b='$${qel.'><n>${qel.number}</n><t>$${qel.</t></r>"},
-        LiteralCase{"InAnotherEncoding", "<?xml version='1.0' encoding='ISO-8859-1'?><r/>",
-                    "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9${qel.</r>",
-                    "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9$${qel.</r>"}),
-    [](const ::testing::TestParamInfo<LiteralCase>& parameter) { return std::string(parameter.param.name); });
+        UpdateCase{"InText", "<r/>", "<r>cost ${qel.number} and ${qel.x</r>",
+                   "<r>cost $${qel.number} and $${qel.x</r>"},
+        UpdateCase{"InAnAttribute", "<r/>", "<r a=\"${qel.ignore}\" b='x ${qel.'/>",
+                   "<r a=\"$${qel.ignore}\" b='x $${qel.'/>"},
+        UpdateCase{"AlreadyEscaped", "<r/>", "<r a='$${qel.x'>$${qel.ignore}</r>",
+                   "<r a='$$${qel.x'>$$${qel.ignore}</r>"},
+        UpdateCase{"WrittenWithReferences", "<r/>", "<r a='&#36;{qel.'>&#x24;&#123;qel.&amp;${q&#101;l.</r>",
+                   "<r a='$&#36;{qel.'>$&#x24;&#123;qel.&amp;$${q&#101;l.</r>"},
+        UpdateCase{"InsideCData", "<r/>", "<r><![CDATA[${qel.ignore}]]></r>", "<r><![CDATA[$${qel.ignore}]]></r>"},
+        UpdateCase{"AcrossCDataMarksThatCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$<![CDATA[{qel.]]></r>"},
+        UpdateCase{"AcrossCDataMarksThatDoNotCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$$<![CDATA[{qel.]]></r>",
+                   false, true},
+        UpdateCase{"InACommentOrInstruction", "<r/>", "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>",
+                   "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>"},
+        UpdateCase{"AcrossACommentThatDoesNotCount", "<r/>", "<r>${<!-- -->qel.</r>", "<r>$${<!-- -->qel.</r>", true},
+        UpdateCase{"InTheDocumentType", "<r/>", "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>",
+                   "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>"},
+        UpdateCase{"InAnEntityValue", "<r/>",
+                   "<!DOCTYPE r [<!ENTITY d '$'><!ENTITY e 'a${qel.'><!ENTITY f '&d;{qel.'>]><r a='&e;'>&e;&f;</r>",
+                   "<!DOCTYPE r [<!ENTITY d '$$'><!ENTITY e 'a$${qel.'><!ENTITY f '&d;{qel.'>]><r a='&e;'>&e;&f;</r>"},
+        UpdateCase{"BesideAKeptPlaceholder", "<r a='${qel.ignore}'><n>${qel.number}</n><t>1</t></r>",
+                   "<r a='${qel.x' b='${qel.'><n>7</n><t>${qel.</t></r>",
+                   "<r a='${qel.ignore}' b='$${qel.'><n>${qel.number}</n><t>$${qel.</t></r>"},
+        UpdateCase{"InAnotherEncoding", "<?xml version='1.0' encoding='ISO-8859-1'?><r/>",
+                   "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9${qel.</r>",
+                   "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9$${qel.</r>"}),
+    [](const ::testing::TestParamInfo<UpdateCase>& parameter) { return std::string(parameter.param.name); });
+
+// A kept text placeholder replaces the whole text the comparison read, no more and no less.
+INSTANTIATE_TEST_SUITE_P(
+    TextEnds, UpdatedGoldenOf,
+    ::testing::Values(
+        UpdateCase{"AtACommentThatCounts", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<!--c-->2</a><b>2</b></r>",
+                   "<r><a>${qel.number}<!--c-->2</a><b>2</b></r>"},
+        UpdateCase{"PastACommentThatDoesNot", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<!--c-->2</a><b>2</b></r>",
+                   "<r><a>${qel.number}</a><b>2</b></r>", true},
+        UpdateCase{"AtCDataMarksThatCount", "<r><a>${qel.ignore}<![CDATA[t]]></a><b>1</b></r>",
+                   "<r><a>x<![CDATA[u]]></a><b>2</b></r>", "<r><a>${qel.ignore}<![CDATA[u]]></a><b>2</b></r>"},
+        UpdateCase{"PastCDataMarksThatDoNot", "<r><a>${qel.number}</a><b>1</b></r>",
+                   "<r><a>1<![CDATA[2]]></a><b>2</b></r>", "<r><a>${qel.number}</a><b>2</b></r>", false, true},
+        UpdateCase{"AtTheEndOfACDataSection", "<r><a><![CDATA[${qel.ignore}]]>t</a><b>1</b></r>",
+                   "<r><a><![CDATA[x]]>u</a><b>2</b></r>", "<r><a><![CDATA[${qel.ignore}]]>u</a><b>2</b></r>"},
+        UpdateCase{"AtAnInstruction", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<?p?>2</a><b>2</b></r>",
+                   "<r><a>${qel.number}<?p?>2</a><b>2</b></r>", true, true}),
+    [](const ::testing::TestParamInfo<UpdateCase>& parameter) { return std::string(parameter.param.name); });
 
 std::string ReadFile(const std::string& path)
 {
