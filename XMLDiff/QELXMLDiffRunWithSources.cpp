@@ -119,5 +119,8 @@ HRESULT QELXMLDiff::RunWithSources(const QELISAXInputSource_var& source1, const 
 HRESULT QELXMLDiff::_CreateReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory, void* eventList,
                                   QELISAXXMLReader_var& reader)
 {
-    return CreateRecordingReader(options, factory, static_cast<SAXEventList*>(eventList), nullptr, reader);
+    // The classic entry points report every failure of the set-up as E_FAIL.
+    const HRESULT status =
+        CreateRecordingReader(options, factory, static_cast<SAXEventList*>(eventList), nullptr, reader);
+    return QELFailed(status) ? E_FAIL : status;
 }

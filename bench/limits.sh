@@ -20,8 +20,10 @@ Hostile input. Each document below is compared with a small good
 one (or with itself), and its exit status, wall time and peak RSS shown:
 billion laughs and one 1 MB entity referenced 1,000 times must be refused
 with exit 2; 1,000,000-deep nesting, 1,000,000 attributes, a 40 MB text
-node and 200,000 distinct namespace prefixes are legitimate and must
-compare equal (exit 0) in memory linear in their size.
+node, 200,000 distinct namespace prefixes and 100,000 and 400,000
+distinct element names are legitimate and must compare equal (exit 0) in
+memory linear in their size; a chain of 50,000 entities, each referring to
+the one before, must be refused with exit 2 before libexpat expands it.
 
 Options:
   --build DIR   build directory (default build-limits, relative to the repo
@@ -155,6 +157,17 @@ repeat() {  # repeat TEXT COUNT: TEXT COUNT times, without a trailing newline
 "$QEL_BENCH_GEN" --seed "$SEED" --out "$H/text" --shape text --size 40000000 >/dev/null
 awk 'BEGIN { printf "<r>"; for (i = 0; i < 200000; i++) printf "<p%d:b xmlns:p%d=\"u%d\"/>", i, i, i; printf "</r>" }' \
   >"$H/prefixes.xml"
+for count in 100000 400000; do
+  awk -v n="$count" 'BEGIN { printf "<r>"; for (i = 0; i < n; i++) printf "<e%d/>", i; printf "</r>" }' >"$H/names$count.xml"
+  cp "$H/names$count.xml" "$H/names$count-twin.xml"
+done
+{
+  echo '<!DOCTYPE r ['
+  echo '<!ENTITY e0 "x">'
+  awk 'BEGIN { for (i = 1; i < 50000; i++) printf "<!ENTITY e%d \"&e%d;\">\n", i, i - 1 }'
+  echo ']>'
+  echo '<r>&e49999;</r>'
+} >"$H/entity-chain.xml"
 
 echo
 echo "Hostile and extreme documents"
@@ -171,5 +184,8 @@ hostile "1,000,000-deep nesting vs its twin" 0 "$H/deep/a.xml" "$H/deep/b.xml"
 hostile "1,000,000 attributes vs its twin" 0 "$H/attrs/a.xml" "$H/attrs/b.xml"
 hostile "40 MB text node vs its twin" 0 "$H/text/a.xml" "$H/text/b.xml"
 hostile "200,000 distinct prefixes vs itself" 0 "$H/prefixes.xml" "$H/prefixes.xml"
+hostile "100,000 distinct names vs their twin" 0 "$H/names100000.xml" "$H/names100000-twin.xml"
+hostile "400,000 distinct names vs their twin" 0 "$H/names400000.xml" "$H/names400000-twin.xml"
+hostile "50,000 chained entities (refused)" 2 "$H/entity-chain.xml" "$H/good.xml"
 
 exit $STATUS

@@ -17,7 +17,7 @@ install(TARGETS QelPlatform QelXmlTools
 # The public headers, in one flat folder since they include each other by file name; the
 # folder's parent is on the include path too, for <QelXmlTools/Compare.h>.
 # The reader's implementation headers and internal helpers (QELUtf.h,
-# QELComponentAllocator.h, ...) stay out.
+# QELComponentAllocator.h, the hot path's QELShortRuns.h, ...) stay out.
 set(QEL_PUBLIC_HEADERS
     include/QelXmlTools/Compare.h
     include/QelXmlTools/Golden.h
@@ -37,7 +37,6 @@ set(QEL_PUBLIC_HEADERS
     platform/runtime/QELTie.h
     platform/runtime/QELVar.h
     platform/string/QELListValQELUnicodeString.h
-    platform/string/QELShortRuns.h
     platform/string/QELUnicodeString.h
     platform/sax/QELISAXAttributes.h
     platform/sax/QELISAXContentHandler.h

@@ -64,6 +64,37 @@ if [ "$with_ci" = 1 ]; then
     need chromium have_command chromium
 fi
 
+# True when the archive's package lists know a newer libexpat1 than the one installed: Debian
+# mends expat's faults in updates (2.5.0-1+deb12u1 overflows its stack on long entity chains).
+expat_outdated() {
+    have_command dpkg-query && have_command apt-cache || return 1
+    local installed candidate
+    installed="$(dpkg-query -W -f='${Version}' libexpat1 2>/dev/null)" || return 1
+    candidate="$(apt-cache policy libexpat1 2>/dev/null | awk '/Candidate:/ { print $2 }')"
+    [ -n "$installed" ] && [ -n "$candidate" ] && [ "$candidate" != "(none)" ] &&
+        dpkg --compare-versions "$installed" lt "$candidate"
+}
+
+# Upgrades libexpat1 as root; an archive out of reach leaves the installed one, with a note. The
+# check reads the package lists the machine has (no network when nothing is needed); after an
+# install they are fresh.
+upgrade_expat() {
+    if [ "$(id -u)" -ne 0 ] || ! have_command apt-get; then
+        echo "setup: libexpat1 is older than the archive's; upgrade it (Debian, as root):" >&2
+        echo "  apt-get update && apt-get install -y --only-upgrade libexpat1" >&2
+        return 0
+    fi
+    echo "== setup: upgrading libexpat1"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! { apt-get update -q && apt-get install -y -q --no-install-recommends --only-upgrade libexpat1; }; then
+        echo "setup: could not upgrade libexpat1 (archive out of reach?); going on with the installed one" >&2
+    fi
+}
+
+if expat_outdated; then
+    upgrade_expat
+fi
+
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 install_line="apt-get install -y --no-install-recommends ${missing[*]}"
@@ -77,3 +108,6 @@ echo "== setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"
+if expat_outdated; then
+    upgrade_expat
+fi

@@ -1,5 +1,8 @@
 #include "Operands.h"
 
+#include "FileRegion.h"
+#include "ShownName.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -59,16 +62,28 @@ bool OperandSet::AttachStream(Operand& document, const StreamKey& key, std::stri
             document.origin = known.second;
             return true;
         }
-    std::shared_ptr<StreamSpool> spool;
-    if (!OpenSpool(document, spool, problem))
+    std::shared_ptr<ByteOrigin> origin;
+    if (!OpenSpool(document, origin, problem))
         return false;
-    _Spools.emplace_back(key, spool);
-    document.origin = spool;
+    _Spools.emplace_back(key, origin);
+    document.origin = origin;
     return true;
 }
 
-bool OperandSet::OpenSpool(const Operand& document, std::shared_ptr<StreamSpool>& spool, std::string& problem)
+bool OperandSet::OpenSpool(const Operand& document, std::shared_ptr<ByteOrigin>& origin, std::string& problem)
 {
+    if (document.name == "-")
+    {
+        // A regular file is read in place, from where standard input stands.
+        struct stat status;
+        const off_t start = lseek(STDIN_FILENO, 0, SEEK_CUR);
+        if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) && start >= 0)
+        {
+            origin = std::make_shared<FileRegion>(STDIN_FILENO, static_cast<std::uint64_t>(start));
+            return true;
+        }
+    }
+    std::shared_ptr<StreamSpool> spool;
     if (document.name == "-")
         spool = std::make_shared<StreamSpool>(STDIN_FILENO, false);
     else
@@ -78,14 +93,15 @@ bool OperandSet::OpenSpool(const Operand& document, std::shared_ptr<StreamSpool>
         if (descriptor < 0)
         {
             // The failure is told when a parse starts, with the other document's problems.
-            spool = std::make_shared<StreamSpool>(errno);
+            origin = std::make_shared<StreamSpool>(errno);
             return true;
         }
         spool = std::make_shared<StreamSpool>(descriptor, true);
     }
+    origin = spool;
     std::string reason;
     if (spool->CreateKeptFile(reason))
         return true;
-    problem = document.name + ": " + reason;
+    problem = ShownName(document.name) + ": " + reason;
     return false;
 }

@@ -24,8 +24,9 @@ struct Operand
 // The operands of one run, each a document for the comparison (qelxml::Document is made of it
 // for each parse). An operand "-", a named pipe, a device or a socket is a stream: it is read
 // only as far as a parse asks, through a spool that keeps what was read in an unnamed temporary file, so
-// that the same stream given twice, or read again to explain a failure, reads the same bytes. Operands
-// naming the same stream share one spool.
+// that the same stream given twice, or read again to explain a failure, reads the same bytes. Standard
+// input that is a regular file is read in place instead, from where it stands. Operands naming the same
+// stream share one origin.
 class OperandSet
 {
 public:
@@ -51,8 +52,9 @@ private:
     };
 
     bool AttachStream(Operand& document, const StreamKey& key, std::string& problem);
-    static bool OpenSpool(const Operand& document, std::shared_ptr<StreamSpool>& spool, std::string& problem);
+    // The origin of a stream operand: a spool, or standard input's file read in place.
+    static bool OpenSpool(const Operand& document, std::shared_ptr<ByteOrigin>& origin, std::string& problem);
 
-    std::vector<std::pair<StreamKey, std::shared_ptr<StreamSpool>>> _Spools;
+    std::vector<std::pair<StreamKey, std::shared_ptr<ByteOrigin>>> _Spools;
     std::vector<Operand> _Operands;
 };

@@ -1,6 +1,7 @@
 #include "PairComparison.h"
 
-#include "OriginStream.h"
+#include "OriginReader.h"
+#include "ShownName.h"
 #include "SourceBytes.h"
 #include "ToolOutput.h"
 #include "output/ClassicText.h"
@@ -8,8 +9,6 @@
 #include "output/HtmlPage.h"
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
-
-#include "runtime/QELStatus.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +22,10 @@
 namespace
 {
 
-// A document of the library for an operand, with the stream it reads when the tool keeps its bytes.
+// A document of the library for an operand, with the reader of its bytes when the tool keeps them.
 struct OperandDocument
 {
-    std::unique_ptr<OriginStream> stream;
+    std::unique_ptr<OriginReader> reader;
     std::optional<qelxml::Document> document;
 
     explicit OperandDocument(const Operand& operand)
@@ -36,8 +35,8 @@ struct OperandDocument
             document = qelxml::Document::File(operand.name);
             return;
         }
-        stream = std::make_unique<OriginStream>(operand.origin);
-        document = qelxml::Document::Stream(*stream, operand.name);
+        reader = std::make_unique<OriginReader>(operand.origin);
+        document = qelxml::Document::Reader(*reader, operand.name);
     }
 };
 
@@ -45,11 +44,11 @@ struct OperandDocument
 
 std::string DocumentProblem(const qelxml::Failure& failure, const std::string& name)
 {
-    if (failure.document == 0 || failure.status == E_OUTOFMEMORY)
+    if (failure.document == 0 || failure.kind == qelxml::FailureKind::OutOfMemory)
         return std::string();
-    if (failure.status == QEL_E_SAX_CANNOT_READ)
+    if (failure.kind == qelxml::FailureKind::CannotRead)
         return name + ": " + failure.message;
-    if (failure.status == QEL_E_SAX_UNSUPPORTED_ENCODING)
+    if (failure.kind == qelxml::FailureKind::UnsupportedEncoding)
         return name + ": unsupported encoding (" + failure.message + ")";
     if (failure.line == 0)
         return name + ": " + failure.message;
@@ -63,16 +62,17 @@ namespace
 // its own when the first one stopped the comparison), or one line for the pair.
 std::vector<std::string> FailureProblems(const Operand& second, const ShownNames& names, const qelxml::Failure& failure)
 {
-    const std::string problem = DocumentProblem(failure, failure.document == 2 ? names.second : names.first);
+    const std::string problem = DocumentProblem(failure, ShownName(failure.document == 2 ? names.second : names.first));
     if (problem.empty())
-        return {"cannot compare " + names.first + " and " + names.second + ": " + failure.message};
+        return {"cannot compare " + ShownName(names.first) + " and " + ShownName(names.second) + ": " +
+                failure.message};
     std::vector<std::string> problems{problem};
     if (failure.document == 1)
     {
         const OperandDocument alone(second);
         if (const std::optional<qelxml::Failure> other = qelxml::Check(*alone.document))
         {
-            std::string otherProblem = DocumentProblem(*other, names.second);
+            std::string otherProblem = DocumentProblem(*other, ShownName(names.second));
             if (!otherProblem.empty() && otherProblem != problem)
                 problems.push_back(std::move(otherProblem));
         }
@@ -155,7 +155,7 @@ PairFormat SelectPairFormat(const CommandLine& line)
             // An equivalent pair is silent, as diff is.
             if (comparison.verdict != qelxml::Verdict::Different)
                 return std::string();
-            return TextReport(comparison, comparison.firstName, comparison.secondName, style);
+            return TextReport(comparison, ShownName(comparison.firstName), ShownName(comparison.secondName), style);
         };
     else
         // Without --width the classic report is not cut.

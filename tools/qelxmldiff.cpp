@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ int main(int argc, char** argv)
     try
     {
         return RunTool(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    }
+    catch (const std::bad_alloc&)
+    {
+        PrintProblem("out of memory");
+        return kExitTrouble;
     }
     catch (const std::exception& error)
     {

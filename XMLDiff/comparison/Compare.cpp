@@ -71,6 +71,7 @@ void FindDifferences(RecordedPair& pair, const ComparisonRules* rules, std::size
 Failure OptionsFailure(const std::string& message)
 {
     Failure failure = CommonFailure(E_INVALIDARG);
+    failure.kind = FailureKind::InvalidOptions;
     failure.message = message;
     return failure;
 }
@@ -106,7 +107,7 @@ void CompareRecorded(const Document& first, const Document& second, const Option
         FindDifferences(pair, rules.Any() ? &rules : nullptr, options.maxDifferences, comparison);
 }
 
-// True when both documents read one stream or descriptor: they are then read one after the other.
+// True when both documents read one stream, reader or descriptor: they are then read one after the other.
 bool ShareAStream(const Document& first, const Document& second)
 {
     const Document::Origin& origin1 = DocumentAccess::OriginOf(first);
@@ -114,6 +115,7 @@ bool ShareAStream(const Document& first, const Document& second)
     if (origin1.kind != origin2.kind)
         return false;
     return (origin1.kind == Document::Origin::Kind::Stream && origin1.stream == origin2.stream) ||
+           (origin1.kind == Document::Origin::Kind::Reader && origin1.reader == origin2.reader) ||
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
@@ -270,7 +272,14 @@ std::optional<Failure> Check(const Document& document)
 std::string Comparison::ClassicReport() const
 {
     std::string report;
-    Guarded(
+    ClassicReport(report);
+    return report;
+}
+
+bool Comparison::ClassicReport(std::string& report) const noexcept
+{
+    report.clear();
+    const std::optional<Failure> outOfMemory = Guarded(
         [&]() -> std::optional<Failure>
         {
             if (differences.empty())
@@ -285,7 +294,9 @@ std::string Comparison::ClassicReport() const
                 report = ClassicCountReport(ReportedName(secondName), ReportedName(firstName));
             return std::nullopt;
         });
-    return report;
+    if (outOfMemory)
+        report.clear();
+    return !outOfMemory;
 }
 
 } // namespace qelxml

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,9 +30,19 @@ public:
         {
             _Stream.read(buffer, static_cast<std::streamsize>(capacity));
         }
+        catch (const std::bad_alloc&)
+        {
+            // Memory that ran out is the process's trouble, not the document's.
+            throw;
+        }
         catch (const std::exception& error)
         {
             reason = error.what();
+            return false;
+        }
+        catch (...)
+        {
+            reason = "the stream threw an exception";
             return false;
         }
         got = static_cast<std::size_t>(_Stream.gcount());
@@ -45,6 +56,40 @@ public:
 
 private:
     std::istream& _Stream;
+};
+
+class ReaderBytes final : public ByteStream
+{
+public:
+    explicit ReaderBytes(qelxml::ByteReader& reader) noexcept : _Reader(reader) {}
+
+    bool Open(std::string&) override { return true; }
+    bool Read(char* buffer, std::size_t capacity, std::size_t& got, std::string& reason) override
+    {
+        got = 0;
+        // A reader of the caller's that throws anyway gets the treatment of a stream that does.
+        try
+        {
+            return _Reader.Read(buffer, capacity, got, reason);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw;
+        }
+        catch (const std::exception& error)
+        {
+            reason = error.what();
+        }
+        catch (...)
+        {
+            reason = "the reader threw an exception";
+        }
+        got = 0;
+        return false;
+    }
+
+private:
+    qelxml::ByteReader& _Reader;
 };
 
 // read(2), retried after interruptions: a count, or -1 with errno.
@@ -115,6 +160,11 @@ private:
 
 std::unique_ptr<ByteStream> MakeIstreamBytes(std::istream& stream) { return std::make_unique<IstreamBytes>(stream); }
 
+std::unique_ptr<ByteStream> MakeReaderBytes(qelxml::ByteReader& reader)
+{
+    return std::make_unique<ReaderBytes>(reader);
+}
+
 std::unique_ptr<ByteStream> MakeDescriptorBytes(int descriptor)
 {
     return std::make_unique<DescriptorBytes>(descriptor);
@@ -134,7 +184,10 @@ HRESULT ByteStreamInputSource::Create(std::unique_ptr<ByteStream> bytes, const Q
     source = nullptr;
     if (bytes == nullptr)
         return E_INVALIDARG;
-    source = QELISAXInputSource_var::Adopt(new ByteStreamInputSource(std::move(bytes), systemId));
+    ByteStreamInputSource* created = new ByteStreamInputSource(std::move(bytes), systemId);
+    if (created == nullptr)
+        return E_OUTOFMEMORY;
+    source = QELISAXInputSource_var::Adopt(created);
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "sax/QELISAXInputSource.h"
 #include "string/QELUnicodeString.h"
+#include <QelXmlTools/Compare.h>
 
 #include <cstdint>
 #include <iosfwd>
@@ -21,6 +22,8 @@ public:
 
 // A stream of the caller's, read from where it stands.
 std::unique_ptr<ByteStream> MakeIstreamBytes(std::istream& stream);
+// A reader of the caller's, read from its first byte.
+std::unique_ptr<ByteStream> MakeReaderBytes(qelxml::ByteReader& reader);
 // An open descriptor of the caller's, read from where it stands and left open.
 std::unique_ptr<ByteStream> MakeDescriptorBytes(int descriptor);
 // A file opened by its path's bytes when the source is opened, closed with the source.

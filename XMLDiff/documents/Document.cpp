@@ -58,6 +58,15 @@ Document Document::Stream(std::istream& stream, std::string name)
     return Document(std::move(origin));
 }
 
+Document Document::Reader(ByteReader& reader, std::string name)
+{
+    auto origin = MakeOrigin(Origin::Kind::Reader, std::move(name));
+    origin->reader = &reader;
+    return Document(std::move(origin));
+}
+
+ByteReader::~ByteReader() = default;
+
 Document Document::Descriptor(int descriptor, std::string name)
 {
     auto origin = MakeOrigin(Origin::Kind::Descriptor, std::move(name));
@@ -90,6 +99,7 @@ HRESULT MakeDocumentSource(const Origin& origin, QELIXMLSAX2Factory& factory, QE
         return source->SetEncoding("UTF-16");
     }
     case Origin::Kind::Stream: return ByteStreamInputSource::Create(MakeIstreamBytes(*origin.stream), name, source);
+    case Origin::Kind::Reader: return ByteStreamInputSource::Create(MakeReaderBytes(*origin.reader), name, source);
     case Origin::Kind::Descriptor:
         return ByteStreamInputSource::Create(MakeDescriptorBytes(origin.descriptor), name, source);
     }

@@ -17,6 +17,7 @@ struct qelxml::Document::Origin
         Bytes,
         Utf16,
         Stream,
+        Reader,
         Descriptor
     };
 
@@ -26,6 +27,7 @@ struct qelxml::Document::Origin
     std::string bytes;
     std::u16string text;
     std::istream* stream = nullptr;
+    qelxml::ByteReader* reader = nullptr;
     int descriptor = -1;
 };
 

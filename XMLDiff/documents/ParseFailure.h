@@ -22,11 +22,15 @@ private:
     std::unique_ptr<QELSAXParseException> _Error;
 };
 
-// Words for a failure status: "not well-formed", "out of memory", "status 0x80004005".
+// Words for a failure status: "not well-formed", "out of memory"; "status 0x80001234" only
+// for a status that has none.
 std::string DescribeStatus(HRESULT status);
 
+// The kind of failure a status is.
+qelxml::FailureKind KindOfStatus(HRESULT status) noexcept;
+
 // The failure of document number document, named name, whose parse ended with status; reported
-// is what its reader told the error handler (may be null).
+// is what its reader told the error handler (may be null). Out of memory is no document's.
 qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT status,
                             const QELSAXParseException* reported);
 // A failure that is no document's: set-up or memory, with words for its status.

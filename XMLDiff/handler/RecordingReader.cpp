@@ -19,17 +19,22 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     QELISAXErrorHandler_var errorHandler;
     QELISAXLexicalHandler_var lexicalHandler;
 
-    if (QELFailed(factory->CreateReader(localReader)) || localReader == nullptr)
-        return E_FAIL;
+    // Memory running out stays what it is: it is no document's failure.
+    const HRESULT created = factory->CreateReader(localReader);
+    if (QELFailed(created) || localReader == nullptr)
+        return QELFailed(created) ? created : E_FAIL;
     SAX2Handler* handler = new SAX2Handler(&options, eventList);
     if (handler == nullptr)
-        return E_FAIL;
+        return E_OUTOFMEMORY;
     creationReference = QELBaseUnknown_var::Adopt(handler);
     handler->KeepAttributeNames(names);
     handler->SetSink(sink, batchSize);
 
+    // An adapter that cannot be made is memory that ran out (now, or when the library loaded).
     contentHandler = handler;
-    if (contentHandler == nullptr || QELFailed(localReader->SetContentHandler(contentHandler)))
+    if (contentHandler == nullptr)
+        return E_OUTOFMEMORY;
+    if (QELFailed(localReader->SetContentHandler(contentHandler)))
         return E_FAIL;
     if (errors != nullptr)
         errorHandler = errors;
@@ -38,8 +43,9 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     if (errorHandler == nullptr || QELFailed(localReader->SetErrorHandler(errorHandler)))
         return E_FAIL;
     lexicalHandler = handler;
-    if (lexicalHandler == nullptr ||
-        QELFailed(localReader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, lexicalHandler)))
+    if (lexicalHandler == nullptr)
+        return E_OUTOFMEMORY;
+    if (QELFailed(localReader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, lexicalHandler)))
         return E_FAIL;
     if (QELFailed(SetComparisonFeatures(*localReader)))
         return E_FAIL;

@@ -12,8 +12,8 @@ class AttributeNameBook;
 
 // Makes a reader of factory whose new SAX2Handler records into eventList under options:
 // content and lexical handler the recorder, error handler errors (or, when null, the
-// recorder itself), validation off, namespaces and their declarations reported. E_FAIL
-// when any step fails; reader is then left null. With a book, the recorder also notes there the
+// recorder itself), validation off, namespaces and their declarations reported. When a step
+// fails, E_OUTOFMEMORY when memory ran out and E_FAIL otherwise; reader is then left null. With a book, the recorder also notes there the
 // qualified names of prefixed attributes. With a sink, the recorder hands its records over
 // batchSize at a time (SAX2Handler::SetSink).
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,

@@ -163,7 +163,18 @@ inline HRESULT SAX2Handler::QueryPosition(std::int32_t& line, std::int32_t& colu
 
 inline void SAX2Handler::Append(void* record)
 {
-    if (_EventList->Append(record) >= _HandOverAt)
+    int size = 0;
+    // A record the list has no room for would hold its chunk for good.
+    try
+    {
+        size = _EventList->Append(record);
+    }
+    catch (...)
+    {
+        DeleteRecords(&record, 1);
+        throw;
+    }
+    if (size >= _HandOverAt)
         HandOver();
 }
 

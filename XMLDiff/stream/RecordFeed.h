@@ -30,8 +30,9 @@ public:
     RecordFeed& operator=(const RecordFeed&) = delete;
 
     // Makes the source and the reader on the caller's thread and starts the parse; a document
-    // that cannot be opened ends at once with its failure.
-    virtual void Start(const QELIXMLSAX2Factory_var& factory) = 0;
+    // that cannot be opened ends at once with its failure. False when the feed cannot run the
+    // way it is made to (no thread to parse on): the document is then untouched.
+    virtual bool Start(const QELIXMLSAX2Factory_var& factory) = 0;
     // The next batch of records, in document order, in place of batch (whose records the caller
     // has taken); false once the document has ended.
     virtual bool Next(RecordBatch& batch) = 0;

@@ -29,10 +29,25 @@ void RecordWindow::Pull()
     _StepStart -= done;
     _Visible -= done;
     if (_Feed.Next(_Batch))
-        _Records.insert(_Records.end(), _Batch.begin(), _Batch.end());
+        Keep(_Batch);
     else
         _Ended = true;
     Widen();
+}
+
+void RecordWindow::Keep(RecordBatch& batch)
+{
+    // The batch's records are the window's now: without room for them, they go at once.
+    try
+    {
+        _Records.insert(_Records.end(), batch.begin(), batch.end());
+    }
+    catch (...)
+    {
+        SAX2Handler::DeleteRecords(batch.data(), static_cast<int>(batch.size()));
+        batch.clear();
+        throw;
+    }
 }
 
 void RecordWindow::Release(int count)

@@ -53,6 +53,8 @@ private:
     // Lets the records before the current step go, takes the next batch and widens what the
     // cursor sees; the document's end once the feed has no more.
     void Pull();
+    // Takes the records of a batch the feed handed over.
+    void Keep(RecordBatch& batch);
     // Hands the first count records to the path tracker and deletes them.
     void Release(int count);
     // Makes the cursor see the window up to the last record that no growing run can follow.

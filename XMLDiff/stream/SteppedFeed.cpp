@@ -10,7 +10,7 @@ SteppedFeed::SteppedFeed(int number, const qelxml::Document& document, const Rel
 
 SteppedFeed::~SteppedFeed() { Abandon(); }
 
-void SteppedFeed::Start(const QELIXMLSAX2Factory_var& factory)
+bool SteppedFeed::Start(const QELIXMLSAX2Factory_var& factory)
 {
     _Failure = Prepare(factory);
     if (!_Failure)
@@ -21,6 +21,7 @@ void SteppedFeed::Start(const QELIXMLSAX2Factory_var& factory)
             _Failure = _Stepped == nullptr ? CommonFailure(status) : FailureOf(status);
     }
     _Finished = _Failure.has_value();
+    return true;
 }
 
 bool SteppedFeed::Take(SAXEventList& batch)

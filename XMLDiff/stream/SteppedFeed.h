@@ -20,7 +20,7 @@ public:
     // Abandons a parse still under way.
     ~SteppedFeed() override;
 
-    void Start(const QELIXMLSAX2Factory_var& factory) override;
+    bool Start(const QELIXMLSAX2Factory_var& factory) override;
     bool Next(RecordBatch& batch) override;
     void StopRecording() noexcept override;
     void Abandon() noexcept override;

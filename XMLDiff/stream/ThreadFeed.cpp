@@ -1,8 +1,11 @@
 #include "stream/ThreadFeed.h"
 
 #include "documents/ParseFailure.h"
+#include "stream/ParseThreads.h"
 
 #include <new>
+#include <system_error>
+#include <utility>
 
 ThreadFeed::ThreadFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
     : RecordFeed(number, document, relaxations), _Queue(kQueuedBatches)
@@ -14,18 +17,36 @@ ThreadFeed::~ThreadFeed()
     // Reached without Finish only when the comparison ended early (an exception): nothing of the
     // document is wanted any more.
     _Abandoned.store(true, std::memory_order_relaxed);
+    LetGo(false);
     Join();
 }
 
-void ThreadFeed::Start(const QELIXMLSAX2Factory_var& factory)
+bool ThreadFeed::Start(const QELIXMLSAX2Factory_var& factory)
 {
-    _Failure = Prepare(factory);
-    if (_Failure)
+    try
     {
-        _Queue.Close();
-        return;
+        _Released = _Prepared.get_future();
+        _Thread = ParseThreads::Start([this] { Parse(); });
     }
-    _Thread = std::thread([this] { Parse(); });
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    _Failure = Prepare(factory);
+    LetGo(!_Failure);
+    return true;
+}
+
+void ThreadFeed::LetGo(bool parse) noexcept
+{
+    if (_LetGo || !_Thread.joinable())
+        return;
+    _LetGo = true;
+    _Prepared.set_value(parse);
 }
 
 bool ThreadFeed::Take(SAXEventList& batch)
@@ -79,7 +100,8 @@ void ThreadFeed::Parse() noexcept
 {
     try
     {
-        ParseWhole();
+        if (_Released.get())
+            ParseWhole();
     }
     catch (const std::bad_alloc&)
     {

@@ -5,6 +5,7 @@
 #include "stream/RecordQueue.h"
 
 #include <atomic>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -20,7 +21,8 @@ public:
     // Abandons the document and waits for the parse's end.
     ~ThreadFeed() override;
 
-    void Start(const QELIXMLSAX2Factory_var& factory) override;
+    // The thread starts before the document is touched, and waits until it is prepared.
+    bool Start(const QELIXMLSAX2Factory_var& factory) override;
     bool Next(RecordBatch& batch) noexcept override { return _Queue.Pop(batch); }
     // The records queued are deleted too.
     void StopRecording() noexcept override { _Queue.Stop(); }
@@ -34,8 +36,10 @@ public:
 private:
     bool Take(SAXEventList& batch) override;
     bool Abandoned() const noexcept override { return _Abandoned.load(std::memory_order_relaxed); }
-    // The thread's work: the parse, the last records, the end of the queue.
+    // The thread's work once let go: the parse, the last records, the end of the queue.
     void Parse() noexcept;
+    // Lets the thread go, to parse or (when nothing is to be parsed) only to close the queue.
+    void LetGo(bool parse) noexcept;
     void ParseWhole();
     // The parse in steps, the handlers taken off once the records are not wanted.
     HRESULT ParseInSteps(QELISAXSteppedReader& stepped);
@@ -51,5 +55,9 @@ private:
     // status of an exception that ended the parse.
     std::optional<qelxml::Failure> _Failure;
     HRESULT _Thrown = S_OK;
+    // Set by the caller's thread once the document is prepared: whether to parse it.
+    std::promise<bool> _Prepared;
+    std::future<bool> _Released;
+    bool _LetGo = false;
     std::thread _Thread;
 };

@@ -32,13 +32,20 @@ HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const Relaxations& rel
     return status;
 }
 
-// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with one.
-std::unique_ptr<RecordFeed> MakeFeed(int number, const qelxml::Document& document, const Relaxations& relaxations,
-                                     unsigned threads)
+// A feed parsing on a thread of its own with two threads, in steps on the caller's thread with
+// one, or when the system gives no thread: the result is the same either way.
+std::unique_ptr<RecordFeed> StartFeed(int number, const qelxml::Document& document, const Relaxations& relaxations,
+                                      unsigned threads, const QELIXMLSAX2Factory_var& factory)
 {
     if (threads >= 2)
-        return std::make_unique<ThreadFeed>(number, document, relaxations);
-    return std::make_unique<SteppedFeed>(number, document, relaxations);
+    {
+        auto feed = std::make_unique<ThreadFeed>(number, document, relaxations);
+        if (feed->Start(factory))
+            return feed;
+    }
+    auto feed = std::make_unique<SteppedFeed>(number, document, relaxations);
+    feed->Start(factory);
+    return feed;
 }
 
 } // namespace
@@ -49,10 +56,8 @@ void CompareInWindows(const qelxml::Document& first, const qelxml::Document& sec
     QELIXMLSAX2Factory_var factory;
     if ((comparison.failure = CreateFactory(factory)))
         return;
-    const std::unique_ptr<RecordFeed> feed1 = MakeFeed(1, first, relaxations, threads);
-    const std::unique_ptr<RecordFeed> feed2 = MakeFeed(2, second, relaxations, threads);
-    feed1->Start(factory);
-    feed2->Start(factory);
+    const std::unique_ptr<RecordFeed> feed1 = StartFeed(1, first, relaxations, threads, factory);
+    const std::unique_ptr<RecordFeed> feed2 = StartFeed(2, second, relaxations, threads, factory);
     std::optional<qelxml::Difference> difference;
     const HRESULT status = WalkWindows(*feed1, *feed2, relaxations, difference);
     feed1->StopRecording();

@@ -18,6 +18,16 @@
 namespace qelxml
 {
 
+// Bytes a caller reads out itself, in order from the first (a spool of its own, a decompressor).
+class QEL_XMLTOOLS_API ByteReader
+{
+public:
+    virtual ~ByteReader();
+    // Reads up to capacity bytes into buffer; got 0 means the end. False, with reason set, when
+    // the bytes cannot be read: the comparison then fails with reason as its message.
+    virtual bool Read(char* buffer, std::size_t capacity, std::size_t& got, std::string& reason) = 0;
+};
+
 // What to compare, and the name that results and reports give it.
 class QEL_XMLTOOLS_API Document
 {
@@ -28,9 +38,13 @@ public:
     static Document Bytes(std::string bytes, std::string name);
     // A document held as UTF-16 text, read as UTF-16 whatever its declaration says.
     static Document Utf16(std::u16string text, std::string name);
-    // The bytes of a stream, read from where it stands and only as far as the comparison needs;
-    // the stream must outlive the comparison, and a second comparison reads on from where it stopped.
+    // The bytes of a stream, read from where it stands to its end (a failure after the first
+    // difference still counts), or until it fails; as the second document, only until the first
+    // one fails. The stream must outlive the comparison, and a second comparison reads on from
+    // where it stopped.
     static Document Stream(std::istream& stream, std::string name);
+    // The bytes a reader hands over, read as a stream, once; the reader must outlive the comparison.
+    static Document Reader(ByteReader& reader, std::string name);
     // The bytes of an open descriptor (a pipe, a socket, a file), read as a stream; it is not closed.
     static Document Descriptor(int descriptor, std::string name);
 
@@ -183,6 +197,25 @@ struct Difference
     std::optional<Place> second;
 };
 
+// What kind of failure a Failure is, so that callers tell them apart without a status code.
+enum class FailureKind
+{
+    // The document is not well-formed XML; line and column say where, when known.
+    NotWellFormed,
+    // The document cannot be read: no such file, a read error, a stream that failed.
+    CannotRead,
+    // The document's encoding is one the reader does not read.
+    UnsupportedEncoding,
+    // The document exceeds a safety limit of the reader (entity expansion).
+    LimitExceeded,
+    // The options are malformed (a pattern, a key); no document is to blame.
+    InvalidOptions,
+    // Memory ran out; no document is to blame.
+    OutOfMemory,
+    // Anything else (a failure of the set-up).
+    Other
+};
+
 // Why a comparison failed.
 struct Failure
 {
@@ -198,6 +231,8 @@ struct Failure
     std::string message;
     // The status code, negative: QEL_E_SAX_NOT_WELL_FORMED, QEL_E_SAX_CANNOT_READ, E_OUTOFMEMORY, ...
     std::int32_t status = 0;
+    // The status's kind.
+    FailureKind kind = FailureKind::Other;
 };
 
 // The result of Compare.
@@ -214,8 +249,11 @@ struct QEL_XMLTOOLS_API Comparison
     std::optional<Failure> failure;
 
     // The first difference in the classic report's words, as QELXMLDiff::Run prints it when
-    // maxDifferences is 1; empty when there is no difference.
+    // maxDifferences is 1; empty when there is no difference, or when memory ran out.
     std::string ClassicReport() const;
+    // The same into report; false (report empty) when memory ran out, so that a report that
+    // could not be made is not taken for no difference.
+    bool ClassicReport(std::string& report) const noexcept;
 };
 
 // Compares two documents under options.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace
@@ -22,10 +23,12 @@ struct Dictionary
     std::vector<Registration> registrations;
 };
 
-// Lives for the whole process, so load-time registrations can use it in any order.
+// Lives for the whole process, so load-time registrations can use it in any order; made in
+// static storage, so that making it cannot fail.
 Dictionary& TheDictionary()
 {
-    static Dictionary* dictionary = new Dictionary();
+    alignas(Dictionary) static unsigned char storage[sizeof(Dictionary)];
+    static Dictionary* dictionary = new (storage) Dictionary();
     return *dictionary;
 }
 
@@ -49,7 +52,15 @@ QELFillDictionary::QELFillDictionary(QELMetaClass* implementationMeta, QELMetaCl
         return;
     Dictionary& dictionary = TheDictionary();
     std::lock_guard<std::mutex> guard(dictionary.lock);
-    dictionary.registrations.push_back({this, implementationMeta, *interfaceMeta->GetInterfaceId(), create});
+    // Made while a library loads, where an exception would end the process: without the room
+    // for it, the registration is not made, and adapters for the pair cannot be made either.
+    try
+    {
+        dictionary.registrations.push_back({this, implementationMeta, *interfaceMeta->GetInterfaceId(), create});
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
 }
 
 QELFillDictionary::~QELFillDictionary()

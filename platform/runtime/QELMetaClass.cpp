@@ -84,8 +84,17 @@ QELMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind
     if (found != registry.byName.end())
         return found->second;
     QELMetaClass* meta = new QELMetaClass(className, kind, parent, extendedName, frameworkName, instanceSize);
-    if (meta != nullptr)
-        registry.byName.emplace(name, meta);
+    if (meta == nullptr)
+        return nullptr;
+    try
+    {
+        registry.byName.emplace(std::move(name), meta);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete meta;
+        throw;
+    }
     return meta;
 }
 
@@ -98,7 +107,16 @@ QELMetaClass* QELRetrieveInterfaceMetaObject(const IID& interfaceId, const char*
     if (found != registry.byName.end())
         return found->second;
     QELMetaClass* meta = new QELMetaClass(&interfaceId, interfaceName, parent, nullptr, TypeOfClass_Interface);
-    if (meta != nullptr)
-        registry.byName.emplace(name, meta);
+    if (meta == nullptr)
+        return nullptr;
+    try
+    {
+        registry.byName.emplace(std::move(name), meta);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete meta;
+        throw;
+    }
     return meta;
 }

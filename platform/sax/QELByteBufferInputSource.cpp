@@ -63,6 +63,8 @@ HRESULT QELCreateByteBufferInputSource(const char* bytes, std::size_t size, cons
     if (bytes == nullptr && size != 0)
         return E_POINTER;
     ByteBufferInputSource* created = new ByteBufferInputSource(bytes, size, systemId);
+    if (created == nullptr)
+        return E_OUTOFMEMORY;
     source = QELISAXInputSource_var::Adopt(created);
     return S_OK;
 }

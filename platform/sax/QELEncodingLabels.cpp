@@ -13,7 +13,10 @@ using QELEncodingLabels::Way;
 // names, except where XML's meaning differs: the names libexpat reads itself stay its
 // own (ISO-8859-1, US-ASCII and UTF-16 with their registered aliases), and registered
 // names the web folds into another encoding keep their own (ISO-8859-9, ISO-8859-11,
-// TIS-620, Big5, the ISO-2022 family). Beyond the web's: the Mac Roman and UTF-32 names.
+// TIS-620, Big5, the ISO-2022 family). GB2312 reads its own table, and GBK's only for the
+// bytes beyond it (A1A4 is U+30FB in GB2312, U+00B7 in GBK); EUC-KR reads windows-949's,
+// and the C library's EUC-KR for the few characters windows-949 lacks (A2E6 to A2E8).
+// Beyond the web's: the Mac Roman and UTF-32 names.
 const Label kLabels[] = {
     {"866", Way::Converter, "IBM866"},
     {"ansi_x3.4-1968", Way::Expat, "US-ASCII"},
@@ -22,7 +25,7 @@ const Label kLabels[] = {
     {"asmo-708", Way::Converter, "ISO-8859-6"},
     {"big5", Way::Converter, "BIG5"},
     {"big5-hkscs", Way::Converter, "BIG5-HKSCS"},
-    {"chinese", Way::Converter, "GBK"},
+    {"chinese", Way::Converter, "EUC-CN+GBK"},
     {"cn-big5", Way::Converter, "BIG5"},
     {"cp1250", Way::Converter, "CP1250"},
     {"cp1251", Way::Converter, "CP1251"},
@@ -36,13 +39,13 @@ const Label kLabels[] = {
     {"cp819", Way::Expat, "ISO-8859-1"},
     {"cp866", Way::Converter, "IBM866"},
     {"csbig5", Way::Converter, "BIG5"},
-    {"cseuckr", Way::Converter, "CP949"},
+    {"cseuckr", Way::Converter, "CP949+EUC-KR"},
     {"cseucpkdfmtjapanese", Way::Converter, "EUC-JP"},
-    {"csgb2312", Way::Converter, "GBK"},
+    {"csgb2312", Way::Converter, "EUC-CN+GBK"},
     {"csibm866", Way::Converter, "IBM866"},
     {"csiso2022jp", Way::Converter, "ISO-2022-JP"},
     {"csiso2022kr", Way::Converter, "ISO-2022-KR"},
-    {"csiso58gb231280", Way::Converter, "GBK"},
+    {"csiso58gb231280", Way::Converter, "EUC-CN+GBK"},
     {"csiso88596e", Way::Converter, "ISO-8859-6"},
     {"csiso88596i", Way::Converter, "ISO-8859-6"},
     {"csiso88598e", Way::Converter, "ISO-8859-8"},
@@ -59,7 +62,7 @@ const Label kLabels[] = {
     {"csisolatingreek", Way::Converter, "ISO-8859-7"},
     {"csisolatinhebrew", Way::Converter, "ISO-8859-8"},
     {"cskoi8r", Way::Converter, "KOI8-R"},
-    {"csksc56011987", Way::Converter, "CP949"},
+    {"csksc56011987", Way::Converter, "CP949+EUC-KR"},
     {"csmacintosh", Way::Converter, "MACINTOSH"},
     {"csshiftjis", Way::Converter, "SHIFT_JIS"},
     {"csucs4", Way::Converter, "UTF-32"},
@@ -69,11 +72,11 @@ const Label kLabels[] = {
     {"ecma-118", Way::Converter, "ISO-8859-7"},
     {"elot_928", Way::Converter, "ISO-8859-7"},
     {"euc-jp", Way::Converter, "EUC-JP"},
-    {"euc-kr", Way::Converter, "CP949"},
+    {"euc-kr", Way::Converter, "CP949+EUC-KR"},
     {"gb18030", Way::Converter, "GB18030"},
-    {"gb2312", Way::Converter, "GBK"},
-    {"gb_2312", Way::Converter, "GBK"},
-    {"gb_2312-80", Way::Converter, "GBK"},
+    {"gb2312", Way::Converter, "EUC-CN+GBK"},
+    {"gb_2312", Way::Converter, "EUC-CN+GBK"},
+    {"gb_2312-80", Way::Converter, "EUC-CN+GBK"},
     {"gbk", Way::Converter, "GBK"},
     {"greek", Way::Converter, "ISO-8859-7"},
     {"greek8", Way::Converter, "ISO-8859-7"},
@@ -114,9 +117,9 @@ const Label kLabels[] = {
     {"iso-ir-138", Way::Converter, "ISO-8859-8"},
     {"iso-ir-144", Way::Converter, "ISO-8859-5"},
     {"iso-ir-148", Way::Converter, "ISO-8859-9"},
-    {"iso-ir-149", Way::Converter, "CP949"},
+    {"iso-ir-149", Way::Converter, "CP949+EUC-KR"},
     {"iso-ir-157", Way::Converter, "ISO-8859-10"},
-    {"iso-ir-58", Way::Converter, "GBK"},
+    {"iso-ir-58", Way::Converter, "EUC-CN+GBK"},
     {"iso8859-1", Way::Expat, "ISO-8859-1"},
     {"iso8859-10", Way::Converter, "ISO-8859-10"},
     {"iso8859-11", Way::Converter, "ISO-8859-11"},
@@ -169,11 +172,11 @@ const Label kLabels[] = {
     {"koi8-r", Way::Converter, "KOI8-R"},
     {"koi8-u", Way::Converter, "KOI8-U"},
     {"koi8_r", Way::Converter, "KOI8-R"},
-    {"korean", Way::Converter, "CP949"},
-    {"ks_c_5601-1987", Way::Converter, "CP949"},
-    {"ks_c_5601-1989", Way::Converter, "CP949"},
-    {"ksc5601", Way::Converter, "CP949"},
-    {"ksc_5601", Way::Converter, "CP949"},
+    {"korean", Way::Converter, "CP949+EUC-KR"},
+    {"ks_c_5601-1987", Way::Converter, "CP949+EUC-KR"},
+    {"ks_c_5601-1989", Way::Converter, "CP949+EUC-KR"},
+    {"ksc5601", Way::Converter, "CP949+EUC-KR"},
+    {"ksc_5601", Way::Converter, "CP949+EUC-KR"},
     {"l1", Way::Expat, "ISO-8859-1"},
     {"l2", Way::Converter, "ISO-8859-2"},
     {"l3", Way::Converter, "ISO-8859-3"},
@@ -253,8 +256,9 @@ QELEncodingLabels::Reading QELEncodingLabels::Resolve(std::string_view label)
     const Label* found = std::lower_bound(std::begin(kLabels), std::end(kLabels), lower, Before);
     if (found != std::end(kLabels) && lower == found->Text)
         return Reading{found->How, found->Name};
-    // iconv reads "//" and what follows as options (transliteration, skipping).
-    if (label.empty() || label.find('/') != std::string_view::npos)
+    // iconv reads "//" and what follows as options (transliteration, skipping); '+' joins
+    // two converters, and no iconv name holds it.
+    if (label.empty() || label.find_first_of("/+") != std::string_view::npos)
         return Reading{Way::Refused, std::string()};
     return Reading{Way::Converter, std::string(label)};
 }

@@ -47,7 +47,9 @@ void QELExpatCallbacks::Restart()
     _Text.Clear();
     _Declarations.clear();
     _OpenElements.clear();
+    _KeptNames.clear();
     _ExternalEntityNames.clear();
+    _Nesting.Clear();
     _EncodingName.clear();
     _Count = 0;
 }
@@ -161,10 +163,25 @@ QEL_NOINLINE void QELExpatCallbacks::BeginText(const XML_Char* text, std::size_t
     _Text.Append(text, length);
 }
 
+QEL_NOINLINE void QELExpatCallbacks::ForgetNamesIfMany()
+{
+    if (_Names.NameCount() < kMostNames)
+        return;
+    for (std::size_t index = _KeptNames.size(); index < _OpenElements.size(); ++index)
+    {
+        _KeptNames.push_back(*_OpenElements[index]);
+        _OpenElements[index] = &_KeptNames.back();
+    }
+    _Resolver.ForgetNames();
+    _Names.ForgetNames();
+}
+
 void QELExpatCallbacks::FastStartElement(const XML_Char* name, const XML_Char** attributes)
 {
     if (_State.Stopped())
         return;
+    if (_Names.NameCount() >= kMostNames)
+        ForgetNamesIfMany();
     const QELExpatName* element = _Resolver.StartTag(name, attributes, _OpenElements.size() + 1);
     if (element == nullptr)
     {
@@ -222,4 +239,5 @@ void QELExpatCallbacks::FastEndElement()
         if (!_State.Stopped() && content != nullptr && Deliver())
             Check(content->EndPrefixMapping(*prefix));
     }
+    DropClosedName();
 }

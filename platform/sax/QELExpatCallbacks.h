@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sax/QELEntityNesting.h"
 #include "sax/QELExpatFeeder.h"
 #include "sax/QELExpatNameTable.h"
 #include "sax/QELExpatNamespaceResolver.h"
@@ -12,6 +13,7 @@
 #include <expat.h>
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -99,8 +101,19 @@ private:
     void FillAttributes(const XML_Char** attributes);
     void FillResolvedAttributes(const XML_Char** attributes);
     void ReportSkippedEntity(const QELUnicodeString& name);
+    // Stops the parse at an entity declaration that nests too deep or comes back to itself.
+    void CheckNesting(QELEntityNesting::Verdict verdict);
     void FastStartElement(const XML_Char* name, const XML_Char** attributes);
     void FastEndElement();
+    // Before a start tag: once the table holds kMostNames names, the open elements' names are
+    // kept here and the table forgets them all.
+    void ForgetNamesIfMany();
+    // After an end tag: the kept name of the element it closed goes.
+    void DropClosedName() noexcept
+    {
+        if (_KeptNames.size() > _OpenElements.size())
+            _KeptNames.pop_back();
+    }
 
     static void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** attributes);
     static void XMLCALL OnEndElement(void* data, const XML_Char* name);
@@ -148,7 +161,13 @@ private:
     QELExpatNamespaceResolver _Resolver;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;
+    // Names the table holds at most: a few megabytes, far more than most documents use.
+    static constexpr std::size_t kMostNames = 16384;
+    // The names of the open elements that the table has forgotten since they opened: those of
+    // the outermost ones, in order (the deque keeps their addresses as it grows).
+    std::deque<QELExpatName> _KeptNames;
     std::unordered_map<const XML_Char*, QELUnicodeString> _ExternalEntityNames;
+    QELEntityNesting _Nesting;
     std::string _EncodingName;
     std::uint64_t _Count = 0;
     // Where the run of character data being gathered began.

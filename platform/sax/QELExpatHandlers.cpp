@@ -84,6 +84,8 @@ QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnStartElement(void* data, con
     QELExpatCallbacks& self = Self(data);
     if (!self.BeginEvent())
         return;
+    if (self._Names.NameCount() >= kMostNames)
+        self.ForgetNamesIfMany();
     const QELExpatName& element = self._Names.Name(name);
     self._OpenElements.push_back(&element);
     self.FillAttributes(attributes);
@@ -108,6 +110,7 @@ QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnEndElement(void* data, const
     }
     if (self._Setup.ContentHandler != nullptr && self.Deliver())
         self.Check(self._Setup.ContentHandler->EndElement(element->URI, element->LocalName, element->QName));
+    self.DropClosedName();
 }
 
 QEL_ALWAYS_INLINE void XMLCALL QELExpatCallbacks::OnFastStartElement(void* data, const XML_Char* name,
@@ -230,16 +233,36 @@ void XMLCALL QELExpatCallbacks::OnSkippedEntity(void* data, const XML_Char* name
     Self(data).ReportSkippedEntity(QELUnicodeString(reported.data(), reported.size()));
 }
 
-void XMLCALL QELExpatCallbacks::OnEntityDecl(void* data, const XML_Char* name, int isParameterEntity, const XML_Char*,
-                                             int, const XML_Char*, const XML_Char* systemId, const XML_Char*,
-                                             const XML_Char* notationName)
+void XMLCALL QELExpatCallbacks::OnEntityDecl(void* data, const XML_Char* name, int isParameterEntity,
+                                             const XML_Char* value, int valueLength, const XML_Char*,
+                                             const XML_Char* systemId, const XML_Char*, const XML_Char* notationName)
 {
+    QELExpatCallbacks& self = Self(data);
+    ++self._Count;
+    if (value != nullptr)
+    {
+        self.CheckNesting(self._Nesting.Declare(isParameterEntity != 0, name, value,
+                                                static_cast<std::size_t>(valueLength > 0 ? valueLength : 0)));
+        return;
+    }
     // expat hands the declaration's own system id string to the reference handler,
     // which tells it which entity is referenced.
-    ++Self(data)._Count;
     if (isParameterEntity || systemId == nullptr || notationName != nullptr)
         return;
-    Self(data)._ExternalEntityNames[systemId] = QELUnicodeString(name);
+    self._ExternalEntityNames[systemId] = QELUnicodeString(name);
+}
+
+void QELExpatCallbacks::CheckNesting(QELEntityNesting::Verdict verdict)
+{
+    if (verdict == QELEntityNesting::Verdict::Accepted || _State.Stopped())
+        return;
+    const std::string message =
+        verdict == QELEntityNesting::Verdict::Recursive
+            ? std::string(XML_ErrorString(XML_ERROR_RECURSIVE_ENTITY_REF))
+            : "entity references nested more than " + std::to_string(QELEntityNesting::kMostNested) + " levels deep";
+    const QELExpatPosition position = CurrentPosition();
+    Check(Fail(QEL_E_SAX_NOT_WELL_FORMED, QELUnicodeString(message.data(), message.size()), position.Line,
+               position.Column));
 }
 
 int XMLCALL QELExpatCallbacks::OnExternalEntityRef(XML_Parser parser, const XML_Char* context, const XML_Char*,

@@ -102,7 +102,8 @@ std::string_view QELExpatNameTable::Index<T>::StoreKey(std::string_view key)
     if (key.size() > _KeyRoom)
     {
         const std::size_t bytes = key.size() > kKeyBlockBytes ? key.size() : kKeyBlockBytes;
-        _KeyBlocks.emplace_back(new char[bytes]);
+        std::unique_ptr<char[]> block(new char[bytes]);
+        _KeyBlocks.push_back(std::move(block));
         _KeyNext = _KeyBlocks.back().get();
         _KeyRoom = bytes;
     }
@@ -112,6 +113,18 @@ std::string_view QELExpatNameTable::Index<T>::StoreKey(std::string_view key)
     _KeyNext += key.size();
     _KeyRoom -= key.size();
     return std::string_view(stored, key.size());
+}
+
+template <class T>
+void QELExpatNameTable::Index<T>::Clear() noexcept
+{
+    std::vector<Slot>().swap(_Slots);
+    _Used = 0;
+    std::deque<T>().swap(_Entries);
+    _KeyBlocks.clear();
+    _KeyBlocks.shrink_to_fit();
+    _KeyNext = nullptr;
+    _KeyRoom = 0;
 }
 
 template <class T>
@@ -134,6 +147,12 @@ void QELExpatNameTable::Index<T>::Grow()
 QELExpatNameTable::QELExpatNameTable(bool namespaces) : _Namespaces(namespaces), _Seed(NewHashSeed()) {}
 
 std::uint64_t QELExpatNameTable::Hash(std::string_view key) const noexcept { return HashKey(key, _Seed); }
+
+void QELExpatNameTable::ForgetNames() noexcept
+{
+    _Names.Clear();
+    _Resolutions.Clear();
+}
 
 QEL_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
 {

@@ -62,6 +62,12 @@ public:
     QELExpatResolution& Resolution(std::string_view written);
     // The table's seeded hash of key, for other indexes of the document's names.
     std::uint64_t Hash(std::string_view key) const noexcept;
+    // The element and attribute names held, as written and as resolved.
+    std::size_t NameCount() const noexcept { return _Names.Size() + _Resolutions.Size(); }
+    // Forgets every name and resolution handed out (not the declaration names, texts and
+    // values), so that a document of ever new names does not keep them all: the strings go
+    // once the records that share them do.
+    void ForgetNames() noexcept;
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque
@@ -76,6 +82,8 @@ private:
         T& Add(std::string_view key, std::uint64_t hash, T value);
         // The number of entries.
         std::size_t Size() const noexcept { return _Used; }
+        // Removes every entry, giving their room back.
+        void Clear() noexcept;
 
     private:
         struct Slot

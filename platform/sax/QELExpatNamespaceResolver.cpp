@@ -148,6 +148,13 @@ QEL_RARE bool QELExpatNamespaceResolver::RecordShapes(const XML_Char** attribute
     return true;
 }
 
+void QELExpatNamespaceResolver::ForgetNames() noexcept
+{
+    _KnownAttributes.clear();
+    _AttributeShapes.clear();
+    _AttributeNames.clear();
+}
+
 const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,
                                                         std::size_t depth)
 {

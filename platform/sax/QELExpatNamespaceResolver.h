@@ -40,6 +40,8 @@ public:
     // own declarations bound at depth (the number of elements open, this one included);
     // null when namespace mode might read the tag otherwise.
     const QELExpatName* StartTag(const XML_Char* name, const XML_Char** attributes, std::size_t depth);
+    // Forgets what it learnt of attribute names, before the table forgets its names.
+    void ForgetNames() noexcept;
     // The prefixes that the last start tag declared, in their order.
     const std::vector<PrefixState*>& Declared() const noexcept { return _Declared; }
     // The name of the attribute that declares state's prefix.

@@ -193,6 +193,11 @@ HRESULT QELExpatSAXReader::Step(std::uint32_t callbacks, bool& finished)
     {
         status = E_OUTOFMEMORY;
     }
+    catch (...)
+    {
+        // As for a whole parse: an exception from the caller's source.
+        status = E_FAIL;
+    }
     _Stepping = false;
     // Out of memory ends the parse too.
     finished = finished || QELFailed(status);

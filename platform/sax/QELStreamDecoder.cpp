@@ -3,17 +3,35 @@
 #include <cerrno>
 #include <cstring>
 
-QELStreamDecoder::~QELStreamDecoder()
+namespace
+{
+// Longest character a fallback converter is asked to read, in bytes.
+constexpr std::size_t kLongestFallbackCharacter = 4;
+} // namespace
+
+QELStreamDecoder::~QELStreamDecoder() { Close(); }
+
+void QELStreamDecoder::Close() noexcept
 {
     if (IsOpen())
         iconv_close(_Descriptor);
+    if (_Fallback != kClosed)
+        iconv_close(_Fallback);
+    _Descriptor = kClosed;
+    _Fallback = kClosed;
 }
 
 bool QELStreamDecoder::Open(const std::string& name)
 {
-    if (IsOpen())
-        iconv_close(_Descriptor);
-    _Descriptor = iconv_open("UTF-8", name.c_str());
+    Close();
+    const std::size_t joined = name.find('+');
+    _Descriptor = iconv_open("UTF-8", name.substr(0, joined).c_str());
+    if (IsOpen() && joined != std::string::npos)
+    {
+        _Fallback = iconv_open("UTF-8", name.substr(joined + 1).c_str());
+        if (_Fallback == kClosed)
+            Close();
+    }
     Restart();
     return IsOpen();
 }
@@ -37,11 +55,19 @@ QELStreamDecoder::Step QELStreamDecoder::Convert(const char* in, std::size_t cou
     char* output = out;
     std::size_t outputLeft = room;
     bool full = false;
-    if (iconv(_Descriptor, &input, &inputLeft, &output, &outputLeft) == static_cast<std::size_t>(-1))
+    // Where the primary's conversion last started: what it has stepped over since is behind it.
+    char* segment = input;
+    while (iconv(_Descriptor, &input, &inputLeft, &output, &outputLeft) == static_cast<std::size_t>(-1))
     {
+        if (errno == EILSEQ && _Fallback != kClosed && Recover(segment, input, inputLeft, output, outputLeft))
+        {
+            segment = input;
+            continue;
+        }
         // EINVAL: the input ends inside a sequence, which the next piece may complete.
         step.Invalid = errno == EILSEQ || (errno == EINVAL && last);
         full = errno == E2BIG;
+        break;
     }
     if (!step.Invalid && !full && inputLeft == 0 && last)
         full = iconv(_Descriptor, nullptr, nullptr, &output, &outputLeft) == static_cast<std::size_t>(-1);
@@ -50,6 +76,92 @@ QELStreamDecoder::Step QELStreamDecoder::Convert(const char* in, std::size_t cou
     step.Finished = !step.Invalid && !full && inputLeft == 0;
     Follow(out, step.Written);
     return step;
+}
+
+QELStreamDecoder::FallbackRead QELStreamDecoder::ReadByFallback(const char* at, std::size_t available, char*& out,
+                                                                std::size_t& room, std::size_t& length)
+{
+    // The shortest prefix the fallback reads whole is one character.
+    for (length = 1; length <= kLongestFallbackCharacter; ++length)
+    {
+        if (length > available)
+            return FallbackRead::Incomplete;
+        iconv(_Fallback, nullptr, nullptr, nullptr, nullptr);
+        char* input = const_cast<char*>(at);
+        std::size_t inputLeft = length;
+        char* output = out;
+        std::size_t outputLeft = room;
+        if (iconv(_Fallback, &input, &inputLeft, &output, &outputLeft) != static_cast<std::size_t>(-1))
+        {
+            // A byte the fallback reads alone is a control character there (EUC-KR's 0x80 to
+            // 0x9F), garbage here.
+            if (length == 1)
+                return FallbackRead::Refused;
+            out = output;
+            room = outputLeft;
+            return FallbackRead::Read;
+        }
+        if (errno == E2BIG)
+            return FallbackRead::NoRoom;
+        if (errno != EINVAL)
+            return FallbackRead::Refused;
+    }
+    return FallbackRead::Refused;
+}
+
+bool QELStreamDecoder::PrimaryRefuses(const char* at, std::size_t length)
+{
+    char scratch[4 * kLongestFallbackCharacter];
+    char* input = const_cast<char*>(at);
+    std::size_t inputLeft = length;
+    char* output = scratch;
+    std::size_t outputLeft = sizeof scratch;
+    iconv(_Descriptor, nullptr, nullptr, nullptr, nullptr);
+    const bool refused =
+        iconv(_Descriptor, &input, &inputLeft, &output, &outputLeft) == static_cast<std::size_t>(-1) && errno == EILSEQ;
+    iconv(_Descriptor, nullptr, nullptr, nullptr, nullptr);
+    return refused;
+}
+
+bool QELStreamDecoder::Recover(const char* segment, char*& input, std::size_t& inputLeft, char*& output,
+                               std::size_t& outputLeft)
+{
+    std::size_t length = 0;
+    const FallbackRead read = ReadByFallback(input, inputLeft, output, outputLeft, length);
+    if (read == FallbackRead::Read)
+    {
+        input += length;
+        inputLeft -= length;
+        return true;
+    }
+    // glibc's windows-949 steps over a character its table lacks before it reports it (at the
+    // end of the input too): the character is then the one just behind, which the primary
+    // refuses on its own.
+    for (std::size_t behind = 2; read != FallbackRead::NoRoom && behind <= kLongestFallbackCharacter &&
+                                 behind <= static_cast<std::size_t>(input - segment);
+         ++behind)
+    {
+        const char* start = input - behind;
+        if (!PrimaryRefuses(start, behind))
+            continue;
+        char* const mark = output;
+        const std::size_t markRoom = outputLeft;
+        const FallbackRead again = ReadByFallback(start, behind, output, outputLeft, length);
+        if (again == FallbackRead::Read && length == behind)
+            return true;
+        output = mark;
+        outputLeft = markRoom;
+        if (again == FallbackRead::NoRoom)
+        {
+            // Read again once there is room.
+            input = const_cast<char*>(start);
+            inputLeft += behind;
+            errno = E2BIG;
+            return false;
+        }
+    }
+    errno = read == FallbackRead::Incomplete ? EINVAL : read == FallbackRead::NoRoom ? E2BIG : EILSEQ;
+    return false;
 }
 
 void QELStreamDecoder::Follow(const char* utf8, std::size_t count) noexcept

@@ -1,6 +1,7 @@
 #include "string/QELListValQELUnicodeString.h"
 
 #include "runtime/QELErrors.h"
+#include "string/QELShortRuns.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -153,6 +154,20 @@ void QELListValQELUnicodeString::QuickSort(Comparison compare)
         InsertionSort(before);
     else
         std::sort(_Items, _Items + _Size, before);
+}
+
+bool QELListValQELUnicodeString::UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
+{
+    return QELShortRuns::CompareUnits(a.ConvertToUCChar(), static_cast<std::size_t>(a.GetLengthInChar()),
+                                      b.ConvertToUCChar(), static_cast<std::size_t>(b.GetLengthInChar())) < 0;
+}
+
+void QELListValQELUnicodeString::SortByUnits()
+{
+    if (_Size > kShortList)
+        SortLongByUnits();
+    else
+        InsertionSort(UnitsBefore);
 }
 
 void QELListValQELUnicodeString::SortLongByUnits() { std::sort(_Items, _Items + _Size, UnitsBefore); }

@@ -2,7 +2,6 @@
 
 #include "QELCollec.h"
 #include "QELPlatformExport.h"
-#include "QELShortRuns.h"
 #include "QELUnicodeString.h"
 
 #include <cstddef>
@@ -103,26 +102,16 @@ public:
     void RemoveAll(QELCollec::MemoryHandling memory = QELCollec::FreeMemory);
     // Sorts so that compare(each string, its successor) is never positive; O(n log n).
     void QuickSort(Comparison compare);
-    // Sorts into ascending code unit order (operator<), a proper prefix first. Inline for
-    // the few strings of a start tag, which are sorted by insertion.
-    void SortByUnits()
-    {
-        if (_Size > kShortList)
-            SortLongByUnits();
-        else
-            InsertionSort([](const QELUnicodeString& a, const QELUnicodeString& b) { return UnitsBefore(a, b); });
-    }
+    // Sorts into ascending code unit order (operator<), a proper prefix first: the few strings
+    // of a start tag by insertion, longer lists by the general sort.
+    void SortByUnits();
 
 private:
     // The longest list sorted by insertion.
     static constexpr int kShortList = 12;
 
     // Code unit order (operator<), a proper prefix first.
-    static bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
-    {
-        return QELShortRuns::CompareUnits(a.ConvertToUCChar(), static_cast<std::size_t>(a.GetLengthInChar()),
-                                          b.ConvertToUCChar(), static_cast<std::size_t>(b.GetLengthInChar())) < 0;
-    }
+    static bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept;
     // Sorts the strings by insertion so that before(successor, string) is never true:
     // for lists of at most kShortList strings, where it beats the general sort.
     template <class Before>

@@ -552,48 +552,135 @@ TEST(CompareThreadsEarlyDifference, DocumentTwoIsLeftOnceDocumentOneFails)
     }
 }
 
-// A stream that throws while it is read, on either document's thread.
+// A stream that throws while it is read, on either document's thread: memory running out, or
+// something that is no std::exception.
 class ThrowingBuffer : public std::streambuf
 {
 public:
-    explicit ThrowingBuffer(std::string text) : _Text(std::move(text))
+    ThrowingBuffer(std::string text, bool outOfMemory) : _Text(std::move(text)), _OutOfMemory(outOfMemory)
     {
         setg(_Text.data(), _Text.data(), _Text.data() + _Text.size());
     }
 
 protected:
-    int_type underflow() override { throw std::bad_alloc(); }
+    int_type underflow() override
+    {
+        if (_OutOfMemory)
+            throw std::bad_alloc();
+        throw 42;
+    }
 
 private:
     std::string _Text;
+    bool _OutOfMemory;
 };
 
+// Memory that runs out is no document's failure; anything else a stream throws is that
+// document's: the same on one thread and two, in windows and whole.
 TEST(CompareThreadsAgainstWholeLists, StreamsThatThrowOnEitherThread)
 {
     const std::string large = Items(3000);
-    for (int broken = 1; broken <= 2; ++broken)
-    {
-        unsigned threads = 1;
-        auto compareAlong = [&](qelxml::ComparisonPath path)
+    for (bool outOfMemory : {true, false})
+        for (int broken = 1; broken <= 2; ++broken)
         {
-            ThrowingBuffer buffer(large.substr(0, large.size() / 2));
-            std::istream throwing(&buffer);
-            throwing.exceptions(std::ios::badbit);
-            std::istringstream whole(large);
-            std::istream& stream1 = broken == 1 ? throwing : whole;
-            std::istream& stream2 = broken == 2 ? throwing : whole;
+            unsigned threads = 1;
+            auto compareAlong = [&](qelxml::ComparisonPath path)
+            {
+                ThrowingBuffer buffer(large.substr(0, large.size() / 2), outOfMemory);
+                std::istream throwing(&buffer);
+                throwing.exceptions(std::ios::badbit);
+                std::istringstream whole(large);
+                std::istream& stream1 = broken == 1 ? throwing : whole;
+                std::istream& stream2 = broken == 2 ? throwing : whole;
+                qelxml::Options options;
+                options.threads = threads;
+                return qelxml::CompareAlong(Document::Stream(stream1, "1.xml"), Document::Stream(stream2, "2.xml"),
+                                            options, path);
+            };
+            for (threads = 1; threads <= 2; ++threads)
+            {
+                SCOPED_TRACE("document " + std::to_string(broken) + (outOfMemory ? " out of memory" : " throws 42") +
+                             ", threads " + std::to_string(threads));
+                const Comparison windows = compareAlong(qelxml::ComparisonPath::Windows);
+                EXPECT_EQ(Described(windows), Described(compareAlong(qelxml::ComparisonPath::WholeLists)));
+                ASSERT_TRUE(windows.failure.has_value());
+                const qelxml::Failure& failure = *windows.failure;
+                EXPECT_EQ(failure.kind,
+                          outOfMemory ? qelxml::FailureKind::OutOfMemory : qelxml::FailureKind::CannotRead);
+                EXPECT_EQ(failure.document, outOfMemory ? 0 : broken);
+                EXPECT_EQ(failure.message, outOfMemory ? "out of memory" : "the stream threw an exception");
+            }
+        }
+}
+
+// A reader of the caller's that hands its text out in pieces, then fails as told: with a
+// reason, or by throwing.
+class PieceReader : public qelxml::ByteReader
+{
+public:
+    enum class End
+    {
+        Clean,
+        Reason,
+        Throws
+    };
+    PieceReader(std::string text, End end) : _Text(std::move(text)), _End(end) {}
+
+    bool Read(char* buffer, std::size_t capacity, std::size_t& got, std::string& reason) override
+    {
+        got = std::min<std::size_t>({capacity, 7, _Text.size() - _At});
+        std::copy_n(_Text.data() + _At, got, buffer);
+        _At += got;
+        if (got > 0 || _End == End::Clean)
+            return true;
+        if (_End == End::Throws)
+            throw 42;
+        reason = "spool gone";
+        return false;
+    }
+
+private:
+    std::string _Text;
+    std::size_t _At = 0;
+    End _End;
+};
+
+// A reader's bytes compare as the same bytes in memory, on one thread and two; its failure is
+// its document's, with the reader's reason.
+TEST(CompareThreadsAgainstWholeLists, ReadersOfTheCallersOwn)
+{
+    const std::string large = Items(3000);
+    const struct
+    {
+        PieceReader::End end;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {PieceReader::End::Clean, large, ""},
+        {PieceReader::End::Clean, Items(3000, 2999), ""},
+        {PieceReader::End::Reason, large.substr(0, 5000), "spool gone"},
+        {PieceReader::End::Throws, large.substr(0, 5000), "the reader threw an exception"},
+    };
+    for (const auto& c : cases)
+        for (unsigned threads : {1u, 2u})
+        {
+            SCOPED_TRACE(c.message + " threads " + std::to_string(threads));
+            PieceReader reader(c.text, c.end);
             qelxml::Options options;
             options.threads = threads;
-            return Described(qelxml::CompareAlong(Document::Stream(stream1, "1.xml"),
-                                                  Document::Stream(stream2, "2.xml"), options, path));
-        };
-        for (threads = 1; threads <= 2; ++threads)
-        {
-            const std::string windows = compareAlong(qelxml::ComparisonPath::Windows);
-            EXPECT_EQ(windows, compareAlong(qelxml::ComparisonPath::WholeLists));
-            EXPECT_NE(windows.find("failure " + std::to_string(broken)), std::string::npos) << windows;
+            const Comparison comparison =
+                Compare(Document::Bytes(large, "1.xml"), Document::Reader(reader, "2.xml"), options);
+            if (c.message.empty())
+            {
+                EXPECT_EQ(Described(comparison),
+                          Described(Compare(Document::Bytes(large, "1.xml"), Document::Bytes(c.text, "2.xml"))));
+                continue;
+            }
+            ASSERT_TRUE(comparison.failure.has_value());
+            EXPECT_EQ(comparison.failure->kind, qelxml::FailureKind::CannotRead);
+            EXPECT_EQ(comparison.failure->document, 2);
+            EXPECT_EQ(comparison.failure->message, c.message);
         }
-    }
 }
 
 // Many comparisons at once, first calls included, each give what one alone gives.

@@ -222,6 +222,15 @@ std::string BillionLaughs()
     return text + "]>\n<lolz>&lol9;</lolz>\n";
 }
 
+// levels entities, each referring to the one before, the last used in the root.
+std::string EntityChain(int levels)
+{
+    std::string text = "<!DOCTYPE r [\n<!ENTITY e0 \"x\">\n";
+    for (int level = 1; level < levels; ++level)
+        text += "<!ENTITY e" + std::to_string(level) + " \"&e" + std::to_string(level - 1) + ";\">\n";
+    return text + "]>\n<r>&e" + std::to_string(levels - 1) + ";</r>\n";
+}
+
 std::string LargeEntityManyTimes()
 {
     return "<!DOCTYPE r [<!ENTITY big \"" + std::string(1 << 20, 'x') + "\">]>\n<r>" + Repeat("&big;", 1000) + "</r>\n";
@@ -324,6 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refused("BillionLaughs", BillionLaughs, "amplification"),
         Refused("LargeEntityReferencedManyTimes", LargeEntityManyTimes, "amplification"),
+        Refused(
+            "EntityChainLongerThanTheReaderNests", [] { return EntityChain(50000); },
+            "entity references nested more than 40 levels deep"),
+        Compared(
+            "EntityChainAsDeepAsTheReaderNests", [] { return EntityChain(40); }, Text("<r>x</r>"), Expect::Equal),
         Compared("ExternalEntityIsNotRead", Fixture("external-entity.xml"), Text("<order/>"), Expect::Equal,
                  {"secret.txt"}),
         Compared("ExternalEntityIsNotReadIntoAReport", Fixture("external-entity.xml"), Text("<order>x</order>"),

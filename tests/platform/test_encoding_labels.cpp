@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <iconv.h>
 #include <unistd.h>
@@ -58,6 +59,15 @@ bool Encode(const std::string& utf8, const std::string& encoding, std::string& o
     iconv_close(converter);
     out.resize(out.size() - outLeft);
     return converted;
+}
+
+// The converters a name joins with '+': the first reads, the second what the first refuses.
+std::vector<std::string> Converters(const std::string& name)
+{
+    const std::size_t joined = name.find('+');
+    if (joined == std::string::npos)
+        return {name};
+    return {name.substr(0, joined), name.substr(joined + 1)};
 }
 
 // True when a label may stand in an XML declaration (letters, digits, '.', '_', '-').
@@ -135,10 +145,13 @@ TEST(EncodingLabels, EveryWebLabelIsReadWithXmlsMeaningKept)
         }
         else if (reading.How == Way::Converter)
         {
-            iconv_t converter = iconv_open("UTF-8", reading.Name.c_str());
-            EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << reading.Name;
-            if (converter != reinterpret_cast<iconv_t>(-1))
-                iconv_close(converter);
+            for (const std::string& name : Converters(reading.Name))
+            {
+                iconv_t converter = iconv_open("UTF-8", name.c_str());
+                EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << name;
+                if (converter != reinterpret_cast<iconv_t>(-1))
+                    iconv_close(converter);
+            }
         }
         // Every label is the table's, none left to iconv's own reading of it.
         EXPECT_TRUE(std::any_of(QELEncodingLabels::Begin(), QELEncodingLabels::End(),
@@ -168,7 +181,7 @@ TEST(EncodingLabels, EveryLabelOpensTheEncodingItNames)
         for (const char* candidate : kSamples)
         {
             sample = candidate;
-            if (Encode(declaration + "<a>" + sample + "</a>", label->Name, bytes))
+            if (Encode(declaration + "<a>" + sample + "</a>", Converters(label->Name).front(), bytes))
                 break;
         }
         const auto [status, log] = ParseBytes(bytes, sourceEncoding);
@@ -185,6 +198,7 @@ TEST(EncodingLabels, LabelsOutsideTheTableGoToIconvAsWritten)
     EXPECT_EQ(QELEncodingLabels::Resolve("IBM037").How, Way::Converter);
     EXPECT_EQ(QELEncodingLabels::Resolve("IBM037").Name, "IBM037");
     EXPECT_EQ(QELEncodingLabels::Resolve("EUC-JP//TRANSLIT").How, Way::Refused);
+    EXPECT_EQ(QELEncodingLabels::Resolve("EUC-CN+GBK").How, Way::Refused);
     EXPECT_EQ(QELEncodingLabels::Resolve("").How, Way::Refused);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "runtime/QELStatus.h"
+#include "sax/QELEntityNesting.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELISAXSteppedReader.h"
 #include "sax/QELISAXXMLReader.h"
@@ -638,6 +639,38 @@ TEST(SAXReaderEncodings, ConvertedEncodingsReadLikeTheirUtf8TwinAtEveryReadSize)
     }
 }
 
+// Where an encoding's own table and its superset's part, each reads its own characters, and
+// the superset's beyond them; Shift_JIS keeps the C library's YEN SIGN and OVERLINE.
+TEST(SAXReaderEncodings, EachEncodingReadsItsOwnTableAndItsSupersetsBeyondIt)
+{
+    struct Case
+    {
+        const char* Label;
+        const char* Bytes;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"gb2312", "\xA1\xA4\xA1\xAA", "\u30FB\u2015"}, {"GB2312", "x\x81\x40\xD6\xD0", "x\u4E02\u4E2D"},
+        {"GBK", "\xA1\xA4\xA1\xAA", "\u00B7\u2014"},    {"EUC-KR", "\xA2\xE6\xA2\xE7\xA2\xE8", "\u20AC\u00AE\u327E"},
+        {"EUC-KR", "\x81\x41\xC7\xD1", "\uAC02\uD55C"}, {"windows-949", "\x81\x41", "\uAC02"},
+        {"Shift_JIS", "\x5C\x7E", "\u00A5\u203E"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.Label) + " " + c.Text);
+        TemporaryFile file("table.xml", std::string("<?xml version=\"1.0\" encoding=\"") + c.Label + "\"?>\n<a>" +
+                                            c.Bytes + "<b/></a>");
+        for (std::int32_t readSize : kReadSizes)
+        {
+            SCOPED_TRACE("read size " + std::to_string(readSize));
+            const Outcome outcome = Parse(FileSource(file.Path()), {}, readSize);
+            EXPECT_EQ(outcome.Status, S_OK);
+            ASSERT_GT(outcome.Callbacks.size(), 3u);
+            EXPECT_EQ(outcome.Callbacks[3], std::string("2:4 Characters \"") + c.Text + "\"");
+        }
+    }
+}
+
 TEST(SAXReaderEncodings, ACombiningSequenceTheConverterComposesIsOneCharacter)
 {
     // Bet and dagesh in windows-1255, a and a combining acute accent in windows-1258.
@@ -676,6 +709,10 @@ TEST(SAXReaderEncodings, InvalidSequencesFailWhereTheyStandNamingTheEncoding)
         // A lead byte cut off by the end of the document.
         {"Big5", "<a/>\xa4", "2:5"},
         {"GBK", "<a>\xd6\xd0\xff\xff</a>", "2:5"},
+        // A byte the fallback table reads alone (EUC-KR's C1 controls) is no character here,
+        // nor a GBK lead byte without its trail byte in gb2312.
+        {"EUC-KR", "<a>\xb0\xa1\x81 </a>", "2:5"},
+        {"gb2312", "<a>\xa1\xa4\x81</a>", "2:5"},
         // Half a two-byte character before the shift back to ASCII.
         {"ISO-2022-JP", "<a>x\x1b$B\x30\x1b(B</a>", "2:5"},
         {"windows-1252", "<a>\r\n\r\x81</a>", "4:1"},
@@ -1144,6 +1181,117 @@ TEST(SAXReaderSafety, BillionLaughsIsRefused)
     ASSERT_FALSE(outcome.Callbacks.empty());
     EXPECT_NE(outcome.Callbacks.back().find("FatalError 0x80050006"), std::string::npos) << outcome.Callbacks.back();
     EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "Characters"));
+}
+
+// A chain of count entities, one a line from line 2 on, each referring to the one before
+// (forward: to the one after), the last used where use says.
+std::string EntityChain(int count, bool forward, const std::string& use)
+{
+    std::string xml = "<!DOCTYPE r [\n";
+    for (int i = 0; i < count; ++i)
+    {
+        const int next = forward ? i + 1 : i - 1;
+        const bool leaf = forward ? next == count : next < 0;
+        xml += "<!ENTITY e" + std::to_string(i) + " \"" +
+               (leaf ? std::string("x") : "&e" + std::to_string(next) + ";") + "\">\n";
+    }
+    const std::string used = "&e" + std::to_string(forward ? 0 : count - 1) + ";";
+    if (use == "attribute default")
+        return xml + "<!ATTLIST r a CDATA \"" + used + "\">\n]><r/>";
+    return xml + "]><r>" + used + "</r>";
+}
+
+// Entity references nest at most kMostNested levels: a deeper chain is refused at the value
+// of the declaration that makes it too deep, before the parser expands it, whatever the order of
+// the declarations and wherever it is used.
+TEST(SAXReaderSafety, EntitiesNestedTooDeepAreRefusedWhereTheyAreDeclared)
+{
+    constexpr int kMost = QELEntityNesting::kMostNested;
+    static_assert(kMost >= 20, "documents nest entities a few dozen levels deep");
+    struct Case
+    {
+        const char* Name;
+        std::string Xml;
+        // The refusal's line and message, or empty when the document is read.
+        std::string Refusal;
+    };
+    const std::string tooDeep =
+        "FatalError 0x80050002 \"entity references nested more than " + std::to_string(kMost) + " levels deep\"";
+    const Case cases[] = {
+        {"at_the_limit", EntityChain(kMost, false, "content"), ""},
+        {"at_the_limit_forward", EntityChain(kMost, true, "content"), ""},
+        {"past_the_limit", EntityChain(kMost + 1, false, "content"), std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"past_the_limit_forward", EntityChain(kMost + 1, true, "content"),
+         std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"long_chain", EntityChain(50000, false, "content"), std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"long_chain_in_an_attribute_default", EntityChain(50000, false, "attribute default"),
+         std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"long_chain_forward_unused", EntityChain(50000, true, "none"), std::to_string(kMost + 2) + ":14 " + tooDeep},
+        {"recursive", "<!DOCTYPE r [\n<!ENTITY a \"&b;\">\n<!ENTITY b \"x&a;\">\n]><r/>",
+         "3:12 FatalError 0x80050002 \"recursive entity reference\""},
+        {"itself", "<!DOCTYPE r [\n<!ENTITY a \"&a;\">\n]><r/>",
+         "2:12 FatalError 0x80050002 \"recursive entity reference\""},
+        {"character_references_and_text", "<!DOCTYPE r [<!ENTITY a \"&#38;#60; &amp; &#x26;amp;\">]><r>&a;</r>", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TemporaryFile file(std::string(c.Name) + ".xml", c.Xml);
+        const Outcome outcome = Parse(FileSource(file.Path()));
+        if (c.Refusal.empty())
+        {
+            EXPECT_EQ(outcome.Status, S_OK);
+            continue;
+        }
+        EXPECT_EQ(outcome.Status, QEL_E_SAX_NOT_WELL_FORMED);
+        ASSERT_FALSE(outcome.Callbacks.empty());
+        EXPECT_EQ(outcome.Callbacks.back().rfind(c.Refusal, 0), 0u) << outcome.Callbacks.back();
+        EXPECT_FALSE(AnyLineContains(outcome.Callbacks, "StartElement"));
+    }
+}
+
+// The element and attribute events of a log, without their positions.
+Log NameEvents(const Log& log)
+{
+    Log events;
+    for (const std::string& line : log)
+    {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos &&
+            (line.compare(space + 1, 13, "StartElement ") == 0 || line.compare(space + 1, 11, "EndElement ") == 0))
+            events.push_back(line.substr(space + 1));
+    }
+    return events;
+}
+
+// A document of ever new names: the reader's table forgets the names it holds now and then,
+// while elements opened before stay open, and every event still carries its own names, with
+// namespaces resolved on the fast path and by libexpat alike.
+TEST(SAXReaderSafety, EverNewNamesAreReportedRightAfterTheTableForgetsThem)
+{
+    constexpr int kNames = 24000;
+    std::string xml = "<p:root xmlns:p='urn:p' a='1'><p:mid>";
+    Log expected = {"StartElement {urn:p}root p:root [{}a a=\"1\"]", "StartElement {urn:p}mid p:mid []"};
+    for (int i = 0; i < kNames; ++i)
+    {
+        const std::string n = std::to_string(i);
+        xml += "<e" + n + " p:x" + n + "='v'><p:f" + n + "/></e" + n + ">";
+        expected.push_back("StartElement {}e" + n + " e" + n + " [{urn:p}x" + n + " p:x" + n + "=\"v\"]");
+        expected.push_back("StartElement {urn:p}f" + n + " p:f" + n + " []");
+        expected.push_back("EndElement {urn:p}f" + n + " p:f" + n);
+        expected.push_back("EndElement {}e" + n + " e" + n);
+    }
+    xml += "</p:mid><p:last a='2'/></p:root>";
+    expected.insert(expected.end(), {"EndElement {urn:p}mid p:mid", "StartElement {urn:p}last p:last [{}a a=\"2\"]",
+                                     "EndElement {urn:p}last p:last", "EndElement {urn:p}root p:root"});
+    TemporaryFile file("ever-new-names.xml", xml);
+    for (bool fast : {true, false})
+    {
+        SCOPED_TRACE(fast ? "fast path" : "namespace mode");
+        const Outcome outcome = ParseWithFastPath(FileSource(file.Path()), fast, 65536);
+        EXPECT_EQ(outcome.Status, S_OK);
+        EXPECT_EQ(NameEvents(outcome.Callbacks), expected);
+    }
 }
 
 TEST(SAXReaderSafety, HugeDocumentsParseWithoutRecursionOrSplitting)

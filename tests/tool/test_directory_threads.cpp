@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +104,52 @@ TEST(DirectoryThreads, ThePoolFinishesTheTasksGivenBeforeItStops)
             pool.Run([&done] { done.fetch_add(1); });
     }
     EXPECT_EQ(done.load(), 50);
+}
+
+// A pool the system gives only some threads, or none, or whose k-th thread's start runs out of
+// memory: every task runs, and with no thread each runs on the caller's thread as it is given.
+TEST(DirectoryThreads, APoolThatGetsFewerThreadsWorksWithThoseItGot)
+{
+    const struct
+    {
+        unsigned started;
+        bool outOfMemory;
+    } cases[] = {{0, false}, {1, false}, {3, false}, {0, true}, {2, true}};
+    for (const auto& given : cases)
+    {
+        unsigned starts = 0;
+        const WorkerPool::ThreadStarter start = [&](std::function<void()> work)
+        {
+            if (starts++ == given.started)
+            {
+                if (given.outOfMemory)
+                    throw std::bad_alloc();
+                throw std::system_error(EAGAIN, std::generic_category(), "no thread");
+            }
+            return std::thread(std::move(work));
+        };
+        std::vector<int> handed;
+        std::atomic<int> onCaller{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        {
+            WorkerPool pool(8, start);
+            EXPECT_EQ(pool.Threads(), given.started);
+            OrderedWindow<int> window(pool, 4, [&](int result) { handed.push_back(result); });
+            for (int job = 0; job < 20; ++job)
+                window.Add(
+                    [&, job]
+                    {
+                        if (std::this_thread::get_id() == caller)
+                            onCaller.fetch_add(1);
+                        return job;
+                    });
+            window.Drain();
+        }
+        ASSERT_EQ(handed.size(), 20u) << given.started;
+        for (int job = 0; job < 20; ++job)
+            EXPECT_EQ(handed[static_cast<std::size_t>(job)], job);
+        EXPECT_EQ(onCaller.load(), given.started == 0 ? 20 : 0) << given.started;
+    }
 }
 
 // Many pairs compared at once give what they give one at a time.

@@ -492,6 +492,25 @@ TEST_F(QelXmlDiffTool, DashReadsStandardInputAndIsNamedDash)
     ExpectTrouble(Tool({"b.xml", "-"}, "<a>\n<b></a>"), "qelxmldiff: -:2:6: mismatched tag\n");
 }
 
+// Standard input redirected from a file is read in place, from where it stands: nothing is
+// copied (writes are limited to 512 bytes here), and "-" twice or a failure explained read the
+// same bytes.
+TEST_F(QelXmlDiffTool, StandardInputFromAFileIsReadInPlace)
+{
+    const std::string text(100000, 'x');
+    Write("b.xml", "<a><c>" + text + "</c></a>");
+    Write("in.xml", "skip!<a><b>" + text + "</b></a>");
+    Write("broken.xml", "<a>\n<b></a>");
+    const std::string noCopy = "trap '' XFSZ; ulimit -f 1; ";
+    const std::string skip = "dd bs=1 count=5 of=/dev/null 2>/dev/null; ";
+    ExpectReport(Shell(noCopy + "{ " + skip + "exec \"$0\" - b.xml; } < in.xml"), 1,
+                 "Files are different:\n"
+                 "-(1,4) : <b>\n"
+                 "b.xml(1,4) : <c>\n");
+    ExpectReport(Shell(noCopy + "{ " + skip + "exec \"$0\" - -; } < in.xml"), 0, "");
+    ExpectTrouble(Shell(noCopy + "exec \"$0\" - b.xml < broken.xml"), "qelxmldiff: -:2:6: mismatched tag\n");
+}
+
 TEST_F(QelXmlDiffTool, StandardInputLeavesNoFileBehind)
 {
     Write("b.xml", "<a/>");
@@ -655,6 +674,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ByteNameCase{"Missing", "\xFE.xml", nullptr, 2, "",
                                    "qelxmldiff: \xFE.xml: No such file or directory\n"}),
     [](const ::testing::TestParamInfo<ByteNameCase>& parameter) { return std::string(parameter.param.name); });
+
+// Control characters in a file name are escaped wherever text output shows it, so that a name
+// cannot split a report's line.
+TEST_F(QelXmlDiffTool, ControlCharactersInFileNamesAreEscapedInTextOutput)
+{
+    const std::string name = "new\nline\ttab\x1b.xml";
+    const std::string shown = "new\\nline\\ttab\\x1B.xml";
+    Write("a.xml", "<a/>");
+    Write(name, "<b/>");
+    ExpectReport(Tool({name, "a.xml"}), 1, "Files are different:\n" + shown + "(1,1) : <b>\na.xml(1,1) : <a>\n");
+    Write(name, "<a>");
+    ExpectTrouble(Tool({name, "a.xml"}), "qelxmldiff: " + shown + ":1:4: no element found\n");
+    ExpectTrouble(Tool({"a.xml", "missing\n.xml"}), "qelxmldiff: missing\\n.xml: No such file or directory\n");
+    ASSERT_EQ(mkdir((_Directory + "/one").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((_Directory + "/two").c_str(), 0700), 0);
+    Write("one/x\ny.xml", "<a/>");
+    const ProcessResult tree = Tool({"-r", "one", "two"});
+    EXPECT_EQ(tree.exitCode, 1);
+    EXPECT_NE(tree.out.find("Only in one: x\\ny.xml\n"), std::string::npos) << tree.out;
+}
 
 TEST_F(QelXmlDiffTool, SpoolThatCannotBeMadeOrWrittenIsNamedByItsOperand)
 {

@@ -1,5 +1,7 @@
 #include "directory/TreeWalk.h"
 
+#include "ShownName.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -66,7 +68,7 @@ bool ListDirectory(const std::string& path, std::vector<Listed>& listed, std::st
     DIR* directory = opendir(path.c_str());
     if (directory == nullptr)
     {
-        problem = path + ": " + std::strerror(errno);
+        problem = ShownName(path) + ": " + std::strerror(errno);
         return false;
     }
     errno = 0;
@@ -83,7 +85,7 @@ bool ListDirectory(const std::string& path, std::vector<Listed>& listed, std::st
     closedir(directory);
     if (readError != 0)
     {
-        problem = path + ": " + std::strerror(readError);
+        problem = ShownName(path) + ": " + std::strerror(readError);
         return false;
     }
     std::sort(listed.begin(), listed.end());

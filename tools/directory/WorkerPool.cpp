@@ -1,14 +1,27 @@
 #include "directory/WorkerPool.h"
 
+#include <new>
 #include <sched.h>
+#include <system_error>
 #include <utility>
 
-WorkerPool::WorkerPool(unsigned threads)
+WorkerPool::WorkerPool(unsigned threads, const ThreadStarter& start)
 {
-    _Threads.reserve(threads);
-    for (unsigned index = 0; index < threads; ++index)
-        _Threads.emplace_back([this] { Work(); });
+    try
+    {
+        _Threads.reserve(threads);
+        for (unsigned index = 0; index < threads; ++index)
+            _Threads.push_back(start([this] { Work(); }));
+    }
+    catch (const std::system_error&)
+    {
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
 }
+
+std::thread WorkerPool::StartSystemThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 WorkerPool::~WorkerPool()
 {
@@ -23,6 +36,11 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::Run(std::function<void()> task)
 {
+    if (_Threads.empty())
+    {
+        task();
+        return;
+    }
     {
         const std::lock_guard<std::mutex> lock(_Mutex);
         _Tasks.push_back(std::move(task));

@@ -1,8 +1,10 @@
 #include "output/ClassicText.h"
 
+#include "ShownName.h"
 #include "output/NodeWindow.h"
 #include "output/Paint.h"
 
+#include <new>
 #include <string_view>
 
 namespace
@@ -20,7 +22,9 @@ std::string ReportedName(const std::string& name)
     qelxml::Comparison probe;
     probe.firstName = name;
     probe.differences.push_back(qelxml::Difference{qelxml::DifferenceKind::OnlyInFirst, qelxml::Place{}, {}});
-    const std::string report = probe.ClassicReport();
+    std::string report;
+    if (!probe.ClassicReport(report))
+        throw std::bad_alloc();
     return report.substr(0, report.size() - kMoreNodes.size());
 }
 
@@ -64,10 +68,16 @@ std::string ClassicText(const qelxml::Comparison& comparison, const TextStyle& s
 {
     if (comparison.verdict != qelxml::Verdict::Different || comparison.differences.empty())
         return std::string();
-    const qelxml::Comparison shown = style.width != 0 ? Cut(comparison, style.width) : comparison;
+    qelxml::Comparison shown = style.width != 0 ? Cut(comparison, style.width) : comparison;
+    // A name's control characters could split the report's lines.
+    shown.firstName = ShownName(shown.firstName);
+    shown.secondName = ShownName(shown.secondName);
     if (style.color)
         return PaintedReport(shown);
-    std::string report = shown.ClassicReport();
+    std::string report;
+    // A report that could not be made is no report of no difference.
+    if (!shown.ClassicReport(report))
+        throw std::bad_alloc();
     if (!report.empty() && report.back() != '\n')
         report += '\n';
     return report;
