@@ -130,19 +130,71 @@ std::vector<Splice> PlaceholderSplices(std::string_view golden, std::string_view
     return splices;
 }
 
-// Adds a '$' at each offset of literals that no splice replaces: what a splice writes comes from
-// the golden document, already escaped.
-void AddEscapes(const std::vector<std::size_t>& literals, std::vector<Splice>& splices)
+enum class Utf16Order
+{
+    None,
+    LittleEndian,
+    BigEndian
+};
+
+// UTF-16 in either byte order, from its byte order mark or its first '<'; None for UTF-32 too.
+Utf16Order Utf16OrderOf(std::string_view document)
+{
+    if (document.size() < 4 || document.size() % 2 != 0 || (document[2] == '\0' && document[3] == '\0'))
+        return Utf16Order::None;
+    const std::string_view start = document.substr(0, 2);
+    if (start == "\xFF\xFE" || start == std::string_view("<\0", 2))
+        return Utf16Order::LittleEndian;
+    if (start == "\xFE\xFF" || start == std::string_view("\0<", 2))
+        return Utf16Order::BigEndian;
+    return Utf16Order::None;
+}
+
+// A '$' before each literal "${qel." of actual's texts and attribute values: one byte where ASCII is
+// one byte; in UTF-16, a unit found in the units narrowed to one byte each (any beyond ASCII as
+// 0x80, which no literal holds). UTF-32 is left as it is.
+std::vector<Splice> LiteralSplices(std::string_view actual, TextJoins joins)
 {
     std::vector<Splice> escapes;
-    for (const std::size_t at : literals)
+    if (actual.find('\0') == std::string_view::npos)
     {
+        for (const std::size_t at : LiteralEscapes::Find(actual, joins))
+            escapes.push_back(Splice{at, at, "$"});
+        return escapes;
+    }
+    const Utf16Order order = Utf16OrderOf(actual);
+    if (order == Utf16Order::None)
+        return escapes;
+    const bool little = order == Utf16Order::LittleEndian;
+    std::string narrowed;
+    narrowed.reserve(actual.size() / 2);
+    for (std::size_t at = 0; at + 1 < actual.size(); at += 2)
+    {
+        const unsigned first = static_cast<unsigned char>(actual[at]);
+        const unsigned second = static_cast<unsigned char>(actual[at + 1]);
+        const unsigned unit = little ? first | second << 8 : first << 8 | second;
+        narrowed.push_back(unit != 0 && unit < 0x80 ? static_cast<char>(unit) : '\x80');
+    }
+    const std::string dollar = little ? std::string("$\0", 2) : std::string("\0$", 2);
+    for (const std::size_t at : LiteralEscapes::Find(narrowed, joins))
+        escapes.push_back(Splice{2 * at, 2 * at, dollar});
+    return escapes;
+}
+
+// Adds the escapes that no splice replaces: what a splice writes comes from the golden document,
+// already escaped.
+void AddEscapes(const std::vector<Splice>& escapes, std::vector<Splice>& splices)
+{
+    std::vector<Splice> kept;
+    for (const Splice& escape : escapes)
+    {
+        const std::size_t at = escape.from;
         const bool replaced = std::any_of(splices.begin(), splices.end(),
                                           [at](const Splice& splice) { return splice.from <= at && at < splice.to; });
         if (!replaced)
-            escapes.push_back(Splice{at, at, "$"});
+            kept.push_back(escape);
     }
-    splices.insert(splices.end(), escapes.begin(), escapes.end());
+    splices.insert(splices.end(), kept.begin(), kept.end());
 }
 
 } // namespace
@@ -152,17 +204,14 @@ std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view
                                        bool escapeLiterals)
 {
     std::vector<Splice> splices = PlaceholderSplices(golden, actual, matched, joins);
-    // UTF-16 and UTF-32 write '$' in more than one byte, and some of them NUL.
-    std::vector<std::size_t> literals;
-    if (escapeLiterals && actual.find('\0') == std::string_view::npos)
-        literals = LiteralEscapes::Find(actual, joins);
-    AddEscapes(literals, splices);
+    if (escapeLiterals)
+        AddEscapes(LiteralSplices(actual, joins), splices);
     if (splices.empty())
         return std::string(actual);
     std::sort(splices.begin(), splices.end(),
               [](const Splice& a, const Splice& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
     std::string rewritten;
-    rewritten.reserve(actual.size() + literals.size());
+    rewritten.reserve(actual.size());
     std::size_t at = 0;
     for (const Splice& splice : splices)
     {

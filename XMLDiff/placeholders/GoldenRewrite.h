@@ -14,7 +14,7 @@
 // (or ASCII); otherwise, or where a place cannot be found, the actual bytes stand as they are.
 // A text ends where the comparison ends it (joins). With escapeLiterals, outside the placeholders
 // kept, each literal "${qel." of actual's texts and attribute values is written "$${qel."
-// (LiteralEscapes), in any encoding that writes '$' as one byte.
+// (LiteralEscapes), in UTF-16 too; UTF-32 is written as it came.
 std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
                                        const std::vector<MatchedPlaceholder>& matched, TextJoins joins,
                                        bool escapeLiterals);

@@ -156,6 +156,33 @@ INSTANTIATE_TEST_SUITE_P(
                    "<r><a>${qel.number}<?p?>2</a><b>2</b></r>", true, true}),
     [](const ::testing::TestParamInfo<UpdateCase>& parameter) { return std::string(parameter.param.name); });
 
+// ASCII text in UTF-16, each unit in the byte order asked for.
+std::string Utf16(const std::string& ascii, bool littleEndian)
+{
+    std::string units;
+    for (const char c : ascii)
+        units += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    return units;
+}
+
+TEST(UpdatedGoldenInUtf16, EscapesLiteralsInEitherByteOrder)
+{
+    const std::string declaration = "<?xml version='1.0' encoding='UTF-16'?>";
+    for (const bool littleEndian : {true, false})
+    {
+        // A byte order mark in one, none in the other: either way the order is found.
+        const std::string mark = littleEndian ? "\xFF\xFE" : "";
+        const std::string actual = mark + Utf16(declaration + "<r a='${qel.'>&#36;{qel.</r>", littleEndian);
+        Comparison comparison;
+        const std::string updated = qelxml::UpdatedGolden("<r/>", actual, WithPlaceholders(), comparison);
+        EXPECT_EQ(updated, mark + Utf16(declaration + "<r a='$${qel.'>$&#36;{qel.</r>", littleEndian));
+        EXPECT_EQ(qelxml::Compare(qelxml::Document::Bytes(updated, "updated"),
+                                  qelxml::Document::Bytes(actual, "actual"), WithPlaceholders())
+                      .verdict,
+                  Verdict::Equivalent);
+    }
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
