@@ -41,7 +41,8 @@ char Referenced(std::string_view name)
 std::vector<std::size_t> LiteralEscapes::Find(std::string_view document, TextJoins joins)
 {
     LiteralEscapes escapes(document, joins);
-    escapes.Scan();
+    escapes.Scan(0, document.size());
+    escapes.EndText();
     // An entity's value comes before its uses, and may be used more than once.
     std::vector<std::size_t>& offsets = escapes._Offsets;
     std::sort(offsets.begin(), offsets.end());
@@ -49,10 +50,10 @@ std::vector<std::size_t> LiteralEscapes::Find(std::string_view document, TextJoi
     return std::move(offsets);
 }
 
-void LiteralEscapes::Scan()
+void LiteralEscapes::Scan(std::size_t from, std::size_t to)
 {
-    std::size_t at = 0;
-    while (at < _Document.size())
+    std::size_t at = from;
+    while (at < to)
     {
         if (_Document[at] == '<')
             at = Markup(at);
@@ -64,7 +65,6 @@ void LiteralEscapes::Scan()
             ++at;
         }
     }
-    EndText();
 }
 
 std::size_t LiteralEscapes::Markup(std::size_t at)
@@ -114,37 +114,33 @@ std::size_t LiteralEscapes::StartTag(std::size_t at)
     return at + 1;
 }
 
-std::size_t LiteralEscapes::Reference(std::size_t at, int depth)
+std::size_t LiteralEscapes::Reference(std::size_t at)
 {
     const std::size_t end = _Document.find(';', at);
     if (end == std::string_view::npos)
         return _Document.size();
     const std::string_view name = _Document.substr(at + 1, end - at - 1);
     if (_Entities.count(name) != 0)
-        Expand(name, depth);
+        Expand(name);
     else
         _Text.push_back(Read{Referenced(name), at});
     return end + 1;
 }
 
-// An entity's value, read where it is written; one that holds markup, or nests too deep to be
-// sound, is read as a character that is none of "${qel.".
-void LiteralEscapes::Expand(std::string_view name, int depth)
+// An entity's value, read where it is written, markup and all; one nested too deep to be sound is
+// read as a character that is none of "${qel.".
+void LiteralEscapes::Expand(std::string_view name)
 {
     constexpr int kDeepest = 8;
     const auto [from, to] = _Entities.at(name);
-    if (depth == kDeepest || _Document.substr(from, to - from).find('<') != std::string_view::npos)
+    if (_Depth == kDeepest)
     {
         _Text.push_back(Read{'\0', from});
         return;
     }
-    for (std::size_t at = from; at < to;)
-    {
-        if (_Document[at] == '&')
-            at = std::min(Reference(at, depth + 1), to);
-        else
-            _Text.push_back(Read{_Document[at], at++});
-    }
+    ++_Depth;
+    Scan(from, to);
+    --_Depth;
 }
 
 std::size_t LiteralEscapes::Cdata(std::size_t at)

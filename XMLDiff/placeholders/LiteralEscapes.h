@@ -30,11 +30,12 @@ private:
 
     LiteralEscapes(std::string_view document, TextJoins joins) : _Document(document), _Joins(joins) {}
 
-    void Scan();
+    // Reads [from, to): content, or an entity's value where it is used.
+    void Scan(std::size_t from, std::size_t to);
     std::size_t Markup(std::size_t at);
     std::size_t StartTag(std::size_t at);
-    std::size_t Reference(std::size_t at, int depth = 0);
-    void Expand(std::string_view name, int depth);
+    std::size_t Reference(std::size_t at);
+    void Expand(std::string_view name);
     std::size_t EntityDeclaration(std::size_t at);
     std::size_t Cdata(std::size_t at);
     std::size_t DocumentType(std::size_t at);
@@ -44,6 +45,8 @@ private:
     TextJoins _Joins;
     // The internal general entities: where each one's quoted value starts and ends (quotes excluded).
     std::map<std::string_view, std::pair<std::size_t, std::size_t>> _Entities;
+    // How many entity values are being read inside one another.
+    int _Depth = 0;
     std::vector<Read> _Text;
     std::vector<std::size_t> _Offsets;
 };
