@@ -181,20 +181,20 @@ std::vector<Splice> LiteralSplices(std::string_view actual, TextJoins joins)
     return escapes;
 }
 
-// Adds the escapes that no splice replaces: what a splice writes comes from the golden document,
-// already escaped.
+// Adds the escapes, in ascending order, that no splice replaces: what a splice writes comes from the
+// golden document, already escaped.
 void AddEscapes(const std::vector<Splice>& escapes, std::vector<Splice>& splices)
 {
-    std::vector<Splice> kept;
+    std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.from < b.from; });
+    const std::size_t placed = splices.size();
+    std::size_t next = 0;
     for (const Splice& escape : escapes)
     {
-        const std::size_t at = escape.from;
-        const bool replaced = std::any_of(splices.begin(), splices.end(),
-                                          [at](const Splice& splice) { return splice.from <= at && at < splice.to; });
-        if (!replaced)
-            kept.push_back(escape);
+        while (next < placed && splices[next].to <= escape.from)
+            ++next;
+        if (next == placed || escape.from < splices[next].from)
+            splices.push_back(escape);
     }
-    splices.insert(splices.end(), kept.begin(), kept.end());
 }
 
 } // namespace
