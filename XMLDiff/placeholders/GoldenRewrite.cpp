@@ -50,7 +50,14 @@ bool TextSplice(const MarkupScanner& golden, std::string_view goldenText, const 
     const std::size_t to2 = actual.TextEnd(from2);
     if (to1 == MarkupScanner::npos || to2 == MarkupScanner::npos)
         return false;
-    splice = Splice{from2, to2, std::string(goldenText.substr(from1, to1 - from1))};
+    const std::size_t start1 = golden.TextStart(from1);
+    const std::size_t start2 = actual.TextStart(from2);
+    const std::string_view text = goldenText.substr(start1, to1 - start1);
+    // Where CDATA marks count, a text is all in a section or all out of one; written from one into
+    // the other, markup characters would change what it says.
+    if (golden.InsideCData(start1) != actual.InsideCData(start2) && text.find_first_of("<&]") != std::string_view::npos)
+        return false;
+    splice = Splice{start2, to2, std::string(text)};
     return true;
 }
 

@@ -54,6 +54,11 @@ bool MarkupScanner::InsideCData(std::size_t at) const
     return at >= kOpening.size() && _Text.substr(at - kOpening.size(), kOpening.size()) == kOpening;
 }
 
+std::size_t MarkupScanner::TextStart(std::size_t from) const
+{
+    return _Joins.cdataMarks && InsideCData(from) ? from - std::string_view("<![CDATA[").size() : from;
+}
+
 std::size_t MarkupScanner::TextEnd(std::size_t from) const
 {
     std::size_t at = from;

@@ -25,6 +25,11 @@ public:
     // The end of the text that starts at from (in a CDATA section or not): its last character's
     // section end, or the next '<' that opens no comment or CDATA section that joins texts.
     std::size_t TextEnd(std::size_t from) const;
+    // The start of the markup that writes the text a parser placed at from: a CDATA section's
+    // opening when the text starts in one and goes on past it.
+    std::size_t TextStart(std::size_t from) const;
+    // True when the text at at is read from a CDATA section.
+    bool InsideCData(std::size_t at) const;
     // For the start tag at tag ('<'), the offset just past its '>'; empty tells whether it ends in "/>".
     std::size_t StartTagEnd(std::size_t tag, bool& empty) const;
     // The qualified name of the start tag at tag.
@@ -37,8 +42,6 @@ public:
 private:
     // The offset past a comment, CDATA section, processing instruction or declaration at at.
     std::size_t SkipSpecial(std::size_t at) const;
-
-    bool InsideCData(std::size_t at) const;
 
     std::string_view _Text;
     TextJoins _Joins;

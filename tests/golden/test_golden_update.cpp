@@ -155,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "<r><a>1<![CDATA[2]]></a><b>2</b></r>", "<r><a>${qel.number}</a><b>2</b></r>", false, true},
         UpdateCase{"AtTheEndOfACDataSection", "<r><a><![CDATA[${qel.ignore}]]>t</a><b>1</b></r>",
                    "<r><a><![CDATA[x]]>u</a><b>2</b></r>", "<r><a><![CDATA[${qel.ignore}]]>u</a><b>2</b></r>"},
+        UpdateCase{"FromACDataSectionThatJoins", "<r><a><![CDATA[${qel.number}]]></a><b>1</b></r>",
+                   "<r><a>5</a><b>2</b></r>", "<r><a><![CDATA[${qel.number}]]></a><b>2</b></r>", false, true},
+        UpdateCase{"IntoACDataSectionThatJoins", "<r><a>${qel.number}</a><b>1</b></r>",
+                   "<r><a><![CDATA[5]]>1</a><b>2</b></r>", "<r><a>${qel.number}</a><b>2</b></r>", false, true},
+        UpdateCase{"WithMarkupCharactersIntoACDataSection", "<r><a>${qel.matches(a&lt;b)}</a><b>1</b></r>",
+                   "<r><a><![CDATA[a<b]]></a><b>2</b></r>", "<r><a><![CDATA[a<b]]></a><b>2</b></r>"},
         UpdateCase{"AtAnInstruction", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<?p?>2</a><b>2</b></r>",
                    "<r><a>${qel.number}<?p?>2</a><b>2</b></r>", true, true}),
     [](const ::testing::TestParamInfo<UpdateCase>& parameter) { return std::string(parameter.param.name); });
