@@ -1,5 +1,7 @@
-// Compares documents through the installed library, with qelxml::Compare and the classic entry point.
+// Compares documents through the installed library, with qelxml::Compare and the classic entry point,
+// and patches one with qelxml::Diff and qelxml::Apply.
 #include <QelXmlTools/Compare.h>
+#include <QelXmlTools/Edits.h>
 
 #include <QelXmlTools/QELXMLDiff.h>
 #include <QelXmlTools/QELXMLDiffOptions.h>
@@ -44,6 +46,12 @@ int main()
     failures += Check(broken.verdict == qelxml::Verdict::Failed && broken.failure->document == 1 &&
                           broken.failure->line == 1 && broken.failure->column == 4,
                       "a document that is not well-formed did not fail where it breaks");
+
+    const qelxml::EditScript edits =
+        qelxml::Diff(qelxml::Document::Bytes("<a x='1'/>", "base"), qelxml::Document::Bytes("<a x='2'/>", "other"));
+    const qelxml::Patched patched = qelxml::Apply(edits.edits, qelxml::Document::Bytes("<a  x='1' />", "copy"));
+    failures += Check(patched.conflicts.empty() && patched.bytes == "<a  x='2' />",
+                      "a patch did not turn x='1' into x='2' in place");
 
     QELXMLDiff diff;
     QELXMLDiffOptions classicAll(1, 1, 1, 1, 1);

@@ -1,6 +1,8 @@
 #include "support/ListedDifferences.h"
 #include <QelXmlTools/Compare.h>
 
+#include "support/PatchRoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +74,13 @@ TEST_P(Rules, ListTheDifferencesLeft)
     ASSERT_NE(comparison.verdict, Verdict::Failed) << comparison.failure->message;
     EXPECT_EQ(ListedDifferences(comparison), rule.expected);
     EXPECT_EQ(comparison.verdict, rule.expected.empty() ? Verdict::Equivalent : Verdict::Different);
+}
+
+// The edits of each pair under its rules turn its first document into its second.
+TEST_P(Rules, PatchTurnsTheFirstIntoTheSecond)
+{
+    const RuleCase& pair = GetParam();
+    ExpectPatchRoundTrips(pair.first, pair.second, pair.options);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rules,
