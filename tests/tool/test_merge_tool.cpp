@@ -2,11 +2,10 @@
 // git's merge driver in a real repository.
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
+#include "support/TextOfFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,11 +34,7 @@ protected:
     {
         ASSERT_TRUE(_Scratch.Write(name, content)) << "cannot write " << name;
     }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream file(_Scratch.PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    std::string Read(const std::string& name) const { return ReadFile(_Scratch.PathOf(name)); }
     ProcessResult Tool(const std::vector<std::string>& arguments, const std::string& input = std::string())
     {
         ProcessSpec spec;
@@ -204,11 +199,7 @@ protected:
         Commit("main");
         return Git({"merge", "-q", "--no-edit", "other"});
     }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream file(_Repository.PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    std::string Read(const std::string& name) const { return ReadFile(_Repository.PathOf(name)); }
 
     ScratchDirectory _Repository{"qelxmlmerge-git"};
 };
