@@ -20,6 +20,8 @@ install(TARGETS QelPlatform QelXmlTools
 # QELComponentAllocator.h, the hot path's QELShortRuns.h, ...) stay out.
 set(QEL_PUBLIC_HEADERS
     include/QelXmlTools/Compare.h
+    include/QelXmlTools/Edits.h
+    include/QelXmlTools/Merge.h
     include/QelXmlTools/Golden.h
     include/QelXmlTools/gtest.h
     XMLDiff/QELXMLDiff.h

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the machine has what building and testing QelXmlTools needs.
 #
-#   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, RE2, GoogleTest
+#   bash scripts/setup.sh         the build and the tests: cmake, g++, make, libexpat, RE2, GoogleTest,
+#                                 nlohmann-json (the tool reads patches with it)
 #   bash scripts/setup.sh --ci    also what .ci/run uses besides (pkg-config, clang-format, groff,
 #                                 xmllint, git, chromium)
 #
@@ -52,6 +53,7 @@ need libexpat1-dev have_header expat.h
 need libre2-dev have_header re2/re2.h
 need libgtest-dev have_header gtest/gtest.h
 need libgmock-dev have_header gmock/gmock.h
+need nlohmann-json3-dev have_header nlohmann/json.hpp
 if [ "$with_ci" = 1 ]; then
     need pkg-config have_command pkg-config
     need clang-format have_command clang-format

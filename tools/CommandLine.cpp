@@ -38,6 +38,8 @@ enum class OptionId
     Jobs,
     Shard,
     Threads,
+    ApplyPatch,
+    Partial,
     Help,
     Version
 };
@@ -88,6 +90,8 @@ constexpr OptionSpec kOptions[] = {
     {'j', "jobs", OptionId::Jobs, Argument::Required},
     {'\0', "shard", OptionId::Shard, Argument::Required},
     {'\0', "threads", OptionId::Threads, Argument::Required},
+    {'\0', "apply", OptionId::ApplyPatch, Argument::Required},
+    {'\0', "partial", OptionId::Partial},
     {'h', "help", OptionId::Help},
     {'V', "version", OptionId::Version},
 };
@@ -149,8 +153,10 @@ bool ApplyFormat(const std::string& value, CommandLine& line)
         line.format = OutputFormat::Github;
     else if (value == "html")
         line.format = OutputFormat::Html;
+    else if (value == "patch")
+        line.format = OutputFormat::Patch;
     else
-        return FailValue(line, "--format", value, "valid: text, json, junit, github, html");
+        return FailValue(line, "--format", value, "valid: text, json, junit, github, html, patch");
     return true;
 }
 
@@ -287,6 +293,11 @@ bool Apply(OptionId id, const std::string& flag, const std::string& value, Comma
     case OptionId::Jobs: return ApplyJobs(flag, value, line);
     case OptionId::Shard: return ApplyShard(flag, value, line);
     case OptionId::Threads: return ApplyThreads(value, line);
+    case OptionId::ApplyPatch:
+        line.action = CommandAction::Apply;
+        line.applyPatch = value;
+        break;
+    case OptionId::Partial: line.partial = true; break;
     case OptionId::Help: line.action = CommandAction::Help; return false;
     case OptionId::Version: line.action = CommandAction::Version; return false;
     }
@@ -377,9 +388,22 @@ bool ParseShortOptions(const std::string& argument, const std::string*& next, Co
     return true;
 }
 
-// Checks that exactly two files were named, or the operands of git's external diff.
+// Checks that exactly two files were named, or the operands of git's external diff (one to apply a
+// patch to).
 void CheckOperands(CommandLine& line)
 {
+    if (line.action == CommandAction::Apply)
+    {
+        if (line.files.size() != 1)
+            Fail(line, line.files.empty() ? "missing operand after '--apply " + line.applyPatch + "'"
+                                          : "extra operand '" + line.files[1] + "'");
+        return;
+    }
+    if (line.partial)
+    {
+        Fail(line, "--partial goes with --apply");
+        return;
+    }
     line.gitDiff = RecognizeGitDiffOperands(line.files).has_value();
     if (line.gitDiff)
         return;
@@ -394,6 +418,14 @@ void CheckOperands(CommandLine& line)
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line = ParseComparisonOptions(arguments);
+    if (line.action == CommandAction::Compare || line.action == CommandAction::Apply)
+        CheckOperands(line);
+    return line;
+}
+
+CommandLine ParseComparisonOptions(const std::vector<std::string>& arguments)
 {
     CommandLine line;
     bool optionsEnded = false;
@@ -420,6 +452,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         if (before != nullptr && next == nullptr)
             ++index;
     }
-    CheckOperands(line);
     return line;
 }

@@ -11,6 +11,8 @@
 enum class CommandAction
 {
     Compare,
+    // --apply PATCH FILE: a patch applied to one document.
+    Apply,
     Help,
     Version,
     UsageError
@@ -25,7 +27,9 @@ enum class OutputFormat
     Json,
     JUnit,
     Github,
-    Html
+    Html,
+    // The edits that turn the first document into the second (--format=patch).
+    Patch
 };
 
 // When the text form is coloured.
@@ -83,7 +87,12 @@ struct CommandLine
     // -r --shard=K/N: only the K-th of N shards of the entries (1/1: all of them).
     unsigned shardIndex = 1;
     unsigned shardCount = 1;
-    // The operands in command-line order; exactly two when action is Compare, unless gitDiff.
+    // --apply PATCH: the patch to apply to the one operand (-o then names where the result goes);
+    // --partial: the edits that apply are written even when some conflict.
+    std::string applyPatch;
+    bool partial = false;
+    // The operands in command-line order; exactly two when action is Compare, unless gitDiff; one for
+    // Apply.
     std::vector<std::string> files;
     // The operands are the seven (or nine) that git gives an external diff.
     bool gitDiff = false;
@@ -95,3 +104,6 @@ struct CommandLine
 // be abbreviated while unambiguous, operands may stand between options, "--" ends the options and "-"
 // is an operand. The first --help or --version met wins over later arguments.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// ParseCommandLine without the check of the operands, which are left in files however many they are:
+// for a tool that takes the comparison's options and operands of its own.
+CommandLine ParseComparisonOptions(const std::vector<std::string>& arguments);

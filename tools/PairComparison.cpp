@@ -215,3 +215,8 @@ int ComparePair(const CommandLine& line)
         return Trouble(problem);
     return PrintOutcome(outcome);
 }
+
+std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure)
+{
+    return FailureProblems(second, ShownNames{first.name, second.name}, failure);
+}

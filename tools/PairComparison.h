@@ -42,6 +42,10 @@ qelxml::Options MakeOptions(const CommandLine& line);
 // The format the command line asks for each pair (nothing at all under -q).
 PairFormat SelectPairFormat(const CommandLine& line);
 
+// Why a comparison of first and second failed: one line per document with a problem (the second
+// document is read on its own when the first one stopped the comparison), or one line for the pair.
+std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure);
+
 // The names a report gives two documents when they are not their paths (git's a/PATH and b/PATH for
 // temporary files).
 struct ShownNames

@@ -6,6 +6,7 @@
 #include "directory/TreeComparison.h"
 #include "git/GitDiff.h"
 #include "golden/GoldenCommand.h"
+#include "patch/PatchCommands.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +50,7 @@ int RunTool(const std::vector<std::string>& arguments)
     case CommandAction::UsageError: return UsageError(line.problem);
     case CommandAction::Help: std::fputs(kHelpText, stdout); return FinishOutput(kExitEqual);
     case CommandAction::Version: std::fputs("qelxmldiff " QEL_VERSION "\n", stdout); return FinishOutput(kExitEqual);
+    case CommandAction::Apply: return ApplyPatch(line);
     case CommandAction::Compare: break;
     }
     // A malformed pattern is a usage error, told before any document is read.

@@ -1,6 +1,7 @@
 #include "alignment/UnorderedAligner.h"
 
 #include "UnitHash.h"
+#include "XmlSpace.h"
 #include "alignment/RuledValues.h"
 #include "alignment/SubtreeHashes.h"
 #include "alignment/WrittenAttributes.h"
@@ -21,8 +22,6 @@ std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
     return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
 }
-
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
 
 std::u16string_view View(const QELUnicodeString& text)
 {
@@ -63,9 +62,9 @@ bool ChildText(const DocumentTree& tree, std::int32_t child, const UnorderedKey:
                 text += JoinedText(tree, tree.Node(piece));
         std::size_t from = 0;
         std::size_t to = text.size();
-        while (from < to && IsSpace(text[from]))
+        while (from < to && IsXmlSpace(text[from]))
             ++from;
-        while (to > from && IsSpace(text[to - 1]))
+        while (to > from && IsXmlSpace(text[to - 1]))
             --to;
         value.append(text, from, to - from);
         return true;

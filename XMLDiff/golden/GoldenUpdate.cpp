@@ -6,6 +6,19 @@
 
 #include <new>
 
+namespace
+{
+
+TextJoins JoinsOf(const qelxml::Options& options) { return TextJoins{options.ignoreComments, options.ignoreCData}; }
+
+// actual with its literal "${qel." escaped, when placeholders are read.
+std::string Escaped(const std::string& actual, const qelxml::Options& options)
+{
+    return RewriteKeepingPlaceholders(std::string_view(), actual, {}, JoinsOf(options), options.placeholders);
+}
+
+} // namespace
+
 namespace qelxml
 {
 
@@ -22,7 +35,7 @@ std::string UpdatedGolden(const std::string& golden, const std::string& actual, 
         return actual;
     try
     {
-        return RewriteKeepingPlaceholders(golden, actual, matched);
+        return RewriteKeepingPlaceholders(golden, actual, matched, JoinsOf(options), options.placeholders);
     }
     catch (const std::bad_alloc&)
     {
@@ -38,12 +51,13 @@ GoldenUpdate UpdateGoldenFile(const std::string& path, const std::string& actual
     {
         const GoldenFile file(path);
         std::string golden;
-        std::string updated = actual;
+        std::string updated;
         if (!file.Exists())
         {
             update.comparison = Compare(Document::File(path), Document::Bytes(actual, actualName), options);
             if (Check(Document::Bytes(actual, actualName)))
                 return update;
+            updated = Escaped(actual, options);
         }
         else
         {

@@ -6,7 +6,7 @@
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
-                              AttributeNameBook* names, RecordSink* sink, int batchSize)
+                              AttributeNameBook* names, RecordSink* sink, int batchSize, RecordSpans* spans)
 {
     reader = nullptr;
     if (factory == nullptr)
@@ -29,6 +29,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     creationReference = QELBaseUnknown_var::Adopt(handler);
     handler->KeepAttributeNames(names);
     handler->SetSink(sink, batchSize);
+    handler->KeepSpans(spans);
 
     // An adapter that cannot be made is memory that ran out (now, or when the library loaded).
     contentHandler = handler;
@@ -48,6 +49,8 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     if (QELFailed(localReader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, lexicalHandler)))
         return E_FAIL;
     if (QELFailed(SetComparisonFeatures(*localReader)))
+        return E_FAIL;
+    if (spans != nullptr && QELFailed(localReader->SetFeature(QELSAXXMLReaderOptions::BytePositionsFeature, 1)))
         return E_FAIL;
     reader = localReader;
     return S_OK;

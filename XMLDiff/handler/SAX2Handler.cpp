@@ -11,6 +11,7 @@
 #include "events/SAXStartCDATAEvent.h"
 #include "events/SAXStartElementEvent.h"
 #include "handler/AttributeNameBook.h"
+#include "handler/RecordSpans.h"
 #include "string/QELShortRuns.h"
 
 #include <cstring>
@@ -174,6 +175,14 @@ inline void SAX2Handler::Append(void* record)
         DeleteRecords(&record, 1);
         throw;
     }
+    if (size >= _AttendAt)
+        Attend(size);
+}
+
+void SAX2Handler::Attend(int size)
+{
+    if (_Spans != nullptr)
+        _Spans->Note(size, *_Locator.Get());
     if (size >= _HandOverAt)
         HandOver();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class AttributeNameBook;
+class RecordSpans;
 class QELXMLDiffOptions;
 class SAXEventList;
 
@@ -59,6 +60,7 @@ public:
     {
         _Sink = sink;
         _HandOverAt = sink != nullptr ? batchSize : kNoHandOver;
+        _AttendAt = _Spans != nullptr ? 0 : _HandOverAt;
         // Handed-over records go soon after they are made: one stretch keeps few chunks alive.
         if (sink != nullptr)
             _Records.ShareOneStretch();
@@ -68,6 +70,13 @@ public:
     // From now on notes the qualified names of prefixed attributes in book (null: no more), which
     // must outlive the recording.
     void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }
+    // From now on notes in spans the source bytes of each record (null: no more), which must
+    // outlive the recording; the reader must follow bytes. Positions are the list's, so not with a sink.
+    void KeepSpans(RecordSpans* spans) noexcept
+    {
+        _Spans = spans;
+        _AttendAt = _Spans != nullptr ? 0 : _HandOverAt;
+    }
     // Fills list with the canonical, sorted strings of the attributes under options.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, QELXMLDiffOptions& options,
                                       QELListValQELUnicodeString& list);
@@ -107,6 +116,8 @@ private:
     HRESULT Record(const Args&... args);
     // Appends a record, handing the batch over once it is full.
     void Append(void* record);
+    // What a record appended at a list size of at least _AttendAt asks: its span, a hand-over.
+    void Attend(int size);
     // Gives the list's records to the sink; when it wants no more, deletes them and stops recording.
     void HandOver();
     // The status of a callback that records nothing: a failure once the sink has abandoned the document.
@@ -119,10 +130,14 @@ private:
     RecordSink* _Sink = nullptr;
     // The list's size at which its records go to the sink: one test per record.
     int _HandOverAt = kNoHandOver;
+    // The list's size from which Append attends to a record: 0 while spans are kept, so that a
+    // recording without spans or a sink tests nothing more per record than the hand-over.
+    int _AttendAt = kNoHandOver;
     QELISAXLocator_var _Locator;
     // The recorded texts and attribute strings, which all go when the records go.
     QELUnicodeStringArena _Strings;
     // The blocks of the records, which lie together.
     SAXEventAllocator::Carver _Records;
     AttributeNameBook* _AttributeNames = nullptr;
+    RecordSpans* _Spans = nullptr;
 };

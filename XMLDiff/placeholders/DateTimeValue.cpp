@@ -1,9 +1,9 @@
 #include "placeholders/DateTimeValue.h"
 
+#include "XmlSpace.h"
+
 namespace
 {
-
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
 
 bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
 
@@ -92,10 +92,7 @@ int DaysIn(int month, bool leap)
 
 bool IsDateTime(std::u16string_view text)
 {
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
+    text = TrimmedOfXmlSpace(text);
     Fields fields(text);
     fields.Take(u'-');
     int month = 0;

@@ -1,5 +1,6 @@
 #include "placeholders/GoldenRewrite.h"
 
+#include "placeholders/LiteralEscapes.h"
 #include "placeholders/MarkupScanner.h"
 
 #include <algorithm>
@@ -49,7 +50,14 @@ bool TextSplice(const MarkupScanner& golden, std::string_view goldenText, const 
     const std::size_t to2 = actual.TextEnd(from2);
     if (to1 == MarkupScanner::npos || to2 == MarkupScanner::npos)
         return false;
-    splice = Splice{from2, to2, std::string(goldenText.substr(from1, to1 - from1))};
+    const std::size_t start1 = golden.TextStart(from1);
+    const std::size_t start2 = actual.TextStart(from2);
+    const std::string_view text = goldenText.substr(start1, to1 - start1);
+    // Where CDATA marks count, a text is all in a section or all out of one; written from one into
+    // the other, markup characters would change what it says.
+    if (golden.InsideCData(start1) != actual.InsideCData(start2) && text.find_first_of("<&]") != std::string_view::npos)
+        return false;
+    splice = Splice{start2, to2, std::string(text)};
     return true;
 }
 
@@ -98,16 +106,15 @@ bool ContentSplice(const MarkupScanner& golden, std::string_view goldenText, con
     return true;
 }
 
-} // namespace
-
-std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
-                                       const std::vector<MatchedPlaceholder>& matched)
+// The splices that write back, as the golden document writes them, the placeholders actual matched.
+std::vector<Splice> PlaceholderSplices(std::string_view golden, std::string_view actual,
+                                       const std::vector<MatchedPlaceholder>& matched, TextJoins joins)
 {
-    if (matched.empty() || !ReadsAsUtf8(golden) || !ReadsAsUtf8(actual))
-        return std::string(actual);
-    const MarkupScanner goldenScanner(golden);
-    const MarkupScanner actualScanner(actual);
     std::vector<Splice> splices;
+    if (matched.empty() || !ReadsAsUtf8(golden) || !ReadsAsUtf8(actual))
+        return splices;
+    const MarkupScanner goldenScanner(golden, joins);
+    const MarkupScanner actualScanner(actual, joins);
     for (const MatchedPlaceholder& placeholder : matched)
     {
         Splice splice;
@@ -127,7 +134,89 @@ std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view
         if (found)
             splices.push_back(std::move(splice));
     }
+    return splices;
+}
+
+enum class Utf16Order
+{
+    None,
+    LittleEndian,
+    BigEndian
+};
+
+// UTF-16 in either byte order, from its byte order mark or its first '<'; None for UTF-32 too.
+Utf16Order Utf16OrderOf(std::string_view document)
+{
+    if (document.size() < 4 || document.size() % 2 != 0 || (document[2] == '\0' && document[3] == '\0'))
+        return Utf16Order::None;
+    const std::string_view start = document.substr(0, 2);
+    if (start == "\xFF\xFE" || start == std::string_view("<\0", 2))
+        return Utf16Order::LittleEndian;
+    if (start == "\xFE\xFF" || start == std::string_view("\0<", 2))
+        return Utf16Order::BigEndian;
+    return Utf16Order::None;
+}
+
+// A '$' before each literal "${qel." of actual's texts and attribute values: one byte where ASCII is
+// one byte; in UTF-16, a unit found in the units narrowed to one byte each (any beyond ASCII as
+// 0x80, which no literal holds). UTF-32 is left as it is.
+std::vector<Splice> LiteralSplices(std::string_view actual, TextJoins joins)
+{
+    std::vector<Splice> escapes;
+    if (actual.find('\0') == std::string_view::npos)
+    {
+        for (const std::size_t at : LiteralEscapes::Find(actual, joins))
+            escapes.push_back(Splice{at, at, "$"});
+        return escapes;
+    }
+    const Utf16Order order = Utf16OrderOf(actual);
+    if (order == Utf16Order::None)
+        return escapes;
+    const bool little = order == Utf16Order::LittleEndian;
+    std::string narrowed;
+    narrowed.reserve(actual.size() / 2);
+    for (std::size_t at = 0; at + 1 < actual.size(); at += 2)
+    {
+        const unsigned first = static_cast<unsigned char>(actual[at]);
+        const unsigned second = static_cast<unsigned char>(actual[at + 1]);
+        const unsigned unit = little ? first | second << 8 : first << 8 | second;
+        narrowed.push_back(unit != 0 && unit < 0x80 ? static_cast<char>(unit) : '\x80');
+    }
+    const std::string dollar = little ? std::string("$\0", 2) : std::string("\0$", 2);
+    for (const std::size_t at : LiteralEscapes::Find(narrowed, joins))
+        escapes.push_back(Splice{2 * at, 2 * at, dollar});
+    return escapes;
+}
+
+// Adds the escapes, in ascending order, that no splice replaces: what a splice writes comes from the
+// golden document, already escaped.
+void AddEscapes(const std::vector<Splice>& escapes, std::vector<Splice>& splices)
+{
     std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.from < b.from; });
+    const std::size_t placed = splices.size();
+    std::size_t next = 0;
+    for (const Splice& escape : escapes)
+    {
+        while (next < placed && splices[next].to <= escape.from)
+            ++next;
+        if (next == placed || escape.from < splices[next].from)
+            splices.push_back(escape);
+    }
+}
+
+} // namespace
+
+std::string RewriteKeepingPlaceholders(std::string_view golden, std::string_view actual,
+                                       const std::vector<MatchedPlaceholder>& matched, TextJoins joins,
+                                       bool escapeLiterals)
+{
+    std::vector<Splice> splices = PlaceholderSplices(golden, actual, matched, joins);
+    if (escapeLiterals)
+        AddEscapes(LiteralSplices(actual, joins), splices);
+    if (splices.empty())
+        return std::string(actual);
+    std::sort(splices.begin(), splices.end(),
+              [](const Splice& a, const Splice& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
     std::string rewritten;
     rewritten.reserve(actual.size());
     std::size_t at = 0;

@@ -14,7 +14,7 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
 
 } // namespace
 
-MarkupScanner::MarkupScanner(std::string_view text) : _Text(text)
+MarkupScanner::MarkupScanner(std::string_view text, TextJoins joins) : _Text(text), _Joins(joins)
 {
     _LineStarts.push_back(0);
     for (std::size_t at = 0; at < text.size(); ++at)
@@ -47,11 +47,33 @@ std::size_t MarkupScanner::SkipSpecial(std::size_t at) const
     return end == npos ? npos : end + close.size();
 }
 
+// A text read from a CDATA section starts right after the section's opening.
+bool MarkupScanner::InsideCData(std::size_t at) const
+{
+    constexpr std::string_view kOpening = "<![CDATA[";
+    return at >= kOpening.size() && _Text.substr(at - kOpening.size(), kOpening.size()) == kOpening;
+}
+
+std::size_t MarkupScanner::TextStart(std::size_t from) const
+{
+    return _Joins.cdataMarks && InsideCData(from) ? from - std::string_view("<![CDATA[").size() : from;
+}
+
 std::size_t MarkupScanner::TextEnd(std::size_t from) const
 {
-    for (std::size_t at = _Text.find('<', from); at != npos; at = _Text.find('<', at))
+    std::size_t at = from;
+    if (InsideCData(from))
     {
-        if (!StartsWith(_Text, at, "<![CDATA["))
+        at = _Text.find("]]>", from);
+        if (at == npos || !_Joins.cdataMarks)
+            return at;
+        at += 3;
+    }
+    for (at = _Text.find('<', at); at != npos; at = _Text.find('<', at))
+    {
+        const bool joins = (_Joins.cdataMarks && StartsWith(_Text, at, "<![CDATA[")) ||
+                           (_Joins.comments && StartsWith(_Text, at, "<!--"));
+        if (!joins)
             return at;
         at = SkipSpecial(at);
         if (at == npos)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "placeholders/TextJoins.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,14 +15,21 @@
 class MarkupScanner
 {
 public:
-    explicit MarkupScanner(std::string_view text);
+    // joins tells where a text ends: at which marks.
+    MarkupScanner(std::string_view text, TextJoins joins);
 
     static constexpr std::size_t npos = std::string_view::npos;
 
     // The byte offset of a 1-based line and column counted in characters.
     std::size_t OffsetOf(std::uint32_t line, std::uint32_t column) const;
-    // The end of the text that starts at from: the next '<' that opens no CDATA section.
+    // The end of the text that starts at from (in a CDATA section or not): its last character's
+    // section end, or the next '<' that opens no comment or CDATA section that joins texts.
     std::size_t TextEnd(std::size_t from) const;
+    // The start of the markup that writes the text a parser placed at from: a CDATA section's
+    // opening when the text starts in one and goes on past it.
+    std::size_t TextStart(std::size_t from) const;
+    // True when the text at at is read from a CDATA section.
+    bool InsideCData(std::size_t at) const;
     // For the start tag at tag ('<'), the offset just past its '>'; empty tells whether it ends in "/>".
     std::size_t StartTagEnd(std::size_t tag, bool& empty) const;
     // The qualified name of the start tag at tag.
@@ -35,5 +44,6 @@ private:
     std::size_t SkipSpecial(std::size_t at) const;
 
     std::string_view _Text;
+    TextJoins _Joins;
     std::vector<std::size_t> _LineStarts;
 };

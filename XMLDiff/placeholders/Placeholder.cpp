@@ -1,21 +1,12 @@
 #include "placeholders/Placeholder.h"
 
+#include "XmlSpace.h"
+
 namespace
 {
 
 constexpr std::u16string_view kOpening = u"${qel.";
 constexpr std::u16string_view kEscapedOpening = u"$${qel.";
-
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 {
@@ -48,7 +39,7 @@ Placeholder Placeholder::Read(std::u16string_view value)
     Placeholder placeholder;
     if (!Mentioned(value))
         return placeholder;
-    const std::u16string_view whole = Trimmed(value);
+    const std::u16string_view whole = TrimmedOfXmlSpace(value);
     if (whole == u"${qel.ignore}")
         placeholder.kind = Kind::Ignore;
     else if (whole == u"${qel.number}")

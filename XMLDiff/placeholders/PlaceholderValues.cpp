@@ -1,5 +1,6 @@
 #include "placeholders/PlaceholderValues.h"
 
+#include "XmlSpace.h"
 #include "placeholders/DateTimeValue.h"
 #include "string/QELUnicodeString.h"
 
@@ -8,8 +9,6 @@
 namespace
 {
 
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
-
 std::string Utf8(std::u16string_view text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
 
 // The value as the rules compare it: trimmed, and runs of white space as one space when normalising.
@@ -17,17 +16,14 @@ std::u16string RuleForm(std::u16string_view value, bool isText, const ValueRules
 {
     if (!values.normalizeSpace && !(values.trim && isText))
         return std::u16string(value);
-    while (!value.empty() && IsSpace(value.front()))
-        value.remove_prefix(1);
-    while (!value.empty() && IsSpace(value.back()))
-        value.remove_suffix(1);
+    value = TrimmedOfXmlSpace(value);
     std::u16string form;
     form.reserve(value.size());
     for (std::size_t at = 0; at < value.size(); ++at)
     {
-        if (values.normalizeSpace && IsSpace(value[at]))
+        if (values.normalizeSpace && IsXmlSpace(value[at]))
         {
-            while (at + 1 < value.size() && IsSpace(value[at + 1]))
+            while (at + 1 < value.size() && IsXmlSpace(value[at + 1]))
                 ++at;
             form.push_back(u' ');
             continue;

@@ -1,6 +1,7 @@
 #include "rules/ValueRules.h"
 
 #include "UnitHash.h"
+#include "XmlSpace.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,24 +12,13 @@
 namespace
 {
 
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
-
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    while (!text.empty() && IsSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The units of a text as the rules see it, one at a time: trimmed, and with each run of white
 // space as one space when normalising.
 class RuleUnits
 {
 public:
     RuleUnits(std::u16string_view text, bool trim, bool normalize) noexcept
-        : _Text(trim || normalize ? Trimmed(text) : text), _Normalize(normalize)
+        : _Text(trim || normalize ? TrimmedOfXmlSpace(text) : text), _Normalize(normalize)
     {
     }
     // The next unit; false at the end.
@@ -37,9 +27,9 @@ public:
         if (_At == _Text.size())
             return false;
         unit = _Text[_At++];
-        if (_Normalize && IsSpace(unit))
+        if (_Normalize && IsXmlSpace(unit))
         {
-            while (_At < _Text.size() && IsSpace(_Text[_At]))
+            while (_At < _Text.size() && IsXmlSpace(_Text[_At]))
                 ++_At;
             unit = u' ';
         }
@@ -156,7 +146,7 @@ bool InRange(std::u16string_view text, const Decimal& decimal)
 // A number the rules compare exactly, or none; range as InDoubleRange.
 std::optional<Decimal> ReadDecimal(std::u16string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedOfXmlSpace(text);
     Decimal decimal;
     if (!ReadWritten(text, decimal) || !InRange(text, decimal))
         return std::nullopt;
@@ -249,7 +239,7 @@ Decimal ToleranceDecimal(double tolerance)
 
 std::optional<double> ReadDecimalNumber(std::u16string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedOfXmlSpace(text);
     Decimal decimal;
     if (!ReadWritten(text, decimal))
         return std::nullopt;

@@ -13,9 +13,11 @@ namespace qelxml
 
 // The bytes a golden document holds once updated to actual: actual's bytes, with each placeholder of
 // golden that actual matched written as golden writes it (a text, an attribute's value, an element's
-// content). Both are compared under options, every difference listed; comparison receives it. When
-// either document cannot be read, or placeholders cannot be placed (an encoding other than UTF-8),
-// the result is actual as it is.
+// content). With options.placeholders, a literal "${qel." that actual's texts and attribute values
+// hold elsewhere is written "$${qel." (in any encoding but UTF-32), so that the result compares equal
+// to actual under options. Both are compared under options, every difference listed; comparison
+// receives it. When either document cannot be read the result is actual as it is; when placeholders
+// cannot be placed (an encoding other than UTF-8), actual with its literals escaped.
 QEL_XMLTOOLS_API std::string UpdatedGolden(const std::string& golden, const std::string& actual, const Options& options,
                                            Comparison& comparison);
 

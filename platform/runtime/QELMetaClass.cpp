@@ -42,6 +42,31 @@ MetaRegistry& Registry()
     static MetaRegistry* registry = new MetaRegistry();
     return *registry;
 }
+
+// The class registered under name, or else the one make creates, registered under that name.
+template <class Make>
+QELMetaClass* FindOrRegister(const char* className, Make make)
+{
+    MetaRegistry& registry = Registry();
+    std::lock_guard<std::mutex> guard(registry.lock);
+    std::string name = OrEmpty(className);
+    auto found = registry.byName.find(name);
+    if (found != registry.byName.end())
+        return found->second;
+    QELMetaClass* meta = make();
+    if (meta == nullptr)
+        return nullptr;
+    try
+    {
+        registry.byName.emplace(std::move(name), meta);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete meta;
+        throw;
+    }
+    return meta;
+}
 } // namespace
 
 QELMetaClass::QELMetaClass(const char* className, ENUMTypeOfClass kind, QELMetaClass* parent,
@@ -77,46 +102,14 @@ int QELMetaClass::IsAKindOf(const char* className) const noexcept
 QELMetaClass* fct_RetrieveMetaObject(const char* className, ENUMTypeOfClass kind, QELMetaClass* parent,
                                      const char* extendedName, const char* frameworkName, long instanceSize)
 {
-    MetaRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    std::string name = OrEmpty(className);
-    auto found = registry.byName.find(name);
-    if (found != registry.byName.end())
-        return found->second;
-    QELMetaClass* meta = new QELMetaClass(className, kind, parent, extendedName, frameworkName, instanceSize);
-    if (meta == nullptr)
-        return nullptr;
-    try
-    {
-        registry.byName.emplace(std::move(name), meta);
-    }
-    catch (const std::bad_alloc&)
-    {
-        delete meta;
-        throw;
-    }
-    return meta;
+    return FindOrRegister(
+        className,
+        [&] { return new QELMetaClass(className, kind, parent, extendedName, frameworkName, instanceSize); });
 }
 
 QELMetaClass* QELRetrieveInterfaceMetaObject(const IID& interfaceId, const char* interfaceName, QELMetaClass* parent)
 {
-    MetaRegistry& registry = Registry();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    std::string name = OrEmpty(interfaceName);
-    auto found = registry.byName.find(name);
-    if (found != registry.byName.end())
-        return found->second;
-    QELMetaClass* meta = new QELMetaClass(&interfaceId, interfaceName, parent, nullptr, TypeOfClass_Interface);
-    if (meta == nullptr)
-        return nullptr;
-    try
-    {
-        registry.byName.emplace(std::move(name), meta);
-    }
-    catch (const std::bad_alloc&)
-    {
-        delete meta;
-        throw;
-    }
-    return meta;
+    return FindOrRegister(
+        interfaceName,
+        [&] { return new QELMetaClass(&interfaceId, interfaceName, parent, nullptr, TypeOfClass_Interface); });
 }

@@ -36,7 +36,8 @@ HRESULT StatusOfExpatError(XML_Error code)
 QELExpatCallbacks::QELExpatCallbacks(const QELExpatParseSetup& setup, const QELUnicodeString& systemId,
                                      QELTextBuffer& text, const QELExpatFeeder& feeder)
     : _Setup(setup), _SystemId(systemId), _Feeder(feeder), _Locator(*setup.Locator), _LocatorHandle(setup.Locator),
-      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces), _Resolver(_Names)
+      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces), _Resolver(_Names),
+      _FollowBytes(setup.BytePositions)
 {
     _Text.Clear();
 }
@@ -57,6 +58,9 @@ void QELExpatCallbacks::Restart()
 bool QELExpatCallbacks::BeginDocument()
 {
     _Locator.SetPosition(1, 1);
+    _Locator.ForgetByteRange();
+    if (_FollowBytes)
+        _Locator.SetByteRange(0, 0);
     const QELISAXContentHandler_var& content = _Setup.ContentHandler;
     if (content == nullptr)
         return true;
@@ -105,6 +109,9 @@ bool QELExpatCallbacks::FlushText()
     if (_Text.Empty())
         return true;
     _Locator.SetPosition(_TextStart.Line, _TextStart.Column);
+    // The run ends where the event that ends it begins.
+    if (_FollowBytes)
+        _Locator.SetByteRange(SourceOffset(_TextStartByte), SourceOffset(XML_GetCurrentByteIndex(_Parser)));
     if (_Setup.ContentHandler == nullptr || !Deliver())
     {
         _Text.Clear();
@@ -128,6 +135,15 @@ void QELExpatCallbacks::MarkPosition()
 {
     const QELExpatPosition position = CurrentPosition();
     _Locator.SetPosition(position.Line, position.Column);
+    if (_FollowBytes)
+        MarkBytes();
+}
+
+void QELExpatCallbacks::MarkBytes()
+{
+    const XML_Index start = XML_GetCurrentByteIndex(_Parser);
+    const int count = XML_GetCurrentByteCount(_Parser);
+    _Locator.SetByteRange(SourceOffset(start), SourceOffset(start + (count > 0 ? count : 0)));
 }
 
 void QELExpatCallbacks::FillAttributes(const XML_Char** attributes)
@@ -160,6 +176,8 @@ void QELExpatCallbacks::ReportSkippedEntity(const QELUnicodeString& name)
 QEL_NOINLINE void QELExpatCallbacks::BeginText(const XML_Char* text, std::size_t length)
 {
     _TextStart = CurrentPosition();
+    if (_FollowBytes)
+        _TextStartByte = XML_GetCurrentByteIndex(_Parser);
     _Text.Append(text, length);
 }
 

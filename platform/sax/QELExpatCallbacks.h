@@ -80,6 +80,13 @@ private:
     bool BeginEvent();
     bool FlushText();
     void MarkPosition();
+    // The locator's byte range set to the current event's, when the reader follows bytes.
+    void MarkBytes();
+    // An offset in what expat was fed, as an offset in the source.
+    std::uint64_t SourceOffset(XML_Index fed) const noexcept
+    {
+        return _Feeder.SourceOffset(fed < 0 ? 0 : static_cast<std::uint64_t>(fed));
+    }
     void BeginText(const XML_Char* text, std::size_t length);
     // Inline: every event and every run of text asks.
     QELExpatPosition CurrentPosition() const
@@ -172,4 +179,8 @@ private:
     std::uint64_t _Count = 0;
     // Where the run of character data being gathered began.
     QELExpatPosition _TextStart;
+    // The setup's BytePositions, kept here, where the callbacks test it.
+    const bool _FollowBytes;
+    // Where it began in the bytes fed to expat, when the reader follows bytes.
+    XML_Index _TextStartByte = 0;
 };

@@ -87,7 +87,9 @@ QELExpatFeeder::Piece QELExpatFeeder::ReadConverted(XML_Parser parser)
         return piece;
     }
     char* out = static_cast<char*>(buffer);
-    const QELStreamDecoder::Step step = _Decoder.Convert(_Carried.data(), _Carried.size(), out, room, _SourceEnded);
+    const QELStreamDecoder::Step step =
+        _FollowsBytes ? _Decoder.Convert(_Carried.data(), _Carried.size(), out, room, _SourceEnded, _Offsets)
+                      : _Decoder.Convert(_Carried.data(), _Carried.size(), out, room, _SourceEnded);
     _Carried.erase(0, step.Used);
     NoteFirstBytes(reinterpret_cast<const unsigned char*>(out), step.Written);
     piece.Ready = static_cast<int>(step.Written);
@@ -139,6 +141,7 @@ void QELExpatFeeder::Restart() noexcept
     _Carried.clear();
     _SurrogateGuard = QELSurrogateGuard();
     _Decoder.Restart();
+    _Offsets.Clear();
     _FirstBytes.clear();
     _StartsWithMark = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sax/QELConvertedOffsets.h"
 #include "sax/QELEncodingSniffer.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELStreamDecoder.h"
@@ -47,6 +48,14 @@ public:
     Piece Read(XML_Parser parser);
     // Tells whether parsing the last piece brought callbacks, which sizes the next read.
     void Parsed(bool progressed) noexcept;
+    // From now on notes where each converted character stands in the source (the reader follows
+    // bytes); as-is documents need nothing.
+    void FollowBytes() noexcept { _FollowsBytes = true; }
+    // The offset in the source of an offset in what expat was fed.
+    std::uint64_t SourceOffset(std::uint64_t fed) const noexcept
+    {
+        return _Plan.How == QELEncodingPlan::Way::Converted ? _Offsets.SourceOffset(fed) : fed;
+    }
     // Starts again from the first byte of the source (which the caller rewound).
     void Restart() noexcept;
     // Whether what expat gets starts with a byte order mark, of any kind or of UTF-8.
@@ -77,6 +86,8 @@ private:
     std::string _Carried;
     QELSurrogateGuard _SurrogateGuard;
     QELStreamDecoder _Decoder;
+    bool _FollowsBytes = false;
+    QELConvertedOffsets _Offsets;
     std::string _FirstBytes;
     bool _StartsWithMark = false;
 };

@@ -14,6 +14,13 @@ HRESULT QELExpatLocator::GetColumnNumber(std::int32_t& column)
     return S_OK;
 }
 
+HRESULT QELExpatLocator::GetByteRange(std::uint64_t& start, std::uint64_t& end)
+{
+    start = _ByteStart;
+    end = _ByteEnd;
+    return _FollowsBytes ? S_OK : E_NOTIMPL;
+}
+
 QELMetaClass* QELExpatLocator::GetMetaObject() const
 {
     static QELMetaClass* meta =

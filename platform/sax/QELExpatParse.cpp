@@ -6,6 +6,8 @@ QELExpatParse::QELExpatParse(const QELExpatParseSetup& setup, const QELISAXInput
     : _Setup(setup), _Source(source), _Feeder(*source, setup.ReadSize), _Callbacks(setup, _SystemId, text, _Feeder),
       _State(_Callbacks.State())
 {
+    if (setup.BytePositions)
+        _Feeder.FollowBytes();
 }
 
 QELExpatParse::~QELExpatParse() { EndRewinds(); }

@@ -20,6 +20,8 @@ struct QELExpatParseSetup
     // Namespaces resolved by the reader on a plain expat parser where the source can be
     // rewound, falling back to expat's namespace mode at the first doubt.
     bool NamespaceFastPath = true;
+    // The locator follows the byte range of each event (BytePositionsFeature).
+    bool BytePositions = false;
     // Bytes asked of the source per read.
     std::int32_t ReadSize = 65536;
     // The handlers, each possibly null.

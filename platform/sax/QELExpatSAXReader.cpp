@@ -81,6 +81,8 @@ HRESULT QELExpatSAXReader::SetFeature(const QELUnicodeString& name, unsigned cha
         _NamespacePrefixes = on;
     else if (name == QELUnicodeString(NamespaceFastPathFeature))
         _NamespaceFastPath = on;
+    else if (name == QELSAXXMLReaderOptions::BytePositionsFeature)
+        _BytePositions = on;
     else
         return QEL_E_SAX_NOT_RECOGNIZED;
     return S_OK;
@@ -96,6 +98,8 @@ HRESULT QELExpatSAXReader::GetFeature(const QELUnicodeString& name, unsigned cha
         value = _NamespacePrefixes ? 1 : 0;
     else if (name == QELUnicodeString(NamespaceFastPathFeature))
         value = _NamespaceFastPath ? 1 : 0;
+    else if (name == QELSAXXMLReaderOptions::BytePositionsFeature)
+        value = _BytePositions ? 1 : 0;
     else
         return QEL_E_SAX_NOT_RECOGNIZED;
     return S_OK;
@@ -145,6 +149,7 @@ QELExpatParseSetup QELExpatSAXReader::MakeSetup() const
     setup.Namespaces = _Namespaces;
     setup.NamespacePrefixes = _NamespacePrefixes;
     setup.NamespaceFastPath = _NamespaceFastPath;
+    setup.BytePositions = _BytePositions;
     setup.ReadSize = _ReadSize;
     setup.ContentHandler = _ContentHandler;
     setup.LexicalHandler = _LexicalHandler;

@@ -64,6 +64,7 @@ private:
     bool _Namespaces = true;
     bool _NamespacePrefixes = false;
     bool _NamespaceFastPath = true;
+    bool _BytePositions = false;
     bool _Parsing = false;
     // The stepped parse under way, with the setup it reads, and whether a step runs.
     QELExpatParseSetup _SteppedSetup;

@@ -16,6 +16,16 @@ public:
     virtual HRESULT GetLineNumber(std::int32_t& line) = 0;
     // The 1-based column, in characters, of the event being reported.
     virtual HRESULT GetColumnNumber(std::int32_t& column) = 0;
+    // The bytes of the source that the event being reported was read from, [start, end): a tag,
+    // a run of character data up to the next event, a comment or an instruction whole, the
+    // opening or closing mark of a CDATA section; an empty range at the close of an empty-element
+    // tag. Offsets count the source's own bytes, whatever its encoding. E_NOTIMPL from a locator
+    // that does not follow bytes, or when the reader was not asked to.
+    virtual HRESULT GetByteRange(std::uint64_t& start, std::uint64_t& end)
+    {
+        start = end = 0;
+        return E_NOTIMPL;
+    }
 
     HRESULT QueryInterface(const IID& iid, QELBaseUnknown** object) override
     {

@@ -24,6 +24,7 @@ const CLSID CLSID_XML4C_SAX = {0x5a1e0201, 0x7c3d, 0x4e21, {0x9b, 0x10, 0x00, 0x
 const QELUnicodeString QELSAXXMLReaderOptions::ValidationFeature("http://xml.org/sax/features/validation");
 const QELUnicodeString QELSAXXMLReaderOptions::NamespacesFeature("http://xml.org/sax/features/namespaces");
 const QELUnicodeString QELSAXXMLReaderOptions::NamespacePrefixFeature("http://xml.org/sax/features/namespace-prefixes");
+const QELUnicodeString QELSAXXMLReaderOptions::BytePositionsFeature("urn:qelxmltools:reader:byte-positions");
 const QELUnicodeString QELSAXXMLReaderOptions::LexicalHandlerProperty("http://xml.org/sax/properties/lexical-handler");
 
 namespace

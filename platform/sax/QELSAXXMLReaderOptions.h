@@ -13,6 +13,9 @@ public:
     static const QELUnicodeString NamespacesFeature;
     // "http://xml.org/sax/features/namespace-prefixes": declarations among the attributes (default 0).
     static const QELUnicodeString NamespacePrefixFeature;
+    // "urn:qelxmltools:reader:byte-positions": the locator gives each event's byte range in the
+    // source (default 0), for callers that splice documents; off, the reader spends nothing on it.
+    static const QELUnicodeString BytePositionsFeature;
     // "http://xml.org/sax/properties/lexical-handler": the QELISAXLexicalHandler to report to.
     static const QELUnicodeString LexicalHandlerProperty;
 };

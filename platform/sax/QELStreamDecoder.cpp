@@ -1,5 +1,7 @@
 #include "sax/QELStreamDecoder.h"
 
+#include "sax/QELConvertedOffsets.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -75,6 +77,41 @@ QELStreamDecoder::Step QELStreamDecoder::Convert(const char* in, std::size_t cou
     step.Written = room - outputLeft;
     step.Finished = !step.Invalid && !full && inputLeft == 0;
     Follow(out, step.Written);
+    return step;
+}
+
+QELStreamDecoder::Step QELStreamDecoder::Convert(const char* in, std::size_t count, char* out, std::size_t room,
+                                                 bool last, QELConvertedOffsets& offsets)
+{
+    Step step;
+    while (step.Used < count)
+    {
+        // The shortest prefix that converts is one character (or a shift sequence).
+        Step character;
+        for (std::size_t width = 1; width <= count - step.Used; ++width)
+        {
+            character = Convert(in + step.Used, width, out + step.Written, room - step.Written, false);
+            if (character.Used > 0 || character.Invalid)
+                break;
+        }
+        if (character.Invalid || character.Used == 0)
+        {
+            // Nothing converts: an invalid sequence, or one that the next piece may complete.
+            step.Invalid = character.Invalid || last;
+            break;
+        }
+        offsets.Add(static_cast<std::uint32_t>(character.Used), static_cast<std::uint32_t>(character.Written));
+        step.Used += character.Used;
+        step.Written += character.Written;
+    }
+    step.Finished = !step.Invalid && step.Used == count;
+    if (step.Finished && last)
+    {
+        const Step flush = Convert(in + count, 0, out + step.Written, room - step.Written, true);
+        offsets.Add(0, static_cast<std::uint32_t>(flush.Written));
+        step.Written += flush.Written;
+        step.Finished = flush.Finished;
+    }
     return step;
 }
 

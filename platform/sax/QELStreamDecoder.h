@@ -6,6 +6,8 @@
 
 #include <iconv.h>
 
+class QELConvertedOffsets;
+
 // Converts a document from an encoding of the C library's iconv to UTF-8 as it streams
 // in, piece by piece: a sequence split between two pieces is converted whole, and a
 // converter's shift state or held-back character carries over. It follows the lines and
@@ -40,6 +42,10 @@ public:
     // full, or at the end of in. An incomplete sequence at the end of in is left unused
     // unless last is set, when it is invalid; with last, the converter is flushed.
     Step Convert(const char* in, std::size_t count, char* out, std::size_t room, bool last);
+    // Convert, one character at a time, noting each in offsets: slower, for a reader that follows
+    // the bytes of a converted document.
+    Step Convert(const char* in, std::size_t count, char* out, std::size_t room, bool last,
+                 QELConvertedOffsets& offsets);
     // Where the character after the output so far stands, from 1: a byte order mark at the
     // very start is no character, a line ends at CR LF, CR or LF.
     std::uint64_t Line() const noexcept { return _Line; }

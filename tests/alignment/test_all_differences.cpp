@@ -1,6 +1,7 @@
 #include "support/ProcessRunner.h"
 #include <QelXmlTools/Compare.h>
 
+#include "support/PatchRoundTrip.h"
 #include "support/TestOptions.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,13 @@ const ListCase kCases[] = {
      {"text /r[1]/s[1]/t[1]/text()[1] 1:10 | /r[1]/s[1]/t[1]/text()[1] 1:10",
       "only-in-first /r[1]/s[1]/u[1] 1:15 | /r[1]/s[1] 1:15", "only-in-second /r[1] 1:29 | /r[1]/v[1] 1:19"}},
 };
+
+// The edits of each pair turn its first document into its second.
+TEST_P(EveryDifference, PatchTurnsTheFirstIntoTheSecond)
+{
+    const ListCase& pair = GetParam();
+    ExpectPatchRoundTrips(pair.first, pair.second, OptionsOf(pair.flags));
+}
 
 INSTANTIATE_TEST_SUITE_P(Pairs, EveryDifference, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ListCase>& parameter)

@@ -1,4 +1,5 @@
 // Moved subtrees: an only-in-first and an only-in-second difference of equal subtrees become one.
+#include "support/ListedDifferences.h"
 #include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
@@ -25,12 +26,7 @@ std::vector<std::string> Listed(const std::string& first, const std::string& sec
 {
     const Comparison comparison =
         qelxml::Compare(Document::Bytes(first, "1.xml"), Document::Bytes(second, "2.xml"), options);
-    std::vector<std::string> lines;
-    for (const qelxml::Difference& difference : comparison.differences)
-        lines.push_back(std::string(qelxml::KindName(difference.kind)) + " " +
-                        (difference.first ? difference.first->path : "-") + " -> " +
-                        (difference.second ? difference.second->path : "-"));
-    return lines;
+    return ListedDifferences(comparison, " -> ");
 }
 
 struct MovedCase

@@ -1,51 +1,28 @@
 // Memory running out at each allocation in turn: a comparison gives its result or fails as out of
 // memory, blaming no document, and a report that could not be made is never taken for none.
 #include "runtime/QELBaseUnknown.h"
+#include "support/FailingAllocation.h"
 #include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 namespace
 {
 
-// The allocation to fail, counted from when it was armed; 0 when none is to fail.
-std::atomic<long> gFailAt{0};
-std::atomic<long> gCounted{0};
-std::atomic<bool> gFailed{false};
-
-void* Allocate(std::size_t size)
-{
-    const long failAt = gFailAt.load(std::memory_order_relaxed);
-    if (failAt != 0 && gCounted.fetch_add(1, std::memory_order_relaxed) + 1 == failAt)
-    {
-        gFailed = true;
-        return nullptr;
-    }
-    return std::malloc(size > 0 ? size : 1);
-}
-
-void Free(void* storage) { std::free(storage); }
-
 // Fails the failAt-th allocation from now on, of the library's components too.
 void Arm(long failAt)
 {
-    gFailed = false;
-    gCounted = 0;
-    gFailAt = failAt;
-    QELSetComponentAllocator(&Allocate, &Free);
+    ArmAllocationFailure(failAt);
+    QELSetComponentAllocator(&FailingAllocate, &FailingFree);
 }
 
 // Stops failing; true when the armed allocation failed.
 bool Disarm()
 {
     QELSetComponentAllocator(nullptr, nullptr);
-    gFailAt = 0;
-    return gFailed.load();
+    return DisarmAllocationFailure();
 }
 
 std::string Items(int count, int changedAt)
@@ -134,30 +111,3 @@ TEST(OutOfMemory, AClassicReportThatCannotBeMadeSaysSo)
 }
 
 } // namespace
-
-// The replacements pair malloc with free; the compiler cannot tell that they replace the
-// global operators, and takes free after new for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size)
-{
-    if (void* storage = Allocate(size))
-        return storage;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size) { return operator new(size); }
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-
-void operator delete(void* storage) noexcept { std::free(storage); }
-
-void operator delete[](void* storage) noexcept { std::free(storage); }
-
-void operator delete(void* storage, std::size_t) noexcept { std::free(storage); }
-
-void operator delete[](void* storage, std::size_t) noexcept { std::free(storage); }

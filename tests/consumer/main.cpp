@@ -1,5 +1,8 @@
-// Compares documents through the installed library, with qelxml::Compare and the classic entry point.
+// Compares documents through the installed library, with qelxml::Compare and the classic entry point,
+// and patches one with qelxml::Diff and qelxml::Apply.
 #include <QelXmlTools/Compare.h>
+#include <QelXmlTools/Edits.h>
+#include <QelXmlTools/Merge.h>
 
 #include <QelXmlTools/QELXMLDiff.h>
 #include <QelXmlTools/QELXMLDiffOptions.h>
@@ -44,6 +47,18 @@ int main()
     failures += Check(broken.verdict == qelxml::Verdict::Failed && broken.failure->document == 1 &&
                           broken.failure->line == 1 && broken.failure->column == 4,
                       "a document that is not well-formed did not fail where it breaks");
+
+    const qelxml::EditScript edits =
+        qelxml::Diff(qelxml::Document::Bytes("<a x='1'/>", "base"), qelxml::Document::Bytes("<a x='2'/>", "other"));
+    const qelxml::Patched patched = qelxml::Apply(edits.edits, qelxml::Document::Bytes("<a  x='1' />", "copy"));
+    failures += Check(patched.conflicts.empty() && patched.bytes == "<a  x='2' />",
+                      "a patch did not turn x='1' into x='2' in place");
+
+    const qelxml::Merged merged = qelxml::Merge(qelxml::Document::Bytes("<a x='1' y='1'/>", "base"),
+                                                qelxml::Document::Bytes("<a x='2'  y='1'/>", "ours"),
+                                                qelxml::Document::Bytes("<a x='1' y='2'/>", "theirs"));
+    failures += Check(merged.conflicts.empty() && merged.bytes == "<a x='2'  y='2'/>",
+                      "a merge did not carry theirs's y='2' onto ours");
 
     QELXMLDiff diff;
     QELXMLDiffOptions classicAll(1, 1, 1, 1, 1);

@@ -20,3 +20,5 @@ endfunction()
 # Internal: the comparison paths are held against each other.
 qel_add_fuzz_replay(fuzz_compare LIBS QelXmlToolsCore)
 qel_add_fuzz_replay(fuzz_reader LIBS QelPlatform)
+qel_add_fuzz_replay(fuzz_patch LIBS QelXmlToolsCore)
+qel_add_fuzz_replay(fuzz_merge LIBS QelXmlToolsCore)

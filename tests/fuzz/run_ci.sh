@@ -35,7 +35,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
     -DQEL_SANITIZE=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_TOOLS=OFF -DQEL_BUILD_BENCH=OFF
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fuzz
 
-for target in fuzz_compare fuzz_reader; do
+for target in fuzz_compare fuzz_reader fuzz_patch fuzz_merge; do
     cp -r "tests/fuzz/corpus/$target" "$work/$target"
     mkdir -p "$work/artifacts-$target"
     echo "== $target for ${seconds} s"

@@ -1,12 +1,11 @@
 // Golden files that update: the actual document written over the golden one, its placeholders kept.
 #include "support/TemporaryFiles.h"
+#include "support/TextOfFiles.h"
 
 #include <QelXmlTools/Golden.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -76,12 +75,120 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version='1.0' encoding='ISO-8859-1'?><r><a>x</a><b>2</b></r>"}),
     [](const ::testing::TestParamInfo<RewriteCase>& parameter) { return std::string(parameter.param.name); });
 
-std::string ReadFile(const std::string& path)
+// Whatever the actual document holds, the golden document an update makes from it compares equal to
+// it under the same options.
+struct UpdateCase
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    const char* name;
+    const char* golden;
+    const char* actual;
+    const char* updated;
+    bool ignoreComments = false;
+    bool ignoreCData = false;
+};
+
+class UpdatedGoldenOf : public ::testing::TestWithParam<UpdateCase>
+{
+};
+
+TEST_P(UpdatedGoldenOf, ComparesEqualToTheActualDocument)
+{
+    Options options = WithPlaceholders();
+    options.ignoreComments = GetParam().ignoreComments;
+    options.ignoreCData = GetParam().ignoreCData;
+    Comparison comparison;
+    const std::string updated = qelxml::UpdatedGolden(GetParam().golden, GetParam().actual, options, comparison);
+    EXPECT_EQ(updated, GetParam().updated);
+    const Comparison again = qelxml::Compare(qelxml::Document::Bytes(updated, "updated"),
+                                             qelxml::Document::Bytes(GetParam().actual, "actual"), options);
+    EXPECT_EQ(again.verdict, Verdict::Equivalent) << (again.failure ? again.failure->message : std::string());
+}
+
+// A literal "${qel." taken from the actual document is written "$${qel." where placeholders are read
+// (texts, attribute values), and as it is elsewhere.
+INSTANTIATE_TEST_SUITE_P(
+    Literals, UpdatedGoldenOf,
+    ::testing::Values(
+        UpdateCase{"InText", "<r/>", "<r>cost ${qel.number} and ${qel.x</r>",
+                   "<r>cost $${qel.number} and $${qel.x</r>"},
+        UpdateCase{"InAnAttribute", "<r/>", "<r a=\"${qel.ignore}\" b='x ${qel.'/>",
+                   "<r a=\"$${qel.ignore}\" b='x $${qel.'/>"},
+        UpdateCase{"AlreadyEscaped", "<r/>", "<r a='$${qel.x'>$${qel.ignore}</r>",
+                   "<r a='$$${qel.x'>$$${qel.ignore}</r>"},
+        UpdateCase{"WrittenWithReferences", "<r/>", "<r a='&#36;{qel.'>&#x24;&#123;qel.&amp;${q&#101;l.</r>",
+                   "<r a='$&#36;{qel.'>$&#x24;&#123;qel.&amp;$${q&#101;l.</r>"},
+        UpdateCase{"InsideCData", "<r/>", "<r><![CDATA[${qel.ignore}]]></r>", "<r><![CDATA[$${qel.ignore}]]></r>"},
+        UpdateCase{"AcrossCDataMarksThatCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$<![CDATA[{qel.]]></r>"},
+        UpdateCase{"AcrossCDataMarksThatDoNotCount", "<r/>", "<r>$<![CDATA[{qel.]]></r>", "<r>$$<![CDATA[{qel.]]></r>",
+                   false, true},
+        UpdateCase{"InACommentOrInstruction", "<r/>", "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>",
+                   "<r><!-- ${qel.ignore} --><?p ${qel.?>x</r>"},
+        UpdateCase{"AcrossACommentThatDoesNotCount", "<r/>", "<r>${<!-- -->qel.</r>", "<r>$${<!-- -->qel.</r>", true},
+        UpdateCase{"InTheDocumentType", "<r/>", "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>",
+                   "<!DOCTYPE r [<!ENTITY e '${qel.'>]><r>x</r>"},
+        UpdateCase{"InAnEntityValue", "<r/>",
+                   "<!DOCTYPE r [<!ENTITY d '$'><!ENTITY e 'a${qel.'><!ENTITY f '&d;{qel.'>]><r a='&e;'>&e;&f;</r>",
+                   "<!DOCTYPE r [<!ENTITY d '$$'><!ENTITY e 'a$${qel.'><!ENTITY f '&d;{qel.'>]><r a='&e;'>&e;&f;</r>"},
+        UpdateCase{"InAnEntityValueWithMarkup", "<r/>",
+                   "<!DOCTYPE r [<!ENTITY m \"<b c='${qel.'>${qel.<!-- ${qel. --></b>\">]><r>&m;&m;</r>",
+                   "<!DOCTYPE r [<!ENTITY m \"<b c='$${qel.'>$${qel.<!-- ${qel. --></b>\">]><r>&m;&m;</r>"},
+        UpdateCase{"BesideAKeptPlaceholder", "<r a='${qel.ignore}'><n>${qel.number}</n><t>1</t></r>",
+                   "<r a='${qel.x' b='${qel.'><n>7</n><t>${qel.</t></r>",
+                   "<r a='${qel.ignore}' b='$${qel.'><n>${qel.number}</n><t>$${qel.</t></r>"},
+        UpdateCase{"InAnotherEncoding", "<?xml version='1.0' encoding='ISO-8859-1'?><r/>",
+                   "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9${qel.</r>",
+                   "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9$${qel.</r>"}),
+    [](const ::testing::TestParamInfo<UpdateCase>& parameter) { return std::string(parameter.param.name); });
+
+// A kept text placeholder replaces the whole text the comparison read, no more and no less.
+INSTANTIATE_TEST_SUITE_P(
+    TextEnds, UpdatedGoldenOf,
+    ::testing::Values(
+        UpdateCase{"AtACommentThatCounts", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<!--c-->2</a><b>2</b></r>",
+                   "<r><a>${qel.number}<!--c-->2</a><b>2</b></r>"},
+        UpdateCase{"PastACommentThatDoesNot", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<!--c-->2</a><b>2</b></r>",
+                   "<r><a>${qel.number}</a><b>2</b></r>", true},
+        UpdateCase{"AtCDataMarksThatCount", "<r><a>${qel.ignore}<![CDATA[t]]></a><b>1</b></r>",
+                   "<r><a>x<![CDATA[u]]></a><b>2</b></r>", "<r><a>${qel.ignore}<![CDATA[u]]></a><b>2</b></r>"},
+        UpdateCase{"PastCDataMarksThatDoNot", "<r><a>${qel.number}</a><b>1</b></r>",
+                   "<r><a>1<![CDATA[2]]></a><b>2</b></r>", "<r><a>${qel.number}</a><b>2</b></r>", false, true},
+        UpdateCase{"AtTheEndOfACDataSection", "<r><a><![CDATA[${qel.ignore}]]>t</a><b>1</b></r>",
+                   "<r><a><![CDATA[x]]>u</a><b>2</b></r>", "<r><a><![CDATA[${qel.ignore}]]>u</a><b>2</b></r>"},
+        UpdateCase{"FromACDataSectionThatJoins", "<r><a><![CDATA[${qel.number}]]></a><b>1</b></r>",
+                   "<r><a>5</a><b>2</b></r>", "<r><a><![CDATA[${qel.number}]]></a><b>2</b></r>", false, true},
+        UpdateCase{"IntoACDataSectionThatJoins", "<r><a>${qel.number}</a><b>1</b></r>",
+                   "<r><a><![CDATA[5]]>1</a><b>2</b></r>", "<r><a>${qel.number}</a><b>2</b></r>", false, true},
+        UpdateCase{"WithMarkupCharactersIntoACDataSection", "<r><a>${qel.matches(a&lt;b)}</a><b>1</b></r>",
+                   "<r><a><![CDATA[a<b]]></a><b>2</b></r>", "<r><a><![CDATA[a<b]]></a><b>2</b></r>"},
+        UpdateCase{"AtAnInstruction", "<r><a>${qel.number}</a><b>1</b></r>", "<r><a>1<?p?>2</a><b>2</b></r>",
+                   "<r><a>${qel.number}<?p?>2</a><b>2</b></r>", true, true}),
+    [](const ::testing::TestParamInfo<UpdateCase>& parameter) { return std::string(parameter.param.name); });
+
+// ASCII text in UTF-16, each unit in the byte order asked for.
+std::string Utf16(const std::string& ascii, bool littleEndian)
+{
+    std::string units;
+    for (const char c : ascii)
+        units += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    return units;
+}
+
+TEST(UpdatedGoldenInUtf16, EscapesLiteralsInEitherByteOrder)
+{
+    const std::string declaration = "<?xml version='1.0' encoding='UTF-16'?>";
+    for (const bool littleEndian : {true, false})
+    {
+        // A byte order mark in one, none in the other: either way the order is found.
+        const std::string mark = littleEndian ? "\xFF\xFE" : "";
+        const std::string actual = mark + Utf16(declaration + "<r a='${qel.'>&#36;{qel.</r>", littleEndian);
+        Comparison comparison;
+        const std::string updated = qelxml::UpdatedGolden("<r/>", actual, WithPlaceholders(), comparison);
+        EXPECT_EQ(updated, mark + Utf16(declaration + "<r a='$${qel.'>$&#36;{qel.</r>", littleEndian));
+        EXPECT_EQ(qelxml::Compare(qelxml::Document::Bytes(updated, "updated"),
+                                  qelxml::Document::Bytes(actual, "actual"), WithPlaceholders())
+                      .verdict,
+                  Verdict::Equivalent);
+    }
 }
 
 class GoldenFile : public ::testing::Test
@@ -128,9 +235,10 @@ TEST_F(GoldenFile, IsLeftAloneWhenTheDocumentsAreEquivalent)
 
 TEST_F(GoldenFile, IsCreatedWhenMissing)
 {
-    const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(Golden(), "<r/>", "actual", WithPlaceholders());
+    const qelxml::GoldenUpdate update =
+        qelxml::UpdateGoldenFile(Golden(), "<r a='${qel.'/>", "actual", WithPlaceholders());
     EXPECT_TRUE(update.written);
-    EXPECT_EQ(ReadFile(Golden()), "<r/>");
+    EXPECT_EQ(ReadFile(Golden()), "<r a='$${qel.'/>");
 }
 
 TEST_F(GoldenFile, IsNeverReplacedByADocumentThatIsNotWellFormed)

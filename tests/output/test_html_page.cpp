@@ -1,6 +1,7 @@
 // The page of one comparison, read back as XML: its marks and list, its escaping, its folding.
 #include "output/HtmlPage.h"
 #include "support/PageTree.h"
+#include "support/TextOfFiles.h"
 
 #include <QelXmlTools/Compare.h>
 
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace
@@ -25,14 +24,6 @@ ByteReader ReaderOf(const std::string& bytes)
         std::memcpy(buffer, bytes.data() + position, count);
         return count;
     };
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 qelxml::Options EveryDifference(qelxml::Options options = {})

@@ -1,4 +1,5 @@
 // Placeholders in the first document, through qelxml::Compare.
+#include "support/ListedDifferences.h"
 #include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ Comparison CompareTexts(const std::string& expected, const std::string& actual, 
     return qelxml::Compare(Document::Bytes(expected, "expected.xml"), Document::Bytes(actual, "actual.xml"), options);
 }
 
-// "kind path1" for each difference.
-std::vector<std::string> Listed(const Comparison& comparison)
-{
-    std::vector<std::string> lines;
-    for (const qelxml::Difference& difference : comparison.differences)
-        lines.push_back(std::string(qelxml::KindName(difference.kind)) + " " +
-                        (difference.first ? difference.first->path : "-"));
-    return lines;
-}
-
 struct PlaceholderCase
 {
     const char* name;
@@ -55,7 +46,7 @@ TEST_P(Placeholders, MatchWhatTheyStandFor)
     const PlaceholderCase& test = GetParam();
     const Comparison comparison = CompareTexts(test.expected, test.actual, test.options);
     ASSERT_NE(comparison.verdict, Verdict::Failed) << comparison.failure->message;
-    EXPECT_EQ(Listed(comparison), test.differences);
+    EXPECT_EQ(ListedFirstSides(comparison), test.differences);
 }
 
 Options Whitespace()

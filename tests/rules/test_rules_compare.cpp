@@ -1,4 +1,7 @@
+#include "support/ListedDifferences.h"
 #include <QelXmlTools/Compare.h>
+
+#include "support/PatchRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +20,6 @@ using qelxml::Verdict;
 Comparison CompareTexts(const std::string& first, const std::string& second, const Options& options)
 {
     return Compare(Document::Bytes(first, "1.xml"), Document::Bytes(second, "2.xml"), options);
-}
-
-// "kind path1 | path2" for each difference.
-std::vector<std::string> Listed(const Comparison& comparison)
-{
-    std::vector<std::string> lines;
-    for (const qelxml::Difference& difference : comparison.differences)
-        lines.push_back(std::string(qelxml::KindName(difference.kind)) + " " +
-                        (difference.first ? difference.first->path : "-") + " | " +
-                        (difference.second ? difference.second->path : "-"));
-    return lines;
 }
 
 Options All()
@@ -80,8 +72,15 @@ TEST_P(Rules, ListTheDifferencesLeft)
     const RuleCase& rule = GetParam();
     const Comparison comparison = CompareTexts(rule.first, rule.second, rule.options);
     ASSERT_NE(comparison.verdict, Verdict::Failed) << comparison.failure->message;
-    EXPECT_EQ(Listed(comparison), rule.expected);
+    EXPECT_EQ(ListedDifferences(comparison), rule.expected);
     EXPECT_EQ(comparison.verdict, rule.expected.empty() ? Verdict::Equivalent : Verdict::Different);
+}
+
+// The edits of each pair under its rules turn its first document into its second.
+TEST_P(Rules, PatchTurnsTheFirstIntoTheSecond)
+{
+    const RuleCase& pair = GetParam();
+    ExpectPatchRoundTrips(pair.first, pair.second, pair.options);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Rules,
@@ -221,7 +220,7 @@ TEST_P(NamespaceRules, MatchNamesByNamespaceWherePrefixesDoNotCount)
     const RuleCase& rule = GetParam();
     const Comparison comparison = CompareTexts(rule.first, rule.second, rule.options);
     ASSERT_NE(comparison.verdict, Verdict::Failed) << comparison.failure->message;
-    EXPECT_EQ(Listed(comparison), rule.expected);
+    EXPECT_EQ(ListedDifferences(comparison), rule.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

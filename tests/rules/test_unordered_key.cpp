@@ -1,6 +1,7 @@
 // Keys of unordered rules: attributes, child elements' text, and both joined by '+'.
 #include "rules/UnorderedKey.h"
 
+#include "support/ListedDifferences.h"
 #include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
@@ -77,12 +78,7 @@ std::vector<std::string> Listed(const std::string& first, const std::string& sec
     const Comparison comparison =
         qelxml::Compare(Document::Bytes(first, "1.xml"), Document::Bytes(second, "2.xml"), options);
     EXPECT_NE(comparison.verdict, qelxml::Verdict::Failed) << comparison.failure->message;
-    std::vector<std::string> lines;
-    for (const qelxml::Difference& difference : comparison.differences)
-        lines.push_back(std::string(qelxml::KindName(difference.kind)) + " " +
-                        (difference.first ? difference.first->path : "-") + " | " +
-                        (difference.second ? difference.second->path : "-"));
-    return lines;
+    return ListedDifferences(comparison);
 }
 
 const char* const kPom1 = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -46,6 +46,8 @@ public:
     void RunOutOfMemoryAt(std::size_t index) { _OutOfMemoryIndex = index; }
     // Leaves positions out of the log ("-" instead), for logs compared across documents.
     void RecordPositions(bool record) { _RecordPositions = record; }
+    // Adds each callback's byte range in the source ("@begin-end") to its position.
+    void RecordByteRanges(bool record) { _RecordByteRanges = record; }
     // The number of callbacks seen, logged or not.
     std::size_t CallbackCount() const { return _Calls; }
     // Stops logging (callbacks are still counted), for very large documents.
@@ -215,7 +217,12 @@ private:
         std::int32_t column = 0;
         _Locator->GetLineNumber(line);
         _Locator->GetColumnNumber(column);
-        return std::to_string(line) + ":" + std::to_string(column);
+        std::string position = std::to_string(line) + ":" + std::to_string(column);
+        std::uint64_t begin = 0;
+        std::uint64_t end = 0;
+        if (_RecordByteRanges && QELSucceeded(_Locator->GetByteRange(begin, end)))
+            position += "@" + std::to_string(begin) + "-" + std::to_string(end);
+        return position;
     }
 
     HRESULT Finish(std::string line)
@@ -250,5 +257,6 @@ private:
     std::size_t _OutOfMemoryIndex = static_cast<std::size_t>(-1);
     HRESULT _FailStatus = S_OK;
     bool _RecordPositions = true;
+    bool _RecordByteRanges = false;
     bool _Muted = false;
 };

@@ -4,13 +4,12 @@
 #include "CommandLine.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
+#include "support/TextOfFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,23 +24,6 @@ const char* const kDocuments[] = {"README.md", "examples/README.md"};
 
 // No command of a README takes long; one that waits for something absent is stopped.
 constexpr const char* kCommandSeconds = "60";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // One fenced block that starts with "$ ": its commands (a line ending in '\' continues onto the next)
 // and the whole text between its fences, as the commands and what they print, standard error included.
@@ -135,6 +117,7 @@ public:
                 fs::create_symlink(entry.path(), fs::path(_Root.Path()) / entry.path().filename(), error);
         fs::create_directories(fs::path(_Root.Path()) / "build" / "bin", error);
         fs::create_symlink(QELXMLDIFF_PATH, fs::path(_Root.Path()) / "build" / "bin" / "qelxmldiff", error);
+        fs::create_symlink(QELXMLMERGE_PATH, fs::path(_Root.Path()) / "build" / "bin" / "qelxmlmerge", error);
     }
 
     const std::string& Path() const { return _Root.Path(); }

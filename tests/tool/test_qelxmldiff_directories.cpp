@@ -459,7 +459,7 @@ TEST_F(QelXmlDiffDirectories, BadArgumentsAreUsageErrors)
         {{"-r", "-jx", "a", "b"}, "invalid argument 'x' for '-j' (a count of pairs from 1 to 1024)"},
         {{"-r", "--jobs"}, "option '--jobs' requires an argument"},
         {{"-r", "--format=yaml", "a", "b"},
-         "invalid argument 'yaml' for '--format' (valid: text, json, junit, github, html)"},
+         "invalid argument 'yaml' for '--format' (valid: text, json, junit, github, html, patch)"},
     };
     for (const auto& usage : cases)
     {

@@ -3,13 +3,12 @@
 #include "support/PageTree.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
+#include "support/TextOfFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace
@@ -22,14 +21,6 @@ ProcessResult RunTool(const std::vector<std::string>& arguments, const std::stri
     spec.arguments = arguments;
     spec.input = input;
     return RunProcess(spec);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 std::unique_ptr<PageElement> Parsed(const std::string& page)

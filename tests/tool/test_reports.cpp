@@ -2,6 +2,7 @@
 #include "output/JsonReport.h"
 #include "output/TextReport.h"
 #include "support/ProcessRunner.h"
+#include "support/TextOfFiles.h"
 
 #include <QelXmlTools/Compare.h>
 
@@ -423,15 +424,6 @@ ProcessResult RunTool(std::vector<std::string> arguments, std::map<std::string, 
     spec.workingDirectory = QEL_EXAMPLES_DIR;
     spec.environment = std::move(environment);
     return RunProcess(spec);
-}
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 TEST(ToolList, AllMaxAndJsonOnTheExamples)

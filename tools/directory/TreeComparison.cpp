@@ -10,6 +10,7 @@
 #include "directory/TreeWalk.h"
 #include "directory/WorkerPool.h"
 #include "output/HtmlTreeReport.h"
+#include "patch/PatchCommands.h"
 
 #include "ToolOutput.h"
 
@@ -168,6 +169,10 @@ int CompareOperands(const CommandLine& line)
     }
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
+    if (line.format == OutputFormat::Patch && (directory[0] || directory[1]))
+        return Trouble("--format=patch compares two files, not directories");
+    if (line.format == OutputFormat::Patch)
+        return WritePatch(line);
     if (line.shardCount > 1)
         return Trouble("--shard needs -r and two directories");
     if (!line.recursive || directory[0] == directory[1])

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Writes qelxmldiff's manual page from `qelxmldiff --help` and the template beside this file: the
+# Writes a tool's manual page from its --help and the template beside this file: the
 # template's @VERSION@ is filled in and its @HELP@ line replaced by the help text's sections, so that
 # the page and --help never disagree.
 #
@@ -18,11 +18,12 @@ tool="$1"
 template="$2"
 output="$3"
 version="$4"
+program="$(basename "$tool")"
 
 sections="$(mktemp)"
 trap 'rm -f "$sections" "$output.tmp"' EXIT
 
-"$tool" --help | awk '
+"$tool" --help | awk -v program="$program" '
 function roff(text) {
     gsub(/\\/, "\\e", text)
     gsub(/-/, "\\-", text)
@@ -90,12 +91,12 @@ function open_heading(option_line) {
     paragraph = 0
 }
 NR == 1 || /^  or: / {
-    sub(/^(Usage:|  or:) +qelxmldiff */, "")
+    sub("^(Usage:|  or:) +" program " *", "")
     if (NR == 1)
         print ".SH SYNOPSIS"
     else
         print ".br"
-    print ".B qelxmldiff"
+    print ".B " program
     print synopsis($0)
     next
 }

@@ -1,28 +1,15 @@
 #include "output/HtmlEscape.h"
 
+#include "output/Utf8Sequences.h"
+
 namespace
 {
 
-// The length of the UTF-8 sequence at the start of text, or 0 when it is not one (overlong forms,
-// surrogates, code points beyond U+10FFFF and U+FFFE, U+FFFF, which XML cannot hold, included).
+// A UTF-8 sequence as Utf8SequenceLength has it, but for U+FFFE and U+FFFF, which XML cannot hold.
 std::size_t SequenceLength(std::string_view text)
 {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || length > text.size())
-        return 0;
-    for (std::size_t at = 1; at < length; ++at)
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
-            return 0;
-    const auto second = static_cast<unsigned char>(length > 1 ? text[1] : 0);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second >= 0x90))
-        return 0;
-    if (lead == 0xEF && second == 0xBF && (static_cast<unsigned char>(text[2]) & 0xFE) == 0xBE)
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 3 && text[0] == '\xEF' && text[1] == '\xBF' && (static_cast<unsigned char>(text[2]) & 0xFE) == 0xBE)
         return 0;
     return length;
 }
@@ -56,21 +43,7 @@ void AppendAscii(std::string& out, char character)
 
 void AppendHtmlEscaped(std::string& out, std::string_view text)
 {
-    while (!text.empty())
-    {
-        const std::size_t length = SequenceLength(text);
-        if (length == 0)
-        {
-            out += "\xEF\xBF\xBD";
-            text.remove_prefix(1);
-            continue;
-        }
-        if (length == 1)
-            AppendAscii(out, text[0]);
-        else
-            out.append(text.substr(0, length));
-        text.remove_prefix(length);
-    }
+    AppendUtf8Escaped(out, text, SequenceLength, AppendAscii);
 }
 
 std::string HtmlEscaped(std::string_view text)

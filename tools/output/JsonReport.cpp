@@ -1,32 +1,12 @@
 #include "output/JsonReport.h"
 
+#include "output/Utf8Sequences.h"
+
 #include <cstdint>
 #include <cstdio>
 
 namespace
 {
-
-// The length of the UTF-8 sequence at the start of text, or 0 when it is not one.
-std::size_t SequenceLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80                   ? 1
-                         : lead >= 0xC2 && lead < 0xE0 ? 2
-                         : lead >= 0xE0 && lead < 0xF0 ? 3
-                         : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                       : 0;
-    if (length == 0 || length > text.size())
-        return 0;
-    for (std::size_t at = 1; at < length; ++at)
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80)
-            return 0;
-    const auto second = static_cast<unsigned char>(text.size() > 1 ? text[1] : 0);
-    // Overlong forms, surrogates and code points beyond U+10FFFF.
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return length;
-}
 
 void AppendEscaped(std::string& out, char character)
 {
@@ -140,21 +120,7 @@ std::string JsonString(std::string_view text)
 {
     std::string out = "\"";
     out.reserve(text.size() + 2);
-    while (!text.empty())
-    {
-        const std::size_t length = SequenceLength(text);
-        if (length == 0)
-        {
-            out += "\xEF\xBF\xBD";
-            text.remove_prefix(1);
-            continue;
-        }
-        if (length == 1)
-            AppendEscaped(out, text[0]);
-        else
-            out.append(text.substr(0, length));
-        text.remove_prefix(length);
-    }
+    AppendUtf8Escaped(out, text, Utf8SequenceLength, AppendEscaped);
     out += '"';
     return out;
 }

@@ -1,0 +1,143 @@
+#include "edits/EditPaths.h"
+
+#include "alignment/RuledValues.h"
+#include "alignment/WrittenAttributes.h"
+#include "events/SAXStartElementEvent.h"
+#include "rules/UnorderedKey.h"
+#include "string/QELUnicodeString.h"
+
+namespace
+{
+std::string Utf8(std::u16string_view text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
+
+std::u16string_view View(const QELUnicodeString& text)
+{
+    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+// A string literal of XPath 1.0, which has no escapes: quoted by whichever quote it lacks.
+std::string Literal(const std::string& value)
+{
+    const char quote = value.find('\'') == std::string::npos ? '\'' : '"';
+    return quote + value + quote;
+}
+
+bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+
+// The predicate term of an attribute part (@name='value'), from the attributes the rules keep.
+bool AttributeTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
+{
+    const TreeNode& node = tree.Node(element);
+    const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+    for (const KeptAttribute& kept : KeptAttributes(tree, element))
+    {
+        const AttributeNames names =
+            NamesOfAttribute(*tree.Names(), start, ElementScope{tree, node.parent, node.position}, kept.attribute.name);
+        if (part.Selects(names.View()))
+        {
+            term = "@" + Utf8(names.qualified) + "=" + Literal(Utf8(kept.attribute.value));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The predicate term of a child element part (name='text'): the first such child's text, white space
+// at its ends left out, as the pairing reads it.
+bool ChildTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
+{
+    for (const std::int32_t child : tree.Children(element))
+    {
+        const TreeNode& node = tree.Node(child);
+        if (node.Type() != SAXStartElementEventType)
+            continue;
+        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
+            continue;
+        std::u16string text;
+        for (const std::int32_t piece : tree.Children(child))
+            if (tree.Node(piece).Type() == SAXCharactersEventType)
+                text += JoinedText(tree, tree.Node(piece));
+        std::size_t from = 0;
+        std::size_t to = text.size();
+        while (from < to && IsSpace(text[from]))
+            ++from;
+        while (to > from && IsSpace(text[to - 1]))
+            --to;
+        term = Utf8(View(start.GetQName())) + "=" + Literal(Utf8(std::u16string_view(text).substr(from, to - from)));
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+const std::string& EditPaths::Of(std::int32_t node)
+{
+    if (node < 0)
+        return _Root;
+    const std::size_t index = static_cast<std::size_t>(node);
+    if (_Paths.size() <= index)
+    {
+        _Paths.resize(_Tree.Nodes().size());
+        _Known.resize(_Tree.Nodes().size());
+    }
+    if (!_Known[index])
+    {
+        const std::int32_t parent = _Tree.Node(node).parent;
+        std::string path = parent < 0 ? std::string() : Of(parent);
+        path += "/" + StepOf(node);
+        _Paths[index] = std::move(path);
+        _Known[index] = true;
+    }
+    return _Paths[index];
+}
+
+std::string EditPaths::StepOf(std::int32_t node)
+{
+    const std::int32_t parent = _Tree.Node(node).parent;
+    const std::int32_t rule = parent >= 0 && _Tree.Rules() != nullptr ? _Tree.UnorderedRuleOf(parent) : -1;
+    if (rule >= 0)
+    {
+        std::string keyed = KeyedStep(node, rule);
+        if (!keyed.empty())
+            return keyed;
+    }
+    const std::string path = _Places.Of(node).path;
+    return path.substr(path.rfind('/') + 1);
+}
+
+std::string EditPaths::KeyedStep(std::int32_t node, std::int32_t rule)
+{
+    const std::int32_t parent = _Tree.Node(node).parent;
+    auto counted = _KeyedSteps.find(parent);
+    if (counted == _KeyedSteps.end())
+    {
+        std::unordered_map<std::string, int> counts;
+        for (const std::int32_t child : _Tree.Children(parent))
+            ++counts[CandidateStep(child, rule)];
+        counted = _KeyedSteps.emplace(parent, std::move(counts)).first;
+    }
+    std::string step = CandidateStep(node, rule);
+    return counted->second[step] == 1 ? step : std::string();
+}
+
+std::string EditPaths::CandidateStep(std::int32_t node, std::int32_t rule)
+{
+    const UnorderedKey& key = _Tree.Rules()->UnorderedRules()[static_cast<std::size_t>(rule)].key;
+    if (key.Empty() || _Tree.Node(node).Type() != SAXStartElementEventType)
+        return std::string();
+    std::string predicate;
+    for (const UnorderedKey::Part& part : key.Parts())
+    {
+        std::string term;
+        const bool found =
+            part.IsAttribute() ? AttributeTerm(_Tree, node, part, term) : ChildTerm(_Tree, node, part, term);
+        if (!found)
+            return std::string();
+        predicate += (predicate.empty() ? "" : " and ") + term;
+    }
+    const std::string path = _Places.Of(node).path;
+    std::string step = path.substr(path.rfind('/') + 1);
+    step.erase(step.rfind('['));
+    return step + "[" + predicate + "]";
+}

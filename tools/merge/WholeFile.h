@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Writes bytes to path through a temporary file beside it, renamed over it once whole, so that a
+// failure never leaves a half-written file (a file there keeps its permissions). False with problem
+// set when it could not.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& problem);

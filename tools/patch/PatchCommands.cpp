@@ -1,0 +1,178 @@
+#include "patch/PatchCommands.h"
+
+#include "Operands.h"
+#include "OriginReader.h"
+#include "PairComparison.h"
+#include "ToolOutput.h"
+#include "patch/PatchFile.h"
+
+#include <QelXmlTools/Edits.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// The library's document for an operand, with the stream it reads when the tool keeps its bytes.
+struct OperandDocument
+{
+    std::unique_ptr<OriginReader> reader;
+    std::optional<qelxml::Document> document;
+
+    explicit OperandDocument(const Operand& operand)
+    {
+        if (operand.ReadByPath())
+        {
+            document = qelxml::Document::File(operand.name);
+            return;
+        }
+        reader = std::make_unique<OriginReader>(operand.origin);
+        document = qelxml::Document::Reader(*reader, operand.name);
+    }
+};
+
+bool WriteAll(int descriptor, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+// The directory part of a path, for the temporary file beside it.
+std::string DirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes bytes to path through a temporary file beside it, renamed over it once whole, so that a
+// failure never leaves a half-written file; a file there keeps its permissions.
+int WriteFileWhole(const std::string& path, const std::string& bytes)
+{
+    std::string temporary = DirectoryOf(path) + "/.qelxmldiff-XXXXXX";
+    const int descriptor = mkstemp(&temporary[0]);
+    if (descriptor < 0)
+        return Trouble(path + ": " + std::strerror(errno));
+    struct stat existing;
+    fchmod(descriptor, stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
+    const bool written = WriteAll(descriptor, bytes);
+    const int error = errno;
+    if (close(descriptor) != 0 || !written)
+    {
+        unlink(temporary.c_str());
+        return Trouble(path + ": " + std::strerror(written ? errno : error));
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        const int renameError = errno;
+        unlink(temporary.c_str());
+        return Trouble(path + ": " + std::strerror(renameError));
+    }
+    return kExitEqual;
+}
+
+// Reads the patch at path, or on standard input for "-".
+bool ReadPatchFile(const std::string& path, PatchFile& patch, std::string& problem)
+{
+    std::ifstream file(path == "-" ? "/dev/stdin" : path, std::ios::binary);
+    if (!file)
+    {
+        problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!ReadPatch(file, patch, problem))
+    {
+        problem = path + ":" + problem;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int WritePatch(const CommandLine& line)
+{
+    OperandSet documents;
+    std::string problem;
+    if (!documents.Prepare(line.files, problem))
+        return Trouble(problem);
+    const std::vector<Operand>& operands = documents.Operands();
+    const qelxml::Options options = MakeOptions(line);
+    const qelxml::EditScript script = [&]
+    {
+        const OperandDocument base(operands[0]);
+        const OperandDocument other(operands[1]);
+        return qelxml::Diff(*base.document, *other.document, options);
+    }();
+    if (script.failure)
+    {
+        for (const std::string& why : ProblemsOfFailure(operands[0], operands[1], *script.failure))
+            PrintProblem(why);
+        return kExitTrouble;
+    }
+    std::string out = PatchHeader(options, operands[0].name, operands[1].name);
+    for (const qelxml::Edit& edit : script.edits)
+        out += PatchLine(edit);
+    // Opened only now, so that an operand named as the output is read before it is overwritten.
+    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+        return Trouble(problem);
+    if (!line.quiet)
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    return FinishOutput(script.edits.empty() ? kExitEqual : kExitDifferent);
+}
+
+int ApplyPatch(const CommandLine& line)
+{
+    PatchFile patch;
+    std::string problem;
+    if (!ReadPatchFile(line.applyPatch, patch, problem))
+        return Trouble(problem);
+    if (const std::optional<std::string> unsound = qelxml::CheckOptions(patch.options))
+        return Trouble(line.applyPatch + ":1: " + *unsound);
+    OperandSet documents;
+    if (!documents.Prepare(line.files, problem))
+        return Trouble(problem);
+    const Operand& target = documents.Operands()[0];
+    const qelxml::Patched patched = [&]
+    {
+        const OperandDocument file(target);
+        return qelxml::Apply(patch.edits, *file.document, patch.options);
+    }();
+    if (patched.failure)
+    {
+        for (const std::string& why : ProblemsOfFailure(target, target, *patched.failure))
+            PrintProblem(why);
+        return kExitTrouble;
+    }
+    for (const qelxml::Conflict& conflict : patched.conflicts)
+        PrintProblem(target.name + ": conflict at " + conflict.target + ": " + conflict.reason);
+    const int status = patched.conflicts.empty() ? kExitEqual : kExitDifferent;
+    if (status != kExitEqual && !line.partial)
+        return status;
+    if (!line.output.empty())
+    {
+        const int written = WriteFileWhole(line.output, patched.bytes);
+        return written != kExitEqual ? written : status;
+    }
+    std::fwrite(patched.bytes.data(), 1, patched.bytes.size(), stdout);
+    return FinishOutput(status);
+}
