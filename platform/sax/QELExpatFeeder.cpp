@@ -3,11 +3,60 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace
 {
 // The most bytes asked of expat for one converted piece.
 constexpr std::size_t kLargestConvertedPiece = std::size_t(1) << 30;
+
+// Room for one read, kept per thread between documents: a small document reads a few
+// kilobytes into a read's worth of room, and growing a string to that size would clear
+// all of it and allocate it afresh for every document. The room is taken out of the
+// thread's keeping while in use, so a source that reads another document meanwhile gets
+// room of its own; room grown for an unusually long read is not kept.
+class ReadRoom
+{
+public:
+    explicit ReadRoom(std::size_t size) : _Room(std::move(Kept())), _Size(KeptSize())
+    {
+        KeptSize() = 0;
+        if (_Size < size)
+        {
+            _Room.reset(new char[size]);
+            _Size = size;
+        }
+    }
+    ReadRoom(const ReadRoom&) = delete;
+    ReadRoom& operator=(const ReadRoom&) = delete;
+    ~ReadRoom()
+    {
+        if (_Size > kLargestKeptRoom || KeptSize() >= _Size)
+            return;
+        Kept() = std::move(_Room);
+        KeptSize() = _Size;
+    }
+
+    char* Bytes() noexcept { return _Room.get(); }
+
+private:
+    static constexpr std::size_t kLargestKeptRoom = std::size_t(1) << 20;
+
+    static std::unique_ptr<char[]>& Kept() noexcept
+    {
+        thread_local std::unique_ptr<char[]> room;
+        return room;
+    }
+    static std::size_t& KeptSize() noexcept
+    {
+        thread_local std::size_t size = 0;
+        return size;
+    }
+
+    std::unique_ptr<char[]> _Room;
+    std::size_t _Size;
+};
 
 std::int32_t ClampPosition(std::uint64_t value)
 {
@@ -100,13 +149,12 @@ QELExpatFeeder::Piece QELExpatFeeder::ReadConverted(XML_Parser parser)
 
 bool QELExpatFeeder::ReadSource(std::string& bytes, Piece& piece)
 {
-    const std::size_t had = bytes.size();
-    bytes.resize(had + static_cast<std::size_t>(_ReadSize));
+    ReadRoom room(static_cast<std::size_t>(_ReadSize));
     std::int32_t count = 0;
-    piece.Status = _Source.Read(&bytes[had], _ReadSize, count, piece.Reason);
+    piece.Status = _Source.Read(room.Bytes(), _ReadSize, count, piece.Reason);
     if (QELFailed(piece.Status) || !CheckCount(count, _ReadSize, piece))
         return false;
-    bytes.resize(had + static_cast<std::size_t>(count));
+    bytes.append(room.Bytes(), static_cast<std::size_t>(count));
     _SourceEnded = count == 0;
     return true;
 }
