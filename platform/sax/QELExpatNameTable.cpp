@@ -43,15 +43,27 @@ QEL_ALWAYS_INLINE std::uint64_t HashKey(std::string_view key, std::uint64_t seed
     return hash ^ (hash >> 32);
 }
 
-// A seed nobody can guess from the document: random bytes from the system, or, should
-// it have none to give, the clock mixed with an address.
-std::uint64_t NewHashSeed() noexcept
+// Random bytes from the system, or, should it have none to give, the clock mixed with an address.
+std::uint64_t SystemSeed() noexcept
 {
     std::uint64_t seed = 0;
     if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed))
         return seed;
     const auto ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return (ticks * QELShortRuns::kHashMultiplier) ^ reinterpret_cast<std::uintptr_t>(&seed);
+}
+
+// A seed nobody can guess from the document, different for every table: the system's random
+// bytes are asked for once per thread and stretched (splitmix64), since one system call per
+// document shows on many small documents.
+std::uint64_t NewHashSeed() noexcept
+{
+    thread_local std::uint64_t state = SystemSeed();
+    state += 0x9E3779B97F4A7C15u;
+    std::uint64_t seed = state;
+    seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9u;
+    seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBu;
+    return seed ^ (seed >> 31);
 }
 
 bool IsWhiteSpace(std::string_view text)
