@@ -908,6 +908,49 @@ TEST(SAXReaderFailures, ASourceThatThrowsEndsTheParseWithEFailAndTheReaderParses
     EXPECT_TRUE(AnyLineContains(handler->Log(), "EndDocument"));
 }
 
+// A source that, within its first read and after filling the buffer, parses another document on
+// the same thread, as a source that reads from a document of its own would.
+class NestingSource : public FailingSource
+{
+public:
+    NestingSource(std::string bytes, std::string inner)
+        : FailingSource(bytes), _Left(bytes.size()), _Inner(std::move(inner))
+    {
+    }
+    HRESULT Read(void* buffer, std::int32_t capacity, std::int32_t& bytesRead, QELUnicodeString& reason) override
+    {
+        bytesRead = 0;
+        if (_Left == 0)
+            return S_OK;
+        const HRESULT status = FailingSource::Read(buffer, capacity, bytesRead, reason);
+        _Left -= static_cast<std::size_t>(bytesRead);
+        if (InnerOutcome.Callbacks.empty())
+            InnerOutcome = Parse(QELISAXInputSource_var::Adopt(new NestingSource(_Inner, "")));
+        return status;
+    }
+
+    Outcome InnerOutcome{S_OK, {}};
+
+private:
+    std::size_t _Left;
+    std::string _Inner;
+};
+
+TEST(SAXReaderLifetime, ADocumentParsedWhileASourceReadsLeavesTheSourcesBytesAlone)
+{
+    const std::string outerText = '"' + std::string(3000, 'o') + '"';
+    const std::string innerText = '"' + std::string(3000, 'i') + '"';
+    const std::string outer = "<outer>" + std::string(3000, 'o') + "</outer>";
+    const std::string inner = "<inner>" + std::string(3000, 'i') + "</inner>";
+    QELVar<NestingSource> source = QELVar<NestingSource>::Adopt(new NestingSource(outer, inner));
+    const Outcome outcome = Parse(QELISAXInputSource_var(source.Get()));
+    EXPECT_EQ(outcome.Status, S_OK);
+    EXPECT_TRUE(AnyLineContains(outcome.Callbacks, "StartElement {}outer"));
+    EXPECT_TRUE(AnyLineContains(outcome.Callbacks, outerText.c_str()));
+    EXPECT_EQ(source->InnerOutcome.Status, S_OK);
+    EXPECT_TRUE(AnyLineContains(source->InnerOutcome.Callbacks, innerText.c_str()));
+}
+
 TEST(SAXReaderFailures, AFailingCallbackStopsTheParseWithItsStatus)
 {
     const std::string xml = "<a>t<!--c--><b x='1'/>u<?p?></a>";
