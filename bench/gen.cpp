@@ -1102,6 +1102,101 @@ void shapeDeep(Out& a, Out& b, uint64_t levels, uint64_t& letterPos)
     b.put("</n>\n");
 }
 
+// One element with `count` keyed children, for --unordered. a.xml lists the items in key order;
+// b.xml is the same list written otherwise (other quotes, other indentation), so a ~ b holds as for
+// every shape; u.xml lists a.xml's items in a random order; v.xml is u.xml with `changes` of them
+// given another quantity, spread evenly over the keys.
+class KeyedItems
+{
+public:
+    KeyedItems(uint64_t count, uint64_t seed) : rng_(seed ^ 0x5C0FFEEull)
+    {
+        for (uint64_t i = 0; i < count; ++i)
+            items_.push_back(makeItem(i));
+        order_.resize(items_.size());
+        for (size_t i = 0; i < order_.size(); ++i)
+            order_[i] = i;
+        for (size_t i = order_.size(); i > 1; --i)
+            std::swap(order_[i - 1], order_[rng_.below(static_cast<uint32_t>(i))]);
+    }
+
+    void write(const std::string& dir, uint64_t changes, uint64_t& letterPos)
+    {
+        writeInOrder(dir + "/a.xml", '"', "\n  ", &letterPos);
+        writeInOrder(dir + "/b.xml", '\'', "\n\t", nullptr);
+        writeShuffled(dir + "/u.xml", 0);
+        writeShuffled(dir + "/v.xml", changes);
+    }
+
+private:
+    struct Item
+    {
+        std::string sku;
+        std::string name;
+        uint32_t qty;
+        uint32_t cents;
+    };
+
+    Item makeItem(uint64_t i)
+    {
+        char sku[32];
+        std::snprintf(sku, sizeof sku, "K%08llu", static_cast<unsigned long long>(i));
+        std::string name = rng_.pick(kWords);
+        name += ' ';
+        name += rng_.pick(kWords);
+        name += " box"; // ends in a letter, for c.xml's change
+        return {sku, name, rng_.range(1, 500), rng_.range(100, 99999)};
+    }
+
+    static void putItem(Out& o, const Item& item, char quote, uint32_t qty, uint64_t* letterPos)
+    {
+        char num[96];
+        o.put("<item sku=");
+        o.put(quote);
+        o.put(item.sku);
+        o.put(quote);
+        o.put("><name>");
+        Flavor f;
+        putEscaped(o, item.name, f, 0, letterPos);
+        int n = std::snprintf(num, sizeof num, "</name><qty>%u</qty><price>%u.%02u</price></item>", qty,
+                              item.cents / 100, item.cents % 100);
+        o.put(std::string_view(num, static_cast<size_t>(n)));
+    }
+
+    void writeInOrder(const std::string& path, char quote, std::string_view indent, uint64_t* letterPos)
+    {
+        Out o(path);
+        o.put("<?xml version=\"1.0\"?>\n<items>");
+        for (const Item& item : items_)
+        {
+            o.put(indent);
+            putItem(o, item, quote, item.qty, letterPos);
+        }
+        o.put("\n</items>\n");
+        o.close();
+    }
+
+    void writeShuffled(const std::string& path, uint64_t changes)
+    {
+        const uint64_t step = changes ? std::max<uint64_t>(1, items_.size() / changes) : 0;
+        Out o(path);
+        o.put("<?xml version=\"1.0\"?>\n<items>");
+        for (size_t index : order_)
+        {
+            const Item& item = items_[index];
+            const bool changed = step && index % step == step / 2 && index / step < changes;
+            o.put("\n  ");
+            putItem(o, item, '"', changed ? item.qty + 1 : item.qty, nullptr);
+        }
+        o.put("\n</items>\n");
+        o.close();
+    }
+
+    Rng rng_;
+    std::vector<Item> items_;
+    std::vector<size_t> order_;
+};
+
 // Writes `name`: a.xml with the bytes at `positions` (ascending, each an
 // ASCII letter in text) changed.
 void writeChanged(const std::string& dir, const char* name, const std::vector<uint64_t>& positions)
@@ -1140,13 +1235,17 @@ void writeC(const std::string& dir, uint64_t pos) { writeChanged(dir, "c.xml", {
 void usage(std::FILE* to)
 {
     std::fprintf(to, "usage: qel_bench_gen --size BYTES --seed N --out DIR\n"
-                     "                     [--shape doc|attrs|text|deep] [--count N]\n"
+                     "                     [--shape doc|attrs|text|deep|keyed] [--count N]\n"
                      "                     [--changes N] [--pairs N] [--shuffle N]\n"
                      "Writes DIR/a.xml (about BYTES bytes), DIR/b.xml (equivalent\n"
                      "under all relaxations) and DIR/c.xml (one text character\n"
                      "changed near the end). --count sets the number of attributes\n"
-                     "(attrs) or nesting levels (deep) instead of deriving it from\n"
-                     "--size. --changes N (shape doc) also writes DIR/d.xml: a.xml\n"
+                     "(attrs), nesting levels (deep) or keyed children (keyed) instead\n"
+                     "of deriving it from --size. Shape keyed: one <items> element\n"
+                     "of <item sku=...> children in key order; it also writes\n"
+                     "DIR/u.xml (the children shuffled) and DIR/v.xml (u.xml with\n"
+                     "--changes quantities changed, spread over the keys; default 10).\n"
+                     "--changes N (shape doc) also writes DIR/d.xml: a.xml\n"
                      "with N text characters changed, spread evenly. --shuffle N\n"
                      "(shape doc) also writes DIR/f.xml: a.xml with the root's\n"
                      "children shuffled within runs of N. --pairs N also\n"
@@ -1320,6 +1419,12 @@ int main(int argc, char** argv)
             writeD(out, g.letters_, changes);
         if (shuffle)
             writeF(out, shuffle, seed);
+    }
+    else if (shape == "keyed")
+    {
+        // About 100 bytes per item in a.xml.
+        KeyedItems items(count ? count : size / 100 + 1, seed);
+        items.write(out, changes ? changes : 10, letterPos);
     }
     else
     {

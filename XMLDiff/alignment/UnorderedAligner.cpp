@@ -7,7 +7,6 @@
 #include "alignment/WrittenAttributes.h"
 #include "events/SAXStartElementEvent.h"
 
-#include <deque>
 #include <unordered_map>
 
 namespace
@@ -17,6 +16,32 @@ using Children = std::vector<std::int32_t>;
 
 // How many same-named children a child with placeholders is compared with, at most.
 constexpr int kPlaceholderTries = 64;
+
+// The children of the second list that share one identity, in document order. A long list holds one
+// per child, so it must stay small: a vector, not a deque (whose first block is 512 bytes).
+struct Waiting
+{
+    std::vector<std::size_t> at;
+    std::size_t first = 0; // those before it are all taken
+};
+
+// Takes the first child still waiting that `fits`, or gives -1. Taken children are skipped, not
+// erased, so that a long run of equal children pairs in linear time.
+template <class Fits>
+std::int32_t TakeFirst(Waiting& waiting, std::vector<bool>& taken2, Fits fits)
+{
+    while (waiting.first < waiting.at.size() && taken2[waiting.at[waiting.first]])
+        ++waiting.first;
+    for (std::size_t index = waiting.first; index < waiting.at.size(); ++index)
+    {
+        const std::size_t candidate = waiting.at[index];
+        if (taken2[candidate] || !fits(candidate))
+            continue;
+        taken2[candidate] = true;
+        return static_cast<std::int32_t>(candidate);
+    }
+    return -1;
+}
 
 std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
 {
@@ -122,10 +147,11 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         key = MixKey(SubtreeHashes::Signature(tree.Node(child), relaxations), value);
         return true;
     };
-    std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
+    std::unordered_map<std::uint64_t, Waiting> waiting;
+    waiting.reserve(children2.size());
     for (std::size_t at = 0; at < children2.size(); ++at)
         if (std::uint64_t key = 0; identity(tree2, children2[at], key))
-            waiting[key].push_back(at);
+            waiting[key].at.push_back(at);
     for (std::size_t at = 0; at < children1.size(); ++at)
     {
         std::uint64_t key = 0;
@@ -134,19 +160,13 @@ void UnorderedAligner::PairByIdentity(const Children& children1, const Children&
         const auto found = waiting.find(key);
         if (found == waiting.end())
             continue;
-        std::deque<std::size_t>& candidates = found->second;
-        for (auto candidate = candidates.begin(); candidate != candidates.end(); ++candidate)
-        {
-            const std::int32_t child2 = children2[*candidate];
-            const bool same = _Key->Empty() ? _Matching.SubtreesEqual(children1[at], child2)
-                                            : _Matching.SameSignature(children1[at], child2);
-            if (!same)
-                continue;
-            partner1[at] = static_cast<std::int32_t>(*candidate);
-            taken2[*candidate] = true;
-            candidates.erase(candidate);
-            break;
-        }
+        partner1[at] = TakeFirst(found->second, taken2,
+                                 [&](std::size_t candidate)
+                                 {
+                                     const std::int32_t child2 = children2[candidate];
+                                     return _Key->Empty() ? _Matching.SubtreesEqual(children1[at], child2)
+                                                          : _Matching.SameSignature(children1[at], child2);
+                                 });
     }
 }
 
@@ -178,10 +198,10 @@ void UnorderedAligner::PairByName(const Children& children1, const Children& chi
                                   std::vector<std::int32_t>& partner1, std::vector<bool>& taken2) const
 {
     const Relaxations& relaxations = _Matching.Relaxed();
-    std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
+    std::unordered_map<std::uint64_t, Waiting> waiting;
     for (std::size_t at = 0; at < children2.size(); ++at)
         if (!taken2[at])
-            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), relaxations)].push_back(at);
+            waiting[SubtreeHashes::Signature(_Matching.Tree2().Node(children2[at]), relaxations)].at.push_back(at);
     for (std::size_t at = 0; at < children1.size(); ++at)
     {
         if (partner1[at] >= 0)
@@ -189,14 +209,9 @@ void UnorderedAligner::PairByName(const Children& children1, const Children& chi
         const auto found = waiting.find(SubtreeHashes::Signature(_Matching.Tree1().Node(children1[at]), relaxations));
         if (found == waiting.end())
             continue;
-        for (auto candidate = found->second.begin(); candidate != found->second.end(); ++candidate)
-            if (_Matching.SameSignature(children1[at], children2[*candidate]))
-            {
-                partner1[at] = static_cast<std::int32_t>(*candidate);
-                taken2[*candidate] = true;
-                found->second.erase(candidate);
-                break;
-            }
+        partner1[at] = TakeFirst(found->second, taken2,
+                                 [&](std::size_t candidate)
+                                 { return _Matching.SameSignature(children1[at], children2[candidate]); });
     }
 }
 
