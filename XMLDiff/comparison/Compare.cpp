@@ -142,8 +142,9 @@ bool KeyedByAttributes(const ComparisonRules& rules)
 }
 
 // Windows serve the first difference as the classic walk finds it, and every difference unless
-// attributes are named as written, which takes the list positions of whole documents, the first
-// document holds placeholders, or unordered children pair by more than their attributes.
+// rules meet ignored prefixes (their patterns' prefixes bind to what the whole first document
+// declares), the first document holds placeholders, or unordered children pair by more than their
+// attributes.
 bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
                ComparisonPath path)
 {
@@ -152,7 +153,7 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
     if (ClassicWalk(options, rules))
         return true;
     // Placeholders are checked over the whole first document before anything is compared.
-    return !options.ignorePrefix && !rules.Placeholders() && KeyedByAttributes(rules);
+    return !(options.ignorePrefix && rules.Any()) && !rules.Placeholders() && KeyedByAttributes(rules);
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,

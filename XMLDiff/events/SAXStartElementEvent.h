@@ -2,8 +2,10 @@
 
 #include "events/SAXEvent.h"
 #include "events/SAXTagNameRule.h"
+#include "events/WrittenPrefixes.h"
 #include "string/QELListValQELUnicodeString.h"
 
+#include <memory>
 #include <utility>
 
 // A start tag with its canonical, sorted attribute strings.
@@ -52,6 +54,14 @@ public:
     const QELUnicodeString& GetQName() const noexcept { return _QName; }
     // The canonical, sorted attribute strings.
     const QELListValQELUnicodeString& GetAttributes() const noexcept { return _Attributes; }
+    // The prefixes its attributes were written with, for its maker to set before anything else sees
+    // the record; kept only when a window must name attributes as written.
+    void KeepWrittenPrefixes(std::unique_ptr<const WrittenPrefixes> prefixes) noexcept
+    {
+        _WrittenPrefixes = std::move(prefixes);
+    }
+    // Null when none were kept.
+    const WrittenPrefixes* GetWrittenPrefixes() const noexcept { return _WrittenPrefixes.get(); }
 
 private:
     // The number of attribute strings a record's block has room for after its fields.
@@ -92,6 +102,7 @@ private:
     QELUnicodeString _LocalName;
     QELUnicodeString _QName;
     QELListValQELUnicodeString _Attributes;
+    std::unique_ptr<const WrittenPrefixes> _WrittenPrefixes;
 };
 
 // Inline where records are made: one start tag costs a call less.

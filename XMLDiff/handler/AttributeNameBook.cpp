@@ -52,7 +52,8 @@ void AttributeNameBook::NoteDeclaration(std::u16string_view prefix, std::u16stri
     _Declarations.insert(prefixIndex << 32 | Intern(uri));
 }
 
-void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attributes)
+template <typename Noted>
+void AttributeNameBook::ForEachPrefixed(QELISAXAttributes& attributes, Noted&& noted)
 {
     std::int32_t length = 0;
     if (QELFailed(attributes.GetLength(length)))
@@ -78,18 +79,48 @@ void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attribute
             view.ValueLength = static_cast<std::size_t>(value.GetLengthInChar());
         }
         const std::u16string_view written = View(*view.QName);
-        const std::size_t colon = written.find(u':');
         // Unprefixed names are known from the canonical string alone.
-        if (colon == std::u16string_view::npos)
-            continue;
-        if (written.substr(0, colon) == u"xmlns")
-        {
-            NoteDeclaration(written.substr(colon + 1), std::u16string_view(view.Value, view.ValueLength));
-            continue;
-        }
-        _Entries.push_back(
-            Entry{position, Intern(written.substr(0, colon)), KeyOf(View(*view.URI), View(*view.LocalName))});
+        if (written.find(u':') != std::u16string_view::npos)
+            noted(written, view);
     }
+}
+
+void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attributes)
+{
+    ForEachPrefixed(attributes,
+                    [&](std::u16string_view written, const QELSAXAttributeView& view)
+                    {
+                        const std::size_t colon = written.find(u':');
+                        if (written.substr(0, colon) == u"xmlns")
+                            NoteDeclaration(written.substr(colon + 1),
+                                            std::u16string_view(view.Value, view.ValueLength));
+                        else
+                            _Entries.push_back(Entry{position, Intern(written.substr(0, colon)),
+                                                     KeyOf(View(*view.URI), View(*view.LocalName))});
+                    });
+}
+
+void AttributeNameBook::Note(std::int32_t position, const WrittenPrefixes& prefixes)
+{
+    for (const WrittenPrefix& written : prefixes)
+        _Entries.push_back(Entry{position, Intern(written.prefix), written.key});
+}
+
+std::unique_ptr<const WrittenPrefixes> AttributeNameBook::PrefixesOf(QELISAXAttributes& attributes)
+{
+    std::unique_ptr<WrittenPrefixes> prefixes;
+    ForEachPrefixed(attributes,
+                    [&](std::u16string_view written, const QELSAXAttributeView& view)
+                    {
+                        const std::size_t colon = written.find(u':');
+                        if (written.substr(0, colon) == u"xmlns")
+                            return;
+                        if (!prefixes)
+                            prefixes = std::make_unique<WrittenPrefixes>();
+                        prefixes->push_back(WrittenPrefix{KeyOf(View(*view.URI), View(*view.LocalName)),
+                                                          std::u16string(written.substr(0, colon))});
+                    });
+    return prefixes;
 }
 
 const AttributeNameBook::Entry* AttributeNameBook::FirstAt(std::int32_t position) const

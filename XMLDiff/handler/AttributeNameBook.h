@@ -1,10 +1,12 @@
 #pragma once
 
+#include "events/WrittenPrefixes.h"
 #include "sax/QELISAXAttributes.h"
 #include "string/QELUnicodeString.h"
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +25,10 @@ public:
     // Notes the prefixed attributes and declarations of the start tag recorded at a 1-based list
     // position; positions come in increasing order.
     void Note(std::int32_t position, QELISAXAttributes& attributes);
+    // Notes the prefixes a start tag's record carries, at its position in a held list.
+    void Note(std::int32_t position, const WrittenPrefixes& prefixes);
+    // The prefixes of the prefixed attributes (declarations aside) of a start tag; null when none.
+    static std::unique_ptr<const WrittenPrefixes> PrefixesOf(QELISAXAttributes& attributes);
     // The qualified name of the attribute written {uri}local in the canonical string of the start
     // tag at position; empty when none was noted.
     std::string QualifiedName(std::int32_t position, std::u16string_view expandedName) const;
@@ -38,6 +44,10 @@ public:
     static std::uint64_t KeyOf(std::u16string_view uri, std::u16string_view localName) noexcept;
 
 private:
+    // Calls noted(written qualified name, view) for each attribute written with a prefix.
+    template <typename Noted>
+    static void ForEachPrefixed(QELISAXAttributes& attributes, Noted&& noted);
+
     struct Entry
     {
         std::int32_t position;

@@ -6,7 +6,8 @@
 
 HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Factory_var& factory,
                               SAXEventList* eventList, QELISAXErrorHandler* errors, QELISAXXMLReader_var& reader,
-                              AttributeNameBook* names, RecordSink* sink, int batchSize, RecordSpans* spans)
+                              AttributeNameBook* names, RecordSink* sink, int batchSize, RecordSpans* spans,
+                              bool prefixesOnRecords)
 {
     reader = nullptr;
     if (factory == nullptr)
@@ -28,6 +29,7 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
         return E_OUTOFMEMORY;
     creationReference = QELBaseUnknown_var::Adopt(handler);
     handler->KeepAttributeNames(names);
+    handler->KeepWrittenPrefixesOnRecords(prefixesOnRecords);
     handler->SetSink(sink, batchSize);
     handler->KeepSpans(spans);
 

@@ -224,6 +224,8 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const
     status = FillAttributeList(*attributes, length, status, *_Options, &_Strings, record->AttributesToFill());
     if (QELFailed(status))
         return status;
+    if (_WrittenPrefixesOnRecords)
+        record->KeepWrittenPrefixes(AttributeNameBook::PrefixesOf(*attributes));
     Append(record.release());
     if (_AttributeNames != nullptr)
         _AttributeNames->Note(_EventList->Size(), *attributes);

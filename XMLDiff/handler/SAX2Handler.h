@@ -70,6 +70,8 @@ public:
     // From now on notes the qualified names of prefixed attributes in book (null: no more), which
     // must outlive the recording.
     void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }
+    // With keep, each start tag's record carries the prefixes its attributes were written with.
+    void KeepWrittenPrefixesOnRecords(bool keep) noexcept { _WrittenPrefixesOnRecords = keep; }
     // From now on notes in spans the source bytes of each record (null: no more), which must
     // outlive the recording; the reader must follow bytes. Positions are the list's, so not with a sink.
     void KeepSpans(RecordSpans* spans) noexcept
@@ -139,5 +141,6 @@ private:
     // The blocks of the records, which lie together.
     SAXEventAllocator::Carver _Records;
     AttributeNameBook* _AttributeNames = nullptr;
+    bool _WrittenPrefixesOnRecords = false;
     RecordSpans* _Spans = nullptr;
 };

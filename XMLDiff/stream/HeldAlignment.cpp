@@ -5,6 +5,7 @@
 #include "alignment/MovedPairing.h"
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
+#include "events/SAXStartElementEvent.h"
 
 HeldAlignment::HeldAlignment(const HeldFragment& fragment1, const HeldFragment& fragment2,
                              const Relaxations& relaxations, const ComparisonRules* rules)
@@ -16,9 +17,14 @@ HeldAlignment::HeldAlignment(const HeldFragment& fragment1, const HeldFragment& 
 
 HRESULT HeldAlignment::Build()
 {
-    HRESULT status = _Rules != nullptr ? _Tree1.Build(*_Rules, _Names) : _Tree1.Build();
+    if (_Relaxations.ignorePrefix)
+    {
+        NotePrefixes(_Fragment1, _Names1);
+        NotePrefixes(_Fragment2, _Names2);
+    }
+    HRESULT status = _Rules != nullptr ? _Tree1.Build(*_Rules, _Names1) : _Tree1.Build();
     if (QELSucceeded(status))
-        status = _Rules != nullptr ? _Tree2.Build(*_Rules, _Names) : _Tree2.Build();
+        status = _Rules != nullptr ? _Tree2.Build(*_Rules, _Names2) : _Tree2.Build();
     if (QELFailed(status))
         return status;
     SubtreeHashes::Fill(_Tree1, _Relaxations);
@@ -28,8 +34,8 @@ HRESULT HeldAlignment::Build()
 
 void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
 {
-    NodePlaces places1(_Tree1, _Names);
-    NodePlaces places2(_Tree2, _Names);
+    NodePlaces places1(_Tree1, _Names1);
+    NodePlaces places2(_Tree2, _Names2);
     places1.CountAfter(_Fragment1.Before(), _Fragment1.OpenCount());
     places2.CountAfter(_Fragment2.Before(), _Fragment2.OpenCount());
     // The first difference alone pairs no move, as on whole lists.
@@ -51,6 +57,20 @@ void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
             return;
         }
         comparison.differences.push_back(std::move(difference));
+    }
+}
+
+void HeldAlignment::NotePrefixes(const HeldFragment& fragment, AttributeNameBook& names)
+{
+    const SAXEventList& list = fragment.List();
+    void* const* entries = list.Entries();
+    for (int position = 1; position <= list.Size(); ++position)
+    {
+        const auto* record = static_cast<const SAXEvent*>(entries[position - 1]);
+        if (record == nullptr || record->GetType() != SAXStartElementEventType)
+            continue;
+        if (const WrittenPrefixes* prefixes = static_cast<const SAXStartElementEvent*>(record)->GetWrittenPrefixes())
+            names.Note(position, *prefixes);
     }
 }
 

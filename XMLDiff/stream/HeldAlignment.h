@@ -37,13 +37,17 @@ public:
 private:
     // The node of the innermost element open where a hold began, or -1.
     static std::int32_t InnermostOpen(const DocumentTree& tree, int openCount);
+    // Notes, by their positions in the fragment's list, the prefixes its start tags carry.
+    static void NotePrefixes(const HeldFragment& fragment, AttributeNameBook& names);
 
     const HeldFragment& _Fragment1;
     const HeldFragment& _Fragment2;
     const Relaxations& _Relaxations;
     const ComparisonRules* _Rules;
-    // Attributes are named by their canonical strings in windows: no names are noted.
-    AttributeNameBook _Names;
+    // When prefixes are ignored, attributes are named as written, by the prefixes their records
+    // carry; otherwise by their canonical strings, and no names are noted.
+    AttributeNameBook _Names1;
+    AttributeNameBook _Names2;
     DocumentTree _Tree1;
     DocumentTree _Tree2;
     NodeMatching _Matching;

@@ -18,7 +18,8 @@ std::optional<qelxml::Failure> RecordFeed::Prepare(const QELIXMLSAX2Factory_var&
         return MakeFailure(_Number, _Document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
     _Collector = new ParseErrorCollector;
     _Errors = QELISAXErrorHandler_var::Adopt(_Collector);
-    status = CreateRecordingReader(_Options, factory, &_Recording, _Collector, _Reader, nullptr, this, kBatchRecords);
+    status = CreateRecordingReader(_Options, factory, &_Recording, _Collector, _Reader, nullptr, this, kBatchRecords,
+                                   nullptr, _KeepWrittenPrefixes);
     if (QELFailed(status) || _Reader == nullptr)
         return MakeFailure(_Number, _Document.Name(), QELFailed(status) ? status : E_FAIL, nullptr);
     return std::nullopt;

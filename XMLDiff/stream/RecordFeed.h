@@ -33,6 +33,9 @@ public:
     // that cannot be opened ends at once with its failure. False when the feed cannot run the
     // way it is made to (no thread to parse on): the document is then untouched.
     virtual bool Start(const QELIXMLSAX2Factory_var& factory) = 0;
+    // Before Start: each start tag's record carries the prefixes its attributes were written with,
+    // so that a window names them as written when prefixes are ignored.
+    void KeepWrittenPrefixes() noexcept { _KeepWrittenPrefixes = true; }
     // The next batch of records, in document order, in place of batch (whose records the caller
     // has taken); false once the document has ended.
     virtual bool Next(RecordBatch& batch) = 0;
@@ -60,6 +63,7 @@ protected:
     const qelxml::Document& _Document;
     // The recorder keeps the options object it records under.
     QELXMLDiffOptions _Options;
+    bool _KeepWrittenPrefixes = false;
     // Declared before the reader, which deletes through its recorder what the list still holds.
     SAXEventList _Recording{0};
     QELISAXInputSource_var _Source;

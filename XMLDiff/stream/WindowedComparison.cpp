@@ -37,16 +37,21 @@ HRESULT WalkWindows(RecordFeed& feed1, RecordFeed& feed2, const Relaxations& rel
 
 // A feed parsing on a thread of its own with two threads, in steps on the caller's thread with
 // one, or when the system gives no thread: the result is the same either way.
+// With writtenPrefixes, start tags carry the prefixes of their attributes.
 std::unique_ptr<RecordFeed> StartFeed(int number, const qelxml::Document& document, const Relaxations& relaxations,
-                                      unsigned threads, const QELIXMLSAX2Factory_var& factory)
+                                      unsigned threads, bool writtenPrefixes, const QELIXMLSAX2Factory_var& factory)
 {
     if (threads >= 2)
     {
         auto feed = std::make_unique<ThreadFeed>(number, document, relaxations);
+        if (writtenPrefixes)
+            feed->KeepWrittenPrefixes();
         if (feed->Start(factory))
             return feed;
     }
     auto feed = std::make_unique<SteppedFeed>(number, document, relaxations);
+    if (writtenPrefixes)
+        feed->KeepWrittenPrefixes();
     feed->Start(factory);
     return feed;
 }
@@ -55,14 +60,14 @@ std::unique_ptr<RecordFeed> StartFeed(int number, const qelxml::Document& docume
 // status, document 1's first, as when it is parsed whole before document 2, which is then not
 // wanted any more. False when comparison failed.
 bool WalkFeeds(const qelxml::Document& first, const qelxml::Document& second, const Relaxations& relaxations,
-               unsigned threads, const std::function<HRESULT(RecordFeed&, RecordFeed&)>& walk,
+               unsigned threads, bool writtenPrefixes, const std::function<HRESULT(RecordFeed&, RecordFeed&)>& walk,
                qelxml::Comparison& comparison)
 {
     QELIXMLSAX2Factory_var factory;
     if ((comparison.failure = CreateFactory(factory)))
         return false;
-    const std::unique_ptr<RecordFeed> feed1 = StartFeed(1, first, relaxations, threads, factory);
-    const std::unique_ptr<RecordFeed> feed2 = StartFeed(2, second, relaxations, threads, factory);
+    const std::unique_ptr<RecordFeed> feed1 = StartFeed(1, first, relaxations, threads, writtenPrefixes, factory);
+    const std::unique_ptr<RecordFeed> feed2 = StartFeed(2, second, relaxations, threads, writtenPrefixes, factory);
     const HRESULT status = walk(*feed1, *feed2);
     feed1->StopRecording();
     feed2->StopRecording();
@@ -86,7 +91,7 @@ void CompareInWindows(const qelxml::Document& first, const qelxml::Document& sec
     std::optional<qelxml::Difference> difference;
     const auto walk = [&](RecordFeed& feed1, RecordFeed& feed2)
     { return WalkWindows(feed1, feed2, relaxations, difference); };
-    if (WalkFeeds(first, second, relaxations, threads, walk, comparison) && difference)
+    if (WalkFeeds(first, second, relaxations, threads, false, walk, comparison) && difference)
     {
         comparison.differences.push_back(std::move(*difference));
         // The walk stops at the first difference: more may follow.
@@ -104,6 +109,8 @@ void CompareAllInWindows(const qelxml::Document& first, const qelxml::Document& 
         RecordWindow window2(feed2, relaxations, true);
         return WindowedDifferences(window1, window2, relaxations, rules, limit, lookAhead, comparison).Run();
     };
-    if (!WalkFeeds(first, second, relaxations, threads, walk, comparison))
+    // Differences name attributes as written, which the canonical strings do not keep when prefixes
+    // are ignored.
+    if (!WalkFeeds(first, second, relaxations, threads, relaxations.ignorePrefix, walk, comparison))
         comparison.differences.clear();
 }

@@ -187,6 +187,55 @@ TEST(WindowedDifferences, PastTheLookAheadLocalChangesAreTheWholeListsOnes)
                                "seed " + std::to_string(seed));
 }
 
+// Every occurrence of from in text replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// With prefixes ignored, attributes are named as written: the items' ids are written with prefixes
+// that the two documents bind to one namespace, declared on the root (open where every window
+// begins) or on each item, and each side's differences name its own prefix wherever the windows cut.
+TEST(WindowedDifferences, IgnoredPrefixesNameAttributesAsWritten)
+{
+    struct Declared
+    {
+        const char* label;
+        std::string (*written)(const std::string& text, const std::string& prefix);
+    };
+    const Declared placements[] = {
+        {"on the root",
+         [](const std::string& text, const std::string& prefix)
+         {
+             const std::string declared = Replaced(text, "<export>", "<export xmlns:" + prefix + "='urn:x'>");
+             return Replaced(declared, " id='", " " + prefix + ":id='");
+         }},
+        {"on each item", [](const std::string& text, const std::string& prefix)
+         { return Replaced(text, " id='", " xmlns:" + prefix + "='urn:x' " + prefix + ":id='"); }},
+    };
+    // Declarations aside, as with -a, so that only the changes made differ.
+    Options options;
+    options.ignorePrefix = true;
+    options.ignoreNsAttributes = true;
+    for (const Declared& placement : placements)
+        for (int lookAhead : {0, 40, 5000})
+            for (unsigned seed = 1; seed <= 3; ++seed)
+            {
+                const auto plain = ChangedPair(3000, 40, seed, kLocalChanges);
+                const std::pair<std::string, std::string> pair{placement.written(plain.first, "s"),
+                                                               placement.written(plain.second, "t")};
+                const std::string label = std::string(placement.label) + " | seed " + std::to_string(seed);
+                ExpectAsWholeLists(pair, options, lookAhead, label);
+                options.maxDifferences = 0;
+                const std::string windows = Described(Along(pair, options, qelxml::ComparisonPath::Windows, lookAhead));
+                EXPECT_NE(windows.find("s:id="), std::string::npos) << label;
+                EXPECT_NE(windows.find("t:id="), std::string::npos) << label;
+                EXPECT_NE(windows.find("/@s:id "), std::string::npos) << label;
+            }
+}
+
 // Items inserted and removed among unique siblings, past the look-ahead: the part held is aligned
 // up to its last children equal on both sides, so each change is its item and the line break
 // after it on one side only, and the walk picks up the pairing after it. (Beyond the LCS table's

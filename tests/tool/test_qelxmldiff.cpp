@@ -284,10 +284,11 @@ TEST_F(QelXmlDiffTool, RunningOutOfMemoryIsTroubleNamingBothFiles)
     Write("big.xml", document + "</r>");
     ProcessSpec spec;
     spec.program = "/bin/sh";
-    // Every difference with prefixes ignored records both documents whole; without -p the
-    // comparison would fit in the limit.
-    spec.arguments = {"-c",     "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "-p", "big.xml",
-                      "big.xml"};
+    // A rule with prefixes ignored records both documents whole (the rule's prefixes bind to what
+    // the whole first document declares); in windows the comparison would fit in the limit.
+    spec.arguments = {
+        "-c",     "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "-p", "--ignore", "//z", "big.xml",
+        "big.xml"};
     spec.workingDirectory = _Directory;
     ExpectTrouble(RunProcess(spec), "qelxmldiff: cannot compare big.xml and big.xml: out of memory\n");
 #endif
