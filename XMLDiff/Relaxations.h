@@ -2,6 +2,11 @@
 
 #include "QELXMLDiffOptions.h"
 
+namespace qelxml
+{
+struct Options;
+}
+
 // The five relaxations of one comparison as the cursor, the walks, the trees and the windows read
 // them: a value taken once from the caller's options, which those parts never change.
 struct Relaxations
@@ -23,6 +28,9 @@ struct Relaxations
         relaxations.ignoreCData = options.IgnoreCData() != 0;
         return relaxations;
     }
+
+    // The relaxations that the library's own options ask for.
+    static Relaxations Of(const qelxml::Options& options) noexcept;
 
     // The classic options object for the recorder, which keeps the options it records under.
     QELXMLDiffOptions Classic() const

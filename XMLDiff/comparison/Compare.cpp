@@ -23,17 +23,6 @@ namespace
 
 using namespace qelxml;
 
-Relaxations RelaxationsOf(const Options& options)
-{
-    Relaxations relaxations;
-    relaxations.ignoreWhiteSpace = options.ignoreWhitespace;
-    relaxations.ignorePrefix = options.ignorePrefix;
-    relaxations.ignoreComments = options.ignoreComments;
-    relaxations.ignoreNsAttributes = options.ignoreNsAttributes;
-    relaxations.ignoreCData = options.ignoreCData;
-    return relaxations;
-}
-
 // The first difference of two recorded documents, as the classic walk finds it.
 void FindFirstDifference(RecordedPair& pair, Comparison& comparison)
 {
@@ -98,7 +87,7 @@ void CompareRecorded(const Document& first, const Document& second, const Option
 {
     const bool classic = ClassicWalk(options, rules);
     // Attributes are named as written, which the canonical strings do not keep when prefixes are ignored.
-    RecordedPair pair(RelaxationsOf(options), !classic && options.ignorePrefix);
+    RecordedPair pair(Relaxations::Of(options), !classic && options.ignorePrefix);
     comparison.failure = pair.Record(first, second);
     if (comparison.failure)
         return;
@@ -160,9 +149,9 @@ void CompareWindowed(const Document& first, const Document& second, const Option
                      const ComparisonRules& rules, int lookAhead, Comparison& comparison)
 {
     if (ClassicWalk(options, rules))
-        CompareInWindows(first, second, RelaxationsOf(options), options.threads, comparison);
+        CompareInWindows(first, second, Relaxations::Of(options), options.threads, comparison);
     else
-        CompareAllInWindows(first, second, RelaxationsOf(options), rules.Any() ? &rules : nullptr, options.threads,
+        CompareAllInWindows(first, second, Relaxations::Of(options), rules.Any() ? &rules : nullptr, options.threads,
                             options.maxDifferences, lookAhead > 0 ? lookAhead : WindowedDifferences::kLookAheadRecords,
                             comparison);
 }

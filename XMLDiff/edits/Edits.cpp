@@ -15,17 +15,6 @@ namespace
 {
 using namespace qelxml;
 
-Relaxations RelaxationsOf(const Options& options)
-{
-    Relaxations relaxations;
-    relaxations.ignoreWhiteSpace = options.ignoreWhitespace;
-    relaxations.ignorePrefix = options.ignorePrefix;
-    relaxations.ignoreComments = options.ignoreComments;
-    relaxations.ignoreNsAttributes = options.ignoreNsAttributes;
-    relaxations.ignoreCData = options.ignoreCData;
-    return relaxations;
-}
-
 // The failure of a document whose bytes could not be read: a parse of it tells why.
 Failure UnreadableFailure(const Document& document, int number)
 {
@@ -92,7 +81,7 @@ std::optional<Failure> FindEdits(const Document& base, const Document& other, co
         return failure;
     if (std::optional<Failure> failure = ReadBytes(other, 2, bytes2))
         return failure;
-    RecordedPair pair(RelaxationsOf(options), options.ignorePrefix, true);
+    RecordedPair pair(Relaxations::Of(options), options.ignorePrefix, true);
     if (std::optional<Failure> failure = pair.Record(*bytes1.parsed, *bytes2.parsed))
         return failure;
     const Document otherAgain = *bytes2.parsed;
@@ -153,7 +142,7 @@ std::optional<Failure> ApplyEdits(const std::vector<Edit>& edits, const Document
     DocumentBytes bytes;
     if (std::optional<Failure> failure = ReadBytes(document, 1, bytes))
         return failure;
-    RecordedPair pair(RelaxationsOf(options), options.ignorePrefix, true);
+    RecordedPair pair(Relaxations::Of(options), options.ignorePrefix, true);
     if (std::optional<Failure> failure = pair.RecordFirst(*bytes.parsed))
         return failure;
     EditDocument edited(std::move(bytes), pair.List1(), pair.Spans1(), pair.Names1(), pair.Relaxed());

@@ -10,17 +10,6 @@ namespace
 {
 using namespace qelxml;
 
-Relaxations RelaxationsOf(const Options& options)
-{
-    Relaxations relaxations;
-    relaxations.ignoreWhiteSpace = options.ignoreWhitespace;
-    relaxations.ignorePrefix = options.ignorePrefix;
-    relaxations.ignoreComments = options.ignoreComments;
-    relaxations.ignoreNsAttributes = options.ignoreNsAttributes;
-    relaxations.ignoreCData = options.ignoreCData;
-    return relaxations;
-}
-
 // The document held as bytes, so that the merge can read it more than once (a stream reads once).
 std::optional<Failure> Held(const Document& document, int number, std::optional<Document>& held)
 {
@@ -53,7 +42,7 @@ std::optional<Failure> MergeHeld(const Document& base, const Document& ours, con
     ComparisonRules rules;
     std::string problem;
     rules.Build(options.comparison, problem);
-    const Relaxations relaxations = RelaxationsOf(options.comparison);
+    const Relaxations relaxations = Relaxations::Of(options.comparison);
     ThreeWayMerge merge(options, relaxations, rules);
     return merge.Run(*held[0], *held[1], *held[2], merged);
 }
