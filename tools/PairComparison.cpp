@@ -1,6 +1,6 @@
 #include "PairComparison.h"
 
-#include "OriginReader.h"
+#include "OperandDocument.h"
 #include "ShownName.h"
 #include "SourceBytes.h"
 #include "ToolOutput.h"
@@ -21,24 +21,6 @@
 
 namespace
 {
-
-// A document of the library for an operand, with the reader of its bytes when the tool keeps them.
-struct OperandDocument
-{
-    std::unique_ptr<OriginReader> reader;
-    std::optional<qelxml::Document> document;
-
-    explicit OperandDocument(const Operand& operand)
-    {
-        if (operand.ReadByPath())
-        {
-            document = qelxml::Document::File(operand.name);
-            return;
-        }
-        reader = std::make_unique<OriginReader>(operand.origin);
-        document = qelxml::Document::Reader(*reader, operand.name);
-    }
-};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // qelxmlmerge: a three-way merge of XML documents with qelxml::Merge, usable as git's merge driver.
+#include "WholeFile.h"
 #include "merge/MergeCommandLine.h"
 #include "merge/MergeHelpText.h"
-#include "merge/WholeFile.h"
 
 #include <QelXmlTools/Merge.h>
 

@@ -1,9 +1,10 @@
 #include "patch/PatchCommands.h"
 
+#include "OperandDocument.h"
 #include "Operands.h"
-#include "OriginReader.h"
 #include "PairComparison.h"
 #include "ToolOutput.h"
+#include "WholeFile.h"
 #include "patch/PatchFile.h"
 
 #include <QelXmlTools/Edits.h>
@@ -22,72 +23,11 @@
 namespace
 {
 
-// The library's document for an operand, with the stream it reads when the tool keeps its bytes.
-struct OperandDocument
-{
-    std::unique_ptr<OriginReader> reader;
-    std::optional<qelxml::Document> document;
-
-    explicit OperandDocument(const Operand& operand)
-    {
-        if (operand.ReadByPath())
-        {
-            document = qelxml::Document::File(operand.name);
-            return;
-        }
-        reader = std::make_unique<OriginReader>(operand.origin);
-        document = qelxml::Document::Reader(*reader, operand.name);
-    }
-};
-
-bool WriteAll(int descriptor, const std::string& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t count = write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// The directory part of a path, for the temporary file beside it.
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writes bytes to path through a temporary file beside it, renamed over it once whole, so that a
-// failure never leaves a half-written file; a file there keeps its permissions.
+// Writes bytes to path whole, through a temporary file renamed over it.
 int WriteFileWhole(const std::string& path, const std::string& bytes)
 {
-    std::string temporary = DirectoryOf(path) + "/.qelxmldiff-XXXXXX";
-    const int descriptor = mkstemp(&temporary[0]);
-    if (descriptor < 0)
-        return Trouble(path + ": " + std::strerror(errno));
-    struct stat existing;
-    fchmod(descriptor, stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
-    const bool written = WriteAll(descriptor, bytes);
-    const int error = errno;
-    if (close(descriptor) != 0 || !written)
-    {
-        unlink(temporary.c_str());
-        return Trouble(path + ": " + std::strerror(written ? errno : error));
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        const int renameError = errno;
-        unlink(temporary.c_str());
-        return Trouble(path + ": " + std::strerror(renameError));
-    }
-    return kExitEqual;
+    std::string problem;
+    return WriteWholeFile(path, bytes, problem) ? kExitEqual : Trouble(problem);
 }
 
 // Reads the patch at path, or on standard input for "-".

@@ -1,4 +1,4 @@
-#include "merge/WholeFile.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +34,7 @@ std::string DirectoryOf(const std::string& path)
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& problem)
 {
-    std::string temporary = DirectoryOf(path) + "/.qelxmlmerge-XXXXXX";
+    std::string temporary = DirectoryOf(path) + "/.qel-XXXXXX";
     const int descriptor = mkstemp(&temporary[0]);
     if (descriptor < 0)
     {
