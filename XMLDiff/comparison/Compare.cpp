@@ -156,24 +156,6 @@ void CompareWindowed(const Document& first, const Document& second, const Option
                             comparison);
 }
 
-// Runs body, turning any exception into a failure that is no document's.
-template <typename Body>
-std::optional<Failure> Guarded(Body&& body) noexcept
-{
-    try
-    {
-        return body();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return CommonFailure(E_OUTOFMEMORY);
-    }
-    catch (...)
-    {
-        return CommonFailure(E_FAIL);
-    }
-}
-
 // The name as a report shows it: through the platform's strings, like a source's system id.
 std::string ReportedName(const std::string& name) { return QELUnicodeString(name.c_str(), name.size()).ToUTF8(); }
 

@@ -6,6 +6,8 @@
 #include <QelXmlTools/Compare.h>
 
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 // An error handler that keeps the first fatal error (or else the first error) a reader reports.
@@ -35,3 +37,22 @@ qelxml::Failure MakeFailure(int document, const std::string& name, HRESULT statu
                             const QELSAXParseException* reported);
 // A failure that is no document's: set-up or memory, with words for its status.
 qelxml::Failure CommonFailure(HRESULT status);
+
+// Runs body, which gives a failure or none, turning any exception it lets out into a failure that
+// is no document's, so that none leaves the library.
+template <typename Body>
+std::optional<qelxml::Failure> Guarded(Body&& body) noexcept
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return CommonFailure(E_OUTOFMEMORY);
+    }
+    catch (...)
+    {
+        return CommonFailure(E_FAIL);
+    }
+}

@@ -38,24 +38,6 @@ Failure OptionsFailure(const std::string& message)
     return failure;
 }
 
-// Runs body, turning any exception into a failure that is no document's.
-template <typename Body>
-std::optional<Failure> Guarded(Body&& body) noexcept
-{
-    try
-    {
-        return body();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return CommonFailure(E_OUTOFMEMORY);
-    }
-    catch (...)
-    {
-        return CommonFailure(E_FAIL);
-    }
-}
-
 // True when edits applied to base give a document equivalent to other under options.
 bool Reproduces(EditDocument& base, const std::vector<Edit>& edits, const Document& other, const Options& options)
 {

@@ -54,18 +54,7 @@ namespace qelxml
 Merged Merge(const Document& base, const Document& ours, const Document& theirs, const MergeOptions& options)
 {
     Merged merged;
-    try
-    {
-        merged.failure = MergeHeld(base, ours, theirs, options, merged);
-    }
-    catch (const std::bad_alloc&)
-    {
-        merged.failure = CommonFailure(E_OUTOFMEMORY);
-    }
-    catch (...)
-    {
-        merged.failure = CommonFailure(E_FAIL);
-    }
+    merged.failure = Guarded([&] { return MergeHeld(base, ours, theirs, options, merged); });
     if (merged.failure)
         merged = Merged{std::string(), {}, std::move(merged.failure)};
     return merged;
