@@ -1,4 +1,5 @@
 #include "alignment/NodePlaces.h"
+#include "UnitsView.h"
 
 #include "alignment/WrittenAttributes.h"
 #include "paths/NameCounts.h"
@@ -9,11 +10,6 @@ namespace
 {
 
 std::string Utf8(std::u16string_view units) { return QELUnicodeString(units.data(), units.size()).ToUTF8(); }
-
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
 
 qelxml::Place PlaceAt(const SAXEvent& event, NodePath paths, std::string node)
 {

@@ -1,5 +1,7 @@
 #include "alignment/RuledValues.h"
+#include "UnitsView.h"
 
+#include "XmlSpace.h"
 #include "events/SAXStartElementEvent.h"
 
 #include <algorithm>
@@ -45,4 +47,25 @@ bool KeptAttributesEqual(const DocumentTree& tree1, std::int32_t element1, const
             !rules.ValuesEqual(kept1[at].attribute.value, kept2[at].attribute.value, false))
             return false;
     return true;
+}
+
+std::int32_t KeyPartChild(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part,
+                          std::u16string& text)
+{
+    for (const std::int32_t child : tree.Children(element))
+    {
+        const TreeNode& node = tree.Node(child);
+        if (node.Type() != SAXStartElementEventType)
+            continue;
+        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
+        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
+            continue;
+        std::u16string joined;
+        for (const std::int32_t piece : tree.Children(child))
+            if (tree.Node(piece).Type() == SAXCharactersEventType)
+                joined += JoinedText(tree, tree.Node(piece));
+        text = std::u16string(TrimmedOfXmlSpace(joined));
+        return child;
+    }
+    return -1;
 }

@@ -1,4 +1,5 @@
 #include "alignment/UnorderedAligner.h"
+#include "UnitsView.h"
 
 #include "UnitHash.h"
 #include "XmlSpace.h"
@@ -48,11 +49,6 @@ std::uint64_t MixKey(std::uint64_t signature, std::u16string_view value)
     return UnitHash::Add(signature, std::hash<std::u16string_view>()(value));
 }
 
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
-
 // The value of an attribute part: the value of the attribute it names, among those the rules keep.
 bool AttributeValue(const DocumentTree& tree, std::int32_t child, const UnorderedKey::Part& part, std::u16string& value)
 {
@@ -73,28 +69,11 @@ bool AttributeValue(const DocumentTree& tree, std::int32_t child, const Unordere
 // its ends left out (a key is an identifier, however the document is indented).
 bool ChildText(const DocumentTree& tree, std::int32_t child, const UnorderedKey::Part& part, std::u16string& value)
 {
-    for (std::int32_t grandchild : tree.Children(child))
-    {
-        const TreeNode& node = tree.Node(grandchild);
-        if (node.Type() != SAXStartElementEventType)
-            continue;
-        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
-        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
-            continue;
-        std::u16string text;
-        for (std::int32_t piece : tree.Children(grandchild))
-            if (tree.Node(piece).Type() == SAXCharactersEventType)
-                text += JoinedText(tree, tree.Node(piece));
-        std::size_t from = 0;
-        std::size_t to = text.size();
-        while (from < to && IsXmlSpace(text[from]))
-            ++from;
-        while (to > from && IsXmlSpace(text[to - 1]))
-            --to;
-        value.append(text, from, to - from);
-        return true;
-    }
-    return false;
+    std::u16string text;
+    if (KeyPartChild(tree, child, part, text) < 0)
+        return false;
+    value.append(text);
+    return true;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "alignment/WrittenAttributes.h"
+#include "UnitsView.h"
 
 #include "string/QELUnicodeString.h"
 
@@ -7,11 +8,6 @@ namespace
 
 constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
 constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
-
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "differences/DifferenceKinds.h"
+#include "UnitsView.h"
 
 #include "events/SAXStartElementEvent.h"
 #include "events/SAXTagNameRule.h"
@@ -10,11 +11,6 @@ namespace
 {
 
 using qelxml::DifferenceKind;
-
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
 
 // The attributes of a list sorted by name (the list itself is sorted by whole strings).
 std::vector<CanonicalAttribute> SortedByName(const QELListValQELUnicodeString& list)

@@ -1,4 +1,5 @@
 #include "edits/EditPaths.h"
+#include "UnitsView.h"
 
 #include "alignment/RuledValues.h"
 #include "alignment/WrittenAttributes.h"
@@ -10,19 +11,12 @@ namespace
 {
 std::string Utf8(std::u16string_view text) { return QELUnicodeString(text.data(), text.size()).ToUTF8(); }
 
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
-
 // A string literal of XPath 1.0, which has no escapes: quoted by whichever quote it lacks.
 std::string Literal(const std::string& value)
 {
     const char quote = value.find('\'') == std::string::npos ? '\'' : '"';
     return quote + value + quote;
 }
-
-bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
 
 // The predicate term of an attribute part (@name='value'), from the attributes the rules keep.
 bool AttributeTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
@@ -46,28 +40,13 @@ bool AttributeTerm(const DocumentTree& tree, std::int32_t element, const Unorder
 // at its ends left out, as the pairing reads it.
 bool ChildTerm(const DocumentTree& tree, std::int32_t element, const UnorderedKey::Part& part, std::string& term)
 {
-    for (const std::int32_t child : tree.Children(element))
-    {
-        const TreeNode& node = tree.Node(child);
-        if (node.Type() != SAXStartElementEventType)
-            continue;
-        const auto& start = static_cast<const SAXStartElementEvent&>(*node.event);
-        if (!part.Selects(PatternName{View(start.GetQName()), View(start.GetURI()), View(start.GetLocalName())}))
-            continue;
-        std::u16string text;
-        for (const std::int32_t piece : tree.Children(child))
-            if (tree.Node(piece).Type() == SAXCharactersEventType)
-                text += JoinedText(tree, tree.Node(piece));
-        std::size_t from = 0;
-        std::size_t to = text.size();
-        while (from < to && IsSpace(text[from]))
-            ++from;
-        while (to > from && IsSpace(text[to - 1]))
-            --to;
-        term = Utf8(View(start.GetQName())) + "=" + Literal(Utf8(std::u16string_view(text).substr(from, to - from)));
-        return true;
-    }
-    return false;
+    std::u16string text;
+    const std::int32_t child = KeyPartChild(tree, element, part, text);
+    if (child < 0)
+        return false;
+    const auto& start = static_cast<const SAXStartElementEvent&>(*tree.Node(child).event);
+    term = Utf8(View(start.GetQName())) + "=" + Literal(Utf8(text));
+    return true;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "handler/AttributeNameBook.h"
+#include "UnitsView.h"
 
 #include "UnitHash.h"
 
@@ -7,11 +8,6 @@
 
 namespace
 {
-
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
 
 std::string Utf8(std::u16string_view units) { return QELUnicodeString(units.data(), units.size()).ToUTF8(); }
 

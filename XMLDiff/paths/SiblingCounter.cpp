@@ -1,4 +1,5 @@
 #include "paths/SiblingCounter.h"
+#include "UnitsView.h"
 
 #include "events/SAXProcessingInstructionEvent.h"
 #include "events/SAXStartElementEvent.h"
@@ -7,11 +8,6 @@
 
 namespace
 {
-
-std::u16string_view View(const QELUnicodeString& text)
-{
-    return std::u16string_view(text.ConvertToUCChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
 
 } // namespace
 
