@@ -24,6 +24,7 @@
 // at least one difference exactly when the documents differ, each with a
 // place and absolute paths; maxDifferences N >= 2 lists the first N of them.
 
+#include "fuzz/FuzzOptions.h"
 #include "fuzz/FuzzSupport.h"
 
 #include "comparison/ComparisonPath.h"
@@ -154,16 +155,7 @@ Outcome CompareFiles(const std::string& bytes1, const std::string& bytes2, const
     return outcome;
 }
 
-qelxml::Options CompareOptionsOf(std::uint8_t bits)
-{
-    qelxml::Options options;
-    options.ignoreWhitespace = (bits & 1) != 0;
-    options.ignorePrefix = (bits & 2) != 0;
-    options.ignoreComments = (bits & 4) != 0;
-    options.ignoreNsAttributes = (bits & 8) != 0;
-    options.ignoreCData = (bits & 16) != 0;
-    return options;
-}
+qelxml::Options CompareOptionsOf(std::uint8_t bits) { return QelFuzzRelaxations(bits); }
 
 // Checks that Compare's outcome is the classic call's.
 void CheckAgreement(const Outcome& classic, const qelxml::Comparison& comparison, const char* what)

@@ -10,6 +10,7 @@
 // for byte; an ours that changed nothing gives a clean merge, the bytes of theirs's patch applied to the
 // base; a failure leaves no bytes.
 
+#include "fuzz/FuzzOptions.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QelXmlTools/Edits.h>
@@ -26,15 +27,7 @@ const std::string kSeparator = "\n====\n";
 qelxml::MergeOptions OptionsOf(std::uint8_t bits)
 {
     qelxml::MergeOptions options;
-    options.comparison.ignoreWhitespace = (bits & 1) != 0;
-    options.comparison.ignorePrefix = (bits & 2) != 0;
-    options.comparison.ignoreComments = (bits & 4) != 0;
-    options.comparison.ignoreNsAttributes = (bits & 8) != 0;
-    options.comparison.ignoreCData = (bits & 16) != 0;
-    if ((bits & 32) != 0)
-        options.comparison.unordered.push_back({"*", "@id"});
-    else if ((bits & 64) != 0)
-        options.comparison.unordered.push_back({"*", ""});
+    options.comparison = QelFuzzRules(bits);
     if ((bits & 128) != 0)
         options.style = qelxml::ConflictStyle::Xml;
     return options;

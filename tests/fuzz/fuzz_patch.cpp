@@ -12,6 +12,7 @@
 // Not where document 2 declares entities: the markup a patch takes from it holds their references as
 // written, which document 1 need not declare.
 
+#include "fuzz/FuzzOptions.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QelXmlTools/Compare.h>
@@ -27,16 +28,7 @@ const std::string kSeparator = "\n====\n";
 
 qelxml::Options OptionsOf(std::uint8_t bits)
 {
-    qelxml::Options options;
-    options.ignoreWhitespace = (bits & 1) != 0;
-    options.ignorePrefix = (bits & 2) != 0;
-    options.ignoreComments = (bits & 4) != 0;
-    options.ignoreNsAttributes = (bits & 8) != 0;
-    options.ignoreCData = (bits & 16) != 0;
-    if ((bits & 32) != 0)
-        options.unordered.push_back({"*", "@id"});
-    else if ((bits & 64) != 0)
-        options.unordered.push_back({"*", ""});
+    qelxml::Options options = QelFuzzRules(bits);
     options.maxDifferences = 0;
     return options;
 }
