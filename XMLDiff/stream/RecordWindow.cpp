@@ -10,7 +10,7 @@ RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, boo
 
 RecordWindow::~RecordWindow()
 {
-    SAX2Handler::DeleteRecords(_Records.data(), static_cast<int>(_Records.size()));
+    SAX2Handler::DeleteRecords(Held(), HeldCount());
     SAX2Handler::DeleteRecords(_OpenStarts.data(), static_cast<int>(_OpenStarts.size()));
 }
 
@@ -29,10 +29,19 @@ void RecordWindow::LetGo()
 {
     const int done = _StepStart - 1;
     Release(done);
-    _Records.erase(_Records.begin(), _Records.begin() + done);
+    _First += std::size_t(done);
+    Compact();
     _Position -= done;
     _StepStart -= done;
     _Visible -= done;
+}
+
+void RecordWindow::Compact()
+{
+    if (_First == 0 || _First < _Records.size() - _First)
+        return;
+    _Records.erase(_Records.begin(), _Records.begin() + static_cast<std::ptrdiff_t>(_First));
+    _First = 0;
 }
 
 void RecordWindow::Pull()
@@ -62,14 +71,15 @@ void RecordWindow::Keep(RecordBatch& batch)
 
 void RecordWindow::Release(int count)
 {
+    void** records = _Records.data() + _First;
     for (int index = 0; index < count; ++index)
-        if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
+        if (const auto* record = static_cast<const SAXEvent*>(records[index]))
         {
             _Tracker.Take(*record);
             if (_KeepOpenStarts)
-                KeepOpenStart(_Records[std::size_t(index)]);
+                KeepOpenStart(records[index]);
         }
-    SAX2Handler::DeleteRecords(_Records.data(), count);
+    SAX2Handler::DeleteRecords(records, count);
 }
 
 void RecordWindow::KeepOpenStart(void*& entry)
@@ -114,19 +124,19 @@ void RecordWindow::Resume(int done) noexcept
 
 void RecordWindow::Widen() noexcept
 {
-    int visible = static_cast<int>(_Records.size());
+    void* const* records = Held();
+    int visible = HeldCount();
     if (!_Ended)
-        while (visible > _Visible &&
-               _Cursor.BelongsToRun(static_cast<const SAXEvent*>(_Records[std::size_t(visible) - 1])))
+        while (visible > _Visible && _Cursor.BelongsToRun(static_cast<const SAXEvent*>(records[visible - 1])))
             --visible;
     _Visible = visible;
-    _Cursor = EventCursor(_Records.data(), _Visible, _Relaxations);
+    _Cursor = EventCursor(records, _Visible, _Relaxations);
 }
 
 NodePath RecordWindow::PathOf(int position)
 {
-    for (int index = 0; index < position && index < static_cast<int>(_Records.size()); ++index)
-        if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
+    for (int index = 0; index < position && index < HeldCount(); ++index)
+        if (const auto* record = static_cast<const SAXEvent*>(Held()[index]))
             _Tracker.Take(*record);
     return _Tracker.Paths();
 }

@@ -53,8 +53,8 @@ public:
     void Hold();
     // Takes one more batch into the hold; false once the document has ended.
     bool TakeMore();
-    void* const* Held() const noexcept { return _Records.data(); }
-    int HeldCount() const noexcept { return static_cast<int>(_Records.size()); }
+    void* const* Held() const noexcept { return _Records.data() + _First; }
+    int HeldCount() const noexcept { return static_cast<int>(_Records.size() - _First); }
     bool Ended() const noexcept { return _Ended; }
     // The start tags of the elements open where the hold begins, outermost first.
     const std::vector<void*>& OpenStarts() const noexcept { return _OpenStarts; }
@@ -72,6 +72,9 @@ private:
     void Pull();
     // Lets the records before the current step go, the positions following.
     void LetGo();
+    // Drops the entries of records let go from the vector's front once they are as many as those
+    // still held, so that a long hold is moved once, not at every batch after it.
+    void Compact();
     // Takes the records of a batch the feed handed over.
     void Keep(RecordBatch& batch);
     // Hands the first count records to the path tracker and deletes them.
@@ -84,7 +87,9 @@ private:
 
     RecordFeed& _Feed;
     const Relaxations _Relaxations;
+    // The window's records are _Records[_First] on; those before were let go.
     std::vector<void*> _Records;
+    std::size_t _First = 0;
     RecordBatch _Batch;
     bool _Ended = false;
     int _Visible = 0;
