@@ -2,7 +2,7 @@
 
 #include "events/SAXEvent.h"
 #include "events/SAXTagNameRule.h"
-#include "events/WrittenPrefixes.h"
+#include "events/SharedWrittenPrefixes.h"
 #include "string/QELListValQELUnicodeString.h"
 
 #include <memory>
@@ -56,12 +56,9 @@ public:
     const QELListValQELUnicodeString& GetAttributes() const noexcept { return _Attributes; }
     // The prefixes its attributes were written with, for its maker to set before anything else sees
     // the record; kept only when a window must name attributes as written.
-    void KeepWrittenPrefixes(std::unique_ptr<const WrittenPrefixes> prefixes) noexcept
-    {
-        _WrittenPrefixes = std::move(prefixes);
-    }
+    void KeepWrittenPrefixes(SharedWrittenPrefixes prefixes) noexcept { _WrittenPrefixes = std::move(prefixes); }
     // Null when none were kept.
-    const WrittenPrefixes* GetWrittenPrefixes() const noexcept { return _WrittenPrefixes.get(); }
+    const WrittenPrefixes* GetWrittenPrefixes() const noexcept { return _WrittenPrefixes.Get(); }
 
 private:
     // The number of attribute strings a record's block has room for after its fields.
@@ -102,7 +99,7 @@ private:
     QELUnicodeString _LocalName;
     QELUnicodeString _QName;
     QELListValQELUnicodeString _Attributes;
-    std::unique_ptr<const WrittenPrefixes> _WrittenPrefixes;
+    SharedWrittenPrefixes _WrittenPrefixes;
 };
 
 // Inline where records are made: one start tag costs a call less.

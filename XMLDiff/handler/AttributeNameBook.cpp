@@ -102,19 +102,17 @@ void AttributeNameBook::Note(std::int32_t position, const WrittenPrefixes& prefi
         _Entries.push_back(Entry{position, Intern(written.prefix), written.key});
 }
 
-std::unique_ptr<const WrittenPrefixes> AttributeNameBook::PrefixesOf(QELISAXAttributes& attributes)
+WrittenPrefixes AttributeNameBook::PrefixesOf(QELISAXAttributes& attributes)
 {
-    std::unique_ptr<WrittenPrefixes> prefixes;
+    WrittenPrefixes prefixes;
     ForEachPrefixed(attributes,
                     [&](std::u16string_view written, const QELSAXAttributeView& view)
                     {
                         const std::size_t colon = written.find(u':');
                         if (written.substr(0, colon) == u"xmlns")
                             return;
-                        if (!prefixes)
-                            prefixes = std::make_unique<WrittenPrefixes>();
-                        prefixes->push_back(WrittenPrefix{KeyOf(View(*view.URI), View(*view.LocalName)),
-                                                          std::u16string(written.substr(0, colon))});
+                        prefixes.push_back(WrittenPrefix{KeyOf(View(*view.URI), View(*view.LocalName)),
+                                                         std::u16string(written.substr(0, colon))});
                     });
     return prefixes;
 }

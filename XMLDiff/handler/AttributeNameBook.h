@@ -27,8 +27,8 @@ public:
     void Note(std::int32_t position, QELISAXAttributes& attributes);
     // Notes the prefixes a start tag's record carries, at its position in a held list.
     void Note(std::int32_t position, const WrittenPrefixes& prefixes);
-    // The prefixes of the prefixed attributes (declarations aside) of a start tag; null when none.
-    static std::unique_ptr<const WrittenPrefixes> PrefixesOf(QELISAXAttributes& attributes);
+    // The prefixes of the prefixed attributes (declarations aside) of a start tag.
+    static WrittenPrefixes PrefixesOf(QELISAXAttributes& attributes);
     // The qualified name of the attribute written {uri}local in the canonical string of the start
     // tag at position; empty when none was noted.
     std::string QualifiedName(std::int32_t position, std::u16string_view expandedName) const;

@@ -2,6 +2,7 @@
 
 #include "QELPlatformExtensions.h"
 #include "handler/RecordSink.h"
+#include "handler/WrittenPrefixTable.h"
 #include "memory/SAXEventAllocator.h"
 #include "sax/QELISAXAttributes.h"
 #include "sax/QELISAXLocator.h"
@@ -142,5 +143,6 @@ private:
     SAXEventAllocator::Carver _Records;
     AttributeNameBook* _AttributeNames = nullptr;
     bool _WrittenPrefixesOnRecords = false;
+    WrittenPrefixTable _WrittenPrefixTable;
     RecordSpans* _Spans = nullptr;
 };
