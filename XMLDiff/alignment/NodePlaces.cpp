@@ -59,8 +59,7 @@ void NodePlaces::CountChildren(std::int32_t parent)
     const std::int32_t from = parent < 0 ? 1 : _Tree.Node(parent).position + 1;
     const std::int32_t to = parent < 0 ? _Tree.List().Size() : _Tree.Node(parent).last - 1;
     SiblingCounter counter = StartingCounter(parent);
-    // Held parts count on with the numbers their counters were given.
-    NamespaceIds namespaces = _Before != nullptr ? _Before->Namespaces() : NamespaceIds();
+    NamespaceIds& namespaces = Namespaces();
     std::size_t next = 0;
     for (std::int32_t at = from; at <= to; ++at)
     {
@@ -91,6 +90,14 @@ void NodePlaces::CountChildren(std::int32_t parent)
             counter.ChildEnded();
         }
     }
+}
+
+NamespaceIds& NodePlaces::Namespaces()
+{
+    // Held parts count on with the numbers their counters were given.
+    if (_Namespaces == nullptr)
+        _Namespaces = std::make_unique<NamespaceIds>(_Before != nullptr ? _Before->Namespaces() : NamespaceIds());
+    return *_Namespaces;
 }
 
 NodePath NodePlaces::PathOf(std::int32_t index)

@@ -7,6 +7,7 @@
 #include <QelXmlTools/Compare.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@ private:
     const AttributeNameBook& _Names;
     // The counter parent's children start from: where the held part begins, or none.
     SiblingCounter StartingCounter(std::int32_t parent) const;
+    // The numbers of the namespaces the counters meet, one numbering for every parent counted.
+    NamespaceIds& Namespaces();
 
     const PathTracker* _Before = nullptr;
     int _OpenCount = 0;
@@ -54,4 +57,5 @@ private:
     // for an element its position among those of its local name and namespace.
     std::vector<std::uint32_t> _Positions;
     std::vector<std::uint32_t> _PositionsByNamespace;
+    std::unique_ptr<NamespaceIds> _Namespaces;
 };

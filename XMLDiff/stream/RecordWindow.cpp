@@ -12,6 +12,7 @@ RecordWindow::~RecordWindow()
 {
     SAX2Handler::DeleteRecords(Held(), HeldCount());
     SAX2Handler::DeleteRecords(_OpenStarts.data(), static_cast<int>(_OpenStarts.size()));
+    SAX2Handler::DeleteRecords(_Closed.data(), static_cast<int>(_Closed.size()));
 }
 
 HRESULT RecordWindow::PullAndFind(WalkSide& side)
@@ -80,6 +81,8 @@ void RecordWindow::Release(int count)
                 KeepOpenStart(records[index]);
         }
     SAX2Handler::DeleteRecords(records, count);
+    SAX2Handler::DeleteRecords(_Closed.data(), static_cast<int>(_Closed.size()));
+    _Closed.clear();
 }
 
 void RecordWindow::KeepOpenStart(void*& entry)
@@ -92,7 +95,7 @@ void RecordWindow::KeepOpenStart(void*& entry)
     }
     else if (type == SAXEndElementEventType && !_OpenStarts.empty())
     {
-        SAX2Handler::DeleteRecords(&_OpenStarts.back(), 1);
+        _Closed.push_back(_OpenStarts.back());
         _OpenStarts.pop_back();
     }
 }

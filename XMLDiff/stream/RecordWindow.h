@@ -80,7 +80,7 @@ private:
     // Hands the first count records to the path tracker and deletes them.
     void Release(int count);
     // A released start tag is kept while its element is open (entry is then emptied); an end
-    // tag deletes the start it closes.
+    // tag hands the start it closes to _Closed.
     void KeepOpenStart(void*& entry);
     // Makes the cursor see the window up to the last record that no growing run can follow.
     void Widen() noexcept;
@@ -99,4 +99,6 @@ private:
     PathTracker _Tracker;
     const bool _KeepOpenStarts;
     std::vector<void*> _OpenStarts;
+    // Start tags closed by the records released, deleted with them in one call.
+    std::vector<void*> _Closed;
 };
