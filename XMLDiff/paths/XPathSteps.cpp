@@ -5,22 +5,35 @@
 namespace
 {
 
-std::string Utf8(std::u16string_view units) { return QELUnicodeString(units.data(), units.size()).ToUTF8(); }
-
-// [local-name()='local' and namespace-uri()='uri']
-std::string ExpandedNameTest(std::u16string_view uri, std::u16string_view local)
+// Names and URIs are mostly ASCII: those are copied unit by unit.
+void AppendUtf8(std::string& out, std::u16string_view units)
 {
-    return "[local-name()=" + XPathLiteral(Utf8(local)) + " and namespace-uri()=" + XPathLiteral(Utf8(uri)) + "]";
+    for (const char16_t unit : units)
+        if (unit >= 0x80)
+        {
+            out += QELUnicodeString(units.data(), units.size()).ToUTF8();
+            return;
+        }
+    out.append(units.begin(), units.end());
 }
 
-} // namespace
-
-std::string XPathLiteral(std::string_view text)
+std::string Utf8(std::u16string_view units)
 {
-    if (text.find('\'') == std::string_view::npos)
-        return "'" + std::string(text) + "'";
-    if (text.find('"') == std::string_view::npos)
-        return "\"" + std::string(text) + "\"";
+    std::string utf8;
+    AppendUtf8(utf8, units);
+    return utf8;
+}
+
+void AppendXPathLiteral(std::string& out, std::string_view text)
+{
+    const char quote = text.find('\'') == std::string_view::npos ? '\'' : '"';
+    if (quote == '\'' || text.find('"') == std::string_view::npos)
+    {
+        out += quote;
+        out += text;
+        out += quote;
+        return;
+    }
     // XPath 1.0 literals have no escapes: the apostrophes go in double quotes of their own.
     std::string joined = "concat(";
     std::size_t from = 0;
@@ -37,18 +50,56 @@ std::string XPathLiteral(std::string_view text)
         from = to;
     }
     // concat() takes at least two arguments.
-    return joined + (joined.find(',') == std::string::npos ? ",'')" : ")");
+    out += joined;
+    out += joined.find(',') == std::string::npos ? ",'')" : ")";
+}
+
+// [local-name()='local' and namespace-uri()='uri']
+void AppendExpandedNameTest(std::string& out, std::u16string_view uri, std::u16string_view local)
+{
+    out += "[local-name()=";
+    AppendXPathLiteral(out, Utf8(local));
+    out += " and namespace-uri()=";
+    AppendXPathLiteral(out, Utf8(uri));
+    out += ']';
+}
+
+} // namespace
+
+std::string XPathLiteral(std::string_view text)
+{
+    std::string literal;
+    AppendXPathLiteral(literal, text);
+    return literal;
 }
 
 std::string ElementXPathStep(std::u16string_view uri, std::u16string_view local, std::uint32_t position)
 {
-    std::string step = uri.empty() ? Utf8(local) : "*" + ExpandedNameTest(uri, local);
-    return step + "[" + std::to_string(position) + "]";
+    std::string step;
+    if (uri.empty())
+        AppendUtf8(step, local);
+    else
+    {
+        step += '*';
+        AppendExpandedNameTest(step, uri, local);
+    }
+    step += '[';
+    step += std::to_string(position);
+    step += ']';
+    return step;
 }
 
 std::string AttributeXPathStep(std::u16string_view uri, std::u16string_view local)
 {
-    return uri.empty() ? "@" + Utf8(local) : "@*" + ExpandedNameTest(uri, local);
+    std::string step = "@";
+    if (uri.empty())
+        AppendUtf8(step, local);
+    else
+    {
+        step += '*';
+        AppendExpandedNameTest(step, uri, local);
+    }
+    return step;
 }
 
 std::u16string_view LocalPart(std::u16string_view qualifiedName) noexcept
