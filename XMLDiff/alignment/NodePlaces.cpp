@@ -54,13 +54,15 @@ void NodePlaces::CountChildren(std::int32_t parent)
         _Positions.assign(nodes.size(), 0);
         _PositionsByNamespace.assign(nodes.size(), 0);
     }
-    const std::vector<std::int32_t> children = _Tree.Children(parent);
     void* const* entries = _Tree.List().Entries();
     const std::int32_t from = parent < 0 ? 1 : _Tree.Node(parent).position + 1;
     const std::int32_t to = parent < 0 ? _Tree.List().Size() : _Tree.Node(parent).last - 1;
+    // The children in order, each subtree's nodes following its root.
+    std::int32_t child = parent + 1;
+    const std::int32_t childrenEnd =
+        parent < 0 ? static_cast<std::int32_t>(nodes.size()) : parent + _Tree.Node(parent).size;
     SiblingCounter counter = StartingCounter(parent);
     NamespaceIds& namespaces = Namespaces();
-    std::size_t next = 0;
     for (std::int32_t at = from; at <= to; ++at)
     {
         const auto* record = static_cast<const SAXEvent*>(entries[at - 1]);
@@ -69,7 +71,7 @@ void NodePlaces::CountChildren(std::int32_t parent)
         // An element open where a held part begins was counted before it.
         const std::uint32_t position =
             at <= _OpenCount ? counter.LastElementPosition() : counter.Take(*record, namespaces);
-        const bool isChild = next < children.size() && nodes[static_cast<std::size_t>(children[next])].position == at;
+        const bool isChild = child < childrenEnd && nodes[static_cast<std::size_t>(child)].position == at;
         if (!isChild)
         {
             // An element left out by a rule counts as a sibling; its content belongs to it.
@@ -80,13 +82,16 @@ void NodePlaces::CountChildren(std::int32_t parent)
             }
             continue;
         }
-        const TreeNode& child = nodes[static_cast<std::size_t>(children[next])];
-        _PositionsByNamespace[static_cast<std::size_t>(children[next])] = counter.LastElementPositionByNamespace();
-        _Positions[static_cast<std::size_t>(children[next++])] = position;
+        const auto index = static_cast<std::size_t>(child);
+        const TreeNode& node = nodes[index];
+        child += node.size;
+        _Positions[index] = position;
         if (record->GetType() == SAXStartElementEventType)
         {
+            // Only an element's step counts by namespace.
+            _PositionsByNamespace[index] = counter.LastElementPositionByNamespace();
             // The element's content is counted at its own level.
-            at = child.last;
+            at = node.last;
             counter.ChildEnded();
         }
     }
