@@ -225,7 +225,11 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const
     if (QELFailed(status))
         return status;
     if (_WrittenPrefixesOnRecords)
-        record->KeepWrittenPrefixes(_WrittenPrefixTable.Of(*attributes));
+    {
+        if (_WrittenPrefixTable == nullptr)
+            _WrittenPrefixTable = std::make_unique<WrittenPrefixTable>();
+        record->KeepWrittenPrefixes(_WrittenPrefixTable->Of(*attributes));
+    }
     Append(record.release());
     if (_AttributeNames != nullptr)
         _AttributeNames->Note(_EventList->Size(), *attributes);

@@ -11,6 +11,7 @@
 #include "string/QELUnicodeString.h"
 
 #include <cstdint>
+#include <memory>
 
 class AttributeNameBook;
 class RecordSpans;
@@ -143,6 +144,7 @@ private:
     SAXEventAllocator::Carver _Records;
     AttributeNameBook* _AttributeNames = nullptr;
     bool _WrittenPrefixesOnRecords = false;
-    WrittenPrefixTable _WrittenPrefixTable;
+    // Made for the first start tag whose prefixes are kept.
+    std::unique_ptr<WrittenPrefixTable> _WrittenPrefixTable;
     RecordSpans* _Spans = nullptr;
 };
