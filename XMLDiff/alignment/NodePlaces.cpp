@@ -6,6 +6,8 @@
 #include "paths/SiblingCounter.h"
 #include "paths/XPathSteps.h"
 
+#include <optional>
+
 namespace
 {
 
@@ -22,14 +24,55 @@ qelxml::Place PlaceAt(const SAXEvent& event, NodePath paths, std::string node)
     return place;
 }
 
+// The counter of one parent's children, counting on from where another stands (or from none): the
+// other is copied only once a child must be counted, since most parents open where a held part
+// begins have no child in it but the open one.
+class CountingOn
+{
+public:
+    explicit CountingOn(const SiblingCounter* start) : _Start(start) {}
+
+    std::uint32_t Take(const SAXEvent& record, NamespaceIds& ids) { return Own().Take(record, ids); }
+    void ChildEnded()
+    {
+        if (_Own)
+            _Own->ChildEnded();
+        else
+            _ChildEnded = true;
+    }
+    std::uint32_t LastElementPosition() const { return Current().LastElementPosition(); }
+    std::uint32_t LastElementPositionByNamespace() const { return Current().LastElementPositionByNamespace(); }
+
+private:
+    const SiblingCounter& Current() const
+    {
+        static const SiblingCounter kNone;
+        return _Own ? *_Own : _Start != nullptr ? *_Start : kNone;
+    }
+    SiblingCounter& Own()
+    {
+        if (!_Own)
+        {
+            _Own = _Start != nullptr ? *_Start : SiblingCounter();
+            if (_ChildEnded)
+                _Own->ChildEnded();
+        }
+        return *_Own;
+    }
+
+    const SiblingCounter* _Start;
+    std::optional<SiblingCounter> _Own;
+    bool _ChildEnded = false;
+};
+
 } // namespace
 
-SiblingCounter NodePlaces::StartingCounter(std::int32_t parent) const
+const SiblingCounter* NodePlaces::StartingCounter(std::int32_t parent) const
 {
     if (_Before == nullptr)
-        return SiblingCounter();
+        return nullptr;
     const std::int32_t depth = parent < 0 ? 0 : _Tree.Node(parent).position;
-    return depth <= _OpenCount ? _Before->Counter(static_cast<std::size_t>(depth)) : SiblingCounter();
+    return depth <= _OpenCount ? &_Before->Counter(static_cast<std::size_t>(depth)) : nullptr;
 }
 
 std::int32_t NodePlaces::EndOfLeftOut(void* const* entries, std::int32_t start, std::int32_t to)
@@ -61,7 +104,7 @@ void NodePlaces::CountChildren(std::int32_t parent)
     std::int32_t child = parent + 1;
     const std::int32_t childrenEnd =
         parent < 0 ? static_cast<std::int32_t>(nodes.size()) : parent + _Tree.Node(parent).size;
-    SiblingCounter counter = StartingCounter(parent);
+    CountingOn counter(StartingCounter(parent));
     NamespaceIds& namespaces = Namespaces();
     for (std::int32_t at = from; at <= to; ++at)
     {

@@ -46,8 +46,8 @@ private:
 
     const DocumentTree& _Tree;
     const AttributeNameBook& _Names;
-    // The counter parent's children start from: where the held part begins, or none.
-    SiblingCounter StartingCounter(std::int32_t parent) const;
+    // The counter parent's children start from: where the held part begins, or none (null).
+    const SiblingCounter* StartingCounter(std::int32_t parent) const;
     // The numbers of the namespaces the counters meet, one numbering for every parent counted.
     NamespaceIds& Namespaces();
 
