@@ -160,16 +160,18 @@ NodePath NodePlaces::PathOf(std::int32_t index)
         if (_Positions.empty() || _Positions[node] == 0)
             CountChildren(_Tree.Node(*at).parent);
         const SAXEvent& event = *_Tree.Node(*at).event;
-        const std::string step = Step(StepName(event), _Positions[node]);
-        paths.path += '/' + step;
+        const std::size_t stepStart = paths.path.size() + 1;
+        paths.path += '/';
+        paths.path += Step(StepName(event), _Positions[node]);
+        paths.xpath += '/';
         if (event.GetType() != SAXStartElementEventType)
         {
-            paths.xpath += '/' + step;
+            paths.xpath.append(paths.path, stepStart, std::string::npos);
             continue;
         }
         const auto& start = static_cast<const SAXStartElementEvent&>(event);
-        paths.xpath += '/' + ElementXPathStep(View(start.GetURI()), LocalPart(View(start.GetQName())),
-                                              _PositionsByNamespace[node]);
+        AppendElementXPathStep(paths.xpath, View(start.GetURI()), LocalPart(View(start.GetQName())),
+                               _PositionsByNamespace[node]);
     }
     return paths;
 }

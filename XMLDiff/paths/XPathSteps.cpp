@@ -76,17 +76,23 @@ std::string XPathLiteral(std::string_view text)
 std::string ElementXPathStep(std::u16string_view uri, std::u16string_view local, std::uint32_t position)
 {
     std::string step;
+    AppendElementXPathStep(step, uri, local, position);
+    return step;
+}
+
+void AppendElementXPathStep(std::string& out, std::u16string_view uri, std::u16string_view local,
+                            std::uint32_t position)
+{
     if (uri.empty())
-        AppendUtf8(step, local);
+        AppendUtf8(out, local);
     else
     {
-        step += '*';
-        AppendExpandedNameTest(step, uri, local);
+        out += '*';
+        AppendExpandedNameTest(out, uri, local);
     }
-    step += '[';
-    step += std::to_string(position);
-    step += ']';
-    return step;
+    out += '[';
+    out += std::to_string(position);
+    out += ']';
 }
 
 std::string AttributeXPathStep(std::u16string_view uri, std::u16string_view local)

@@ -15,6 +15,9 @@ std::string XPathLiteral(std::string_view text);
 // *[local-name()='local' and namespace-uri()='uri'][position]; position counts the siblings of that
 // expanded name.
 std::string ElementXPathStep(std::u16string_view uri, std::u16string_view local, std::uint32_t position);
+// ElementXPathStep appended to out.
+void AppendElementXPathStep(std::string& out, std::u16string_view uri, std::u16string_view local,
+                            std::uint32_t position);
 // An attribute's step: @local in no namespace, else @*[local-name()='local' and namespace-uri()='uri'].
 std::string AttributeXPathStep(std::u16string_view uri, std::u16string_view local);
 // The local part of a qualified name.
