@@ -25,7 +25,6 @@ SharedWrittenPrefixes WrittenPrefixTable::Of(QELISAXAttributes& attributes)
 bool WrittenPrefixTable::Identify(QELISAXAttributes& attributes)
 {
     _Identity.clear();
-    _Names.clear();
     std::int32_t length = 0;
     if (QELFailed(attributes.GetLength(length)))
         return false;
@@ -40,8 +39,6 @@ bool WrittenPrefixTable::Identify(QELISAXAttributes& attributes)
             continue;
         _Identity.push_back(view.QName->ConvertToUCChar());
         _Identity.push_back(view.URI->ConvertToUCChar());
-        _Names.push_back(view.QName);
-        _Names.push_back(view.URI);
     }
     return true;
 }
@@ -62,9 +59,19 @@ SharedWrittenPrefixes WrittenPrefixTable::Made(QELISAXAttributes& attributes, st
     if (_Lists.size() >= kMostLists)
         return made;
     Interned interned{_Identity, {}, made};
-    interned.names.reserve(_Names.size());
-    for (const QELUnicodeString* name : _Names)
-        interned.names.push_back(*name);
+    // The attributes gave Identify their views: they give them again, and every name is held, those
+    // of the identity among them.
+    std::int32_t length = 0;
+    if (QELFailed(attributes.GetLength(length)))
+        return made;
+    for (std::int32_t index = 0; index < length; ++index)
+    {
+        QELSAXAttributeView view;
+        if (QELFailed(attributes.GetView(index, view)) || view.QName == nullptr || view.URI == nullptr)
+            return made;
+        interned.names.push_back(*view.QName);
+        interned.names.push_back(*view.URI);
+    }
     _Lists.emplace(hash, std::move(interned));
     return made;
 }

@@ -26,8 +26,7 @@ private:
         SharedWrittenPrefixes prefixes;
     };
 
-    // Fills _Identity and _Names from the prefixed attributes' views; false when the attributes give
-    // no views.
+    // Fills _Identity from the prefixed attributes' views; false when the attributes give no views.
     bool Identify(QELISAXAttributes& attributes);
     std::size_t HashOfIdentity() const noexcept;
     // A list made for a start tag, and kept for those that follow while the table has room.
@@ -35,9 +34,7 @@ private:
 
     // Past this many lists, start tags that write others get lists of their own.
     static constexpr std::size_t kMostLists = 4096;
-    // Per prefixed attribute of the start tag at hand: its qualified name's and URI's buffers, and
-    // the strings they are the buffers of.
+    // Per prefixed attribute of the start tag at hand: its qualified name's and URI's buffers.
     std::vector<const void*> _Identity;
-    std::vector<const QELUnicodeString*> _Names;
     std::unordered_multimap<std::size_t, Interned> _Lists;
 };
