@@ -58,7 +58,8 @@ inline bool NameIndex::Matches(std::uint32_t entry, std::u16string_view name, st
 
 inline std::uint32_t NameIndex::Find(std::u16string_view name, std::uint64_t signature)
 {
-    // Siblings mostly come in the order the entries were first made in: the next one first.
+    // Siblings mostly come in the order the entries were first made in: the next one first
+    // (kNone wraps round to the first entry).
     const std::uint32_t next = _Last + 1;
     if (next < _Entries.size() && Matches(next, name, signature))
         return next;
