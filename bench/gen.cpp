@@ -1038,6 +1038,36 @@ void shapeAttrs(Out& a, Out& b, uint64_t count, uint64_t& letterPos)
     b.put("</t>\n</r>\n");
 }
 
+// Dense markup: a list of small elements, each with prefixed and plain attributes, an empty child,
+// a short text and another child; b.xml binds other prefixes to the same URIs, writes each tag's
+// attributes in reverse order and indents otherwise. `letters` gets a letter of every text.
+void shapeDense(Out& a, Out& b, uint64_t size, std::vector<uint64_t>& letters, uint64_t& letterPos)
+{
+    a.put("<?xml version=\"1.0\"?>\n<r xmlns=\"urn:qel:dense\" xmlns:p=\"urn:qel:p\" xmlns:q=\"urn:qel:q\">\n");
+    b.put("<?xml version=\"1.0\"?>\n<r xmlns:pp=\"urn:qel:p\" xmlns=\"urn:qel:dense\" xmlns:qq=\"urn:qel:q\">\n");
+    const char* const words[] = {"red", "blue", "green", "amber", "grey", "teal", "plum"};
+    char row[256];
+    for (uint64_t i = 0; a.pos() < size; ++i)
+    {
+        const auto n = static_cast<unsigned long long>(i);
+        const char* word = words[i % 7];
+        int length = std::snprintf(row, sizeof row, " <i id=\"%llu\" p:s=\"%llu\" q:t=\"v%llu\"><j p:k=\"%llu\"/><t>",
+                                   n, n % 7, n % 13, n % 3);
+        a.put(std::string_view(row, static_cast<size_t>(length)));
+        letters.push_back(a.pos());
+        putRaw(a, word, &letterPos);
+        length = std::snprintf(row, sizeof row, "</t><u a=\"%llu\" b=\"x\"/></i>\n", n % 7);
+        a.put(std::string_view(row, static_cast<size_t>(length)));
+        length = std::snprintf(row, sizeof row,
+                               "\t<i qq:t='v%llu' pp:s='%llu' id='%llu'>\n\t\t<j pp:k='%llu'></j>\n\t\t<t>%s</t>"
+                               "\n\t\t<u b='x' a='%llu'/>\n\t</i>\n",
+                               n % 13, n % 7, n, n % 3, word, n % 7);
+        b.put(std::string_view(row, static_cast<size_t>(length)));
+    }
+    a.put("</r>\n");
+    b.put("</r>\n");
+}
+
 void shapeText(Out& a, Out& b, uint64_t size, Rng& rng, uint64_t& letterPos)
 {
     a.put("<?xml version=\"1.0\"?>\n<r><t>");
@@ -1235,7 +1265,7 @@ void writeC(const std::string& dir, uint64_t pos) { writeChanged(dir, "c.xml", {
 void usage(std::FILE* to)
 {
     std::fprintf(to, "usage: qel_bench_gen --size BYTES --seed N --out DIR\n"
-                     "                     [--shape doc|attrs|text|deep|keyed] [--count N]\n"
+                     "                     [--shape doc|attrs|text|deep|keyed|dense] [--count N]\n"
                      "                     [--changes N] [--pairs N] [--shuffle N]\n"
                      "Writes DIR/a.xml (about BYTES bytes), DIR/b.xml (equivalent\n"
                      "under all relaxations) and DIR/c.xml (one text character\n"
@@ -1245,8 +1275,9 @@ void usage(std::FILE* to)
                      "of <item sku=...> children in key order; it also writes\n"
                      "DIR/u.xml (the children shuffled) and DIR/v.xml (u.xml with\n"
                      "--changes quantities changed, spread over the keys; default 10).\n"
-                     "--changes N (shape doc) also writes DIR/d.xml: a.xml\n"
-                     "with N text characters changed, spread evenly. --shuffle N\n"
+                     "--changes N (shapes doc and dense) also writes DIR/d.xml: a.xml\n"
+                     "with N text characters changed, spread evenly. Shape dense:\n"
+                     "a list of small elements with prefixed attributes. --shuffle N\n"
                      "(shape doc) also writes DIR/f.xml: a.xml with the root's\n"
                      "children shuffled within runs of N. --pairs N also\n"
                      "copies a.xml and b.xml into N pairs of files, DIR/tree-a/dK/fM.xml\n"
@@ -1408,6 +1439,8 @@ int main(int argc, char** argv)
         die("cannot create " + out + ": " + ec.message());
 
     uint64_t letterPos = 0;
+    // The letters d.xml may change, for the dense shape.
+    std::vector<uint64_t> denseLetters;
     if (shape == "doc")
     {
         Gen g(out, seed);
@@ -1445,12 +1478,18 @@ int main(int argc, char** argv)
             // 11 bytes per level in a.xml.
             shapeDeep(a, b, count ? count : size / 11 + 1, letterPos);
         }
+        else if (shape == "dense")
+        {
+            shapeDense(a, b, size, denseLetters, letterPos);
+        }
         else
         {
             die("unknown shape: " + shape);
         }
         a.close();
         b.close();
+        if (changes && !denseLetters.empty())
+            writeD(out, denseLetters, changes);
     }
     writeC(out, letterPos);
     if (pairs > 0)
