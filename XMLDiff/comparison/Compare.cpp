@@ -115,25 +115,9 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
-// True when every unordered rule pairs children by their attributes: a child open where the documents
-// part has its start tag held, while its content before that point has gone.
-bool KeyedByAttributes(const ComparisonRules& rules)
-{
-    for (const ComparisonRules::Unordered& rule : rules.UnorderedRules())
-    {
-        if (rule.key.Empty())
-            return false;
-        for (const UnorderedKey::Part& part : rule.key.Parts())
-            if (!part.IsAttribute())
-                return false;
-    }
-    return true;
-}
-
 // Windows serve the first difference as the classic walk finds it, and every difference unless
 // rules meet ignored prefixes (their patterns' prefixes bind to what the whole first document
-// declares), the first document holds placeholders, or unordered children pair by more than their
-// attributes.
+// declares) or the first document holds placeholders.
 bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
                ComparisonPath path)
 {
@@ -142,7 +126,7 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
     if (ClassicWalk(options, rules))
         return true;
     // Placeholders are checked over the whole first document before anything is compared.
-    return !(options.ignorePrefix && rules.Any()) && !rules.Placeholders() && KeyedByAttributes(rules);
+    return !(options.ignorePrefix && rules.Any()) && !rules.Placeholders();
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,

@@ -105,9 +105,12 @@ void CompareAllInWindows(const qelxml::Document& first, const qelxml::Document& 
 {
     const auto walk = [&](RecordFeed& feed1, RecordFeed& feed2)
     {
-        RecordWindow window1(feed1, relaxations, true);
-        RecordWindow window2(feed2, relaxations, true);
-        return WindowedDifferences(window1, window2, relaxations, rules, limit, lookAhead, comparison).Run();
+        const bool keep = rules != nullptr && UnorderedChildKeeper::Needed(*rules);
+        std::unique_ptr<RecordWindow> window1 = keep ? std::make_unique<RecordWindow>(feed1, relaxations, *rules)
+                                                     : std::make_unique<RecordWindow>(feed1, relaxations, true);
+        std::unique_ptr<RecordWindow> window2 = keep ? std::make_unique<RecordWindow>(feed2, relaxations, *rules)
+                                                     : std::make_unique<RecordWindow>(feed2, relaxations, true);
+        return WindowedDifferences(*window1, *window2, relaxations, rules, limit, lookAhead, comparison).Run();
     };
     // Differences name attributes as written, which the canonical strings do not keep when prefixes
     // are ignored.

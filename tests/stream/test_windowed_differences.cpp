@@ -369,6 +369,47 @@ TEST(WindowedDifferences, UnorderedChildrenAreHeldUntilTheirParentEnds)
     }
 }
 
+// Children paired by their content or by a child element's text: the child open where the documents
+// part is held from its start tag, whose content before that point the walk has let go, so shuffled
+// children and changes deep inside them (past the key, inside nested lists) give the whole lists'
+// differences; so do children past an ignored element and unordered lists nested in each other.
+TEST(WindowedDifferences, ChildrenPairedByContentAreHeldWhole)
+{
+    // Alike but for one tag deep inside, so that the walk parts past the children's first children.
+    std::vector<Item> items = Items(600);
+    for (Item& item : items)
+        item = Item{7, "n" + std::to_string(item.id % 3), "1", "s", {"a", "b" + std::to_string(item.id), "c"}};
+    const std::string first = Written(items);
+    std::mt19937 random(11);
+    std::shuffle(items.begin(), items.end(), random);
+    for (int change = 0; change < 8; ++change)
+        Apply(items, random() % items.size(), kLocalChanges[random() % kLocalChanges.size()]);
+    const std::string shuffled = Written(items);
+    struct Case
+    {
+        std::string label;
+        std::vector<Options::Unordered> rules;
+    };
+    const std::vector<Case> cases = {
+        {"by content", {{"export", ""}}},
+        {"by name", {{"export", "name"}}},
+        {"by name and id", {{"export", "name+@id"}}},
+        {"nested, by content", {{"export", "@id"}, {"tags", ""}}},
+        {"every element, by content", {{"*", ""}}},
+    };
+    for (const Case& rules : cases)
+    {
+        Options options;
+        options.unordered = rules.rules;
+        options.ignore = {"//seen"};
+        for (int lookAhead : {1, 64, 0})
+        {
+            ExpectAsWholeLists({first, shuffled}, options, lookAhead, rules.label + " | shuffled");
+            ExpectAsWholeLists(ChangedPair(600, 10, 9, kEveryChange), options, lookAhead, rules.label + " | in order");
+        }
+    }
+}
+
 // A pair equal under the rules has no difference, whatever the look-ahead.
 TEST(WindowedDifferences, RulesLeaveNothingOfVolatileParts)
 {
