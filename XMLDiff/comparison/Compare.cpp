@@ -2,6 +2,7 @@
 
 #include "alignment/AlignedDifferences.h"
 #include "comparison/ComparisonPath.h"
+#include "comparison/DeclarationScan.h"
 #include "comparison/RecordedPair.h"
 #include "differences/DifferenceKinds.h"
 #include "differences/OutcomeDifference.h"
@@ -115,10 +116,41 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
+// True when document can be read once more after a first pass: its bytes stay where they are.
+bool ReadTwice(const Document& document)
+{
+    const Document::Origin::Kind kind = DocumentAccess::OriginOf(document).kind;
+    return kind == Document::Origin::Kind::File || kind == Document::Origin::Kind::Bytes ||
+           kind == Document::Origin::Kind::Utf16;
+}
+
+// Binds the prefixes of the rules' patterns before the documents are compared in windows: to the
+// URIs the options give, when they give every one, else also to the first document's declarations,
+// read in a pass of their own. False, the rules untouched, when they do not all bind or the first
+// document cannot be read for them: the whole lists then give the failure in its place (a document
+// that cannot be read before a prefix that does not bind).
+bool BoundBeforeWindows(const Document& first, const Options& options, ComparisonRules& rules)
+{
+    NamespaceBindings bindings = GivenBindings(options);
+    std::string problem;
+    ComparisonRules trial;
+    if (trial.Build(options, problem) && trial.Bind(bindings, problem))
+        return rules.Bind(bindings, problem);
+    AttributeNameBook names;
+    if (!ReadTwice(first) || !DeclarationScan::Read(first, names))
+        return false;
+    names.ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
+                             { bindings.Declare(prefix, uri); });
+    ComparisonRules declared;
+    if (!declared.Build(options, problem) || !declared.Bind(bindings, problem))
+        return false;
+    return rules.Bind(bindings, problem);
+}
+
 // Windows serve the first difference as the classic walk finds it, and every difference unless
-// rules meet ignored prefixes (their patterns' prefixes bind to what the whole first document
-// declares) or the first document holds placeholders.
-bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
+// the first document holds placeholders or, with rules meeting ignored prefixes, the prefixes
+// cannot be bound before the documents are compared.
+bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonRules& rules,
                ComparisonPath path)
 {
     if (path == ComparisonPath::WholeLists || ShareAStream(first, second))
@@ -126,7 +158,9 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
     if (ClassicWalk(options, rules))
         return true;
     // Placeholders are checked over the whole first document before anything is compared.
-    return !(options.ignorePrefix && rules.Any()) && !rules.Placeholders();
+    if (rules.Placeholders())
+        return false;
+    return !(options.ignorePrefix && rules.Any()) || BoundBeforeWindows(first, options, rules);
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,

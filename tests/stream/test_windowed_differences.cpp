@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -234,6 +235,57 @@ TEST(WindowedDifferences, IgnoredPrefixesNameAttributesAsWritten)
                 EXPECT_NE(windows.find("t:id="), std::string::npos) << label;
                 EXPECT_NE(windows.find("/@s:id "), std::string::npos) << label;
             }
+}
+
+// Rules with prefixes ignored: their patterns' prefixes stand for what the options give, else for
+// what the first document declares anywhere, before either is compared; a prefix bound twice or not
+// at all fails as on the whole lists, behind a document that cannot be read.
+TEST(WindowedDifferences, PatternPrefixesBindAsOnTheWholeLists)
+{
+    const auto plain = ChangedPair(800, 12, 4, kLocalChanges);
+    auto prefixed = [](const std::string& text, const std::string& root, const std::string& item)
+    {
+        const std::string rooted = Replaced(text, "<export>", "<export" + root + ">");
+        return Replaced(Replaced(rooted, " stamp='", " s:stamp='"), "<item ", "<item" + item + " ");
+    };
+    const std::string onRoot = " xmlns:s='urn:x'";
+    const std::string onItems = " xmlns:s='urn:x'";
+    struct Case
+    {
+        std::string label;
+        std::string first;
+        std::string second;
+        std::map<std::string, std::string> given;
+        std::string pattern;
+    };
+    const std::string first = prefixed(plain.first, onRoot, "");
+    const std::string second = prefixed(plain.second, onRoot, "");
+    const std::string twice =
+        Replaced(prefixed(plain.first, onRoot, ""), "<item id='500'", "<item xmlns:s='urn:y' id='500'");
+    const std::vector<Case> cases = {
+        {"given", first, second, {{"g", "urn:x"}}, "//@g:stamp"},
+        {"declared on the root", first, second, {}, "//@s:stamp"},
+        {"declared on each item",
+         prefixed(plain.first, "", onItems),
+         prefixed(plain.second, "", onItems),
+         {},
+         "//@s:stamp"},
+        {"declared twice", twice, second, {}, "//@s:stamp"},
+        {"declared twice, given", twice, second, {{"s", "urn:x"}}, "//@s:stamp"},
+        {"not bound", first, second, {}, "//@z:stamp"},
+        {"not bound, first not well-formed", first + "<", second, {}, "//@z:stamp"},
+        {"declared twice, second not well-formed", twice, second + "<", {}, "//@s:stamp"},
+    };
+    for (const Case& bound : cases)
+    {
+        Options options;
+        options.ignorePrefix = true;
+        options.namespaces = bound.given;
+        options.ignore = {bound.pattern};
+        options.unordered = {{"export", "name"}};
+        for (int lookAhead : {1, 0})
+            ExpectAsWholeLists({bound.first, bound.second}, options, lookAhead, bound.label);
+    }
 }
 
 // Items inserted and removed among unique siblings, past the look-ahead: the part held is aligned
