@@ -2,7 +2,7 @@
 
 #include "alignment/AlignedDifferences.h"
 #include "comparison/ComparisonPath.h"
-#include "comparison/DeclarationScan.h"
+#include "comparison/FirstDocumentScan.h"
 #include "comparison/RecordedPair.h"
 #include "differences/DifferenceKinds.h"
 #include "differences/OutcomeDifference.h"
@@ -124,32 +124,49 @@ bool ReadTwice(const Document& document)
            kind == Document::Origin::Kind::Utf16;
 }
 
-// Binds the prefixes of the rules' patterns before the documents are compared in windows: to the
-// URIs the options give, when they give every one, else also to the first document's declarations,
-// read in a pass of their own. False, the rules untouched, when they do not all bind or the first
-// document cannot be read for them: the whole lists then give the failure in its place (a document
-// that cannot be read before a prefix that does not bind).
-bool BoundBeforeWindows(const Document& first, const Options& options, ComparisonRules& rules)
+// Binds the prefixes of the rules' patterns to the URIs the options give, when they give every one;
+// false, the rules untouched, otherwise.
+bool BoundAsGiven(const Options& options, ComparisonRules& rules)
 {
-    NamespaceBindings bindings = GivenBindings(options);
+    const NamespaceBindings bindings = GivenBindings(options);
     std::string problem;
     ComparisonRules trial;
-    if (trial.Build(options, problem) && trial.Bind(bindings, problem))
-        return rules.Bind(bindings, problem);
-    AttributeNameBook names;
-    if (!ReadTwice(first) || !DeclarationScan::Read(first, names))
-        return false;
-    names.ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
-                             { bindings.Declare(prefix, uri); });
-    ComparisonRules declared;
-    if (!declared.Build(options, problem) || !declared.Bind(bindings, problem))
-        return false;
-    return rules.Bind(bindings, problem);
+    return trial.Build(options, problem) && trial.Bind(bindings, problem) && rules.Bind(bindings, problem);
 }
 
-// Windows serve the first difference as the classic walk finds it, and every difference unless
-// the first document holds placeholders or, with rules meeting ignored prefixes, the prefixes
-// cannot be bound before the documents are compared.
+// Binds the prefixes of the rules' patterns to the URIs the options give and those the first
+// document declares; false, the rules untouched, when they do not all bind: the whole lists then
+// give the failure in its place (behind a document that cannot be read).
+bool BoundAsDeclared(const Options& options, const AttributeNameBook& declarations, ComparisonRules& rules)
+{
+    NamespaceBindings bindings = GivenBindings(options);
+    declarations.ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
+                                    { bindings.Declare(prefix, uri); });
+    std::string problem;
+    ComparisonRules trial;
+    return trial.Build(options, problem) && trial.Bind(bindings, problem) && rules.Bind(bindings, problem);
+}
+
+// Every difference in windows, when what must be known before anything is compared can be: the
+// prefixes of patterns bound (with prefixes ignored), and no placeholder whose match depends on
+// children a window lets go. A first pass over the first document tells both, when it can be read
+// twice.
+bool ReadyForWindows(const Document& first, const Options& options, ComparisonRules& rules)
+{
+    const bool binds = options.ignorePrefix && rules.Any();
+    const bool bound = binds && BoundAsGiven(options, rules);
+    if (!rules.Placeholders() && (!binds || bound))
+        return true;
+    FirstDocumentScan::Found found;
+    if (!ReadTwice(first) || !FirstDocumentScan::Read(first, found))
+        return false;
+    if (rules.Placeholders() && found.ignoredTextBesideOthers)
+        return false;
+    return !binds || bound || BoundAsDeclared(options, found.declarations, rules);
+}
+
+// Windows serve the first difference as the classic walk finds it, and every difference unless the
+// placeholders that matched are wanted or what must be known before comparing cannot be.
 bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonRules& rules,
                ComparisonPath path)
 {
@@ -157,10 +174,10 @@ bool InWindows(const Document& first, const Document& second, const Options& opt
         return false;
     if (ClassicWalk(options, rules))
         return true;
-    // Placeholders are checked over the whole first document before anything is compared.
-    if (rules.Placeholders())
+    // Placeholders kept for a golden file's update are listed from the whole lists.
+    if (rules.MatchedPlaceholders() != nullptr)
         return false;
-    return !(options.ignorePrefix && rules.Any()) || BoundBeforeWindows(first, options, rules);
+    return ReadyForWindows(first, options, rules);
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,

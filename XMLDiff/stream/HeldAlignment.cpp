@@ -6,6 +6,7 @@
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
 #include "events/SAXStartElementEvent.h"
+#include "placeholders/PlaceholderCheck.h"
 
 HeldAlignment::HeldAlignment(const HeldFragment& fragment1, const HeldFragment& fragment2,
                              const Relaxations& relaxations, const ComparisonRules* rules)
@@ -30,6 +31,15 @@ HRESULT HeldAlignment::Build()
     SubtreeHashes::Fill(_Tree1, _Relaxations);
     SubtreeHashes::Fill(_Tree2, _Relaxations);
     return S_OK;
+}
+
+std::optional<qelxml::Failure> HeldAlignment::PlaceholderFailure(const std::string& name) const
+{
+    if (_Rules == nullptr || !_Rules->Placeholders())
+        return std::nullopt;
+    NodePlaces places(_Tree1, _Names1);
+    places.CountAfter(_Fragment1.Before(), _Fragment1.OpenCount());
+    return CheckPlaceholders(_Tree1, places, name);
 }
 
 void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)

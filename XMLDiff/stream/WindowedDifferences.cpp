@@ -20,14 +20,16 @@ constexpr int kFirstPart = 256;
 
 HRESULT WindowedDifferences::Run()
 {
+    const bool placeholders = _Rules != nullptr && _Rules->Placeholders();
     for (;;)
     {
         WalkOutcome outcome;
-        HRESULT status = WindowedWalk(_Window1, _Window2, _Relaxations).Run(outcome);
+        HRESULT status = WindowedWalk(_Window1, _Window2, _Relaxations, placeholders).Run(outcome);
         if (QELFailed(status) || outcome.end == WalkOutcome::End::Same)
             return status;
         bool finished = false;
-        if (QELFailed(status = Resolve(finished)) || finished || !_Comparison.complete)
+        if (QELFailed(status = Resolve(finished)) || finished || _PlaceholderFailure ||
+            (!_Comparison.complete && !placeholders))
             return status;
     }
 }
@@ -117,6 +119,8 @@ HRESULT WindowedDifferences::AlignAndResume(int count1, int count2)
         HeldAlignment alignment(fragment1, fragment2, _Relaxations, _Rules);
         if (const HRESULT status = alignment.Build(); QELFailed(status))
             return status;
+        if ((_PlaceholderFailure = alignment.PlaceholderFailure(_Comparison.firstName)))
+            return S_OK;
         alignment.Emit(_Limit, _Comparison);
     }
     _Window1.Resume(count1);

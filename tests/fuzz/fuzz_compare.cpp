@@ -6,7 +6,7 @@
 // bytes forming UTF-16 units, little-endian, which reaches unpaired surrogates
 // and NUL units) and an unordered rule on every element under which windows and
 // whole lists are held equal too (bits 6-7: none, by content, by the child id,
-// by it and @id). The rest is document 1, then kSeparator, then document 2;
+// by it and @id; the last two with placeholders). The rest is document 1, then kSeparator, then document 2;
 // without a separator document 2 is document 1.
 //
 // Checked on every call: the result is 0 or 1; a failure status comes with
@@ -349,12 +349,13 @@ void CheckPathsAgree(const qelxml::Document& first, const qelxml::Document& seco
 }
 
 // The rule of the option byte's bits 6-7 on every element: none, children paired by content, by a
-// child element's text, or by that and an attribute.
+// child element's text, or by that and an attribute; the last two with placeholders too.
 qelxml::Options WithRule(qelxml::Options options, std::uint8_t ruleBits)
 {
     static const char* const kKeys[] = {"", "id", "id+@id"};
     if (ruleBits != 0)
         options.unordered.push_back({"*", kKeys[ruleBits - 1]});
+    options.placeholders = ruleBits >= 2;
     return options;
 }
 

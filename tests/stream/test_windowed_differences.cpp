@@ -30,7 +30,9 @@ std::string Described(const Comparison& comparison)
         text += std::string(qelxml::KindName(difference.kind)) + " | " + Described(difference.first) + " | " +
                 Described(difference.second) + "\n";
     if (comparison.failure)
-        text += "failure " + std::to_string(comparison.failure->document) + " " + comparison.failure->message + "\n";
+        text += "failure " + std::to_string(comparison.failure->document) + " " +
+                std::to_string(comparison.failure->line) + ":" + std::to_string(comparison.failure->column) + " " +
+                comparison.failure->message + "\n";
     return text;
 }
 
@@ -460,6 +462,60 @@ TEST(WindowedDifferences, ChildrenPairedByContentAreHeldWhole)
             ExpectAsWholeLists(ChangedPair(600, 10, 9, kEveryChange), options, lookAhead, rules.label + " | in order");
         }
     }
+}
+
+// Placeholders in the first document: each value that mentions one is compared under the rules
+// wherever the walk is (a placeholder written on both sides is no match for itself, an escaped one
+// matches its literal only), and the first malformed one fails the comparison at its place, as on
+// the whole lists: wherever it is, past the differences listed, behind a document not well-formed.
+TEST(WindowedDifferences, PlaceholdersAreTheWholeListsOnes)
+{
+    std::vector<Item> items = Items(400);
+    const std::string actual = Written(items);
+    std::vector<Item> expected = items;
+    for (std::size_t at = 0; at < expected.size(); at += 3)
+    {
+        expected[at].price = "${qel.number}";
+        expected[at].stamp = "${qel.ignore}";
+        expected[at].name = "${qel.matches(n[0-9]+)}";
+    }
+    const std::string golden = Written(expected);
+    std::vector<Item> changed = items;
+    for (std::size_t at = 0; at < changed.size(); at += 7)
+        changed[at].price = "free";
+    auto with = [&](std::size_t at, const std::string& name)
+    {
+        std::vector<Item> written = expected;
+        written[at].name = name;
+        return Written(written);
+    };
+    struct Case
+    {
+        std::string label;
+        std::string first;
+        std::string second;
+    };
+    const std::vector<Case> cases = {
+        {"matching", golden, actual},
+        {"not matching", golden, Written(changed)},
+        {"written on both sides", golden, golden},
+        {"escaped", with(5, "$${qel.x}"), Replaced(with(5, "$${qel.x}"), "$${qel.x}", "${qel.x}")},
+        {"escaped on both sides", with(5, "$${qel.x}"), with(5, "$${qel.x}")},
+        {"malformed early", with(1, "${qel.nothing}"), Written(changed)},
+        {"malformed late", with(398, "${qel.matches(n}"), Written(changed)},
+        {"malformed in a part left out", Replaced(golden, "<seen>t7</seen>", "<seen>${qel.}</seen>"), actual},
+        {"malformed in an attribute", Replaced(golden, "stamp='t8'", "stamp='${qel.number'"), Written(changed)},
+        {"malformed, second not well-formed", with(3, "${qel.nothing}"), actual + "<"},
+        {"ignored, any content", with(9, "${qel.ignore}"), Replaced(actual, "<name>n9</name>", "<name><b/>x</name>")},
+        {"ignored beside an element", Replaced(with(9, "${qel.ignore}"), "<name>", "<name><a/>"),
+         Replaced(actual, "<name>n9</name>", "<name><a/><b/></name>")},
+    };
+    Options options;
+    options.placeholders = true;
+    options.ignore = {"//seen"};
+    for (const Case& placed : cases)
+        for (int lookAhead : {1, 64, 0})
+            ExpectAsWholeLists({placed.first, placed.second}, options, lookAhead, placed.label);
 }
 
 // A pair equal under the rules has no difference, whatever the look-ahead.
