@@ -59,6 +59,12 @@ void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
     DifferenceEmitter emitter(_Matching, places1, places2, 0, part);
     emitter.Run();
     MovedPairing(_Matching).Apply(emitter.OnlyIn(), part.differences);
+    // The first part listed whole is the list: taken as it stands, not copied beside itself.
+    if (comparison.differences.empty() && (limit == 0 || part.differences.size() <= limit))
+    {
+        comparison.differences = std::move(part.differences);
+        return;
+    }
     for (qelxml::Difference& difference : part.differences)
     {
         if (limit != 0 && comparison.differences.size() == limit)
