@@ -518,6 +518,42 @@ TEST(WindowedDifferences, PlaceholdersAreTheWholeListsOnes)
             ExpectAsWholeLists({placed.first, placed.second}, options, lookAhead, placed.label);
 }
 
+// Which elements pair their children by content is told as the records go, by the patterns with
+// their predicates on attributes written with prefixes declared around them or on them, prefixes
+// ignored or not.
+TEST(WindowedDifferences, UnorderedParentsAreToldAsTheRecordsGo)
+{
+    std::vector<Item> items = Items(300);
+    for (Item& item : items)
+        item = Item{7, "n", "1", "s", {"a", "b" + std::to_string(item.id), "c"}};
+    const std::string first = Written(items);
+    std::mt19937 random(5);
+    std::shuffle(items.begin(), items.end(), random);
+    auto rooted = [](const std::string& text, const std::string& attributes)
+    { return Replaced(text, "<export>", "<wrap xmlns:s='urn:x'><export " + attributes + ">") + "</wrap>"; };
+    struct Case
+    {
+        std::string label;
+        std::string attributes;
+        std::string pattern;
+        bool ignorePrefix;
+    };
+    const std::vector<Case> cases = {
+        {"prefixed, as written", "s:kind='list'", "export[@s:kind='list']", false},
+        {"prefixed, by namespace", "s:kind='list'", "//export[@s:kind='list']", true},
+        {"declared on the element", "xmlns:t='urn:x' t:kind='list'", "export[@s:kind='list']", true},
+    };
+    for (const Case& told : cases)
+    {
+        Options options;
+        options.ignorePrefix = told.ignorePrefix;
+        options.unordered = {{told.pattern, ""}};
+        for (int lookAhead : {64, 0})
+            ExpectAsWholeLists({rooted(first, told.attributes), rooted(Written(items), told.attributes)}, options,
+                               lookAhead, told.label);
+    }
+}
+
 // A pair equal under the rules has no difference, whatever the look-ahead.
 TEST(WindowedDifferences, RulesLeaveNothingOfVolatileParts)
 {
