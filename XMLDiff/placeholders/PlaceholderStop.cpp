@@ -4,6 +4,8 @@
 #include "events/SAXCharactersEvent.h"
 #include "events/SAXStartElementEvent.h"
 #include "placeholders/Placeholder.h"
+#include "stream/RecordWindow.h"
+#include "walk/FirstDifferenceLoop.h"
 
 #include <string>
 
@@ -41,4 +43,10 @@ bool PlaceholderStop::operator()(const WalkSide& side, const EventCursor& cursor
         if (Placeholder::Mentioned(View(attributes[position])))
             return true;
     return false;
+}
+
+HRESULT WalkWindowsStoppingAtPlaceholders(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations,
+                                          WalkOutcome& outcome)
+{
+    return WalkToFirstDifference<RecordWindow, PlaceholderStop>(window1, window2, relaxations, outcome);
 }

@@ -68,10 +68,28 @@ void RecordWindow::Keep(RecordBatch& batch)
 
 void RecordWindow::Release(int count)
 {
+    // Most windows keep no child: their loop stays as it was.
+    if (_Keeper)
+    {
+        ReleaseKeeping(count);
+        return;
+    }
     for (int index = 0; index < count; ++index)
         if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
         {
-            if (_Keeper && _Keeper->Take(_Records[std::size_t(index)], _OpenStarts))
+            _Tracker.Take(*record);
+            if (_KeepOpenStarts)
+                KeepOpenStart(_Records[std::size_t(index)]);
+        }
+    SAX2Handler::DeleteRecords(_Records.data(), count);
+}
+
+void RecordWindow::ReleaseKeeping(int count)
+{
+    for (int index = 0; index < count; ++index)
+        if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
+        {
+            if (_Keeper->Take(_Records[std::size_t(index)], _OpenStarts))
             {
                 _Records[std::size_t(index)] = nullptr;
                 if (_Keeper->ChildEnded())
@@ -79,8 +97,7 @@ void RecordWindow::Release(int count)
                 continue;
             }
             _Tracker.Take(*record);
-            if (_KeepOpenStarts)
-                KeepOpenStart(_Records[std::size_t(index)]);
+            KeepOpenStart(_Records[std::size_t(index)]);
         }
     SAX2Handler::DeleteRecords(_Records.data(), count);
 }

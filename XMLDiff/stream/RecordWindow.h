@@ -86,6 +86,8 @@ private:
     void Keep(RecordBatch& batch);
     // Hands the first count records to the path tracker and deletes them.
     void Release(int count);
+    // Release with a keeper: the records of a kept child wait in it instead.
+    void ReleaseKeeping(int count);
     // A released start tag is kept while its element is open (entry is then emptied); an end
     // tag deletes the start it closes.
     void KeepOpenStart(void*& entry);

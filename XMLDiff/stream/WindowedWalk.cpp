@@ -6,6 +6,6 @@
 HRESULT WindowedWalk::Run(WalkOutcome& outcome)
 {
     if (_StopAtPlaceholders)
-        return WalkToFirstDifference(_Window1, _Window2, _Relaxations, outcome, PlaceholderStop());
+        return WalkWindowsStoppingAtPlaceholders(_Window1, _Window2, _Relaxations, outcome);
     return WalkToFirstDifference(_Window1, _Window2, _Relaxations, outcome);
 }
