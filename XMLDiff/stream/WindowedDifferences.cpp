@@ -48,13 +48,10 @@ HRESULT WindowedDifferences::Resolve(bool& finished)
 {
     _Window1.Hold();
     _Window2.Hold();
-    // A child of an unordered element pairs by content the walk has let go: held whole, both sides
-    // from its start tag, which the walk found equal.
-    if (_Window1.KeptChildDepth() >= 0 && _Window1.KeptChildDepth() == _Window2.KeptChildDepth())
-    {
-        _Window1.TakeBackKeptChild();
-        _Window2.TakeBackKeptChild();
-    }
+    // A child of an unordered element pairs by content the walk has let go: held whole, on both
+    // sides from its start tag, which the walk found equal (the rules tell both sides alike).
+    _Window1.TakeBackKeptChild();
+    _Window2.TakeBackKeptChild();
     Fill(_LookAhead);
     if (EndsWithin(_Window1, _LookAhead) && EndsWithin(_Window2, _LookAhead))
     {
