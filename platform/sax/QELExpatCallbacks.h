@@ -3,6 +3,7 @@
 #include "sax/QELEntityNesting.h"
 #include "sax/QELExpatFeeder.h"
 #include "sax/QELExpatNameTable.h"
+#include "sax/QELExpatNameTablePool.h"
 #include "sax/QELExpatNamespaceResolver.h"
 #include "sax/QELExpatParseSetup.h"
 #include "sax/QELExpatParseState.h"
@@ -164,7 +165,9 @@ private:
     // may keep by sharing it: the reader never changes a string it has handed over.
     // The shared values of _Names come from it too (it is made first).
     QELUnicodeStringArena _TextStrings;
-    QELExpatNameTable _Names;
+    // The names of earlier parses on this thread, kept for this one.
+    QELExpatNameTablePool::Lease _NameTable;
+    QELExpatNameTable& _Names;
     QELExpatNamespaceResolver _Resolver;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;

@@ -68,6 +68,13 @@ public:
     // values), so that a document of ever new names does not keep them all: the strings go
     // once the records that share them do.
     void ForgetNames() noexcept;
+    // Whether names are split into URI, local name and prefix.
+    bool SplitsNamespaces() const noexcept { return _Namespaces; }
+    // Forgets the resolutions, which hold for the resolver of the parse that ends, before the
+    // table serves another parse; the names, texts and values stay.
+    void EndParse() noexcept;
+    // Whether the table holds so many names and texts that a new one would serve better.
+    bool Crowded() const noexcept;
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque
