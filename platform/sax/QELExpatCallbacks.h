@@ -3,8 +3,8 @@
 #include "sax/QELEntityNesting.h"
 #include "sax/QELExpatFeeder.h"
 #include "sax/QELExpatNameTable.h"
-#include "sax/QELExpatNameTablePool.h"
 #include "sax/QELExpatNamespaceResolver.h"
+#include "sax/QELExpatParseNamesPool.h"
 #include "sax/QELExpatParseSetup.h"
 #include "sax/QELExpatParseState.h"
 #include "sax/QELTextBuffer.h"
@@ -165,10 +165,10 @@ private:
     // may keep by sharing it: the reader never changes a string it has handed over.
     // The shared values of _Names come from it too (it is made first).
     QELUnicodeStringArena _TextStrings;
-    // The names of earlier parses on this thread, kept for this one.
-    QELExpatNameTablePool::Lease _NameTable;
+    // The names and resolutions of earlier parses on this thread, kept for this one.
+    QELExpatParseNamesPool::Lease _ParseNames;
     QELExpatNameTable& _Names;
-    QELExpatNamespaceResolver _Resolver;
+    QELExpatNamespaceResolver& _Resolver;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;
     // Names the table holds at most: a few megabytes, far more than most documents use.

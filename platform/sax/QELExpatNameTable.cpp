@@ -167,8 +167,6 @@ void QELExpatNameTable::ForgetNames() noexcept
     _Resolutions.Clear();
 }
 
-void QELExpatNameTable::EndParse() noexcept { _Resolutions.Clear(); }
-
 bool QELExpatNameTable::Crowded() const noexcept
 {
     // The names are forgotten during a parse once there are kMostNames of them; the texts and

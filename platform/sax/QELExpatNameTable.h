@@ -70,9 +70,6 @@ public:
     void ForgetNames() noexcept;
     // Whether names are split into URI, local name and prefix.
     bool SplitsNamespaces() const noexcept { return _Namespaces; }
-    // Forgets the resolutions, which hold for the resolver of the parse that ends, before the
-    // table serves another parse; the names, texts and values stay.
-    void EndParse() noexcept;
     // Whether the table holds so many names and texts that a new one would serve better.
     bool Crowded() const noexcept;
 

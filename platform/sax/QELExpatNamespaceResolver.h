@@ -42,6 +42,11 @@ public:
     const QELExpatName* StartTag(const XML_Char* name, const XML_Char** attributes, std::size_t depth);
     // Forgets what it learnt of attribute names, before the table forgets its names.
     void ForgetNames() noexcept;
+    // Undoes the bindings left open by a parse that ended, so that the next parse begins with
+    // every prefix as no declaration had bound it; what was learnt of names stays.
+    void EndParse() noexcept;
+    // The prefixes met so far.
+    std::size_t PrefixCount() const noexcept { return _Prefixes.size(); }
     // The prefixes that the last start tag declared, in their order.
     const std::vector<PrefixState*>& Declared() const noexcept { return _Declared; }
     // The name of the attribute that declares state's prefix.
