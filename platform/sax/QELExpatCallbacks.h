@@ -163,7 +163,7 @@ private:
     QELTextBuffer& _Text;
     // Where each run of character data is decoded into a fresh string, which a handler
     // may keep by sharing it: the reader never changes a string it has handed over.
-    // The shared values of _Names come from it too (it is made first).
+    // The shared values of _Names come from the table's own arena: the table outlives the parse.
     QELUnicodeStringArena _TextStrings;
     // The names and resolutions of earlier parses on this thread, kept for this one.
     QELExpatParseNamesPool::Lease _ParseNames;

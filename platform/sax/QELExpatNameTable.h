@@ -31,8 +31,9 @@ struct QELExpatResolution
     const void* Key = nullptr;
 };
 
-// Interns the names and texts that expat hands over during one parse, so that each
-// distinct name is decoded once and every report of it shares one string buffer.
+// Interns the names and texts that expat hands over during a parse (and, kept by a thread,
+// during the parses after it), so that each distinct name is decoded once and every report
+// of it shares one string buffer.
 class QELExpatNameTable
 {
 public:
