@@ -8,6 +8,12 @@ RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, boo
 {
 }
 
+RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules& rules)
+    : RecordWindow(feed, relaxations, true)
+{
+    _Keeper = std::make_unique<UnorderedChildKeeper>(rules, relaxations);
+}
+
 RecordWindow::~RecordWindow()
 {
     SAX2Handler::DeleteRecords(Held(), HeldCount());
@@ -72,6 +78,12 @@ void RecordWindow::Keep(RecordBatch& batch)
 
 void RecordWindow::Release(int count)
 {
+    // Most windows keep no child: their loop stays as it was.
+    if (_Keeper)
+    {
+        ReleaseKeeping(count);
+        return;
+    }
     void** records = _Records.data() + _First;
     for (int index = 0; index < count; ++index)
         if (const auto* record = static_cast<const SAXEvent*>(records[index]))
@@ -79,6 +91,27 @@ void RecordWindow::Release(int count)
             _Tracker.Take(*record);
             if (_KeepOpenStarts)
                 KeepOpenStart(records[index]);
+        }
+    SAX2Handler::DeleteRecords(records, count);
+    SAX2Handler::DeleteRecords(_Closed.data(), static_cast<int>(_Closed.size()));
+    _Closed.clear();
+}
+
+void RecordWindow::ReleaseKeeping(int count)
+{
+    void** records = _Records.data() + _First;
+    for (int index = 0; index < count; ++index)
+        if (const auto* record = static_cast<const SAXEvent*>(records[index]))
+        {
+            if (_Keeper->Take(records[index], _OpenStarts))
+            {
+                records[index] = nullptr;
+                if (_Keeper->ChildEnded())
+                    ReleaseKeptChild();
+                continue;
+            }
+            _Tracker.Take(*record);
+            KeepOpenStart(records[index]);
         }
     SAX2Handler::DeleteRecords(records, count);
     SAX2Handler::DeleteRecords(_Closed.data(), static_cast<int>(_Closed.size()));
@@ -98,6 +131,29 @@ void RecordWindow::KeepOpenStart(void*& entry)
         _Closed.push_back(_OpenStarts.back());
         _OpenStarts.pop_back();
     }
+}
+
+void RecordWindow::ReleaseKeptChild()
+{
+    std::vector<void*>& kept = _Keeper->Kept();
+    for (void* entry : kept)
+        _Tracker.Take(*static_cast<const SAXEvent*>(entry));
+    SAX2Handler::DeleteRecords(kept.data(), static_cast<int>(kept.size()));
+    _Keeper->Clear();
+}
+
+void RecordWindow::TakeBackKeptChild()
+{
+    if (KeptChildDepth() < 0)
+        return;
+    std::vector<void*>& kept = _Keeper->Kept();
+    _Records.insert(_Records.begin() + static_cast<std::ptrdiff_t>(_First), kept.begin(), kept.end());
+    const int count = static_cast<int>(kept.size());
+    _Keeper->Clear();
+    _Position += count;
+    _StepStart += count;
+    _Visible += count;
+    Widen();
 }
 
 void RecordWindow::Hold()
