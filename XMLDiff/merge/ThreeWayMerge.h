@@ -52,6 +52,8 @@ private:
     // theirs's edit with ours's paths; false when a node it names has no counterpart in ours.
     bool Translate(const qelxml::Edit& edit, qelxml::Edit& translated);
     std::string OursPathOf(std::int32_t baseNode);
+    // The path in ours of the child that an insert before a base child goes before ("": at the end).
+    std::string OursPlaceOf(std::int32_t baseBefore);
     // One attempt: the edits carried and the regions marked; false with regions grown when an edit
     // did not apply.
     bool Attempt(const qelxml::Document& ours, Regions& regions, qelxml::Merged& merged,
