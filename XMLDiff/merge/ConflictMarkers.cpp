@@ -40,16 +40,19 @@ std::string ConflictMarkers::Marker(char character, const std::string& label) co
 }
 
 bool ConflictMarkers::Replace(std::string& merged, std::size_t at, std::size_t length, const std::string& ours,
-                              const std::string& theirsUtf8) const
+                              const std::string& theirsUtf8, bool roots) const
 {
     std::string theirs;
     if (!_Codec.FromUtf8(theirsUtf8, true, theirs))
         return false;
     if (_Options.style == qelxml::ConflictStyle::Xml)
     {
-        const std::string block = Encoded("<?qelxmlmerge " + _Options.oursLabel + "?>") + ours +
-                                  Encoded("<?qelxmlmerge =======?>") + theirs +
-                                  Encoded("<?qelxmlmerge " + _Options.theirsLabel + "?>");
+        std::string block = Encoded("<?qelxmlmerge " + _Options.oursLabel + "?>") + ours +
+                            Encoded("<?qelxmlmerge =======?>") + theirs +
+                            Encoded("<?qelxmlmerge " + _Options.theirsLabel + "?>");
+        if (roots)
+            block = Encoded("<" + std::string(kRootsElement) + ">") + block +
+                    Encoded("</" + std::string(kRootsElement) + ">");
         merged.replace(at, length, block);
         return true;
     }
@@ -85,11 +88,7 @@ bool ConflictMarkers::Whole(const std::string& ours, const std::string& theirsUt
                    ? text
                    : text + newline;
     };
-    if (_Options.style == qelxml::ConflictStyle::Xml)
-        merged = Encoded("<?qelxmlmerge " + _Options.oursLabel + "?>") + ours + Encoded("<?qelxmlmerge =======?>") +
-                 theirs + Encoded("<?qelxmlmerge " + _Options.theirsLabel + "?>");
-    else
-        merged = Encoded(Marker('<', _Options.oursLabel)) + newline + line(ours) + Encoded(Marker('=', "")) + newline +
-                 line(theirs) + Encoded(Marker('>', _Options.theirsLabel)) + newline;
+    merged = Encoded(Marker('<', _Options.oursLabel)) + newline + line(ours) + Encoded(Marker('=', "")) + newline +
+             line(theirs) + Encoded(Marker('>', _Options.theirsLabel)) + newline;
     return true;
 }

@@ -23,6 +23,15 @@ bool IsAttributeEdit(EditKind kind)
     return kind == EditKind::SetAttribute || kind == EditKind::RemoveAttribute || kind == EditKind::AddAttribute;
 }
 
+// A well-formed document's one top-level element.
+std::int32_t RootOf(const DocumentTree& tree)
+{
+    for (const std::int32_t node : tree.Children(-1))
+        if (tree.Node(node).Type() == SAXStartElementEventType)
+            return node;
+    return 0;
+}
+
 // Each attempt that fails grows the regions.
 constexpr int kMaxAttempts = 64;
 } // namespace
@@ -303,6 +312,8 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
     for (const auto& [region, kind] : regions)
         merged.conflicts.push_back(
             qelxml::MergeConflict{region < 0 ? std::string("/") : _Ours.Base().Paths().Of(region), kind.reason});
+    if (regions.count(-1) != 0 && _Options.style == qelxml::ConflictStyle::Xml)
+        return WriteRoots(markers, merged);
     if (regions.count(-1) != 0)
     {
         std::string theirsUtf8;
@@ -317,14 +328,30 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
         const qelxml::ByteRange oursRange = kind.startTag ? ours.StartTagOf(oursNode) : ours.RangeOf(oursNode);
         const qelxml::ByteRange theirsRange =
             kind.startTag ? theirs.StartTagOf(theirsNode) : theirs.RangeOf(theirsNode);
+        const bool roots = !kind.startTag && ours.Tree().Node(oursNode).parent < 0;
         std::size_t at = 0;
         std::size_t length = 0;
         std::string theirsUtf8;
         if (!FindMark(merged.bytes, Mark(marks++), kind.startTag, at, length) ||
             !theirs.Utf8Of(theirsRange, theirsUtf8) ||
             !markers.Replace(merged.bytes, at, length,
-                             oursBytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8))
+                             oursBytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8, roots))
             return false;
     }
     return true;
+}
+
+bool ThreeWayMerge::WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged)
+{
+    // Processing instructions around two whole documents would leave two roots, and a declaration
+    // that no longer opens the document: ours's bytes stay, with its root element and theirs's in
+    // place of ours's root.
+    EditDocument& ours = _Ours.Side();
+    EditDocument& theirs = _Theirs.Side();
+    const qelxml::ByteRange oursRoot = ours.RangeOf(RootOf(ours.Tree()));
+    std::string theirsUtf8;
+    merged.bytes = ours.Bytes().bytes;
+    return theirs.Utf8Of(theirs.RangeOf(RootOf(theirs.Tree())), theirsUtf8) &&
+           markers.Replace(merged.bytes, oursRoot.begin, oursRoot.end - oursRoot.begin,
+                           merged.bytes.substr(oursRoot.begin, oursRoot.end - oursRoot.begin), theirsUtf8, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "merge/ConflictMarkers.h"
 #include "merge/EditClashes.h"
 #include "merge/MergeSide.h"
 #include "rules/ComparisonRules.h"
@@ -63,6 +64,8 @@ private:
     // The edit that puts a region's mark into ours.
     qelxml::Edit Marking(std::int32_t region, const Region& kind, const std::string& mark);
     bool WriteRegions(const Regions& regions, qelxml::Merged& merged);
+    // The whole documents' conflict in the processing instructions' style.
+    bool WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged);
     // Finds the bytes a region's mark stands for in the result: the processing instruction, or the
     // start tag that holds the marking attribute.
     bool FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,

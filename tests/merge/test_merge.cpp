@@ -157,12 +157,33 @@ TEST(MergeConflicts, AnAttributeClashShowsBothStartTagsAloneAndTheirsContentIsCa
 
 TEST(MergeConflicts, TheXmlStyleKeepsTheDocumentWellFormed)
 {
+    const struct
+    {
+        const char* name;
+        std::string base, ours, theirs, merged;
+    } cases[] = {
+        {"inside an element", "<a><b>1</b></a>", "<a><b>2</b></a>", "<a><b>3</b></a>",
+         "<a><?qelxmlmerge ours?><b>2</b><?qelxmlmerge =======?><b>3</b><?qelxmlmerge theirs?></a>"},
+        // Two versions of the root stand inside one element, after ours's declaration, type and comment.
+        {"at the root's attribute", "<a x=\"1\"><b/></a>",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- c -->\n<a x=\"2\"><b/></a>\n", "<a x=\"3\"><b/></a>",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- c -->\n<qelxmlmerge-conflict><?qelxmlmerge ours?><a "
+         "x=\"2\"><b/></a>"
+         "<?qelxmlmerge =======?><a x=\"3\"><b/></a><?qelxmlmerge theirs?></qelxmlmerge-conflict>\n"},
+        {"between renamed roots", "<?xml version=\"1.0\"?><a/>", "<?xml version=\"1.0\"?><b/>",
+         "<?xml version=\"1.0\"?>\n<c/>",
+         "<?xml version=\"1.0\"?><qelxmlmerge-conflict><?qelxmlmerge ours?><b/><?qelxmlmerge =======?><c/>"
+         "<?qelxmlmerge theirs?></qelxmlmerge-conflict>"},
+    };
     MergeOptions options;
     options.style = qelxml::ConflictStyle::Xml;
-    const Merged merged = MergeTexts("<a><b>1</b></a>", "<a><b>2</b></a>", "<a><b>3</b></a>", options);
-    ASSERT_EQ(merged.conflicts.size(), 1u);
-    EXPECT_EQ(merged.bytes, "<a><?qelxmlmerge ours?><b>2</b><?qelxmlmerge =======?><b>3</b><?qelxmlmerge theirs?></a>");
-    EXPECT_FALSE(qelxml::Check(Document::Bytes(merged.bytes, "merged")));
+    for (const auto& test : cases)
+    {
+        const Merged merged = MergeTexts(test.base, test.ours, test.theirs, options);
+        ASSERT_EQ(merged.conflicts.size(), 1u) << test.name;
+        EXPECT_EQ(merged.bytes, test.merged) << test.name;
+        EXPECT_FALSE(qelxml::Check(Document::Bytes(merged.bytes, "merged"))) << test.name;
+    }
 }
 
 TEST(MergeConflicts, AClashAtTheTopShowsBothDocumentsWhole)
