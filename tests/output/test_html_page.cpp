@@ -1,5 +1,6 @@
 // The page of one comparison, read back as XML: its marks and list, its escaping, its folding.
 #include "output/HtmlPage.h"
+#include "support/Encodings.h"
 #include "support/PageTree.h"
 #include "support/TextOfFiles.h"
 
@@ -14,13 +15,14 @@
 namespace
 {
 
-ByteReader ReaderOf(const std::string& bytes)
+// Reads bytes in pieces of at most piece bytes, as a pipe may hand them over.
+ByteReader ReaderOf(const std::string& bytes, std::size_t piece = SIZE_MAX)
 {
-    return [&bytes](std::uint64_t position, char* buffer, std::size_t capacity)
+    return [&bytes, piece](std::uint64_t position, char* buffer, std::size_t capacity)
     {
         if (position >= bytes.size())
             return std::size_t{0};
-        const std::size_t count = std::min<std::size_t>(capacity, bytes.size() - position);
+        const std::size_t count = std::min<std::size_t>({capacity, piece, bytes.size() - position});
         std::memcpy(buffer, bytes.data() + position, count);
         return count;
     };
@@ -41,11 +43,11 @@ struct Page
     std::unique_ptr<PageElement> root;
 
     Page(const std::string& first, const std::string& second, const qelxml::Options& options = EveryDifference(),
-         const std::string& firstName = "a.xml", const std::string& secondName = "b.xml")
+         const std::string& firstName = "a.xml", const std::string& secondName = "b.xml", std::size_t piece = SIZE_MAX)
     {
         comparison = qelxml::Compare(qelxml::Document::Bytes(first, firstName),
                                      qelxml::Document::Bytes(second, secondName), options);
-        html = HtmlPage(comparison, options, ReaderOf(first), ReaderOf(second));
+        html = HtmlPage(comparison, options, ReaderOf(first, piece), ReaderOf(second, piece));
         std::string problem;
         root = ReadPage(html, problem);
         EXPECT_NE(root, nullptr) << problem;
@@ -154,17 +156,68 @@ TEST(HtmlPage, QuotedTextKeepsEveryCharacterAndShowsBrokenBytesAsReplacement)
     EXPECT_NE(headings[0]->text.find("<a&\"'>.xml"), std::string::npos);
 }
 
-TEST(HtmlPage, BytesThatAreNotUtf8AndControlsStayReadable)
+struct SourceCase
 {
-    // The document declares Latin-1, so the parser reads it; the page quotes the bytes as written.
-    const std::string first = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>caf\xE9</r>\n";
-    const std::string second = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>cafe</r>\n";
-    const Page page(first, second);
-    ASSERT_NE(page.root, nullptr);
-    EXPECT_NE(page.CodeLines(1).at(2).find("caf\xEF\xBF\xBD"), std::string::npos);
-    ASSERT_EQ(page.comparison.differences.size(), 1u);
-    EXPECT_EQ(page.All("tr", "difference")[0]->Attribute("data-kind"), "text");
+    const char* name;
+    // The first document; the second has "2" for its last "1".
+    std::string first;
+    // The line of the difference, and the text the page quotes on it.
+    int line;
+    std::string quoted;
+};
+
+class QuotedSource : public ::testing::TestWithParam<SourceCase>
+{
+};
+
+// Whatever its encoding and line ends, a document is quoted in its characters, line by line as the
+// parser counts lines, so that each mark stands on its difference's line; read in pieces of any size.
+TEST_P(QuotedSource, MarksTheLineTheParserNamesAndQuotesItsCharacters)
+{
+    const SourceCase& test = GetParam();
+    std::string second = test.first;
+    const auto encodedOne = [&](const std::string& text)
+    { return test.first.find(std::string("\0", 1)) == std::string::npos ? text : Encode(text, "UTF-16LE"); };
+    second.replace(second.rfind(encodedOne("1")), encodedOne("1").size(), encodedOne("2"));
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, SIZE_MAX})
+    {
+        SCOPED_TRACE(piece);
+        const Page page(test.first, second, EveryDifference(), "a.xml", "b.xml", piece);
+        ASSERT_NE(page.root, nullptr);
+        ASSERT_EQ(page.comparison.differences.size(), 1u);
+        ASSERT_EQ(page.comparison.differences[0].first->line, static_cast<std::uint32_t>(test.line));
+        const PageElement* mark = page.ById("d1-1");
+        ASSERT_NE(mark, nullptr);
+        const std::map<int, std::string> lines = page.CodeLines(1);
+        ASSERT_EQ(lines.count(test.line), 1u);
+        EXPECT_EQ(lines.at(test.line), test.quoted);
+        const auto marked = page.All("tr", "marked");
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlPage, QuotedSource,
+    ::testing::Values(
+        SourceCase{"LineFeeds", "<r>\n<a>x</a>\n<b>1</b></r>\n", 3, "<b>1</b></r>"},
+        SourceCase{"CarriageReturnsAlone", "<r>\r<a>x</a>\r<b>1</b></r>\r", 3, "<b>1</b></r>"},
+        SourceCase{"CarriageReturnLineFeeds", "<r>\r\n<a>x</a>\r\n<b>1</b></r>\r\n", 3, "<b>1</b></r>"},
+        SourceCase{"TabsAndCharactersOfSeveralBytes", "<r>\n\t<a>\xC3\xA9\xF0\x9F\x98\x80</a>\t<b>1</b>\n</r>", 2,
+                   "\t<a>\xC3\xA9\xF0\x9F\x98\x80</a>\t<b>1</b>"},
+        SourceCase{"Latin1", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>\n<a>caf\xE9 1</a></r>", 3,
+                   "<a>caf\xC3\xA9 1</a></r>"},
+        SourceCase{"Utf8WithAByteOrderMark", "\xEF\xBB\xBF<r>\n<a>1</a></r>", 2, "<a>1</a></r>"},
+        // U+010A and U+0A0A hold the byte of a line feed, which ends no line.
+        SourceCase{"Utf16WithAByteOrderMark",
+                   "\xFF\xFE" +
+                       Encode("<?xml version='1.0' encoding='UTF-16'?>\r\n<r>\xC4\x8A\xE0\xA8\x8A\r\n<a>1</a></r>",
+                              "UTF-16LE"),
+                   3, "<a>1</a></r>"},
+        SourceCase{"Utf16WithoutAByteOrderMark",
+                   Encode("<?xml version='1.0' encoding='UTF-16LE'?>\n<r>\n<a>\xC3\xA9 1</a></r>", "UTF-16LE"), 3,
+                   "<a>\xC3\xA9 1</a></r>"}),
+    [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
 
 // 1,000 lines that differ on line 500 only.
 std::string NumberedLines(const std::string& line500)
@@ -201,15 +254,21 @@ TEST(HtmlPage, ALongDocumentWritesContextAndFoldsAndCountsTheRest)
 
 TEST(HtmlPage, ALongLineIsCutToAWindowAroundItsDifference)
 {
-    std::string head(200000, 'x');
-    const std::string first = "<r><a>" + head + "</a><b c='1'/></r>";
-    const std::string second = "<r><a>" + head + "</a><b c='2'/></r>";
-    const Page page(first, second);
-    ASSERT_NE(page.root, nullptr);
-    EXPECT_LT(page.html.size(), 32u * 1024);
-    const std::string line = page.CodeLines(1).at(1);
-    EXPECT_NE(line.find("c='1'"), std::string::npos) << line;
-    EXPECT_NE(line.find("bytes\xE2\x80\xA6"), std::string::npos);
+    // Columns count characters: before the difference, characters of one, two and four bytes.
+    for (const std::string& character : {std::string("x"), std::string("\xC3\xA9"), std::string("\xF0\x9F\x98\x80")})
+    {
+        std::string head;
+        for (int count = 0; count < 100000; ++count)
+            head += character;
+        const std::string first = "<r><a>" + head + "</a><b c='1'/></r>";
+        const std::string second = "<r><a>" + head + "</a><b c='2'/></r>";
+        const Page page(first, second);
+        ASSERT_NE(page.root, nullptr);
+        EXPECT_LT(page.html.size(), 32u * 1024);
+        const std::string line = page.CodeLines(1).at(1);
+        EXPECT_NE(line.find("c='1'"), std::string::npos) << character;
+        EXPECT_NE(line.find("bytes\xE2\x80\xA6"), std::string::npos);
+    }
 }
 
 TEST(HtmlPage, EquivalentAndFailedComparisonsMakePagesToo)

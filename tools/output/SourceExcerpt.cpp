@@ -1,10 +1,24 @@
 #include "output/SourceExcerpt.h"
 
+#include "output/SourceDecoder.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace
 {
+
+// The byte of a line where a column (from 1) stands: columns count characters, so each character
+// of several bytes before it moves it on.
+std::size_t ByteOfColumn(std::string_view line, std::uint32_t column)
+{
+    std::size_t at = 0;
+    for (std::uint32_t counted = 1; counted < column && at < line.size(); ++counted)
+        do
+            ++at;
+        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
+    return at;
+}
 
 // Where the window of a long line starts: before the focus column, on the start of a character.
 std::size_t WindowStart(std::string_view line, std::uint32_t focusColumn)
@@ -12,7 +26,7 @@ std::size_t WindowStart(std::string_view line, std::uint32_t focusColumn)
     if (line.size() <= kLineWindow || focusColumn == 0)
         return 0;
     // A quarter of the window before the focus, the rest after it.
-    const std::size_t focus = std::min<std::size_t>(focusColumn - 1, line.size());
+    const std::size_t focus = ByteOfColumn(line, focusColumn);
     std::size_t start = std::min(focus > kLineWindow / 4 ? focus - kLineWindow / 4 : 0, line.size() - kLineWindow);
     while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
         --start;
@@ -39,8 +53,6 @@ public:
     void AddLine(std::string_view line)
     {
         const std::uint32_t number = ++_Excerpt.lineCount;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
         const LineRole role = _Folding.RoleOf(number);
         if (role == LineRole::LeftOut)
         {
@@ -76,26 +88,36 @@ SourceExcerpt ReadExcerpt(const ByteReader& reader, const LineFolding& folding,
                           const std::map<std::uint32_t, std::uint32_t>& focusColumns)
 {
     ExcerptBuilder builder(folding, focusColumns);
+    SourceDecoder decoder;
     std::vector<char> buffer(256 * 1024);
     std::string partial;
     std::uint64_t position = 0;
     bool any = false;
-    while (const std::size_t got = reader(position, buffer.data(), buffer.size()))
+    // A line ends where the parser counts one: at CR LF, LF, or a CR alone.
+    bool afterCarriageReturn = false;
+    for (bool more = true; more;)
     {
-        any = true;
+        const std::size_t got = reader(position, buffer.data(), buffer.size());
+        more = got > 0;
+        any = any || more;
         position += got;
-        std::string_view chunk(buffer.data(), got);
-        for (std::size_t newline; (newline = chunk.find('\n')) != std::string_view::npos;)
+        std::string_view chunk = more ? decoder.Decode(std::string_view(buffer.data(), got)) : decoder.Finish();
+        if (afterCarriageReturn && !chunk.empty() && chunk.front() == '\n')
+            chunk.remove_prefix(1);
+        afterCarriageReturn = afterCarriageReturn && chunk.empty();
+        for (std::size_t end; (end = chunk.find_first_of("\r\n")) != std::string_view::npos;)
         {
             if (partial.empty())
-                builder.AddLine(chunk.substr(0, newline));
+                builder.AddLine(chunk.substr(0, end));
             else
             {
-                partial.append(chunk.substr(0, newline));
+                partial.append(chunk.substr(0, end));
                 builder.AddLine(partial);
                 partial.clear();
             }
-            chunk.remove_prefix(newline + 1);
+            const bool pair = chunk[end] == '\r' && end + 1 < chunk.size() && chunk[end + 1] == '\n';
+            afterCarriageReturn = chunk[end] == '\r' && end + 1 == chunk.size();
+            chunk.remove_prefix(end + (pair ? 2 : 1));
         }
         partial.append(chunk);
     }

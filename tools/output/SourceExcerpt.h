@@ -27,7 +27,8 @@ struct ExcerptLine
 };
 
 // The lines of one document that the page writes, read once from its start in one pass that keeps
-// only those lines, and how many lines the document has.
+// only those lines, and how many lines the document has; as UTF-8 text, whatever the document's
+// encoding, with its lines ended where the parser ends them (CR LF, LF, or CR).
 struct SourceExcerpt
 {
     std::vector<ExcerptLine> lines;
