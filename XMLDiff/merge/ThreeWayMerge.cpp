@@ -23,13 +23,25 @@ bool IsAttributeEdit(EditKind kind)
     return kind == EditKind::SetAttribute || kind == EditKind::RemoveAttribute || kind == EditKind::AddAttribute;
 }
 
-// A well-formed document's one top-level element.
-std::int32_t RootOf(const DocumentTree& tree)
+// The bytes of a document's top-level nodes, from the first after its document type declaration
+// (the declaration and the type cannot stand inside an element) to the end of the last.
+qelxml::ByteRange TopLevelContent(EditDocument& document)
 {
-    for (const std::int32_t node : tree.Children(-1))
-        if (tree.Node(node).Type() == SAXStartElementEventType)
-            return node;
-    return 0;
+    const std::vector<std::int32_t> nodes = document.Tree().Children(-1);
+    std::string doctype;
+    document.Codec().FromUtf8("<!DOCTYPE", false, doctype);
+    const std::string& bytes = document.Bytes().bytes;
+    std::size_t first = 0;
+    std::uint64_t gap = 0;
+    for (std::size_t at = 0; at < nodes.size(); ++at)
+    {
+        const qelxml::ByteRange range = document.RangeOf(nodes[at]);
+        // Only white space, the declarations and nodes the options leave out stand between nodes.
+        if (bytes.substr(gap, range.begin - gap).find(doctype) != std::string::npos)
+            first = at;
+        gap = range.end;
+    }
+    return qelxml::ByteRange{document.RangeOf(nodes[first]).begin, document.RangeOf(nodes.back()).end};
 }
 
 // Each attempt that fails grows the regions.
@@ -344,14 +356,14 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
 bool ThreeWayMerge::WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged)
 {
     // Processing instructions around two whole documents would leave two roots, and a declaration
-    // that no longer opens the document: ours's bytes stay, with its root element and theirs's in
-    // place of ours's root.
+    // that no longer opens the document: ours's prolog stays, and both sides' top-level nodes stand
+    // in place of ours's.
     EditDocument& ours = _Ours.Side();
     EditDocument& theirs = _Theirs.Side();
-    const qelxml::ByteRange oursRoot = ours.RangeOf(RootOf(ours.Tree()));
+    const qelxml::ByteRange oursRange = TopLevelContent(ours);
     std::string theirsUtf8;
     merged.bytes = ours.Bytes().bytes;
-    return theirs.Utf8Of(theirs.RangeOf(RootOf(theirs.Tree())), theirsUtf8) &&
-           markers.Replace(merged.bytes, oursRoot.begin, oursRoot.end - oursRoot.begin,
-                           merged.bytes.substr(oursRoot.begin, oursRoot.end - oursRoot.begin), theirsUtf8, true);
+    return theirs.Utf8Of(TopLevelContent(theirs), theirsUtf8) &&
+           markers.Replace(merged.bytes, oursRange.begin, oursRange.end - oursRange.begin,
+                           merged.bytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8, true);
 }

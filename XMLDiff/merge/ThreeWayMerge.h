@@ -64,7 +64,7 @@ private:
     // The edit that puts a region's mark into ours.
     qelxml::Edit Marking(std::int32_t region, const Region& kind, const std::string& mark);
     bool WriteRegions(const Regions& regions, qelxml::Merged& merged);
-    // The whole documents' conflict in the processing instructions' style.
+    // The whole documents' conflict in the processing instructions' style: their top-level nodes.
     bool WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged);
     // Finds the bytes a region's mark stands for in the result: the processing instruction, or the
     // start tag that holds the marking attribute.

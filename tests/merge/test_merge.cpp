@@ -174,6 +174,11 @@ TEST(MergeConflicts, TheXmlStyleKeepsTheDocumentWellFormed)
          "<?xml version=\"1.0\"?>\n<c/>",
          "<?xml version=\"1.0\"?><qelxmlmerge-conflict><?qelxmlmerge ours?><b/><?qelxmlmerge =======?><c/>"
          "<?qelxmlmerge theirs?></qelxmlmerge-conflict>"},
+        // A clash outside the root: both sides' top-level nodes, those before ours's type declaration kept.
+        {"between top-level comments", "<!-- b --><a/>",
+         "<?xml version=\"1.0\"?>\n<!-- x -->\n<!DOCTYPE a>\n<!-- o --><a/>\n", "<!-- t --><a/><!-- after -->",
+         "<?xml version=\"1.0\"?>\n<!-- x -->\n<!DOCTYPE a>\n<qelxmlmerge-conflict><?qelxmlmerge ours?><!-- o --><a/>"
+         "<?qelxmlmerge =======?><!-- t --><a/><!-- after --><?qelxmlmerge theirs?></qelxmlmerge-conflict>\n"},
     };
     MergeOptions options;
     options.style = qelxml::ConflictStyle::Xml;
