@@ -219,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "<a>\xC3\xA9 1</a></r>"}),
     [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
 
+// An attribute's place is its element's; its mark stands where its name is written.
+TEST(HtmlPage, AnAttributesMarkStandsOnTheLineOfItsName)
+{
+    std::string manyLines;
+    for (int line = 0; line < 20; ++line)
+        manyLines += "  a" + std::to_string(line) + "=\"" + std::to_string(line) + "\"\n";
+    const std::string longValue(1000, 'v');
+    const struct
+    {
+        const char* name;
+        std::string first, second;
+        int line;
+        // Text the marked line shows.
+        std::string shown;
+    } cases[] = {
+        {"a start tag over many lines", "<r>\n<b\n" + manyLines + "  text=\"1\"/>\n</r>",
+         "<r>\n<b\n" + manyLines + "  text=\"2\"/>\n</r>", 23, "text=\"1\""},
+        // The name stands in another value and ends another name; values hold '>' and line breaks.
+        {"names in values and longer names", "<r><b xtext='text=1' v='>\n' text='1'/></r>",
+         "<r><b xtext='text=1' v='>\n' text='2'/></r>", 2, "text='1'"},
+        {"a prefixed name on a long line",
+         "<r xmlns:p='urn:p'><b a='" + longValue + "'\n p:id='1' c='" + longValue + "'/></r>",
+         "<r xmlns:p='urn:p'><b a='" + longValue + "'\n p:id='2' c='" + longValue + "'/></r>", 2, "p:id='1'"},
+        {"a long line", "<r><b a='" + longValue + "' id='1' c='" + longValue + "'/></r>",
+         "<r><b a='" + longValue + "' id='2' c='" + longValue + "'/></r>", 1, "id='1'"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const Page page(test.first, test.second);
+        ASSERT_NE(page.root, nullptr);
+        ASSERT_EQ(page.comparison.differences.size(), 1u);
+        const auto marked = page.All("tr", "marked");
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));
+        EXPECT_NE(page.CodeLines(1).at(test.line).find(test.shown), std::string::npos)
+            << page.CodeLines(1).at(test.line);
+    }
+}
+
 // 1,000 lines that differ on line 500 only.
 std::string NumberedLines(const std::string& line500)
 {

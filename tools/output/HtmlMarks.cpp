@@ -12,6 +12,20 @@ const std::optional<qelxml::Place>& PlaceOn(const qelxml::Difference& difference
 
 bool Located(const std::optional<qelxml::Place>& place) { return place && LocatePlace(*place).line != 0; }
 
+// The name of the attribute a path ends at, as written: .../@p:name, or .../@*[name()='p:name'] where
+// nothing bound its prefix; "" for a path that ends at no attribute.
+std::string AttributeOf(const std::string& path)
+{
+    const std::size_t step = path.rfind("/@");
+    if (step == std::string::npos)
+        return std::string();
+    const std::string name = path.substr(step + 2);
+    const std::string quoted = "*[name()='";
+    if (name.compare(0, quoted.size(), quoted) != 0)
+        return name;
+    return name.substr(quoted.size(), name.find('\'', quoted.size()) - quoted.size());
+}
+
 } // namespace
 
 SourceSpot LocatePlace(const qelxml::Place& place) { return SourceSpot{place.line, place.column}; }
@@ -29,6 +43,7 @@ std::vector<SideMark> MarksOnSide(const qelxml::Comparison& comparison, int side
         mark.spot = LocatePlace(*PlaceOn(difference, side));
         mark.twin = Located(PlaceOn(difference, 3 - side));
         mark.kind = difference.kind;
+        mark.attribute = AttributeOf(PlaceOn(difference, side)->path);
         marks.push_back(mark);
     }
     return marks;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Where a place stands in the text of its document: its line and column, from 1 (0: unknown).
@@ -26,6 +27,9 @@ struct SideMark
     // Whether the other side has a mark to link to.
     bool twin = false;
     qelxml::DifferenceKind kind = qelxml::DifferenceKind::Text;
+    // For a place that is an attribute, its name as written; its spot is its element's until the
+    // page finds the name in the start tag.
+    std::string attribute;
 };
 
 // The marks of side 1 or 2, in the comparison's order; places that cannot be located make none.

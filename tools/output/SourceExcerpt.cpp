@@ -1,6 +1,8 @@
 #include "output/SourceExcerpt.h"
 
+#include "output/AttributeSpots.h"
 #include "output/SourceDecoder.h"
+#include "output/Utf8Sequences.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,25 +10,13 @@
 namespace
 {
 
-// The byte of a line where a column (from 1) stands: columns count characters, so each character
-// of several bytes before it moves it on.
-std::size_t ByteOfColumn(std::string_view line, std::uint32_t column)
-{
-    std::size_t at = 0;
-    for (std::uint32_t counted = 1; counted < column && at < line.size(); ++counted)
-        do
-            ++at;
-        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
-    return at;
-}
-
 // Where the window of a long line starts: before the focus column, on the start of a character.
 std::size_t WindowStart(std::string_view line, std::uint32_t focusColumn)
 {
     if (line.size() <= kLineWindow || focusColumn == 0)
         return 0;
     // A quarter of the window before the focus, the rest after it.
-    const std::size_t focus = ByteOfColumn(line, focusColumn);
+    const std::size_t focus = Utf8ByteOfColumn(line, focusColumn);
     std::size_t start = std::min(focus > kLineWindow / 4 ? focus - kLineWindow / 4 : 0, line.size() - kLineWindow);
     while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
         --start;
@@ -45,14 +35,23 @@ std::size_t WindowEnd(std::string_view line, std::size_t start)
 class ExcerptBuilder
 {
 public:
-    ExcerptBuilder(const LineFolding& folding, const std::map<std::uint32_t, std::uint32_t>& focusColumns)
-        : _Folding(folding), _FocusColumns(focusColumns)
+    explicit ExcerptBuilder(std::vector<SideMark>& marks) : _Folding(MarkedLines(marks)), _Attributes(marks)
     {
+        for (const SideMark& mark : marks)
+            _FocusColumns.emplace(mark.spot.line, mark.spot.column);
     }
 
     void AddLine(std::string_view line)
     {
         const std::uint32_t number = ++_Excerpt.lineCount;
+        _Moved.clear();
+        _Attributes.Read(number, line, _Moved);
+        for (const SourceSpot& spot : _Moved)
+        {
+            _Folding.AddMarkedLine(spot.line);
+            // The attribute, not its element's start, is what a cut line shows.
+            _FocusColumns[spot.line] = spot.column;
+        }
         const LineRole role = _Folding.RoleOf(number);
         if (role == LineRole::LeftOut)
         {
@@ -76,18 +75,27 @@ public:
     SourceExcerpt Finish() { return std::move(_Excerpt); }
 
 private:
-    const LineFolding& _Folding;
-    const std::map<std::uint32_t, std::uint32_t>& _FocusColumns;
+    static std::vector<std::uint32_t> MarkedLines(const std::vector<SideMark>& marks)
+    {
+        std::vector<std::uint32_t> lines;
+        for (const SideMark& mark : marks)
+            lines.push_back(mark.spot.line);
+        return lines;
+    }
+
+    LineFolding _Folding;
+    AttributeSpots _Attributes;
+    std::vector<SourceSpot> _Moved;
+    std::map<std::uint32_t, std::uint32_t> _FocusColumns;
     SyntaxState _State = SyntaxState::Text;
     SourceExcerpt _Excerpt;
 };
 
 } // namespace
 
-SourceExcerpt ReadExcerpt(const ByteReader& reader, const LineFolding& folding,
-                          const std::map<std::uint32_t, std::uint32_t>& focusColumns)
+SourceExcerpt ReadExcerpt(const ByteReader& reader, std::vector<SideMark>& marks)
 {
-    ExcerptBuilder builder(folding, focusColumns);
+    ExcerptBuilder builder(marks);
     SourceDecoder decoder;
     std::vector<char> buffer(256 * 1024);
     std::string partial;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/HtmlFolding.h"
+#include "output/HtmlMarks.h"
 #include "output/HtmlSyntax.h"
 
 #include <cstddef>
@@ -38,7 +39,6 @@ struct SourceExcerpt
 // The most bytes of one line that the page writes.
 constexpr std::size_t kLineWindow = 240;
 
-// Reads the document through reader and keeps the lines folding writes; focusColumns gives, for
-// marked lines, the column (from 1) that a cut line's window is centred on.
-SourceExcerpt ReadExcerpt(const ByteReader& reader, const LineFolding& folding,
-                          const std::map<std::uint32_t, std::uint32_t>& focusColumns);
+// Reads the document through reader and keeps the lines that folding around the marks writes; a cut
+// line's window is centred on its first mark. An attribute's mark moves to where its name stands.
+SourceExcerpt ReadExcerpt(const ByteReader& reader, std::vector<SideMark>& marks);

@@ -1,0 +1,104 @@
+#include "output/AttributeSpots.h"
+
+#include "output/Utf8Sequences.h"
+
+namespace
+{
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+} // namespace
+
+AttributeSpots::AttributeSpots(std::vector<SideMark>& marks) : _Marks(marks)
+{
+    for (std::size_t index = 0; index < _Marks.size(); ++index)
+        if (!_Marks[index].attribute.empty())
+            _Scans.push_back(Scan{index, Phase::Waiting, 0, 0, std::string()});
+}
+
+void AttributeSpots::Read(std::uint32_t number, std::string_view line, std::vector<SourceSpot>& moved)
+{
+    for (Scan& scan : _Scans)
+    {
+        SideMark& mark = _Marks[scan.mark];
+        std::size_t from = 0;
+        if (scan.phase == Phase::Waiting)
+        {
+            if (mark.spot.line != number)
+                continue;
+            from = Utf8ByteOfColumn(line, mark.spot.column);
+            if (from >= line.size() || line[from] != '<')
+            {
+                scan.phase = Phase::Done;
+                continue;
+            }
+            scan.phase = Phase::TagName;
+            ++from;
+        }
+        if (scan.phase == Phase::Done || !Step(scan, line, from))
+            continue;
+        mark.spot = SourceSpot{number, static_cast<std::uint32_t>(Utf8ColumnOfByte(line, scan.nameStart))};
+        moved.push_back(mark.spot);
+        scan.phase = Phase::Done;
+    }
+}
+
+bool AttributeSpots::EndName(Scan& scan)
+{
+    const bool found = scan.name == _Marks[scan.mark].attribute;
+    scan.name.clear();
+    return found;
+}
+
+bool AttributeSpots::Step(Scan& scan, std::string_view line, std::size_t at)
+{
+    for (; at < line.size() && scan.phase != Phase::Done; ++at)
+    {
+        const char c = line[at];
+        switch (scan.phase)
+        {
+        case Phase::TagName:
+            scan.phase = IsBlank(c) ? Phase::Between : c == '>' || c == '/' ? Phase::Done : Phase::TagName;
+            break;
+        case Phase::Between:
+            if (c == '>' || c == '/')
+                scan.phase = Phase::Done;
+            else if (!IsBlank(c))
+            {
+                scan.phase = Phase::Name;
+                scan.nameStart = at;
+                scan.name.assign(1, c);
+            }
+            break;
+        case Phase::Name:
+            if (IsBlank(c) || c == '=')
+            {
+                if (EndName(scan))
+                    return true;
+                scan.phase = c == '=' ? Phase::BeforeValue : Phase::AfterName;
+            }
+            else
+                scan.name += c;
+            break;
+        case Phase::AfterName: scan.phase = c == '=' ? Phase::BeforeValue : Phase::AfterName; break;
+        case Phase::BeforeValue:
+            if (c == '"' || c == '\'')
+            {
+                scan.quote = c;
+                scan.phase = Phase::Value;
+            }
+            break;
+        case Phase::Value: scan.phase = c == scan.quote ? Phase::Between : Phase::Value; break;
+        case Phase::Waiting:
+        case Phase::Done: break;
+        }
+    }
+    // The line's end is white space: it ends a name.
+    if (scan.phase == Phase::Name)
+    {
+        if (EndName(scan))
+            return true;
+        scan.phase = Phase::AfterName;
+    }
+    else if (scan.phase == Phase::TagName)
+        scan.phase = Phase::Between;
+    return false;
+}
