@@ -304,14 +304,16 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
 
 std::int32_t EditApplier::KeptFrom(std::int32_t parent, std::int32_t child) const
 {
-    if (!_IgnoreWhitespace)
+    if (!_IgnoreWhitespace || !_Document.IsDeleted(child))
         return child;
     // Where white space does not count, an insert at the end goes after the last child kept, so an
     // insert before a deleted child goes before the next child kept: the two keep their order.
-    const std::vector<std::int32_t> children = _Document.Tree().Children(parent);
-    for (auto at = std::find(children.begin(), children.end(), child); at != children.end(); ++at)
-        if (!_Document.IsDeleted(*at))
-            return *at;
+    const DocumentTree& tree = _Document.Tree();
+    const std::int32_t end =
+        parent < 0 ? static_cast<std::int32_t>(tree.Nodes().size()) : parent + tree.Node(parent).size;
+    for (std::int32_t sibling = child; sibling < end; sibling += tree.Node(sibling).size)
+        if (!_Document.IsDeleted(sibling))
+            return sibling;
     return -1;
 }
 

@@ -164,24 +164,10 @@ std::string ThreeWayMerge::OursPlaceOf(std::int32_t baseBefore)
 {
     if (_Ours.Counterparts().Of(baseBefore) != NodeCorrespondence::kNone)
         return OursPathOf(baseBefore);
-    // Ours deleted the child theirs inserts before. Ours's own insertions into that gap stand before
-    // a later child of the base, so theirs's goes first: right after the last earlier child ours kept.
-    // Either side's merge then orders the two by where they stood in the base.
-    const DocumentTree& base = _Ours.Base().Tree();
-    const std::int32_t parent = base.Node(baseBefore).parent;
-    const std::vector<std::int32_t> siblings = base.Children(parent);
-    std::int32_t kept = NodeCorrespondence::kNone;
-    for (auto at = siblings.begin(); at != siblings.end() && *at != baseBefore; ++at)
-        if (_Ours.Counterparts().Of(*at) != NodeCorrespondence::kNone)
-            kept = _Ours.Counterparts().Of(*at);
-    const DocumentTree& ours = _Ours.Side().Tree();
-    const std::vector<std::int32_t> oursSiblings = ours.Children(_Ours.Counterparts().Of(parent));
-    auto next = std::find(oursSiblings.begin(), oursSiblings.end(), kept);
-    next = next == oursSiblings.end() ? oursSiblings.begin() : std::next(next);
-    // A CDATA section's closing mark shares its text's path; the place is after it.
-    while (next != oursSiblings.end() && ours.Node(*next).Type() == SAXEndCDATAEventType)
-        ++next;
-    return next == oursSiblings.end() ? std::string() : _Ours.Side().Paths().Of(*next);
+    if (!_Places)
+        _Places = std::make_unique<InsertPlaces>(_Ours.Base().Tree(), _Ours.Side().Tree(), _Ours.Counterparts(),
+                                                 _Ours.Side().Paths());
+    return _Places->Before(baseBefore);
 }
 
 std::string ThreeWayMerge::Mark(std::size_t index)

@@ -2,12 +2,14 @@
 
 #include "merge/ConflictMarkers.h"
 #include "merge/EditClashes.h"
+#include "merge/InsertPlaces.h"
 #include "merge/MergeSide.h"
 #include "rules/ComparisonRules.h"
 #include <QelXmlTools/Merge.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -76,4 +78,5 @@ private:
     MergeSide _Theirs;
     std::unordered_map<std::string, std::int32_t> _BaseNodes;
     std::vector<TheirsEdit> _Fates;
+    std::unique_ptr<InsertPlaces> _Places;
 };
