@@ -2,6 +2,8 @@
 
 #include "output/Utf8Sequences.h"
 
+#include <algorithm>
+
 namespace
 {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -11,34 +13,43 @@ AttributeSpots::AttributeSpots(std::vector<SideMark>& marks) : _Marks(marks)
 {
     for (std::size_t index = 0; index < _Marks.size(); ++index)
         if (!_Marks[index].attribute.empty())
-            _Scans.push_back(Scan{index, Phase::Waiting, 0, 0, std::string()});
+            _Waiting.push_back(Scan{index, Phase::Waiting, 0, 0, std::string()});
+    // Taken up in the order of their lines, so that each line looks only at the tags open on it.
+    std::stable_sort(_Waiting.begin(), _Waiting.end(),
+                     [&](const Scan& a, const Scan& b) { return _Marks[a.mark].spot.line < _Marks[b.mark].spot.line; });
 }
 
 void AttributeSpots::Read(std::uint32_t number, std::string_view line, std::vector<SourceSpot>& moved)
 {
-    for (Scan& scan : _Scans)
+    for (; _Next < _Waiting.size() && _Marks[_Waiting[_Next].mark].spot.line <= number; ++_Next)
+        if (_Marks[_Waiting[_Next].mark].spot.line == number)
+            Begin(_Waiting[_Next], line);
+    for (Scan& scan : _Open)
     {
-        SideMark& mark = _Marks[scan.mark];
-        std::size_t from = 0;
-        if (scan.phase == Phase::Waiting)
-        {
-            if (mark.spot.line != number)
-                continue;
-            from = Utf8ByteOfColumn(line, mark.spot.column);
-            if (from >= line.size() || line[from] != '<')
-            {
-                scan.phase = Phase::Done;
-                continue;
-            }
-            scan.phase = Phase::TagName;
-            ++from;
-        }
+        const std::size_t from = scan.phase == Phase::Waiting ? StartOf(scan, line) : 0;
         if (scan.phase == Phase::Done || !Step(scan, line, from))
             continue;
+        SideMark& mark = _Marks[scan.mark];
         mark.spot = SourceSpot{number, static_cast<std::uint32_t>(Utf8ColumnOfByte(line, scan.nameStart))};
         moved.push_back(mark.spot);
         scan.phase = Phase::Done;
     }
+    _Open.erase(std::remove_if(_Open.begin(), _Open.end(), [](const Scan& scan) { return scan.phase == Phase::Done; }),
+                _Open.end());
+}
+
+void AttributeSpots::Begin(const Scan& scan, std::string_view line)
+{
+    const std::size_t at = Utf8ByteOfColumn(line, _Marks[scan.mark].spot.column);
+    // The place of an attribute that an entity reference brought in is the reference's.
+    if (at < line.size() && line[at] == '<')
+        _Open.push_back(scan);
+}
+
+std::size_t AttributeSpots::StartOf(Scan& scan, std::string_view line)
+{
+    scan.phase = Phase::TagName;
+    return Utf8ByteOfColumn(line, _Marks[scan.mark].spot.column) + 1;
 }
 
 bool AttributeSpots::EndName(Scan& scan)

@@ -40,10 +40,17 @@ private:
         std::string name;
     };
 
+    // Opens the scan of a tag that starts on line.
+    void Begin(const Scan& scan, std::string_view line);
+    // The byte after the tag's '<' on its first line.
+    std::size_t StartOf(Scan& scan, std::string_view line);
     // Scans line from byte at; true when the name is found, at scan.nameStart.
     bool Step(Scan& scan, std::string_view line, std::size_t at);
     bool EndName(Scan& scan);
 
     std::vector<SideMark>& _Marks;
-    std::vector<Scan> _Scans;
+    // The scans by their tags' first lines, and the next to open.
+    std::vector<Scan> _Waiting;
+    std::size_t _Next = 0;
+    std::vector<Scan> _Open;
 };
