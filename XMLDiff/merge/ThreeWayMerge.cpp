@@ -119,20 +119,34 @@ bool ThreeWayMerge::Holds(std::int32_t region, const Region& held, const TheirsE
 
 bool ThreeWayMerge::HeldByAny(const TheirsEdit& fate, EditKind kind, const Regions& regions)
 {
-    for (const auto& [region, held] : regions)
-        if (Holds(region, held, fate, kind))
-            return true;
-    return false;
+    // Once held regions are dropped, no region stands inside a whole element's: only the whole
+    // document's and the nearest region at or before the node can hold it.
+    if (const auto whole = regions.find(-1); whole != regions.end() && Holds(-1, whole->second, fate, kind))
+        return true;
+    auto nearest = regions.upper_bound(fate.node);
+    if (nearest == regions.begin())
+        return false;
+    --nearest;
+    return Holds(nearest->first, nearest->second, fate, kind);
 }
 
 void ThreeWayMerge::DropHeld(Regions& regions)
 {
+    // Regions in document order, with the ends of the whole elements' regions that enclose the next.
+    std::vector<std::int64_t> enclosing;
     for (auto at = regions.begin(); at != regions.end();)
     {
-        bool held = false;
-        for (const auto& [other, region] : regions)
-            held = held || (other != at->first && !region.startTag && Inside(at->first, other));
-        at = held ? regions.erase(at) : std::next(at);
+        while (!enclosing.empty() && at->first >= enclosing.back())
+            enclosing.pop_back();
+        if (!enclosing.empty())
+        {
+            at = regions.erase(at);
+            continue;
+        }
+        if (!at->second.startTag)
+            enclosing.push_back(at->first < 0 ? INT64_MAX
+                                              : std::int64_t{at->first} + _Ours.Base().Tree().Node(at->first).size);
+        ++at;
     }
 }
 
@@ -172,16 +186,19 @@ std::string ThreeWayMerge::OursPlaceOf(std::int32_t baseBefore)
 
 std::string ThreeWayMerge::Mark(std::size_t index)
 {
-    std::string stem = "qelxmlmerge-region";
-    std::string probe;
-    // The stem must not stand in ours already, or a mark could be found in ours's own bytes.
-    while (_Ours.Side().Codec().FromUtf8(stem, true, probe) &&
-           _Ours.Side().Bytes().bytes.find(probe) != std::string::npos)
+    if (_MarkStem.empty())
     {
-        stem += "-";
-        probe.clear();
+        _MarkStem = "qelxmlmerge-region";
+        std::string probe;
+        // The stem must not stand in ours already, or a mark could be found in ours's own bytes.
+        while (_Ours.Side().Codec().FromUtf8(_MarkStem, true, probe) &&
+               _Ours.Side().Bytes().bytes.find(probe) != std::string::npos)
+        {
+            _MarkStem += "-";
+            probe.clear();
+        }
     }
-    return stem + "-" + std::to_string(index);
+    return _MarkStem + "-" + std::to_string(index);
 }
 
 Edit ThreeWayMerge::Marking(std::int32_t region, const Region& kind, const std::string& mark)
@@ -260,8 +277,8 @@ bool ThreeWayMerge::Attempt(const qelxml::Document& ours, Regions& regions, qelx
     return true;
 }
 
-bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,
-                             std::size_t& length)
+bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t from,
+                             std::size_t& at, std::size_t& length)
 {
     const TextCodec& codec = _Ours.Side().Codec();
     std::string written;
@@ -273,7 +290,7 @@ bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark,
     const std::size_t width = opening.size();
     // Markup is found on whole code units only.
     const auto aligned = [&](std::size_t found) { return found == std::string::npos || found % width == 0; };
-    std::size_t found = merged.find(written);
+    std::size_t found = merged.find(written, from);
     while (!aligned(found))
         found = merged.find(written, found + 1);
     if (found == std::string::npos)
@@ -319,6 +336,8 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
                markers.Whole(oursBytes, theirsUtf8, merged.bytes);
     }
     std::size_t marks = 0;
+    // Marks mostly stand in the order of their regions: each search starts after the last one found.
+    std::size_t searched = 0;
     for (const auto& [region, kind] : regions)
     {
         const std::int32_t oursNode = _Ours.Counterparts().Of(region);
@@ -330,8 +349,12 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
         std::size_t at = 0;
         std::size_t length = 0;
         std::string theirsUtf8;
-        if (!FindMark(merged.bytes, Mark(marks++), kind.startTag, at, length) ||
-            !theirs.Utf8Of(theirsRange, theirsUtf8) ||
+        const std::string mark = Mark(marks++);
+        if (!FindMark(merged.bytes, mark, kind.startTag, searched, at, length) &&
+            !FindMark(merged.bytes, mark, kind.startTag, 0, at, length))
+            return false;
+        searched = at;
+        if (!theirs.Utf8Of(theirsRange, theirsUtf8) ||
             !markers.Replace(merged.bytes, at, length,
                              oursBytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8, roots))
             return false;

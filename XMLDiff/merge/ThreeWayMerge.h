@@ -68,9 +68,9 @@ private:
     bool WriteRegions(const Regions& regions, qelxml::Merged& merged);
     // The whole documents' conflict in the processing instructions' style: their top-level nodes.
     bool WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged);
-    // Finds the bytes a region's mark stands for in the result: the processing instruction, or the
-    // start tag that holds the marking attribute.
-    bool FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,
+    // Finds the bytes a region's mark stands for in the result, from a byte on: the processing
+    // instruction, or the start tag that holds the marking attribute.
+    bool FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t from, std::size_t& at,
                   std::size_t& length);
 
     const qelxml::MergeOptions& _Options;
@@ -79,4 +79,6 @@ private:
     std::unordered_map<std::string, std::int32_t> _BaseNodes;
     std::vector<TheirsEdit> _Fates;
     std::unique_ptr<InsertPlaces> _Places;
+    // The start of every mark's name, which ours lacks.
+    std::string _MarkStem;
 };
