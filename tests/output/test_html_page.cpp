@@ -244,13 +244,15 @@ TEST(HtmlPage, AnAttributesMarkStandsOnTheLineOfItsName)
          "<r xmlns:p='urn:p'><b a='" + longValue + "'\n p:id='2' c='" + longValue + "'/></r>", 2, "p:id='1'"},
         {"a long line", "<r><b a='" + longValue + "' id='1' c='" + longValue + "'/></r>",
          "<r><b a='" + longValue + "' id='2' c='" + longValue + "'/></r>", 1, "id='1'"},
+        {"the first of two on a long line", "<r><e a='" + longValue + "' b='1' c='" + longValue + "' d='1'/></r>",
+         "<r><e a='" + longValue + "' b='2' c='" + longValue + "' d='2'/></r>", 1, "b='1'"},
     };
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.name);
         const Page page(test.first, test.second);
         ASSERT_NE(page.root, nullptr);
-        ASSERT_EQ(page.comparison.differences.size(), 1u);
+        ASSERT_FALSE(page.comparison.differences.empty());
         const auto marked = page.All("tr", "marked");
         ASSERT_EQ(marked.size(), 2u);
         EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));

@@ -5,6 +5,7 @@
 #include "output/Utf8Sequences.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace
@@ -49,8 +50,9 @@ public:
         for (const SourceSpot& spot : _Moved)
         {
             _Folding.AddMarkedLine(spot.line);
-            // The attribute, not its element's start, is what a cut line shows.
-            _FocusColumns[spot.line] = spot.column;
+            // The first attribute, not its element's start, is what a cut line shows.
+            if (_Refocused.insert(spot.line).second)
+                _FocusColumns[spot.line] = spot.column;
         }
         const LineRole role = _Folding.RoleOf(number);
         if (role == LineRole::LeftOut)
@@ -87,6 +89,7 @@ private:
     AttributeSpots _Attributes;
     std::vector<SourceSpot> _Moved;
     std::map<std::uint32_t, std::uint32_t> _FocusColumns;
+    std::set<std::uint32_t> _Refocused;
     SyntaxState _State = SyntaxState::Text;
     SourceExcerpt _Excerpt;
 };
