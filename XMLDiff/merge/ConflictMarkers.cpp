@@ -34,6 +34,14 @@ bool ConflictMarkers::LineEnd(const std::string& bytes, std::size_t at, std::siz
     return end >= bytes.size() || IsUnit(bytes, end, "\n") || IsUnit(bytes, end, "\r");
 }
 
+std::string ConflictMarkers::Instruction(std::string label)
+{
+    // A label's "?>" would end the instruction early.
+    for (std::size_t end = label.find("?>"); end != std::string::npos; end = label.find("?>", end))
+        label.replace(end, 2, "? >");
+    return label;
+}
+
 std::string ConflictMarkers::Marker(char character, const std::string& label) const
 {
     return std::string(_Options.markerSize, character) + (label.empty() ? std::string() : " " + label);
@@ -47,9 +55,9 @@ bool ConflictMarkers::Replace(std::string& merged, std::size_t at, std::size_t l
         return false;
     if (_Options.style == qelxml::ConflictStyle::Xml)
     {
-        std::string block = Encoded("<?qelxmlmerge " + _Options.oursLabel + "?>") + ours +
+        std::string block = Encoded("<?qelxmlmerge " + Instruction(_Options.oursLabel) + "?>") + ours +
                             Encoded("<?qelxmlmerge =======?>") + theirs +
-                            Encoded("<?qelxmlmerge " + _Options.theirsLabel + "?>");
+                            Encoded("<?qelxmlmerge " + Instruction(_Options.theirsLabel) + "?>");
         if (roots)
             block = Encoded("<" + std::string(kRootsElement) + ">") + block +
                     Encoded("</" + std::string(kRootsElement) + ">");

@@ -36,6 +36,8 @@ private:
     // Where the line ends (its newline), when only blanks follow from at.
     bool LineEnd(const std::string& bytes, std::size_t at, std::size_t& end) const;
     std::string Marker(char character, const std::string& label) const;
+    // A label as the data of a processing instruction.
+    static std::string Instruction(std::string label);
 
     const qelxml::MergeOptions& _Options;
     const TextCodec& _Codec;

@@ -189,6 +189,11 @@ TEST(MergeConflicts, TheXmlStyleKeepsTheDocumentWellFormed)
         EXPECT_EQ(merged.bytes, test.merged) << test.name;
         EXPECT_FALSE(qelxml::Check(Document::Bytes(merged.bytes, "merged"))) << test.name;
     }
+    // Labels that hold the end of an instruction do not end it.
+    options.oursLabel = "a?>&<b";
+    options.theirsLabel = "?>";
+    const Merged labelled = MergeTexts("<a><b>1</b></a>", "<a><b>2</b></a>", "<a><b>3</b></a>", options);
+    EXPECT_FALSE(qelxml::Check(Document::Bytes(labelled.bytes, "merged"))) << labelled.bytes;
 }
 
 TEST(MergeConflicts, AClashAtTheTopShowsBothDocumentsWhole)
