@@ -261,6 +261,43 @@ TEST(HtmlPage, AnAttributesMarkStandsOnTheLineOfItsName)
     }
 }
 
+// A text, comment or instruction is placed at its start; its mark stands where the versions part.
+TEST(HtmlPage, AChangeInsideAWrittenNodeIsMarkedWhereTheVersionsPart)
+{
+    std::string lines;
+    for (int line = 1; line <= 20; ++line)
+        lines += "step " + std::to_string(line) + "\n";
+    const std::string longText(5000, 't');
+    const auto changed = [](std::string text, const std::string& from, const std::string& to)
+    { return text.replace(text.find(from), from.size(), to); };
+    const struct
+    {
+        const char* name;
+        std::string first, second;
+        int line;
+        std::string shown;
+    } cases[] = {
+        {"a text over many lines", "<r><s>\n" + lines + "</s></r>",
+         "<r><s>\n" + changed(lines, "step 18", "step X") + "</s></r>", 19, "step 18"},
+        {"a comment over many lines", "<r><!--\n" + lines + "--></r>",
+         "<r><!--\n" + changed(lines, "step 17", "step X") + "--></r>", 18, "step 17"},
+        {"a text with CR LF line ends", "<r>\r\n<s>a\r\nb\r\nc 1</s></r>", "<r>\r\n<s>a\r\nb\r\nc 2</s></r>", 4, "c 1"},
+        {"far into a long line", "<r><s>" + longText + " 1 " + longText + "</s></r>",
+         "<r><s>" + longText + " 2 " + longText + "</s></r>", 1, " 1 "},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const Page page(test.first, test.second);
+        ASSERT_NE(page.root, nullptr);
+        ASSERT_EQ(page.comparison.differences.size(), 1u);
+        const auto marked = page.All("tr", "marked");
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));
+        EXPECT_NE(page.CodeLines(1)[test.line].find(test.shown), std::string::npos);
+    }
+}
+
 // 1,000 lines that differ on line 500 only.
 std::string NumberedLines(const std::string& line500)
 {

@@ -17,6 +17,9 @@ struct SourceSpot
 // The one lookup of a difference's place in its document's text, so that the page's marks follow
 // whatever the places carry.
 SourceSpot LocatePlace(const qelxml::Place& place);
+// Where a difference's mark stands on a side (1 or 2): its place, or for a text, comment or
+// instruction that both sides have, where their versions part.
+SourceSpot LocateChange(const qelxml::Difference& difference, int side);
 
 // One difference's mark on one side of the page.
 struct SideMark
