@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Merge, ConflictingMerge,
                                            ConflictCase{"TheirsDeletesWhatOursChanged", "<a><b><c>1</c></b><d/></a>",
                                                         "<a><b><c>2</c></b><d/></a>", "<a><d/></a>", "/a[1]"},
                                            ConflictCase{"BothInsertAtOnePlaceOfOrderedContent", "<a><b/></a>",
-                                                        "<a><b/><x/></a>", "<a><b/><y/></a>", "/a[1]"}),
+                                                        "<a><b/><x/></a>", "<a><b/><y/></a>", "/a[1]"},
+                                           // Each new root stands before a different top-level node.
+                                           ConflictCase{"BothReplaceTheRootDifferently", "<r/><!--end-->",
+                                                        "<s/><!--end-->", "<!--top--><s a=\"1\"/>", "/"}),
                          [](const ::testing::TestParamInfo<ConflictCase>& param)
                          { return std::string(param.param.name); });
 
