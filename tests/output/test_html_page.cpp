@@ -331,7 +331,7 @@ TEST(HtmlPage, ALongDocumentWritesContextAndFoldsAndCountsTheRest)
     EXPECT_LT(page.html.size(), 64u * 1024);
 }
 
-TEST(HtmlPage, ALongLineIsCutToAWindowAroundItsDifference)
+TEST(HtmlPage, ALongLineIsCutToAWindowAroundEachDifference)
 {
     // Columns count characters: before the difference, characters of one, two and four bytes.
     for (const std::string& character : {std::string("x"), std::string("\xC3\xA9"), std::string("\xF0\x9F\x98\x80")})
@@ -348,6 +348,16 @@ TEST(HtmlPage, ALongLineIsCutToAWindowAroundItsDifference)
         EXPECT_NE(line.find("c='1'"), std::string::npos) << character;
         EXPECT_NE(line.find("bytes\xE2\x80\xA6"), std::string::npos);
     }
+    // One line holding a whole document, with differences far apart: a window around each.
+    const std::string filler = "<a>" + std::string(100000, 'x') + "</a>";
+    const auto minified = [&](const char* one, const char* two)
+    { return "<r>" + filler + "<b c='" + one + "'/>" + filler + "<b c='" + two + "'/>" + filler + "</r>"; };
+    const Page page(minified("1", "2"), minified("3", "4"));
+    ASSERT_NE(page.root, nullptr);
+    EXPECT_LT(page.html.size(), 32u * 1024);
+    const std::string line = page.CodeLines(1).at(1);
+    EXPECT_NE(line.find("c='1'"), std::string::npos);
+    EXPECT_NE(line.find("c='2'"), std::string::npos);
 }
 
 TEST(HtmlPage, EquivalentAndFailedComparisonsMakePagesToo)

@@ -19,7 +19,7 @@ AttributeSpots::AttributeSpots(std::vector<SideMark>& marks) : _Marks(marks)
                      [&](const Scan& a, const Scan& b) { return _Marks[a.mark].spot.line < _Marks[b.mark].spot.line; });
 }
 
-void AttributeSpots::Read(std::uint32_t number, std::string_view line, std::vector<SourceSpot>& moved)
+void AttributeSpots::Read(std::uint32_t number, std::string_view line, std::vector<std::size_t>& moved)
 {
     for (; _Next < _Waiting.size() && _Marks[_Waiting[_Next].mark].spot.line <= number; ++_Next)
         if (_Marks[_Waiting[_Next].mark].spot.line == number)
@@ -31,7 +31,7 @@ void AttributeSpots::Read(std::uint32_t number, std::string_view line, std::vect
             continue;
         SideMark& mark = _Marks[scan.mark];
         mark.spot = SourceSpot{number, static_cast<std::uint32_t>(Utf8ColumnOfByte(line, scan.nameStart))};
-        moved.push_back(mark.spot);
+        moved.push_back(scan.mark);
         scan.phase = Phase::Done;
     }
     _Open.erase(std::remove_if(_Open.begin(), _Open.end(), [](const Scan& scan) { return scan.phase == Phase::Done; }),

@@ -15,9 +15,9 @@ class AttributeSpots
 public:
     explicit AttributeSpots(std::vector<SideMark>& marks);
 
-    // Reads the next line (numbered from 1, as UTF-8 text) and adds to moved the spots that marks moved
-    // to on it.
-    void Read(std::uint32_t number, std::string_view line, std::vector<SourceSpot>& moved);
+    // Reads the next line (numbered from 1, as UTF-8 text) and adds to moved the marks that moved to
+    // it, by their index.
+    void Read(std::uint32_t number, std::string_view line, std::vector<std::size_t>& moved);
 
 private:
     enum class Phase

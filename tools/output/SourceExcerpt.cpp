@@ -2,44 +2,64 @@
 
 #include "output/AttributeSpots.h"
 #include "output/SourceDecoder.h"
-#include "output/Utf8Sequences.h"
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
 namespace
 {
 
-// Where the window of a long line starts: before the focus column, on the start of a character.
-std::size_t WindowStart(std::string_view line, std::uint32_t focusColumn)
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The bytes of sorted columns (from 1) of a line: columns count characters.
+std::vector<std::size_t> BytesOfColumns(std::string_view line, std::vector<std::uint32_t> columns)
 {
-    if (line.size() <= kLineWindow || focusColumn == 0)
-        return 0;
-    // A quarter of the window before the focus, the rest after it.
-    const std::size_t focus = Utf8ByteOfColumn(line, focusColumn);
-    std::size_t start = std::min(focus > kLineWindow / 4 ? focus - kLineWindow / 4 : 0, line.size() - kLineWindow);
-    while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
-        --start;
-    return start;
+    std::sort(columns.begin(), columns.end());
+    std::vector<std::size_t> bytes;
+    std::size_t at = 0;
+    std::uint32_t column = 1;
+    for (const std::uint32_t wanted : columns)
+    {
+        for (; column < wanted && at < line.size(); ++column)
+            do
+                ++at;
+            while (at < line.size() && IsContinuation(line[at]));
+        bytes.push_back(at);
+    }
+    return bytes;
 }
 
-// Where the window ends, on the start of a character.
-std::size_t WindowEnd(std::string_view line, std::size_t start)
+// The windows of a long line around its focus bytes (sorted), each a quarter before its focus and the
+// rest after, joined where they meet, on the starts of characters.
+std::vector<std::pair<std::size_t, std::size_t>> Windows(std::string_view line, const std::vector<std::size_t>& focus)
 {
-    std::size_t end = std::min(line.size(), start + kLineWindow);
-    while (end < line.size() && end > start && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
-        --end;
-    return end;
+    std::vector<std::pair<std::size_t, std::size_t>> windows;
+    if (line.size() <= kLineWindow)
+        return {{0, line.size()}};
+    for (const std::size_t at : focus.empty() ? std::vector<std::size_t>{0} : focus)
+    {
+        std::size_t start = std::min(at > kLineWindow / 4 ? at - kLineWindow / 4 : 0, line.size() - kLineWindow);
+        while (start > 0 && IsContinuation(line[start]))
+            --start;
+        std::size_t end = std::min(line.size(), start + kLineWindow);
+        while (end < line.size() && end > start && IsContinuation(line[end]))
+            --end;
+        if (!windows.empty() && start <= windows.back().second)
+            windows.back().second = std::max(windows.back().second, end);
+        else
+            windows.emplace_back(start, end);
+    }
+    return windows;
 }
 
 class ExcerptBuilder
 {
 public:
-    explicit ExcerptBuilder(std::vector<SideMark>& marks) : _Folding(MarkedLines(marks)), _Attributes(marks)
+    explicit ExcerptBuilder(std::vector<SideMark>& marks)
+        : _Marks(marks), _Folding(MarkedLines(marks)), _Attributes(marks), _Filed(marks.size())
     {
-        for (const SideMark& mark : marks)
-            _FocusColumns.emplace(mark.spot.line, mark.spot.column);
+        for (std::size_t index = 0; index < marks.size(); ++index)
+            File(index);
     }
 
     void AddLine(std::string_view line)
@@ -47,12 +67,11 @@ public:
         const std::uint32_t number = ++_Excerpt.lineCount;
         _Moved.clear();
         _Attributes.Read(number, line, _Moved);
-        for (const SourceSpot& spot : _Moved)
+        for (const std::size_t index : _Moved)
         {
-            _Folding.AddMarkedLine(spot.line);
-            // The first attribute, not its element's start, is what a cut line shows.
-            if (_Refocused.insert(spot.line).second)
-                _FocusColumns[spot.line] = spot.column;
+            _Folding.AddMarkedLine(_Marks[index].spot.line);
+            Unfile(index);
+            File(index);
         }
         const LineRole role = _Folding.RoleOf(number);
         if (role == LineRole::LeftOut)
@@ -60,16 +79,18 @@ public:
             ScanSyntax(line, _State, nullptr);
             return;
         }
-        const auto focus = _FocusColumns.find(number);
-        const std::size_t start = WindowStart(line, focus == _FocusColumns.end() ? 1 : focus->second);
-        const std::size_t end = WindowEnd(line, start);
         ExcerptLine kept;
         kept.number = number;
         kept.role = role;
-        ScanSyntax(line, _State, &kept.classes);
-        kept.text.assign(line.substr(start, end - start));
-        kept.classes = kept.classes.substr(start, end - start);
-        kept.cutBefore = start;
+        std::string classes;
+        ScanSyntax(line, _State, &classes);
+        std::size_t end = 0;
+        for (const auto& [from, to] : Windows(line, BytesOfColumns(line, FocusOn(number))))
+        {
+            kept.pieces.push_back(
+                ExcerptPiece{from - end, std::string(line.substr(from, to - from)), classes.substr(from, to - from)});
+            end = to;
+        }
         kept.cutAfter = line.size() - end;
         _Excerpt.lines.push_back(std::move(kept));
     }
@@ -85,11 +106,35 @@ private:
         return lines;
     }
 
+    // Files a mark under the line it stands on.
+    void File(std::size_t index)
+    {
+        _Filed[index] = _Marks[index].spot.line;
+        _ByLine[_Filed[index]].push_back(index);
+    }
+
+    void Unfile(std::size_t index)
+    {
+        std::vector<std::size_t>& filed = _ByLine[_Filed[index]];
+        filed.erase(std::find(filed.begin(), filed.end(), index));
+    }
+
+    std::vector<std::uint32_t> FocusOn(std::uint32_t line) const
+    {
+        std::vector<std::uint32_t> columns;
+        if (const auto found = _ByLine.find(line); found != _ByLine.end())
+            for (const std::size_t index : found->second)
+                columns.push_back(_Marks[index].spot.column);
+        return columns;
+    }
+
+    const std::vector<SideMark>& _Marks;
     LineFolding _Folding;
     AttributeSpots _Attributes;
-    std::vector<SourceSpot> _Moved;
-    std::map<std::uint32_t, std::uint32_t> _FocusColumns;
-    std::set<std::uint32_t> _Refocused;
+    std::vector<std::size_t> _Moved;
+    // The line each mark is filed under, and the marks by line.
+    std::vector<std::uint32_t> _Filed;
+    std::map<std::uint32_t, std::vector<std::size_t>> _ByLine;
     SyntaxState _State = SyntaxState::Text;
     SourceExcerpt _Excerpt;
 };

@@ -14,16 +14,22 @@
 // Reads up to capacity bytes of a document at position; 0 at its end or when it cannot be read.
 using ByteReader = std::function<std::size_t(std::uint64_t position, char* buffer, std::size_t capacity)>;
 
-// One line the page writes: its number, its role, and the part of it that is kept (a long line
-// is cut to a window, around the difference on a marked line), classified for colouring.
+// A kept stretch of a line, classified for colouring, and the bytes cut off before it.
+struct ExcerptPiece
+{
+    std::size_t cutBefore = 0;
+    std::string text;
+    std::string classes;
+};
+
+// One line the page writes: its number, its role, and the parts of it that are kept (a long line is
+// cut to windows, around each difference on a marked line).
 struct ExcerptLine
 {
     std::uint32_t number = 0;
     LineRole role = LineRole::Context;
-    std::string text;
-    std::string classes;
-    // Bytes of the line cut off before and after the kept text.
-    std::size_t cutBefore = 0;
+    std::vector<ExcerptPiece> pieces;
+    // Bytes of the line cut off after the last piece.
     std::size_t cutAfter = 0;
 };
 
@@ -36,9 +42,9 @@ struct SourceExcerpt
     std::uint32_t lineCount = 0;
 };
 
-// The most bytes of one line that the page writes.
+// The most bytes of one line that the page writes around one difference.
 constexpr std::size_t kLineWindow = 240;
 
 // Reads the document through reader and keeps the lines that folding around the marks writes; a cut
-// line's window is centred on its first mark. An attribute's mark moves to where its name stands.
+// line keeps a window around each of its marks. An attribute's mark moves to where its name stands.
 SourceExcerpt ReadExcerpt(const ByteReader& reader, std::vector<SideMark>& marks);
