@@ -135,6 +135,50 @@ QEL_ALWAYS_INLINE void AppendCanonicalForm(AttributeParts& parts, CanonicalRule 
     list.Append(MakeCanonicalForm(arena, parts, rule.Expanded));
 }
 
+// Code unit order, a proper prefix first, as the list's SortByUnits sorts. Attribute strings
+// mostly part in their first unit (their names differ), which needs no call.
+QEL_ALWAYS_INLINE bool UnitsBefore(const QELUnicodeString& a, const QELUnicodeString& b) noexcept
+{
+    const QELUCChar* const left = a.ConvertToUCChar();
+    const QELUCChar* const right = b.ConvertToUCChar();
+    if (left[0] != right[0])
+        return left[0] < right[0];
+    return QELShortRuns::CompareUnits(left, static_cast<std::size_t>(a.GetLengthInChar()), right,
+                                      static_cast<std::size_t>(b.GetLengthInChar())) < 0;
+}
+
+// The most attribute strings sorted here by insertion; longer lists go to the list's own sort.
+constexpr int kSortedByInsertion = 12;
+
+// Sorts count strings, stored one after the other, by insertion in the order of UnitsBefore.
+QEL_ALWAYS_INLINE void SortByInsertion(QELUnicodeString* items, int count) noexcept
+{
+    for (int i = 1; i < count; ++i)
+    {
+        if (!UnitsBefore(items[i], items[i - 1]))
+            continue;
+        QELUnicodeString moving = std::move(items[i]);
+        int j = i;
+        do
+        {
+            items[j] = std::move(items[j - 1]);
+            --j;
+        } while (j > 0 && UnitsBefore(moving, items[j - 1]));
+        items[j] = std::move(moving);
+    }
+}
+
+// Sorts a start tag's canonical strings by code units: the few of most tags here, without a call
+// per comparison (a list keeps its strings one after the other), longer lists by the list itself.
+QEL_ALWAYS_INLINE void SortAttributeStrings(QELListValQELUnicodeString& list)
+{
+    const int count = list.Size();
+    if (count > kSortedByInsertion)
+        list.SortByUnits();
+    else if (count > 1)
+        SortByInsertion(&list[1], count);
+}
+
 } // namespace
 
 SAX2Handler::SAX2Handler(QELXMLDiffOptions* options, SAXEventList* eventList) : _EventList(eventList), _Options(options)
@@ -376,7 +420,7 @@ HRESULT SAX2Handler::FillAttributeList(QELISAXAttributes& attributes, std::int32
             status = AppendQueriedAttributes(attributes, count, options, arena, list);
     }
     // The order of CompareAttributeStrings, which sees no null here.
-    list.SortByUnits();
+    SortAttributeStrings(list);
     return status;
 }
 

@@ -4,6 +4,20 @@
 
 void NameIndex::Clear() noexcept
 {
+    _Last = kNone;
+    _LastURI = 0;
+    // Siblings of one parent are mostly named as those of the previous one at this level: while
+    // every name held was counted again, a few names stay, uncounted, so that the next parent finds
+    // them without copying them again. After a parent named otherwise, the next kMissPause parents
+    // start empty: where siblings are named differently parent after parent, names are seldom kept.
+    if (_Missed)
+        _Pause = kMissPause;
+    _Missed = false;
+    const bool keep = _Index.empty() && _Splits.empty() && _Pause == 0 && ZeroCounts();
+    _Pause -= _Pause > 0 ? 1 : 0;
+    _Uncounted = keep && !_Entries.empty();
+    if (keep)
+        return;
     _Units.clear();
     _Entries.clear();
     _Index.clear();
@@ -12,8 +26,17 @@ void NameIndex::Clear() noexcept
         _Splits.clear();
         _SplitTotals.clear();
     }
-    _Last = kNone;
-    _LastURI = 0;
+}
+
+bool NameIndex::ZeroCounts() noexcept
+{
+    bool allCounted = true;
+    for (Entry& entry : _Entries)
+    {
+        allCounted = allCounted && entry.count != 0;
+        entry.count = 0;
+    }
+    return allCounted;
 }
 
 inline std::uint64_t NameIndex::Signature(std::u16string_view name) noexcept
@@ -33,13 +56,27 @@ inline bool NameIndex::Matches(std::uint32_t entry, std::u16string_view name, st
     return _Entries[entry].signature == signature && NameOf(_Entries[entry]) == name;
 }
 
+inline std::uint32_t NameIndex::Find(std::u16string_view name, std::uint64_t signature)
+{
+    // Siblings mostly come in the order the entries were first made in: the next one first
+    // (kNone wraps round to the first entry).
+    const std::uint32_t next = _Last + 1;
+    if (next < _Entries.size() && Matches(next, name, signature))
+        return next;
+    // Names kept from an earlier parent that do not come in their order are let go, so that
+    // they lengthen no scan.
+    if (_Uncounted && _Splits.empty())
+        DropUncounted();
+    return _Index.empty() ? Scan(name, signature) : Look(name, signature);
+}
+
 std::uint32_t NameIndex::Add(std::u16string_view name, std::uint32_t uri)
 {
     const std::uint64_t signature = Signature(name);
     // A run of siblings of one name, and each level of deep nesting, need no search.
     if (_Last == kNone || !Matches(_Last, name, signature))
     {
-        _Last = _Index.empty() ? Scan(name, signature) : Look(name, signature);
+        _Last = Find(name, signature);
         if (_Entries[_Last].count == 0)
             _Entries[_Last].uri = uri;
     }
@@ -51,7 +88,7 @@ std::uint32_t NameIndex::Add(std::u16string_view name, std::uint32_t uri)
 
 void NameIndex::AddNew(std::u16string_view name, std::uint32_t uri, std::uint32_t count)
 {
-    _Last = Scan(name, Signature(name));
+    _Last = Find(name, Signature(name));
     _Entries[_Last].count = count;
     _Entries[_Last].uri = uri;
     _LastURI = uri;
@@ -113,6 +150,27 @@ std::uint32_t NameIndex::Scan(std::u16string_view name, std::uint64_t signature)
     if (_Entries.size() > kScanned)
         Reindex();
     return added;
+}
+
+void NameIndex::DropUncounted() noexcept
+{
+    std::size_t kept = 0;
+    std::size_t units = 0;
+    for (const Entry& entry : _Entries)
+    {
+        if (entry.count == 0)
+            continue;
+        const std::size_t length = std::size_t(entry.signature >> 32);
+        // Names only move towards the front, so the copy may overlap.
+        std::char_traits<char16_t>::move(&_Units[units], _Units.data() + entry.start, length);
+        _Entries[kept] = entry;
+        _Entries[kept++].start = units;
+        units += length;
+    }
+    _Entries.resize(kept);
+    _Units.resize(units);
+    _Uncounted = false;
+    _Missed = true;
 }
 
 std::uint32_t NameIndex::Look(std::u16string_view name, std::uint64_t signature)

@@ -17,7 +17,9 @@
 class NameIndex
 {
 public:
-    // Forgets every name, keeping the room they took.
+    // Forgets every count, keeping the room the names took; while the names are few enough to scan,
+    // were all counted again (in their order, when they were kept) and none came in a second URI,
+    // they stay, uncounted, for the next parent's children.
     void Clear() noexcept;
     // Counts one more occurrence of name, in the namespace numbered uri, and returns the count of
     // name, whatever its namespace.
@@ -52,11 +54,18 @@ private:
         std::uint32_t uri;
     };
 
+    // Sets every count to 0; true when none was 0 already (every name was counted since the last Clear).
+    bool ZeroCounts() noexcept;
     static std::uint64_t Signature(std::u16string_view name) noexcept;
     std::u16string_view NameOf(const Entry& entry) const noexcept;
     bool Matches(std::uint32_t entry, std::u16string_view name, std::uint64_t signature) const noexcept;
+    // The entry of name, made when it is new: the one after the last, or by Scan or Look.
+    std::uint32_t Find(std::u16string_view name, std::uint64_t signature);
     // The entry of name, made when it is new.
     std::uint32_t Scan(std::u16string_view name, std::uint64_t signature);
+    // Forgets the entries not counted since the last Clear, moving the others to the front; their
+    // numbers change, so only while no split count holds one.
+    void DropUncounted() noexcept;
     std::uint32_t Look(std::u16string_view name, std::uint64_t signature);
     std::uint32_t Append(std::u16string_view name, std::uint64_t signature, std::size_t hash);
     // Counts one occurrence of entry's name in uri, not its first URI.
@@ -75,6 +84,13 @@ private:
     std::vector<std::uint32_t> _Index;
     std::uint32_t _Last = kNone;
     std::uint32_t _LastURI = 0;
+    // True while entries kept by Clear may be uncounted.
+    bool _Uncounted = false;
+    // True once kept names were let go since the last Clear.
+    bool _Missed = false;
+    // The parents still to start empty after kept names were let go.
+    static constexpr std::uint32_t kMissPause = 32;
+    std::uint32_t _Pause = 0;
     // The counts of names in URIs other than their first, by SplitKey, and their sums by entry.
     std::unordered_map<std::uint64_t, std::uint32_t> _Splits;
     std::unordered_map<std::uint32_t, std::uint32_t> _SplitTotals;
