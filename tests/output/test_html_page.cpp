@@ -282,6 +282,11 @@ TEST(HtmlPage, AChangeInsideAWrittenNodeIsMarkedWhereTheVersionsPart)
         {"a comment over many lines", "<r><!--\n" + lines + "--></r>",
          "<r><!--\n" + changed(lines, "step 17", "step X") + "--></r>", 18, "step 17"},
         {"a text with CR LF line ends", "<r>\r\n<s>a\r\nb\r\nc 1</s></r>", "<r>\r\n<s>a\r\nb\r\nc 2</s></r>", 4, "c 1"},
+        // References and CDATA marks count as what they stand for; a referenced line feed ends no line.
+        {"references that stand for line feeds", "<r><s>a&#10;b&#xA;c 1</s>\n<x/>\n<y/></r>",
+         "<r><s>a&#10;b&#xA;c 2</s>\n<x/>\n<y/></r>", 1, "c 1"},
+        {"references and CDATA over lines", "<r><s>x &amp; y\n<![CDATA[a\nb]]>\nc &#x20AC; 1</s></r>",
+         "<r><s>x &amp; y\n<![CDATA[a\nb]]>\nc &#x20AC; 2</s></r>", 4, "c &#x20AC; 1"},
         {"far into a long line", "<r><s>" + longText + " 1 " + longText + "</s></r>",
          "<r><s>" + longText + " 2 " + longText + "</s></r>", 1, " 1 "},
     };

@@ -30,38 +30,25 @@ std::string AttributeOf(const std::string& path)
 
 SourceSpot LocatePlace(const qelxml::Place& place) { return SourceSpot{place.line, place.column}; }
 
-SourceSpot LocateChange(const qelxml::Difference& difference, int side)
+std::size_t ChangeOffset(const qelxml::Difference& difference, int side)
 {
     const std::optional<qelxml::Place>& place = PlaceOn(difference, side);
     const std::optional<qelxml::Place>& other = PlaceOn(difference, 3 - side);
-    SourceSpot spot = LocatePlace(*place);
     const bool written = difference.kind == qelxml::DifferenceKind::Text ||
                          difference.kind == qelxml::DifferenceKind::Comment ||
                          difference.kind == qelxml::DifferenceKind::ProcessingInstruction;
-    if (!written || !other)
-        return spot;
-    // A text, comment or instruction over many lines: its place is its start, the change stands
-    // where the two versions part. The text form is as written, line breaks as the parser counts them.
+    if (!written || !place || !other)
+        return 0;
     const std::string& mine = place->node;
     const std::string& theirs = other->node;
     std::size_t common = 0;
     while (common < mine.size() && common < theirs.size() && mine[common] == theirs[common])
         ++common;
-    // The form of a text opens with a quote the document lacks.
-    std::size_t lineStart = difference.kind == qelxml::DifferenceKind::Text ? 1 : 0;
-    std::uint32_t column = spot.column;
-    for (std::size_t at = lineStart; at < common; ++at)
-        if (mine[at] == '\n')
-        {
-            ++spot.line;
-            column = 1;
-            lineStart = at + 1;
-        }
-    // Characters, not bytes: the lead bytes of the line's common part.
-    for (std::size_t at = lineStart; at < common; ++at)
-        column += (static_cast<unsigned char>(mine[at]) & 0xC0) != 0x80 ? 1 : 0;
-    spot.column = column;
-    return spot;
+    // Back to the start of a character, and past the quote a text's form opens with.
+    while (common > 0 && common < mine.size() && (static_cast<unsigned char>(mine[common]) & 0xC0) == 0x80)
+        --common;
+    const std::size_t quote = difference.kind == qelxml::DifferenceKind::Text ? 1 : 0;
+    return common > quote ? common - quote : 0;
 }
 
 std::vector<SideMark> MarksOnSide(const qelxml::Comparison& comparison, int side)
@@ -74,7 +61,8 @@ std::vector<SideMark> MarksOnSide(const qelxml::Comparison& comparison, int side
             continue;
         SideMark mark;
         mark.number = index + 1;
-        mark.spot = LocateChange(difference, side);
+        mark.spot = LocatePlace(*PlaceOn(difference, side));
+        mark.changeAt = ChangeOffset(difference, side);
         mark.twin = Located(PlaceOn(difference, 3 - side));
         mark.kind = difference.kind;
         mark.attribute = AttributeOf(PlaceOn(difference, side)->path);

@@ -17,9 +17,9 @@ struct SourceSpot
 // The one lookup of a difference's place in its document's text, so that the page's marks follow
 // whatever the places carry.
 SourceSpot LocatePlace(const qelxml::Place& place);
-// Where a difference's mark stands on a side (1 or 2): its place, or for a text, comment or
-// instruction that both sides have, where their versions part.
-SourceSpot LocateChange(const qelxml::Difference& difference, int side);
+// For a text, comment or instruction that both sides have, the bytes of the side's value before
+// the versions part (0 for other differences).
+std::size_t ChangeOffset(const qelxml::Difference& difference, int side);
 
 // One difference's mark on one side of the page.
 struct SideMark
@@ -33,6 +33,10 @@ struct SideMark
     // For a place that is an attribute, its name as written; its spot is its element's until the
     // page finds the name in the start tag.
     std::string attribute;
+    // For a text, comment or instruction that both sides have, the bytes of its value (its text form
+    // as written, without a text's quote) before the two versions part; its spot is its start until
+    // the page walks there. 0: none.
+    std::size_t changeAt = 0;
 };
 
 // The marks of side 1 or 2, in the comparison's order; places that cannot be located make none.

@@ -2,6 +2,7 @@
 
 #include "output/AttributeSpots.h"
 #include "output/SourceDecoder.h"
+#include "output/TextSpots.h"
 
 #include <algorithm>
 #include <vector>
@@ -56,7 +57,7 @@ class ExcerptBuilder
 {
 public:
     explicit ExcerptBuilder(std::vector<SideMark>& marks)
-        : _Marks(marks), _Folding(MarkedLines(marks)), _Attributes(marks), _Filed(marks.size())
+        : _Marks(marks), _Folding(MarkedLines(marks)), _Attributes(marks), _Texts(marks), _Filed(marks.size())
     {
         for (std::size_t index = 0; index < marks.size(); ++index)
             File(index);
@@ -67,6 +68,7 @@ public:
         const std::uint32_t number = ++_Excerpt.lineCount;
         _Moved.clear();
         _Attributes.Read(number, line, _Moved);
+        _Texts.Read(number, line, _Moved);
         for (const std::size_t index : _Moved)
         {
             _Folding.AddMarkedLine(_Marks[index].spot.line);
@@ -131,6 +133,7 @@ private:
     const std::vector<SideMark>& _Marks;
     LineFolding _Folding;
     AttributeSpots _Attributes;
+    TextSpots _Texts;
     std::vector<std::size_t> _Moved;
     // The line each mark is filed under, and the marks by line.
     std::vector<std::uint32_t> _Filed;
