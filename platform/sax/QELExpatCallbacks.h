@@ -118,7 +118,8 @@ private:
     // After an end tag: the kept name of the element it closed goes.
     void DropClosedName() noexcept
     {
-        if (_KeptNames.size() > _OpenElements.size())
+        // Most documents keep no names: an empty deque is told apart faster than measured.
+        if (!_KeptNames.empty() && _KeptNames.size() > _OpenElements.size())
             _KeptNames.pop_back();
     }
 

@@ -97,6 +97,7 @@ T& QELExpatNameTable::Index<T>::Add(std::string_view key, std::uint64_t hash, T 
     if (2 * (_Used + 1) > _Slots.size())
         Grow();
     const std::string_view stored = StoreKey(key);
+    _LastKey = stored;
     T& entry = _Entries.emplace_back(std::move(value));
     std::size_t mask = _Slots.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash) & mask;
@@ -137,6 +138,7 @@ void QELExpatNameTable::Index<T>::Clear() noexcept
     _KeyBlocks.shrink_to_fit();
     _KeyNext = nullptr;
     _KeyRoom = 0;
+    _LastKey = std::string_view();
 }
 
 template <class T>
@@ -217,7 +219,9 @@ QEL_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view w
 
 QEL_NOINLINE QELExpatResolution& QELExpatNameTable::AddResolution(std::string_view written, std::uint64_t hash)
 {
-    return _Resolutions.Add(written, hash, QELExpatResolution());
+    QELExpatResolution& added = _Resolutions.Add(written, hash, QELExpatResolution());
+    added.Written = _Resolutions.LastKey();
+    return added;
 }
 
 const QELExpatName& QELExpatNameTable::DeclarationName(const char* prefix)
