@@ -244,6 +244,9 @@ TEST(HtmlPage, AnAttributesMarkStandsOnTheLineOfItsName)
          "<r xmlns:p='urn:p'><b a='" + longValue + "'\n p:id='2' c='" + longValue + "'/></r>", 2, "p:id='1'"},
         {"a long line", "<r><b a='" + longValue + "' id='1' c='" + longValue + "'/></r>",
          "<r><b a='" + longValue + "' id='2' c='" + longValue + "'/></r>", 1, "id='1'"},
+        // A huge value is cut around where its versions part, references counted as what they stand for.
+        {"deep in a huge value", "<r><b a='&amp;&#x20AC;" + longValue + "1" + longValue + "'/></r>",
+         "<r><b a='&amp;&#x20AC;" + longValue + "2" + longValue + "'/></r>", 1, "vv1vv"},
         {"the first of two on a long line", "<r><e a='" + longValue + "' b='1' c='" + longValue + "' d='1'/></r>",
          "<r><e a='" + longValue + "' b='2' c='" + longValue + "' d='2'/></r>", 1, "b='1'"},
     };

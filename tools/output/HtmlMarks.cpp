@@ -36,7 +36,8 @@ std::size_t ChangeOffset(const qelxml::Difference& difference, int side)
     const std::optional<qelxml::Place>& other = PlaceOn(difference, 3 - side);
     const bool written = difference.kind == qelxml::DifferenceKind::Text ||
                          difference.kind == qelxml::DifferenceKind::Comment ||
-                         difference.kind == qelxml::DifferenceKind::ProcessingInstruction;
+                         difference.kind == qelxml::DifferenceKind::ProcessingInstruction ||
+                         difference.kind == qelxml::DifferenceKind::AttributeValue;
     if (!written || !place || !other)
         return 0;
     const std::string& mine = place->node;
@@ -44,11 +45,14 @@ std::size_t ChangeOffset(const qelxml::Difference& difference, int side)
     std::size_t common = 0;
     while (common < mine.size() && common < theirs.size() && mine[common] == theirs[common])
         ++common;
-    // Back to the start of a character, and past the quote a text's form opens with.
+    // Back to the start of a character, and past what a text's or an attribute's form opens with:
+    // "text", name="value".
     while (common > 0 && common < mine.size() && (static_cast<unsigned char>(mine[common]) & 0xC0) == 0x80)
         --common;
-    const std::size_t quote = difference.kind == qelxml::DifferenceKind::Text ? 1 : 0;
-    return common > quote ? common - quote : 0;
+    std::size_t opening = difference.kind == qelxml::DifferenceKind::Text ? 1 : 0;
+    if (difference.kind == qelxml::DifferenceKind::AttributeValue)
+        opening = mine.find('"') == std::string::npos ? mine.size() : mine.find('"') + 1;
+    return common > opening ? common - opening : 0;
 }
 
 std::vector<SideMark> MarksOnSide(const qelxml::Comparison& comparison, int side)

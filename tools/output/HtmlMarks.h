@@ -17,8 +17,8 @@ struct SourceSpot
 // The one lookup of a difference's place in its document's text, so that the page's marks follow
 // whatever the places carry.
 SourceSpot LocatePlace(const qelxml::Place& place);
-// For a text, comment or instruction that both sides have, the bytes of the side's value before
-// the versions part (0 for other differences).
+// For a text, comment, instruction or attribute value that both sides have, the bytes of the
+// side's value before the versions part (0 for other differences).
 std::size_t ChangeOffset(const qelxml::Difference& difference, int side);
 
 // One difference's mark on one side of the page.
@@ -33,9 +33,9 @@ struct SideMark
     // For a place that is an attribute, its name as written; its spot is its element's until the
     // page finds the name in the start tag.
     std::string attribute;
-    // For a text, comment or instruction that both sides have, the bytes of its value (its text form
-    // as written, without a text's quote) before the two versions part; its spot is its start until
-    // the page walks there. 0: none.
+    // For a text, comment, instruction or attribute value that both sides have, the bytes of its
+    // value (its text form, without what opens a text's or an attribute's) before the two versions
+    // part; its spot is its start until the page walks there. 0: none.
     std::size_t changeAt = 0;
 };
 

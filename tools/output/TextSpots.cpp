@@ -19,7 +19,7 @@ std::size_t Utf8Length(unsigned long code) { return code < 0x80 ? 1 : code < 0x8
 TextSpots::TextSpots(std::vector<SideMark>& marks) : _Marks(marks)
 {
     for (std::size_t index = 0; index < _Marks.size(); ++index)
-        if (_Marks[index].changeAt > 0)
+        if (_Marks[index].changeAt > 0 && _Marks[index].attribute.empty())
             _Waiting.push_back(Walk{index, _Marks[index].changeAt, false, false, 0, 0});
     std::stable_sort(_Waiting.begin(), _Waiting.end(),
                      [&](const Walk& a, const Walk& b) { return _Marks[a.mark].spot.line < _Marks[b.mark].spot.line; });

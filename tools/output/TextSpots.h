@@ -20,6 +20,10 @@ public:
     // it, by their index.
     void Read(std::uint32_t number, std::string_view line, std::vector<std::size_t>& moved);
 
+    // The bytes of the value a reference at line[at] stands for, and its length in the line; false
+    // for a reference it cannot count (an entity other than the five predefined ones).
+    static bool Reference(std::string_view line, std::size_t at, std::size_t& value, std::size_t& length);
+
 private:
     struct Walk
     {
@@ -36,9 +40,6 @@ private:
     // Walks line from byte at; true when the walk is over (found, or given up with done set and no
     // line).
     bool Step(Walk& walk, std::uint32_t number, std::string_view line, std::size_t at) const;
-    // The bytes of the value a reference at line[at] stands for, and its length in the line; false
-    // for a reference it cannot count.
-    static bool Reference(std::string_view line, std::size_t at, std::size_t& value, std::size_t& length);
 
     std::vector<SideMark>& _Marks;
     std::vector<Walk> _Waiting;
