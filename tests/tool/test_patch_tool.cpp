@@ -144,6 +144,12 @@ TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
         {{"--apply", "missing.jsonl", "v1.xml"}, "qelxmldiff: missing.jsonl: No such file or directory\n"},
         {{"--apply", "p.jsonl", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
         {{"--format=patch", "v1.xml", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
+        // Patches are between two files: not for the pairs of trees, nor for git's versions.
+        {{"--format=patch", "-r", ".", "."}, "qelxmldiff: --format=patch compares two files, not directories\n"},
+        {{"--format=patch", "v1.xml", "v1.xml", "e69de29", "100644", "v2.xml", "e69de29", "100644"},
+         "qelxmldiff: --format=patch compares two files, not git's versions\n"},
+        {{"--update", "v1.xml", "v1.xml", "e69de29", "100644", "v2.xml", "e69de29", "100644"},
+         "qelxmldiff: --update compares two files, not git's versions\n"},
     };
     for (const auto& trouble : cases)
     {
@@ -164,6 +170,7 @@ TEST_F(PatchTool, ApplyTakesOneFileAndPartialGoesWithApply)
         {{"--apply", "p.jsonl"}, "qelxmldiff: missing operand after '--apply p.jsonl'"},
         {{"--apply", "p.jsonl", "a.xml", "b.xml"}, "qelxmldiff: extra operand 'b.xml'"},
         {{"--partial", "a.xml", "b.xml"}, "qelxmldiff: --partial goes with --apply"},
+        {{"--apply", "p.jsonl", "-r", "a", "b"}, "qelxmldiff: --apply patches one file, not directories"},
     };
     for (const auto& usage : cases)
     {
