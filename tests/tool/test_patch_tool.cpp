@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -124,6 +125,26 @@ TEST_F(PatchTool, OutputOverTheFileItselfReplacesItWhole)
     EXPECT_EQ(applied.out, "");
     EXPECT_EQ(Read("v1-copy.xml"), kVersion2);
     EXPECT_EQ(Entries(), (std::set<std::string>{"p.jsonl", "v1-copy.xml", "v1.xml", "v2.xml"}));
+}
+
+// -o naming a pipe or a device writes through it: renaming a temporary file over it would replace
+// the device (as root, /dev/null itself) and lose the output. Reached through links here, so that
+// the devices themselves are never at stake.
+TEST_F(PatchTool, OutputToAPipeOrADeviceIsWrittenThrough)
+{
+    MakePatch();
+    const std::filesystem::path toStdout = std::filesystem::path(_Scratch.Path()) / "to-stdout";
+    const std::filesystem::path toFull = std::filesystem::path(_Scratch.Path()) / "to-full";
+    std::filesystem::create_symlink("/proc/self/fd/1", toStdout);
+    std::filesystem::create_symlink("/dev/full", toFull);
+    const ProcessResult applied = Tool({"--apply", "p.jsonl", "v1.xml", "-o", "to-stdout"});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(applied.out, kVersion2);
+    const ProcessResult full = Tool({"--apply", "p.jsonl", "v1.xml", "-o", "to-full"});
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_EQ(full.err, "qelxmldiff: to-full: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(toStdout));
+    EXPECT_TRUE(std::filesystem::is_symlink(toFull));
 }
 
 TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
