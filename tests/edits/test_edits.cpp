@@ -304,9 +304,19 @@ TEST(PatchFailures, ADocumentThatIsNotWellFormedIsNamed)
     ASSERT_TRUE(patched.failure);
     EXPECT_EQ(patched.failure->document, 1);
     EXPECT_TRUE(patched.bytes.empty());
-    const qelxml::Patched missing = Apply({}, Document::File("/nonexistent/x.xml"), {});
-    ASSERT_TRUE(missing.failure);
-    EXPECT_EQ(missing.failure->name, "/nonexistent/x.xml");
+    const struct
+    {
+        const char* path;
+        const char* message;
+    } unreadable[] = {{"/nonexistent/x.xml", "No such file or directory"}, {".", "Is a directory"}};
+    for (const auto& file : unreadable)
+    {
+        const qelxml::Patched missing = Apply({}, Document::File(file.path), {});
+        ASSERT_TRUE(missing.failure) << file.path;
+        EXPECT_EQ(missing.failure->document, 1);
+        EXPECT_EQ(missing.failure->name, file.path);
+        EXPECT_EQ(missing.failure->message, file.message);
+    }
 }
 
 } // namespace
