@@ -56,6 +56,13 @@ int UpdateGolden(const CommandLine& line)
 {
     if (line.recursive)
         return Trouble("--update compares two files, not directories");
+    if (line.format == OutputFormat::JUnit)
+        return Trouble("--format=junit needs -r and two directories");
+    // The page reads both files again, after the golden one has been replaced; a patch of the
+    // update is the update itself.
+    if (line.format == OutputFormat::Html || line.format == OutputFormat::Patch)
+        return Trouble(std::string("--format=") + (line.format == OutputFormat::Html ? "html" : "patch") +
+                       " does not go with --update");
     const std::string& golden = line.files[0];
     if (golden == "-")
         return Trouble("--update needs FILE1 to be a file, not standard input");
@@ -64,6 +71,9 @@ int UpdateGolden(const CommandLine& line)
     if (!ReadOperand(line.files[1], actual, problem))
         return Trouble(problem);
     const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(golden, actual, line.files[1], MakeOptions(line));
+    // Opened only now, as for two files, so that the output may name either operand.
+    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+        return Trouble(problem);
     const std::string report = SelectPairFormat(line).report(update.comparison);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
