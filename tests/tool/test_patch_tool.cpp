@@ -165,6 +165,10 @@ TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
         {{"--apply", "missing.jsonl", "v1.xml"}, "qelxmldiff: missing.jsonl: No such file or directory\n"},
         {{"--apply", "p.jsonl", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
         {{"--format=patch", "v1.xml", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
+        // Read whole for their edits, endless bytes fail where their parse does.
+        {{"--format=patch", "/dev/zero", "v1.xml"}, "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n"},
+        {{"--format=patch", "v1.xml", "/dev/zero"}, "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n"},
+        {{"--apply", "p.jsonl", "/dev/zero"}, "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n"},
         // Patches are between two files: not for the pairs of trees, nor for git's versions.
         {{"--format=patch", "-r", ".", "."}, "qelxmldiff: --format=patch compares two files, not directories\n"},
         {{"--format=patch", "v1.xml", "v1.xml", "e69de29", "100644", "v2.xml", "e69de29", "100644"},

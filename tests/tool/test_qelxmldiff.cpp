@@ -955,6 +955,10 @@ TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
     EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
     ExpectTrouble(Tool({"--update", "-", "b.xml"}),
                   "qelxmldiff: --update needs FILE1 to be a file, not standard input\n");
+    // Read whole, a device of endless bytes fails where its parse does.
+    ExpectTrouble(Tool({"--update", "a.xml", "/dev/zero"}),
+                  "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n");
+    EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -42,6 +44,17 @@ bool ReadOperand(const std::string& name, std::string& bytes, std::string& probl
     return problem.empty();
 }
 
+// The actual document is read whole; a device is parsed first, as far as it is well-formed, so that
+// endless bytes fail where their parse does instead of being read without end (a pipe cannot be
+// read twice).
+std::optional<qelxml::Failure> DeviceFailure(const std::string& name)
+{
+    struct stat status;
+    if (name == "-" || ::stat(name.c_str(), &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))
+        return std::nullopt;
+    return qelxml::Check(qelxml::Document::File(name));
+}
+
 std::string FailureLine(const qelxml::Failure& failure)
 {
     std::string line = failure.name.empty() ? std::string("cannot compare") : failure.name;
@@ -68,6 +81,8 @@ int UpdateGolden(const CommandLine& line)
         return Trouble("--update needs FILE1 to be a file, not standard input");
     std::string actual;
     std::string problem;
+    if (const std::optional<qelxml::Failure> failure = DeviceFailure(line.files[1]))
+        return Trouble(FailureLine(*failure));
     if (!ReadOperand(line.files[1], actual, problem))
         return Trouble(problem);
     const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(golden, actual, line.files[1], MakeOptions(line));
