@@ -133,7 +133,8 @@ void QELExpatNameTable::Index<T>::Clear() noexcept
 {
     std::vector<Slot>().swap(_Slots);
     _Used = 0;
-    std::deque<T>().swap(_Entries);
+    // Not swapped with a new deque: that allocates, and clearing must not fail.
+    _Entries.clear();
     _KeyBlocks.clear();
     _KeyBlocks.shrink_to_fit();
     _KeyNext = nullptr;
@@ -166,6 +167,14 @@ void QELExpatNameTable::ForgetNames() noexcept
 {
     _Names.Clear();
     _Resolutions.Clear();
+}
+
+bool QELExpatNameTable::Crowded() const noexcept
+{
+    // The names are forgotten during a parse once there are kMostNames of them; the texts and
+    // declaration names (targets, URIs, prefixes) are not, and would grow from document to document.
+    constexpr std::size_t kMostKept = 4096;
+    return _Names.Size() + _Texts.Size() + _DeclarationNames.Size() > kMostKept;
 }
 
 QEL_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)

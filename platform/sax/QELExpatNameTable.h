@@ -36,8 +36,9 @@ struct QELExpatResolution
     QELExpatResolution* NextElement = nullptr;
 };
 
-// Interns the names and texts that expat hands over during one parse, so that each
-// distinct name is decoded once and every report of it shares one string buffer.
+// Interns the names and texts that expat hands over during a parse (and, kept by a thread,
+// during the parses after it), so that each distinct name is decoded once and every report
+// of it shares one string buffer.
 class QELExpatNameTable
 {
 public:
@@ -73,6 +74,10 @@ public:
     // values), so that a document of ever new names does not keep them all: the strings go
     // once the records that share them do.
     void ForgetNames() noexcept;
+    // Whether names are split into URI, local name and prefix.
+    bool SplitsNamespaces() const noexcept { return _Namespaces; }
+    // Whether the table holds so many names and texts that a new one would serve better.
+    bool Crowded() const noexcept;
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque

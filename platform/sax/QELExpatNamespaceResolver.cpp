@@ -149,6 +149,18 @@ void QELExpatNamespaceResolver::ForgetNames() noexcept
     _AttributeNames.clear();
 }
 
+void QELExpatNamespaceResolver::EndParse() noexcept
+{
+    for (; !_Bindings.empty(); _Bindings.pop_back())
+        _Bindings.back().State->URI = _Bindings.back().Previous;
+    _DeclarationPlaces.clear();
+    _Declared.clear();
+    _AttributeShapes.clear();
+    _AttributeNames.clear();
+    _PrefixedAttributes = 0;
+    _AttributesResolved = false;
+}
+
 void QELExpatNamespaceResolver::NewParser() noexcept { _KnownAttributes.clear(); }
 
 const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,

@@ -42,6 +42,11 @@ public:
     const QELExpatName* StartTag(const XML_Char* name, const XML_Char** attributes, std::size_t depth);
     // Forgets what it learnt of attribute names, before the table forgets its names.
     void ForgetNames() noexcept;
+    // Undoes the bindings left open by a parse that ended, so that the next parse begins with
+    // every prefix as no declaration had bound it; what was learnt of names stays.
+    void EndParse() noexcept;
+    // The prefixes met so far.
+    std::size_t PrefixCount() const noexcept { return _Prefixes.size(); }
     // Forgets the addresses of attribute names, before start tags come from another parser
     // (or one reset): the attribute names of one parser are known by their address.
     void NewParser() noexcept;
