@@ -163,6 +163,7 @@ TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
         {{"--apply", "notapatch.jsonl", "v1.xml"},
          "qelxmldiff: notapatch.jsonl:1: not a patch (the first line names no \"format\":\"qelxmldiff-patch\")\n"},
         {{"--apply", "missing.jsonl", "v1.xml"}, "qelxmldiff: missing.jsonl: No such file or directory\n"},
+        {{"--apply", ".", "v1.xml"}, "qelxmldiff: .: Is a directory\n"},
         {{"--apply", "p.jsonl", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
         {{"--format=patch", "v1.xml", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
         // Read whole for their edits, endless bytes fail where their parse does.

@@ -33,6 +33,13 @@ int WriteFileWhole(const std::string& path, const std::string& bytes)
 // Reads the patch at path, or on standard input for "-".
 bool ReadPatchFile(const std::string& path, PatchFile& patch, std::string& problem)
 {
+    // A directory opens as a stream that reads as empty.
+    struct stat status;
+    if (path != "-" && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        problem = path + ": " + std::strerror(EISDIR);
+        return false;
+    }
     std::ifstream file(path == "-" ? "/dev/stdin" : path, std::ios::binary);
     if (!file)
     {
