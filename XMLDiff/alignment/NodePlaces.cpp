@@ -148,6 +148,14 @@ NamespaceIds& NodePlaces::Namespaces()
     return *_Namespaces;
 }
 
+std::string NodePlaces::StepOf(std::int32_t index)
+{
+    const auto node = static_cast<std::size_t>(index);
+    if (_Positions.empty() || _Positions[node] == 0)
+        CountChildren(_Tree.Node(index).parent);
+    return Step(StepName(*_Tree.Node(index).event), _Positions[node]);
+}
+
 NodePath NodePlaces::PathOf(std::int32_t index)
 {
     std::vector<std::int32_t> chain;
