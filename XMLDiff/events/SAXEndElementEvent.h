@@ -3,6 +3,8 @@
 #include "events/SAXEvent.h"
 #include "events/SAXTagNameRule.h"
 
+#include <utility>
+
 // An end tag.
 class SAXEndElementEvent final : public SAXEvent
 {
@@ -10,6 +12,13 @@ public:
     SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
                        std::int32_t line, std::int32_t column) noexcept
         : SAXEvent(line, column, SAXEndElementEventType), _URI(uri), _LocalName(localName), _QName(qName)
+    {
+    }
+    // Takes the names over.
+    SAXEndElementEvent(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName,
+                       std::int32_t line, std::int32_t column) noexcept
+        : SAXEvent(line, column, SAXEndElementEventType), _URI(std::move(uri)), _LocalName(std::move(localName)),
+          _QName(std::move(qName))
     {
     }
     // "</qName>"

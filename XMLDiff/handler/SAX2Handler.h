@@ -88,6 +88,12 @@ public:
     // The handler's meta-class, made once per process.
     static QELMetaClass* MetaObject();
 
+protected:
+    // StartElement and EndElement for names the caller copied, taken over.
+    HRESULT StartElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName,
+                               const QELISAXAttributes_var& attributes);
+    HRESULT EndElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName);
+
 private:
     // BuildAttributeList, making the strings in arena when it is not null.
     static HRESULT BuildAttributeList(const QELISAXAttributes_var& attributes, const QELXMLDiffOptions& options,
@@ -115,7 +121,10 @@ private:
     HRESULT QueryPosition(std::int32_t& line, std::int32_t& column);
     // Appends a new Event made from args and the locator's position, as every recording callback does.
     template <class Event, class... Args>
-    HRESULT Record(const Args&... args);
+    HRESULT Record(Args&&... args);
+    // StartElement with the names copied, or taken over when they come as temporaries.
+    template <class Name>
+    HRESULT RecordStart(Name&& uri, Name&& localName, Name&& qName, const QELISAXAttributes_var& attributes);
     // Appends a record, handing the batch over once it is full.
     void Append(void* record);
     // What a record appended at a list size of at least _AttendAt asks: its span, a hand-over.

@@ -177,6 +177,7 @@ public:
 
 private:
     friend class QELUnicodeStringArena;
+    friend class QELUnicodeStringCopier;
     // Takes over a buffer with one reference.
     explicit QELUnicodeString(Buffer* adopted) noexcept : _Buffer(adopted) {}
 
