@@ -2,6 +2,7 @@
 
 #include "events/SAXEvent.h"
 #include "events/SAXTagNameRule.h"
+#include "string/QELUnicodeStringReleaser.h"
 
 #include <utility>
 
@@ -33,6 +34,13 @@ public:
     const QELUnicodeString& GetURI() const noexcept { return _URI; }
     const QELUnicodeString& GetLocalName() const noexcept { return _LocalName; }
     const QELUnicodeString& GetQName() const noexcept { return _QName; }
+    // Hands the names' references to releaser, before the record is destroyed.
+    void ReleaseNames(QELUnicodeStringReleaser& releaser) noexcept
+    {
+        releaser.Drop(_URI);
+        releaser.Drop(_LocalName);
+        releaser.Drop(_QName);
+    }
 
 private:
     QELUnicodeString _URI;

@@ -4,6 +4,7 @@
 #include "events/SAXTagNameRule.h"
 #include "events/WrittenPrefixes.h"
 #include "string/QELListValQELUnicodeString.h"
+#include "string/QELUnicodeStringReleaser.h"
 
 #include <memory>
 #include <utility>
@@ -53,6 +54,13 @@ public:
     const QELUnicodeString& GetURI() const noexcept { return _URI; }
     const QELUnicodeString& GetLocalName() const noexcept { return _LocalName; }
     const QELUnicodeString& GetQName() const noexcept { return _QName; }
+    // Hands the names' references to releaser, before the record is destroyed.
+    void ReleaseNames(QELUnicodeStringReleaser& releaser) noexcept
+    {
+        releaser.Drop(_URI);
+        releaser.Drop(_LocalName);
+        releaser.Drop(_QName);
+    }
     // The canonical, sorted attribute strings.
     const QELListValQELUnicodeString& GetAttributes() const noexcept { return _Attributes; }
     // The prefixes its attributes were written with, for its maker to set before anything else sees

@@ -378,6 +378,24 @@ void SAX2Handler::DeleteRecords(void* const* records, int count) noexcept
     }
 }
 
+void SAX2Handler::DeleteRecordsOfAnotherThread(void* const* records, int count) noexcept
+{
+    QELUnicodeStringReleaser names;
+    SAXEventAllocator::Releaser blocks;
+    for (int index = 0; index < count; ++index)
+    {
+        SAXEvent* event = static_cast<SAXEvent*>(records[index]);
+        if (event == nullptr)
+            continue;
+        if (event->GetType() == SAXStartElementEventType)
+            static_cast<SAXStartElementEvent*>(event)->ReleaseNames(names);
+        else if (event->GetType() == SAXEndElementEventType)
+            static_cast<SAXEndElementEvent*>(event)->ReleaseNames(names);
+        DestroyRecord(event);
+        blocks.Free(event);
+    }
+}
+
 void SAX2Handler::ClearEvents()
 {
     if (_EventList == nullptr)

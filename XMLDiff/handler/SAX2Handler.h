@@ -67,6 +67,9 @@ public:
     }
     // Destroys count records and gives their blocks back, those of one chunk together.
     static void DeleteRecords(void* const* records, int count) noexcept;
+    // DeleteRecords for records made on another thread that goes on copying their tag names:
+    // the names' references go back together, one atomic operation for many records.
+    static void DeleteRecordsOfAnotherThread(void* const* records, int count) noexcept;
     // From now on notes the qualified names of prefixed attributes in book (null: no more), which
     // must outlive the recording.
     void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }

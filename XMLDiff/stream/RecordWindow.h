@@ -74,7 +74,7 @@ private:
     void LetGo();
     // Takes the records of a batch the feed handed over.
     void Keep(RecordBatch& batch);
-    // Hands the first count records to the path tracker and deletes them.
+    // Hands the first count records to the path tracker and gives them back to the feed.
     void Release(int count);
     // A released start tag is kept while its element is open (entry is then emptied); an end
     // tag deletes the start it closes.

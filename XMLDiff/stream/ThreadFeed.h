@@ -32,6 +32,7 @@ public:
         _Queue.Stop();
     }
     std::optional<qelxml::Failure> Finish() override;
+    void GiveBack(void* const* records, int count) noexcept override;
 
 private:
     bool Take(SAXEventList& batch) override;
