@@ -32,10 +32,6 @@ std::u16string WrittenAttributeName(const AttributeNameBook& names, std::int32_t
     return std::u16string(View(units));
 }
 
-namespace
-{
-
-// True, with uri set, when the start tag declares prefix.
 bool Declares(const SAXStartElementEvent& start, std::u16string_view prefix, std::u16string_view& uri)
 {
     const QELListValQELUnicodeString& attributes = start.GetAttributes();
@@ -52,20 +48,31 @@ bool Declares(const SAXStartElementEvent& start, std::u16string_view prefix, std
     return false;
 }
 
-} // namespace
+bool OwnURIOfPrefix(const SAXStartElementEvent& start, std::u16string_view prefix, std::u16string_view& uri)
+{
+    if (prefix == u"xml")
+    {
+        uri = kXmlNamespace;
+        return true;
+    }
+    if (Declares(start, prefix, uri))
+        return true;
+    // The element's own name resolves in the scope its attributes resolve in.
+    const std::u16string_view name = View(start.GetQName());
+    if (name.size() > prefix.size() && name[prefix.size()] == u':' && name.substr(0, prefix.size()) == prefix)
+    {
+        uri = View(start.GetURI());
+        return true;
+    }
+    return false;
+}
 
 std::u16string_view URIOfPrefix(const SAXStartElementEvent& start, const ElementScope& scope,
                                 std::u16string_view prefix)
 {
-    if (prefix == u"xml")
-        return kXmlNamespace;
     std::u16string_view uri;
-    if (Declares(start, prefix, uri))
+    if (OwnURIOfPrefix(start, prefix, uri))
         return uri;
-    // The element's own name resolves in the scope its attributes resolve in.
-    const std::u16string_view name = View(start.GetQName());
-    if (name.size() > prefix.size() && name[prefix.size()] == u':' && name.substr(0, prefix.size()) == prefix)
-        return View(start.GetURI());
     // An ancestor's name need not: a declaration between may bind the prefix anew, which only the
     // declarations show.
     if (scope.tree.DeclarationsKept())
@@ -78,34 +85,10 @@ std::u16string_view URIOfPrefix(const SAXStartElementEvent& start, const Element
 AttributeNames NamesOfAttribute(const AttributeNameBook& names, const SAXStartElementEvent& start,
                                 const ElementScope& scope, std::u16string_view canonicalName)
 {
-    AttributeNames result;
-    if (!canonicalName.empty() && canonicalName[0] == u'{')
-    {
-        const std::size_t close = canonicalName.find(u'}');
-        if (close != std::u16string_view::npos)
-        {
-            result.qualified = WrittenAttributeName(names, scope.position, canonicalName);
-            result.uri = canonicalName.substr(1, close - 1);
-            result.local = canonicalName.substr(close + 1);
-            return result;
-        }
-    }
-    result.qualified.assign(canonicalName);
-    const std::size_t colon = canonicalName.find(u':');
-    if (canonicalName == u"xmlns" || (colon != std::u16string_view::npos && canonicalName.substr(0, colon) == u"xmlns"))
-    {
-        result.uri = kXmlnsNamespace;
-        result.local = colon == std::u16string_view::npos ? std::u16string_view() : canonicalName.substr(colon + 1);
-        return result;
-    }
-    if (colon == std::u16string_view::npos)
-    {
-        result.local = canonicalName;
-        return result;
-    }
-    result.local = canonicalName.substr(colon + 1);
-    result.uri = URIOfPrefix(start, scope, canonicalName.substr(0, colon));
-    return result;
+    return NamesOfCanonical(
+        canonicalName,
+        [&](std::u16string_view expanded) { return WrittenAttributeName(names, scope.position, expanded); },
+        [&](std::u16string_view prefix) { return URIOfPrefix(start, scope, prefix); });
 }
 
 PatternName RecordedElement::Name() const

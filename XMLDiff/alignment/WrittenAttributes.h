@@ -41,6 +41,49 @@ struct ElementScope
 std::u16string_view URIOfPrefix(const SAXStartElementEvent& start, const ElementScope& scope,
                                 std::u16string_view prefix);
 
+// True, with uri set, when the start tag declares prefix.
+bool Declares(const SAXStartElementEvent& start, std::u16string_view prefix, std::u16string_view& uri);
+
+// True, with uri set, when the start tag alone tells what prefix stands for: the xml prefix, a
+// declaration on it, or its own name written with the prefix.
+bool OwnURIOfPrefix(const SAXStartElementEvent& start, std::u16string_view prefix, std::u16string_view& uri);
+
+// The names of an attribute given by its canonical name: written(expanded) gives the written name of
+// one canonical as {uri}local, uriOf(prefix) the URI of a prefix where the tag stands.
+template <class Written, class URIOf>
+AttributeNames NamesOfCanonical(std::u16string_view canonicalName, Written&& written, URIOf&& uriOf)
+{
+    constexpr std::u16string_view kXmlns = u"http://www.w3.org/2000/xmlns/";
+    AttributeNames result;
+    if (!canonicalName.empty() && canonicalName[0] == u'{')
+    {
+        const std::size_t close = canonicalName.find(u'}');
+        if (close != std::u16string_view::npos)
+        {
+            result.qualified = written(canonicalName);
+            result.uri = canonicalName.substr(1, close - 1);
+            result.local = canonicalName.substr(close + 1);
+            return result;
+        }
+    }
+    result.qualified.assign(canonicalName);
+    const std::size_t colon = canonicalName.find(u':');
+    if (canonicalName == u"xmlns" || (colon != std::u16string_view::npos && canonicalName.substr(0, colon) == u"xmlns"))
+    {
+        result.uri = kXmlns;
+        result.local = colon == std::u16string_view::npos ? std::u16string_view() : canonicalName.substr(colon + 1);
+        return result;
+    }
+    if (colon == std::u16string_view::npos)
+    {
+        result.local = canonicalName;
+        return result;
+    }
+    result.local = canonicalName.substr(colon + 1);
+    result.uri = uriOf(canonicalName.substr(0, colon));
+    return result;
+}
+
 // The names of an attribute given by its canonical name on the start tag start.
 AttributeNames NamesOfAttribute(const AttributeNameBook& names, const SAXStartElementEvent& start,
                                 const ElementScope& scope, std::u16string_view canonicalName);

@@ -2,6 +2,7 @@
 
 #include "alignment/AlignedDifferences.h"
 #include "comparison/ComparisonPath.h"
+#include "comparison/FirstDocumentScan.h"
 #include "comparison/RecordedPair.h"
 #include "differences/DifferenceKinds.h"
 #include "differences/OutcomeDifference.h"
@@ -115,34 +116,68 @@ bool ShareAStream(const Document& first, const Document& second)
            (origin1.kind == Document::Origin::Kind::Descriptor && origin1.descriptor == origin2.descriptor);
 }
 
-// True when every unordered rule pairs children by their attributes: a child open where the documents
-// part has its start tag held, while its content before that point has gone.
-bool KeyedByAttributes(const ComparisonRules& rules)
+// True when document can be read once more after a first pass: its bytes stay where they are.
+bool ReadTwice(const Document& document)
 {
-    for (const ComparisonRules::Unordered& rule : rules.UnorderedRules())
-    {
-        if (rule.key.Empty())
-            return false;
-        for (const UnorderedKey::Part& part : rule.key.Parts())
-            if (!part.IsAttribute())
-                return false;
-    }
-    return true;
+    const Document::Origin::Kind kind = DocumentAccess::OriginOf(document).kind;
+    return kind == Document::Origin::Kind::File || kind == Document::Origin::Kind::Bytes ||
+           kind == Document::Origin::Kind::Utf16;
 }
 
-// Windows serve the first difference as the classic walk finds it, and every difference unless
-// rules meet ignored prefixes (their patterns' prefixes bind to what the whole first document
-// declares), the first document holds placeholders, or unordered children pair by more than their
-// attributes.
-bool InWindows(const Document& first, const Document& second, const Options& options, const ComparisonRules& rules,
+// Binds the prefixes of the rules' patterns to the URIs the options give, when they give every one;
+// false, the rules untouched, otherwise.
+bool BoundAsGiven(const Options& options, ComparisonRules& rules)
+{
+    const NamespaceBindings bindings = GivenBindings(options);
+    std::string problem;
+    ComparisonRules trial;
+    return trial.Build(options, problem) && trial.Bind(bindings, problem) && rules.Bind(bindings, problem);
+}
+
+// Binds the prefixes of the rules' patterns to the URIs the options give and those the first
+// document declares; false, the rules untouched, when they do not all bind: the whole lists then
+// give the failure in its place (behind a document that cannot be read).
+bool BoundAsDeclared(const Options& options, const AttributeNameBook& declarations, ComparisonRules& rules)
+{
+    NamespaceBindings bindings = GivenBindings(options);
+    declarations.ForEachDeclaration([&](std::u16string_view prefix, std::u16string_view uri)
+                                    { bindings.Declare(prefix, uri); });
+    std::string problem;
+    ComparisonRules trial;
+    return trial.Build(options, problem) && trial.Bind(bindings, problem) && rules.Bind(bindings, problem);
+}
+
+// Every difference in windows, when what must be known before anything is compared can be: the
+// prefixes of patterns bound (with prefixes ignored), and no placeholder whose match depends on
+// children a window lets go. A first pass over the first document tells both, when it can be read
+// twice.
+bool ReadyForWindows(const Document& first, const Options& options, ComparisonRules& rules)
+{
+    const bool binds = options.ignorePrefix && rules.Any();
+    const bool bound = binds && BoundAsGiven(options, rules);
+    if (!rules.Placeholders() && (!binds || bound))
+        return true;
+    FirstDocumentScan::Found found;
+    if (!ReadTwice(first) || !FirstDocumentScan::Read(first, found))
+        return false;
+    if (rules.Placeholders() && found.ignoredTextBesideOthers)
+        return false;
+    return !binds || bound || BoundAsDeclared(options, found.declarations, rules);
+}
+
+// Windows serve the first difference as the classic walk finds it, and every difference unless the
+// placeholders that matched are wanted or what must be known before comparing cannot be.
+bool InWindows(const Document& first, const Document& second, const Options& options, ComparisonRules& rules,
                ComparisonPath path)
 {
     if (path == ComparisonPath::WholeLists || ShareAStream(first, second))
         return false;
     if (ClassicWalk(options, rules))
         return true;
-    // Placeholders are checked over the whole first document before anything is compared.
-    return !(options.ignorePrefix && rules.Any()) && !rules.Placeholders() && KeyedByAttributes(rules);
+    // Placeholders kept for a golden file's update are listed from the whole lists.
+    if (rules.MatchedPlaceholders() != nullptr)
+        return false;
+    return ReadyForWindows(first, options, rules);
 }
 
 void CompareWindowed(const Document& first, const Document& second, const Options& options,

@@ -96,6 +96,18 @@ void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attribute
                     });
 }
 
+void AttributeNameBook::NoteDeclarations(QELISAXAttributes& attributes)
+{
+    ForEachPrefixed(attributes,
+                    [&](std::u16string_view written, const QELSAXAttributeView& view)
+                    {
+                        const std::size_t colon = written.find(u':');
+                        if (written.substr(0, colon) == u"xmlns")
+                            NoteDeclaration(written.substr(colon + 1),
+                                            std::u16string_view(view.Value, view.ValueLength));
+                    });
+}
+
 void AttributeNameBook::Note(std::int32_t position, const WrittenPrefixes& prefixes)
 {
     for (const WrittenPrefix& written : prefixes)

@@ -25,6 +25,8 @@ public:
     // Notes the prefixed attributes and declarations of the start tag recorded at a 1-based list
     // position; positions come in increasing order.
     void Note(std::int32_t position, QELISAXAttributes& attributes);
+    // Notes the declarations of a start tag alone, for a document read only for them.
+    void NoteDeclarations(QELISAXAttributes& attributes);
     // Notes the prefixes a start tag's record carries, at its position in a held list.
     void Note(std::int32_t position, const WrittenPrefixes& prefixes);
     // The prefixes of the prefixed attributes (declarations aside) of a start tag; null when none.

@@ -6,6 +6,7 @@
 #include "alignment/NodePlaces.h"
 #include "alignment/SubtreeHashes.h"
 #include "events/SAXStartElementEvent.h"
+#include "placeholders/PlaceholderCheck.h"
 
 HeldAlignment::HeldAlignment(const HeldFragment& fragment1, const HeldFragment& fragment2,
                              const Relaxations& relaxations, const ComparisonRules* rules)
@@ -32,6 +33,15 @@ HRESULT HeldAlignment::Build()
     return S_OK;
 }
 
+std::optional<qelxml::Failure> HeldAlignment::PlaceholderFailure(const std::string& name) const
+{
+    if (_Rules == nullptr || !_Rules->Placeholders())
+        return std::nullopt;
+    NodePlaces places(_Tree1, _Names1);
+    places.CountAfter(_Fragment1.Before(), _Fragment1.OpenCount());
+    return CheckPlaceholders(_Tree1, places, name);
+}
+
 void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
 {
     NodePlaces places1(_Tree1, _Names1);
@@ -49,6 +59,12 @@ void HeldAlignment::Emit(std::size_t limit, qelxml::Comparison& comparison)
     DifferenceEmitter emitter(_Matching, places1, places2, 0, part);
     emitter.Run();
     MovedPairing(_Matching).Apply(emitter.OnlyIn(), part.differences);
+    // The first part listed whole is the list: taken as it stands, not copied beside itself.
+    if (comparison.differences.empty() && (limit == 0 || part.differences.size() <= limit))
+    {
+        comparison.differences = std::move(part.differences);
+        return;
+    }
     for (qelxml::Difference& difference : part.differences)
     {
         if (limit != 0 && comparison.differences.size() == limit)

@@ -10,6 +10,8 @@
 #include <QelXmlTools/Compare.h>
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 // Two held fragments aligned as whole documents are, by the same trees, matching and aligner: the
 // elements open where the holds began pair with each other, and the records before the holds,
@@ -25,6 +27,8 @@ public:
 
     // Builds the trees; E_FAIL for a fragment that cannot be read.
     HRESULT Build();
+    // The first malformed placeholder of the first fragment, as the whole lists report it, or none.
+    std::optional<qelxml::Failure> PlaceholderFailure(const std::string& name) const;
     // Appends the differences, up to limit (0: no limit) counted with those already in comparison.
     void Emit(std::size_t limit, qelxml::Comparison& comparison);
     // The depth (0: the outermost) of the outermost element open where the holds began whose

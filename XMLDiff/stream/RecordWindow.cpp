@@ -8,6 +8,12 @@ RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, boo
 {
 }
 
+RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules& rules)
+    : RecordWindow(feed, relaxations, true)
+{
+    _Keeper = std::make_unique<UnorderedChildKeeper>(rules, relaxations);
+}
+
 RecordWindow::~RecordWindow()
 {
     SAX2Handler::DeleteRecords(_Records.data(), static_cast<int>(_Records.size()));
@@ -62,6 +68,12 @@ void RecordWindow::Keep(RecordBatch& batch)
 
 void RecordWindow::Release(int count)
 {
+    // Most windows keep no child: their loop stays as it was.
+    if (_Keeper)
+    {
+        ReleaseKeeping(count);
+        return;
+    }
     for (int index = 0; index < count; ++index)
         if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
         {
@@ -70,6 +82,24 @@ void RecordWindow::Release(int count)
                 KeepOpenStart(_Records[std::size_t(index)]);
         }
     _Feed.GiveBack(_Records.data(), count);
+}
+
+void RecordWindow::ReleaseKeeping(int count)
+{
+    for (int index = 0; index < count; ++index)
+        if (const auto* record = static_cast<const SAXEvent*>(_Records[std::size_t(index)]))
+        {
+            if (_Keeper->Take(_Records[std::size_t(index)], _OpenStarts))
+            {
+                _Records[std::size_t(index)] = nullptr;
+                if (_Keeper->ChildEnded())
+                    ReleaseKeptChild();
+                continue;
+            }
+            _Tracker.Take(*record);
+            KeepOpenStart(_Records[std::size_t(index)]);
+        }
+    SAX2Handler::DeleteRecords(_Records.data(), count);
 }
 
 void RecordWindow::KeepOpenStart(void*& entry)
@@ -85,6 +115,29 @@ void RecordWindow::KeepOpenStart(void*& entry)
         SAX2Handler::DeleteRecords(&_OpenStarts.back(), 1);
         _OpenStarts.pop_back();
     }
+}
+
+void RecordWindow::ReleaseKeptChild()
+{
+    std::vector<void*>& kept = _Keeper->Kept();
+    for (void* entry : kept)
+        _Tracker.Take(*static_cast<const SAXEvent*>(entry));
+    SAX2Handler::DeleteRecords(kept.data(), static_cast<int>(kept.size()));
+    _Keeper->Clear();
+}
+
+void RecordWindow::TakeBackKeptChild()
+{
+    if (KeptChildDepth() < 0)
+        return;
+    std::vector<void*>& kept = _Keeper->Kept();
+    _Records.insert(_Records.begin(), kept.begin(), kept.end());
+    const int count = static_cast<int>(kept.size());
+    _Keeper->Clear();
+    _Position += count;
+    _StepStart += count;
+    _Visible += count;
+    Widen();
 }
 
 void RecordWindow::Hold()

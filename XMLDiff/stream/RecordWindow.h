@@ -7,8 +7,10 @@
 #include "runtime/QELStatus.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordQueue.h"
+#include "stream/UnorderedChildKeeper.h"
 #include "walk/WalkSide.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ public:
     // With keepOpenStarts, the start tags of the elements open at the window's beginning stay
     // until their elements end, so that a held part can be read as a whole document.
     RecordWindow(RecordFeed& feed, const Relaxations& relaxations, bool keepOpenStarts = false);
+    // Keeps as well the records of the child open in the outermost element whose children the rules
+    // pair regardless of order, until it ends (see UnorderedChildKeeper); rules must outlive the window.
+    RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules& rules);
     // Deletes the records still held.
     ~RecordWindow();
     RecordWindow(const RecordWindow&) = delete;
@@ -60,6 +65,11 @@ public:
     const std::vector<void*>& OpenStarts() const noexcept { return _OpenStarts; }
     // The siblings counted up to where the hold begins.
     const PathTracker& Tracker() const noexcept { return _Tracker; }
+    // The count of open elements around the child kept in an unordered element, or -1 when none is.
+    int KeptChildDepth() const noexcept { return _Keeper ? _Keeper->KeptDepth() : -1; }
+    // Puts the kept child's records back before the hold, so that it holds the child whole; the open
+    // start tags and the siblings counted are then those before the child.
+    void TakeBackKeptChild();
     // The first done held records are compared: the walk goes on after them, and they go.
     void Resume(int done) noexcept;
 
@@ -76,9 +86,13 @@ private:
     void Keep(RecordBatch& batch);
     // Hands the first count records to the path tracker and gives them back to the feed.
     void Release(int count);
+    // Release with a keeper: the records of a kept child wait in it instead.
+    void ReleaseKeeping(int count);
     // A released start tag is kept while its element is open (entry is then emptied); an end
     // tag deletes the start it closes.
     void KeepOpenStart(void*& entry);
+    // Follows and deletes the records of a kept child that has ended.
+    void ReleaseKeptChild();
     // Makes the cursor see the window up to the last record that no growing run can follow.
     void Widen() noexcept;
 
@@ -94,4 +108,5 @@ private:
     PathTracker _Tracker;
     const bool _KeepOpenStarts;
     std::vector<void*> _OpenStarts;
+    std::unique_ptr<UnorderedChildKeeper> _Keeper;
 };

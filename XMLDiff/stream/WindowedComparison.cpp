@@ -103,14 +103,27 @@ void CompareAllInWindows(const qelxml::Document& first, const qelxml::Document& 
                          const ComparisonRules* rules, unsigned threads, std::size_t limit, int lookAhead,
                          qelxml::Comparison& comparison)
 {
+    std::optional<qelxml::Failure> placeholderFailure;
     const auto walk = [&](RecordFeed& feed1, RecordFeed& feed2)
     {
-        RecordWindow window1(feed1, relaxations, true);
-        RecordWindow window2(feed2, relaxations, true);
-        return WindowedDifferences(window1, window2, relaxations, rules, limit, lookAhead, comparison).Run();
+        const bool keep = rules != nullptr && UnorderedChildKeeper::Needed(*rules);
+        std::unique_ptr<RecordWindow> window1 = keep ? std::make_unique<RecordWindow>(feed1, relaxations, *rules)
+                                                     : std::make_unique<RecordWindow>(feed1, relaxations, true);
+        std::unique_ptr<RecordWindow> window2 = keep ? std::make_unique<RecordWindow>(feed2, relaxations, *rules)
+                                                     : std::make_unique<RecordWindow>(feed2, relaxations, true);
+        WindowedDifferences differences(*window1, *window2, relaxations, rules, limit, lookAhead, comparison);
+        const HRESULT status = differences.Run();
+        placeholderFailure = differences.PlaceholderFailure();
+        return status;
     };
     // Differences name attributes as written, which the canonical strings do not keep when prefixes
     // are ignored.
     if (!WalkFeeds(first, second, relaxations, threads, relaxations.ignorePrefix, walk, comparison))
         comparison.differences.clear();
+    // A malformed placeholder comes after the documents' own failures, as on whole lists.
+    else if (placeholderFailure)
+    {
+        comparison.differences.clear();
+        comparison.failure = std::move(placeholderFailure);
+    }
 }

@@ -20,14 +20,16 @@ constexpr int kFirstPart = 256;
 
 HRESULT WindowedDifferences::Run()
 {
+    const bool placeholders = _Rules != nullptr && _Rules->Placeholders();
     for (;;)
     {
         WalkOutcome outcome;
-        HRESULT status = WindowedWalk(_Window1, _Window2, _Relaxations).Run(outcome);
+        HRESULT status = WindowedWalk(_Window1, _Window2, _Relaxations, placeholders).Run(outcome);
         if (QELFailed(status) || outcome.end == WalkOutcome::End::Same)
             return status;
         bool finished = false;
-        if (QELFailed(status = Resolve(finished)) || finished || !_Comparison.complete)
+        if (QELFailed(status = Resolve(finished)) || finished || _PlaceholderFailure ||
+            (!_Comparison.complete && !placeholders))
             return status;
     }
 }
@@ -46,6 +48,10 @@ HRESULT WindowedDifferences::Resolve(bool& finished)
 {
     _Window1.Hold();
     _Window2.Hold();
+    // A child of an unordered element pairs by content the walk has let go: held whole, on both
+    // sides from its start tag, which the walk found equal (the rules tell both sides alike).
+    _Window1.TakeBackKeptChild();
+    _Window2.TakeBackKeptChild();
     Fill(_LookAhead);
     if (EndsWithin(_Window1, _LookAhead) && EndsWithin(_Window2, _LookAhead))
     {
@@ -110,6 +116,8 @@ HRESULT WindowedDifferences::AlignAndResume(int count1, int count2)
         HeldAlignment alignment(fragment1, fragment2, _Relaxations, _Rules);
         if (const HRESULT status = alignment.Build(); QELFailed(status))
             return status;
+        if ((_PlaceholderFailure = alignment.PlaceholderFailure(_Comparison.firstName)))
+            return S_OK;
         alignment.Emit(_Limit, _Comparison);
     }
     _Window1.Resume(count1);

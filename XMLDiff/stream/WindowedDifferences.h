@@ -7,6 +7,7 @@
 #include <QelXmlTools/Compare.h>
 
 #include <cstddef>
+#include <optional>
 
 // Every difference of two documents in windows. The fast walk runs until the records part; then
 // both sides are held from there, up to a look-ahead of records each, and aligned by the whole-list
@@ -30,8 +31,11 @@ public:
     {
     }
 
-    // Walks both documents to their ends, or until the limit is reached.
+    // Walks both documents to their ends, or until the limit is reached (with placeholders, to their
+    // ends still, since a malformed one anywhere in the first fails the comparison).
     HRESULT Run();
+    // The malformed placeholder that ended the walk, or none.
+    const std::optional<qelxml::Failure>& PlaceholderFailure() const noexcept { return _PlaceholderFailure; }
 
 private:
     // Aligns what is held where the records parted, and sets the windows to walk on after it;
@@ -60,4 +64,5 @@ private:
     std::size_t _Limit;
     int _LookAhead;
     qelxml::Comparison& _Comparison;
+    std::optional<qelxml::Failure> _PlaceholderFailure;
 };

@@ -11,8 +11,11 @@
 class WindowedWalk
 {
 public:
-    WindowedWalk(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations) noexcept
-        : _Relaxations(relaxations), _Window1(window1), _Window2(window2)
+    // With stopAtPlaceholders, a value of document 1 that mentions a placeholder is a difference
+    // wherever it is: only the rules tell whether it matches.
+    WindowedWalk(RecordWindow& window1, RecordWindow& window2, const Relaxations& relaxations,
+                 bool stopAtPlaceholders = false) noexcept
+        : _Relaxations(relaxations), _Window1(window1), _Window2(window2), _StopAtPlaceholders(stopAtPlaceholders)
     {
     }
 
@@ -24,4 +27,5 @@ private:
     const Relaxations _Relaxations;
     RecordWindow& _Window1;
     RecordWindow& _Window2;
+    bool _StopAtPlaceholders;
 };

@@ -96,7 +96,8 @@ std::string DeclarationText(Layout layout, const unsigned char* bytes, std::size
         else if (layout == Layout::Utf32LittleEndian && bytes[at + 1] == 0 && bytes[at + 2] == 0 && bytes[at + 3] == 0)
             c = static_cast<char>(bytes[at] & 0x7F);
         text.push_back(c);
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "?>") == 0)
+        // Tested per character of every document's declaration: no string compare.
+        if (c == '>' && text.size() >= 2 && text[text.size() - 2] == '?')
         {
             complete = true;
             at += unit;

@@ -36,8 +36,8 @@ HRESULT StatusOfExpatError(XML_Error code)
 QELExpatCallbacks::QELExpatCallbacks(const QELExpatParseSetup& setup, const QELUnicodeString& systemId,
                                      QELTextBuffer& text, const QELExpatFeeder& feeder)
     : _Setup(setup), _SystemId(systemId), _Feeder(feeder), _Locator(*setup.Locator), _LocatorHandle(setup.Locator),
-      _AttributesHandle(setup.Attributes), _Text(text), _Names(setup.Namespaces), _Resolver(_Names),
-      _FollowBytes(setup.BytePositions)
+      _AttributesHandle(setup.Attributes), _Text(text), _ParseNames(QELExpatParseNamesPool::Take(setup.Namespaces)),
+      _Names(_ParseNames->Table()), _Resolver(_ParseNames->Resolver()), _FollowBytes(setup.BytePositions)
 {
     _Text.Clear();
 }

@@ -4,6 +4,7 @@
 #include "sax/QELExpatFeeder.h"
 #include "sax/QELExpatNameTable.h"
 #include "sax/QELExpatNamespaceResolver.h"
+#include "sax/QELExpatParseNamesPool.h"
 #include "sax/QELExpatParseSetup.h"
 #include "sax/QELExpatParseState.h"
 #include "sax/QELTextBuffer.h"
@@ -118,7 +119,8 @@ private:
     // After an end tag: the kept name of the element it closed goes.
     void DropClosedName() noexcept
     {
-        if (_KeptNames.size() > _OpenElements.size())
+        // Most documents keep no names: an empty deque is told apart faster than measured.
+        if (!_KeptNames.empty() && _KeptNames.size() > _OpenElements.size())
             _KeptNames.pop_back();
     }
 
@@ -162,10 +164,12 @@ private:
     QELTextBuffer& _Text;
     // Where each run of character data is decoded into a fresh string, which a handler
     // may keep by sharing it: the reader never changes a string it has handed over.
-    // The shared values of _Names come from it too (it is made first).
+    // The shared values of _Names come from the table's own arena: the table outlives the parse.
     QELUnicodeStringArena _TextStrings;
-    QELExpatNameTable _Names;
-    QELExpatNamespaceResolver _Resolver;
+    // The names and resolutions of earlier parses on this thread, kept for this one.
+    QELExpatParseNamesPool::Lease _ParseNames;
+    QELExpatNameTable& _Names;
+    QELExpatNamespaceResolver& _Resolver;
     std::vector<Declaration> _Declarations;
     std::vector<const QELExpatName*> _OpenElements;
     // Names the table holds at most: a few megabytes, far more than most documents use.

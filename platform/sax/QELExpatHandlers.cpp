@@ -47,6 +47,7 @@ void QELExpatCallbacks::Install(XML_Parser parser, bool fast, bool protocolEncod
     _Parser = parser;
     _Fast = fast;
     _ProtocolEncoding = protocolEncoding;
+    _Resolver.NewParser();
     XML_SetUserData(parser, this);
     if (fast)
     {

@@ -97,6 +97,7 @@ T& QELExpatNameTable::Index<T>::Add(std::string_view key, std::uint64_t hash, T 
     if (2 * (_Used + 1) > _Slots.size())
         Grow();
     const std::string_view stored = StoreKey(key);
+    _LastKey = stored;
     T& entry = _Entries.emplace_back(std::move(value));
     std::size_t mask = _Slots.size() - 1;
     std::size_t i = static_cast<std::size_t>(hash) & mask;
@@ -132,11 +133,13 @@ void QELExpatNameTable::Index<T>::Clear() noexcept
 {
     std::vector<Slot>().swap(_Slots);
     _Used = 0;
-    std::deque<T>().swap(_Entries);
+    // Not swapped with a new deque: that allocates, and clearing must not fail.
+    _Entries.clear();
     _KeyBlocks.clear();
     _KeyBlocks.shrink_to_fit();
     _KeyNext = nullptr;
     _KeyRoom = 0;
+    _LastKey = std::string_view();
 }
 
 template <class T>
@@ -164,6 +167,14 @@ void QELExpatNameTable::ForgetNames() noexcept
 {
     _Names.Clear();
     _Resolutions.Clear();
+}
+
+bool QELExpatNameTable::Crowded() const noexcept
+{
+    // The names are forgotten during a parse once there are kMostNames of them; the texts and
+    // declaration names (targets, URIs, prefixes) are not, and would grow from document to document.
+    constexpr std::size_t kMostKept = 4096;
+    return _Names.Size() + _Texts.Size() + _DeclarationNames.Size() > kMostKept;
 }
 
 QEL_FLATTEN const QELExpatName& QELExpatNameTable::Name(std::string_view key)
@@ -217,7 +228,9 @@ QEL_FLATTEN QELExpatResolution& QELExpatNameTable::Resolution(std::string_view w
 
 QEL_NOINLINE QELExpatResolution& QELExpatNameTable::AddResolution(std::string_view written, std::uint64_t hash)
 {
-    return _Resolutions.Add(written, hash, QELExpatResolution());
+    QELExpatResolution& added = _Resolutions.Add(written, hash, QELExpatResolution());
+    added.Written = _Resolutions.LastKey();
+    return added;
 }
 
 const QELExpatName& QELExpatNameTable::DeclarationName(const char* prefix)

@@ -29,10 +29,16 @@ struct QELExpatResolution
     const QELExpatName* Name = nullptr;
     const void* Scope = nullptr;
     const void* Key = nullptr;
+    // The name's bytes as the table keeps them.
+    std::string_view Written;
+    // The element name written in the start tag that last came after a start tag of this
+    // name: the next one is most often the same, and comparing it costs less than a lookup.
+    QELExpatResolution* NextElement = nullptr;
 };
 
-// Interns the names and texts that expat hands over during one parse, so that each
-// distinct name is decoded once and every report of it shares one string buffer.
+// Interns the names and texts that expat hands over during a parse (and, kept by a thread,
+// during the parses after it), so that each distinct name is decoded once and every report
+// of it shares one string buffer.
 class QELExpatNameTable
 {
 public:
@@ -68,6 +74,10 @@ public:
     // values), so that a document of ever new names does not keep them all: the strings go
     // once the records that share them do.
     void ForgetNames() noexcept;
+    // Whether names are split into URI, local name and prefix.
+    bool SplitsNamespaces() const noexcept { return _Namespaces; }
+    // Whether the table holds so many names and texts that a new one would serve better.
+    bool Crowded() const noexcept;
 
 private:
     // An open-addressing index from byte strings to entries of type T, kept in a deque
@@ -80,6 +90,8 @@ private:
         T* Find(std::string_view key, std::uint64_t hash) const noexcept;
         // Stores value under key (which must not be present yet) and returns it.
         T& Add(std::string_view key, std::uint64_t hash, T value);
+        // The copy of the key added last.
+        std::string_view LastKey() const noexcept { return _LastKey; }
         // The number of entries.
         std::size_t Size() const noexcept { return _Used; }
         // Removes every entry, giving their room back.
@@ -103,6 +115,7 @@ private:
         std::vector<std::unique_ptr<char[]>> _KeyBlocks;
         char* _KeyNext = nullptr;
         std::size_t _KeyRoom = 0;
+        std::string_view _LastKey;
         std::deque<T> _Entries;
     };
 

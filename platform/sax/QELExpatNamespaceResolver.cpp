@@ -53,13 +53,6 @@ inline std::size_t ScanName(const char* name, std::size_t& length) noexcept
     return letter ? colon : kIrregularName;
 }
 
-// True when written holds the bytes of known and ends there (names hold no NUL). strcmp
-// reads no further than the end of the shorter string.
-inline bool IsSameWritten(const std::string& known, const char* written) noexcept
-{
-    return std::strcmp(written, known.c_str()) == 0;
-}
-
 // True for an attribute written xmlns or xmlns:prefix.
 inline bool IsDeclaration(const char* name, std::size_t length) noexcept
 {
@@ -150,10 +143,25 @@ QEL_RARE bool QELExpatNamespaceResolver::RecordShapes(const XML_Char** attribute
 
 void QELExpatNamespaceResolver::ForgetNames() noexcept
 {
+    _LastElement = nullptr;
     _KnownAttributes.clear();
     _AttributeShapes.clear();
     _AttributeNames.clear();
 }
+
+void QELExpatNamespaceResolver::EndParse() noexcept
+{
+    for (; !_Bindings.empty(); _Bindings.pop_back())
+        _Bindings.back().State->URI = _Bindings.back().Previous;
+    _DeclarationPlaces.clear();
+    _Declared.clear();
+    _AttributeShapes.clear();
+    _AttributeNames.clear();
+    _PrefixedAttributes = 0;
+    _AttributesResolved = false;
+}
+
+void QELExpatNamespaceResolver::NewParser() noexcept { _KnownAttributes.clear(); }
 
 const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,
                                                         std::size_t depth)
@@ -165,7 +173,7 @@ const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, co
     // A tag's own declarations apply to its own name and attributes.
     if (!_DeclarationPlaces.empty())
         Bind(attributes, depth);
-    const QELExpatName* element = Resolve(name, length, colon);
+    const QELExpatName* element = Resolve(ElementResolution(name, length), name, length, colon);
     if (element == nullptr || !ResolveAttributes(attributes))
         return nullptr;
     return element;
@@ -186,7 +194,7 @@ bool QELExpatNamespaceResolver::IsIrregularTarget(const XML_Char* target) noexce
 inline const QELExpatNamespaceResolver::AttributeShape* QELExpatNamespaceResolver::ShapeOf(const char* written)
 {
     KnownAttribute& known = KnownSlot(written);
-    if ((known.Written != written || !IsSameWritten(known.Bytes, written)) && !LearnAttribute(known, written))
+    if (known.Written != written && !LearnAttribute(known, written))
         return nullptr;
     return &known.Shape;
 }
@@ -223,7 +231,6 @@ QEL_RARE bool QELExpatNamespaceResolver::LearnAttribute(KnownAttribute& known, c
         shape.Plain = &_Names.Name(std::string_view(written, length));
     else if (!shape.Declaration)
         shape.Resolution = &_Names.Resolution(std::string_view(written, length));
-    known.Bytes.assign(written, length);
     known.Shape = shape;
     known.Written = written;
     return true;
@@ -275,10 +282,17 @@ void QELExpatNamespaceResolver::Bind(const XML_Char** attributes, std::size_t de
     }
 }
 
-inline const QELExpatName* QELExpatNamespaceResolver::Resolve(const char* written, std::size_t length,
-                                                              std::size_t colon)
+inline QELExpatResolution& QELExpatNamespaceResolver::ElementResolution(const char* written, std::size_t length)
 {
-    return Resolve(_Names.Resolution(std::string_view(written, length)), written, length, colon);
+    QELExpatResolution* predicted = _LastElement != nullptr ? _LastElement->NextElement : nullptr;
+    QELExpatResolution& resolution = predicted != nullptr && predicted->Written.size() == length &&
+                                             QELShortRuns::SameBytes(predicted->Written.data(), written, length)
+                                         ? *predicted
+                                         : _Names.Resolution(std::string_view(written, length));
+    if (_LastElement != nullptr)
+        _LastElement->NextElement = &resolution;
+    _LastElement = &resolution;
+    return resolution;
 }
 
 inline const QELExpatName* QELExpatNamespaceResolver::Resolve(QELExpatResolution& resolution, const char* written,

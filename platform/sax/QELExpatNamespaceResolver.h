@@ -42,6 +42,14 @@ public:
     const QELExpatName* StartTag(const XML_Char* name, const XML_Char** attributes, std::size_t depth);
     // Forgets what it learnt of attribute names, before the table forgets its names.
     void ForgetNames() noexcept;
+    // Undoes the bindings left open by a parse that ended, so that the next parse begins with
+    // every prefix as no declaration had bound it; what was learnt of names stays.
+    void EndParse() noexcept;
+    // The prefixes met so far.
+    std::size_t PrefixCount() const noexcept { return _Prefixes.size(); }
+    // Forgets the addresses of attribute names, before start tags come from another parser
+    // (or one reset): the attribute names of one parser are known by their address.
+    void NewParser() noexcept;
     // The prefixes that the last start tag declared, in their order.
     const std::vector<PrefixState*>& Declared() const noexcept { return _Declared; }
     // The name of the attribute that declares state's prefix.
@@ -99,12 +107,11 @@ private:
         QELExpatResolution* Resolution = nullptr;
     };
     // An attribute name met before, found again by the address expat hands it over at:
-    // expat keeps one copy of each attribute name for the whole parse. The bytes are
-    // compared all the same, so an address used again for another name is no harm.
+    // a parser keeps one copy of each attribute name, never changed nor freed, until it is
+    // freed or reset (NewParser forgets them all then).
     struct KnownAttribute
     {
         const char* Written = nullptr;
-        std::string Bytes;
         AttributeShape Shape;
     };
     // A namespace declaration among a start tag's attributes: the index of its name, and
@@ -133,7 +140,9 @@ private:
     bool LearnAttribute(KnownAttribute& known, const char* written);
     void Bind(const XML_Char** attributes, std::size_t depth);
     PrefixState& StateOf(const char* prefix, std::size_t length);
-    const QELExpatName* Resolve(const char* written, std::size_t length, std::size_t colon);
+    // The resolution of a start tag's name, the one that came after the last start tag's
+    // name last time when it is the same.
+    QELExpatResolution& ElementResolution(const char* written, std::size_t length);
     const QELExpatName* Resolve(QELExpatResolution& resolution, const char* written, std::size_t length,
                                 std::size_t colon);
     const QELExpatName* ResolveAgain(QELExpatResolution& resolution, const char* written, std::size_t length,
@@ -159,5 +168,7 @@ private:
     std::size_t _PrefixedAttributes = 0;
     // Whether every attribute of the tag read last resolved before its declarations were bound.
     bool _AttributesResolved = false;
+    // The resolution of the last start tag's name; null before the first.
+    QELExpatResolution* _LastElement = nullptr;
     std::vector<KnownAttribute> _KnownAttributes;
 };

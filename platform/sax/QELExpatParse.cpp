@@ -82,8 +82,7 @@ HRESULT QELExpatParse::CreateParser(bool fast, const std::string& encoding)
 {
     const XML_Char* encodingName = encoding.empty() ? nullptr : encoding.c_str();
     const bool namespaceMode = _Setup.Namespaces && !fast;
-    _Parser.reset(namespaceMode ? XML_ParserCreateNS(encodingName, QELExpatNameTable::kSeparator)
-                                : XML_ParserCreate(encodingName));
+    _Parser = QELExpatParserPool::Take(namespaceMode, encodingName);
     if (_Parser == nullptr)
         return _Callbacks.Fail(E_OUTOFMEMORY, QELUnicodeString(XML_ErrorString(XML_ERROR_NO_MEMORY)), 0, 0);
     _Callbacks.Install(_Parser.get(), fast, encodingName != nullptr);

@@ -4,6 +4,7 @@
 #include "sax/QELExpatFeeder.h"
 #include "sax/QELExpatParseSetup.h"
 #include "sax/QELExpatParseState.h"
+#include "sax/QELExpatParserPool.h"
 #include "sax/QELISAXInputSource.h"
 #include "sax/QELNamedInputSource.h"
 #include "sax/QELTextBuffer.h"
@@ -15,7 +16,7 @@
 #include <memory>
 #include <string>
 
-// One parse of one input source with a fresh expat parser, whole or in steps. Where
+// One parse of one input source with a new or reset expat parser, whole or in steps. Where
 // namespaces are on and the source can be read again, names are resolved on a plain
 // parser (the fast path); at the first doubt the parse is made again in expat's
 // namespace mode, skipping the handler calls already delivered.
@@ -50,12 +51,6 @@ private:
         Reading,
         Finished
     };
-    // Frees an expat parser.
-    struct ParserFree
-    {
-        void operator()(XML_Parser parser) const noexcept { XML_ParserFree(parser); }
-    };
-
     HRESULT Open();
     // Plans the reading from the first bytes and creates the parser.
     HRESULT Start(bool fast);
@@ -79,7 +74,8 @@ private:
     QELExpatFeeder _Feeder;
     QELExpatCallbacks _Callbacks;
     QELExpatParseState& _State;
-    std::unique_ptr<XML_ParserStruct, ParserFree> _Parser;
+    // Taken from the thread's kept parsers, and given back to them once the parse ends.
+    QELExpatParserPool::Lease _Parser;
     Phase _Phase = Phase::Opening;
     // The piece being parsed, and the callbacks before it, which size the next read.
     QELExpatFeeder::Piece _Piece;

@@ -129,10 +129,23 @@ std::size_t SequenceLength(const unsigned char* in, std::size_t available, std::
 
 namespace
 {
-// Widens a short text (4 to 32 bytes) that is all ASCII, the common attribute value, as
-// two blocks that overlap in the middle; false, maybe with some units written, otherwise.
+// Widens a short text (1 to 32 bytes) that is all ASCII, the common attribute value, as
+// two blocks that overlap in the middle, or below four bytes each byte with one test of
+// them all; false, maybe with some units written, otherwise.
 bool WidenShortAscii(const unsigned char* in, std::size_t byteCount, char16_t* out) noexcept
 {
+    if (byteCount < 4)
+    {
+        const unsigned char first = in[0];
+        const unsigned char middle = in[byteCount / 2];
+        const unsigned char last = in[byteCount - 1];
+        if (((first | middle | last) & 0x80) != 0)
+            return false;
+        out[0] = first;
+        out[byteCount / 2] = middle;
+        out[byteCount - 1] = last;
+        return true;
+    }
     if (byteCount >= 16)
         return WidenAscii<16>(in, out) && WidenAscii<16>(in + byteCount - 16, out + byteCount - 16);
     if (byteCount >= 8)
@@ -144,7 +157,7 @@ bool WidenShortAscii(const unsigned char* in, std::size_t byteCount, char16_t* o
 std::size_t QELDecodeUtf8(const char* utf8, std::size_t byteCount, char16_t* out) noexcept
 {
     const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8);
-    if (byteCount >= 4 && byteCount <= 32 && WidenShortAscii(in, byteCount, out))
+    if (byteCount - 1 < 32 && WidenShortAscii(in, byteCount, out))
         return byteCount;
     const unsigned char* const begin = in;
     const unsigned char* end = in + byteCount;

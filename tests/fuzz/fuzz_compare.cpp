@@ -1,10 +1,12 @@
 // Fuzz target: two documents through the comparison, from strings and from files.
 //
 // Input layout: byte 0 chooses the options (bits 0-4: IgnoreWhiteSpace,
-// IgnorePrefix, IgnoreComments, IgnoreNsAttributes, IgnoreCData) and how the
+// IgnorePrefix, IgnoreComments, IgnoreNsAttributes, IgnoreCData), how the
 // bytes become strings (bit 5 clear: decoded as UTF-8; set: read as pairs of
 // bytes forming UTF-16 units, little-endian, which reaches unpaired surrogates
-// and NUL units). The rest is document 1, then kSeparator, then document 2;
+// and NUL units) and an unordered rule on every element under which windows and
+// whole lists are held equal too (bits 6-7: none, by content, by the child id,
+// by it and @id; the last two with placeholders). The rest is document 1, then kSeparator, then document 2;
 // without a separator document 2 is document 1.
 //
 // Checked on every call: the result is 0 or 1; a failure status comes with
@@ -52,6 +54,8 @@ struct CompareInput
 {
     std::uint8_t optionBits = 0;
     bool rawUnits = false;
+    // Bits 6-7: the rule the windows and the whole lists are held equal under as well.
+    std::uint8_t ruleBits = 0;
     std::string bytes1;
     std::string bytes2;
 };
@@ -63,6 +67,7 @@ CompareInput DecodeInput(const std::uint8_t* data, std::size_t size)
         return input;
     input.optionBits = data[0] & 0x1F;
     input.rawUnits = (data[0] & 0x20) != 0;
+    input.ruleBits = static_cast<std::uint8_t>(data[0] >> 6);
     const std::string rest = QelFuzzBytes(data + 1, size - 1);
     const std::size_t split = rest.find(kSeparator);
     input.bytes1 = rest.substr(0, split);
@@ -343,6 +348,17 @@ void CheckPathsAgree(const qelxml::Document& first, const qelxml::Document& seco
     }
 }
 
+// The rule of the option byte's bits 6-7 on every element: none, children paired by content, by a
+// child element's text, or by that and an attribute; the last two with placeholders too.
+qelxml::Options WithRule(qelxml::Options options, std::uint8_t ruleBits)
+{
+    static const char* const kKeys[] = {"", "id", "id+@id"};
+    if (ruleBits != 0)
+        options.unordered.push_back({"*", kKeys[ruleBits - 1]});
+    options.placeholders = ruleBits >= 2;
+    return options;
+}
+
 bool ReadsAlikeFromFile(const std::string& bytes)
 {
     return bytes.find('\0') == std::string::npos && bytes.find("encoding") == std::string::npos &&
@@ -408,6 +424,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "bytes");
     CheckPathsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
                     compareOptions);
+    if (input.ruleBits != 0)
+        CheckPathsAgree(qelxml::Document::Bytes(input.bytes1, path1), qelxml::Document::Bytes(input.bytes2, path2),
+                        WithRule(compareOptions, input.ruleBits));
     CheckPathsAgree(qelxml::Document::Utf16(UnitsOf(text1), "src1"), qelxml::Document::Utf16(UnitsOf(text2), "src2"),
                     compareOptions);
     CheckPlaceholders(input.bytes1, input.bytes2, compareOptions);

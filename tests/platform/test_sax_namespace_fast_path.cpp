@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -234,6 +235,44 @@ TEST(SAXReaderNamespaceFastPath, GivesWhatNamespaceModeGives)
 {
     for (const Document& document : Documents())
         ExpectSameBothWays(document);
+}
+
+// A thread keeps its names and resolutions from parse to parse: the same names as written, bound
+// otherwise from one document to the next, left bound by a document that ends early, or unbound.
+TEST(SAXReaderNamespaceFastPath, DocumentsOneAfterAnotherGiveWhatNamespaceModeGives)
+{
+    struct Step
+    {
+        const char* Xml;
+        std::size_t FailAt;
+    };
+    const std::vector<Step> steps = {
+        {R"(<p:a xmlns:p="u1" xmlns="d1" p:x="1" x="2"><b/></p:a>)", SIZE_MAX},
+        {R"(<p:a xmlns:p="u2" xmlns="d2" p:x="1" x="2"><b/></p:a>)", SIZE_MAX},
+        {R"(<p:a xmlns:p="u2" p:x="1"><b/></p:a>)", SIZE_MAX},
+        // Ends with both prefixes and the default namespace bound.
+        {R"(<p:a xmlns:p="u1" xmlns="d1"><q:b xmlns:q="u3" q:y="1">)", SIZE_MAX},
+        {R"(<a q:y="1"><b/></a>)", SIZE_MAX},
+        {R"(<p:a/>)", SIZE_MAX},
+        // Stopped by its handler while the declarations are in scope.
+        {R"(<p:a xmlns:p="u4" xmlns="d4"><q:b xmlns:q="u4" q:y="1"/><c/></p:a>)", 4},
+        {R"(<b><q:b xmlns:q="u4" p:x="1" xmlns:p="u4"/></b>)", SIZE_MAX},
+        {R"(<b><p:b/></b>)", SIZE_MAX},
+    };
+    std::deque<TemporaryFile> files;
+    for (std::size_t index = 0; index < steps.size(); ++index)
+        files.emplace_back("in_turn_" + std::to_string(index), steps[index].Xml);
+    std::vector<Outcome> fast;
+    for (std::size_t index = 0; index < steps.size(); ++index)
+        fast.push_back(Parse(steps[index].Xml, files[index], {true, false, true, 65536, steps[index].FailAt}));
+    for (std::size_t index = 0; index < steps.size(); ++index)
+    {
+        SCOPED_TRACE(steps[index].Xml);
+        const Outcome reference =
+            Parse(steps[index].Xml, files[index], {false, false, true, 65536, steps[index].FailAt});
+        EXPECT_EQ(fast[index].Status, reference.Status);
+        EXPECT_EQ(fast[index].Callbacks, reference.Callbacks);
+    }
 }
 
 TEST(SAXReaderNamespaceFastPath, AFailingCallbackStopsBothWaysAlike)

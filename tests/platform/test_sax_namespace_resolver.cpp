@@ -141,6 +141,9 @@ const Case kCases[] = {
     {"several prefixes, one tag", "<a xmlns:p='urn:p' xmlns:q='urn:q' xmlns='urn:d' p:x='1' q:x='2' x='3'/>", true},
     {"same local name, different URIs", "<a xmlns:p='urn:1' xmlns:q='urn:2' p:x='1' q:x='2'/>", true},
     {"xml prefix predeclared", "<a xml:lang='en'><b xml:space='preserve'/></a>", true},
+    // A start tag's name is first compared with the one that followed the last tag's name last time.
+    {"names that follow in turn, then not",
+     "<r xmlns:p='urn:1'><p:ab/><p:cd/><p:ab xmlns:p='urn:2'/><p:cd/><p:ab/><p:ce/><ab/><p:ab/><abc/></r>", true},
     {"prefix used in a sibling after its scope ends", "<r><p:a xmlns:p='urn:p'/><p:b/></r>", false},
     {"unbound prefix", "<p:a/>", false},
     {"unbound attribute prefix", "<a p:x='1'/>", false},
@@ -238,6 +241,28 @@ TEST(NamespaceResolver, AttributeNamesThatShareSlotsResolveEveryTime)
     const Outcome resolved = ResolvedParse().Run(document);
     EXPECT_TRUE(resolved.Resolved);
     EXPECT_EQ(resolved.Events, NamespaceModeParse().Run(document).Events);
+}
+
+// Attribute names are known by the address a parser keeps them at; another parser may keep
+// other names at the same address, so they are read again after NewParser.
+TEST(NamespaceResolver, AttributeNamesOfANewParserAreReadAgain)
+{
+    QELExpatNameTable names(true);
+    QELExpatNamespaceResolver resolver(names);
+    char written[] = "ab";
+    const XML_Char* attributes[] = {written, "1", nullptr};
+    const auto firstName = [&]
+    {
+        std::string qName;
+        EXPECT_NE(resolver.StartTag("e", attributes, 1), nullptr);
+        resolver.VisitAttributes(attributes,
+                                 [&qName](const QELExpatName& name, const XML_Char*) { qName = name.QName.ToUTF8(); });
+        return qName;
+    };
+    EXPECT_EQ(firstName(), "ab");
+    written[0] = 'c';
+    resolver.NewParser();
+    EXPECT_EQ(firstName(), "cb");
 }
 
 TEST(NamespaceResolver, ProcessingInstructionTargetWithAColonIsIrregular)

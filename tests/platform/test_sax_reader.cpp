@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -1389,6 +1390,59 @@ TEST(SAXReaderLifetime, OneReaderParsesAgainAfterSuccessAndFailure)
     handler->ClearLog();
     EXPECT_EQ(reader->Parse(good), S_OK);
     EXPECT_EQ(handler->Log(), first);
+}
+
+// A thread keeps reset parsers and names from one parse for the next: whatever was parsed before
+// on the thread, a document gives what it gives on a thread of its own, positions and failures
+// included.
+TEST(SAXReaderLifetime, ADocumentParsesAlikeWhateverTheThreadParsedBefore)
+{
+    struct Case
+    {
+        const char* Name;
+        std::string Bytes;
+        std::size_t FailAt;
+    };
+    const std::string text =
+        "<r xmlns:p=\"urn:p\">\r\n <p:a p:k=\"\xC3\xA9\xE2\x82\xAC\">\xF0\x9F\x98\x80 x</p:a>\r\n</r>";
+    const std::vector<Case> cases = {
+        {"utf8_crlf", text, SIZE_MAX},
+        {"utf16_bom", Encode("\xEF\xBB\xBF" + text, "UTF-16LE"), SIZE_MAX},
+        {"latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a b=\"\xE9\">\xE9\xE8</a>", SIZE_MAX},
+        {"windows1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\x80\xE9</a>", SIZE_MAX},
+        {"entity_declared", "<!DOCTYPE a [<!ENTITY e \"v\">]>\n<a>&e;</a>", SIZE_MAX},
+        {"entity_undeclared", "<a>\n&e;</a>", SIZE_MAX},
+        {"unclosed", "<a xmlns=\"urn:d\"><b>\nt", SIZE_MAX},
+        {"handler_fails", text, 4},
+    };
+    std::deque<TemporaryFile> files;
+    for (const Case& c : cases)
+        files.emplace_back(std::string("after_") + c.Name + ".xml", c.Bytes);
+    const auto parse = [&](std::size_t index, std::int32_t readSize)
+    {
+        QELVar<RecordingSAXHandler> handler = RecordingSAXHandler::Create();
+        handler->FailAt(cases[index].FailAt, E_FAIL);
+        QELISAXXMLReader_var reader = MakeReader(handler, {});
+        EXPECT_EQ(reader->SetReadSize(readSize), S_OK);
+        const HRESULT status = reader->Parse(FileSource(files[index].Path()));
+        return Outcome{status, handler->Log()};
+    };
+    for (std::int32_t readSize : {7, 65536})
+    {
+        std::vector<Outcome> alone(cases.size());
+        for (std::size_t index = 0; index < cases.size(); ++index)
+            std::thread([&, index] { alone[index] = parse(index, readSize); }).join();
+        for (std::size_t before = 0; before < cases.size(); ++before)
+            for (std::size_t index = 0; index < cases.size(); ++index)
+            {
+                SCOPED_TRACE(std::string(cases[index].Name) + " after " + cases[before].Name + " read size " +
+                             std::to_string(readSize));
+                parse(before, readSize);
+                const Outcome outcome = parse(index, readSize);
+                EXPECT_EQ(outcome.Status, alone[index].Status);
+                EXPECT_EQ(outcome.Callbacks, alone[index].Callbacks);
+            }
+    }
 }
 
 TEST(SAXReaderLifetime, TheReaderLeavesNoReferenceOnItsHandlerOrSource)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ std::string Described(const Comparison& comparison)
         text += std::string(qelxml::KindName(difference.kind)) + " | " + Described(difference.first) + " | " +
                 Described(difference.second) + "\n";
     if (comparison.failure)
-        text += "failure " + std::to_string(comparison.failure->document) + " " + comparison.failure->message + "\n";
+        text += "failure " + std::to_string(comparison.failure->document) + " " +
+                std::to_string(comparison.failure->line) + ":" + std::to_string(comparison.failure->column) + " " +
+                comparison.failure->message + "\n";
     return text;
 }
 
@@ -236,6 +239,57 @@ TEST(WindowedDifferences, IgnoredPrefixesNameAttributesAsWritten)
             }
 }
 
+// Rules with prefixes ignored: their patterns' prefixes stand for what the options give, else for
+// what the first document declares anywhere, before either is compared; a prefix bound twice or not
+// at all fails as on the whole lists, behind a document that cannot be read.
+TEST(WindowedDifferences, PatternPrefixesBindAsOnTheWholeLists)
+{
+    const auto plain = ChangedPair(800, 12, 4, kLocalChanges);
+    auto prefixed = [](const std::string& text, const std::string& root, const std::string& item)
+    {
+        const std::string rooted = Replaced(text, "<export>", "<export" + root + ">");
+        return Replaced(Replaced(rooted, " stamp='", " s:stamp='"), "<item ", "<item" + item + " ");
+    };
+    const std::string onRoot = " xmlns:s='urn:x'";
+    const std::string onItems = " xmlns:s='urn:x'";
+    struct Case
+    {
+        std::string label;
+        std::string first;
+        std::string second;
+        std::map<std::string, std::string> given;
+        std::string pattern;
+    };
+    const std::string first = prefixed(plain.first, onRoot, "");
+    const std::string second = prefixed(plain.second, onRoot, "");
+    const std::string twice =
+        Replaced(prefixed(plain.first, onRoot, ""), "<item id='500'", "<item xmlns:s='urn:y' id='500'");
+    const std::vector<Case> cases = {
+        {"given", first, second, {{"g", "urn:x"}}, "//@g:stamp"},
+        {"declared on the root", first, second, {}, "//@s:stamp"},
+        {"declared on each item",
+         prefixed(plain.first, "", onItems),
+         prefixed(plain.second, "", onItems),
+         {},
+         "//@s:stamp"},
+        {"declared twice", twice, second, {}, "//@s:stamp"},
+        {"declared twice, given", twice, second, {{"s", "urn:x"}}, "//@s:stamp"},
+        {"not bound", first, second, {}, "//@z:stamp"},
+        {"not bound, first not well-formed", first + "<", second, {}, "//@z:stamp"},
+        {"declared twice, second not well-formed", twice, second + "<", {}, "//@s:stamp"},
+    };
+    for (const Case& bound : cases)
+    {
+        Options options;
+        options.ignorePrefix = true;
+        options.namespaces = bound.given;
+        options.ignore = {bound.pattern};
+        options.unordered = {{"export", "name"}};
+        for (int lookAhead : {1, 0})
+            ExpectAsWholeLists({bound.first, bound.second}, options, lookAhead, bound.label);
+    }
+}
+
 // Items inserted and removed among unique siblings, past the look-ahead: the part held is aligned
 // up to its last children equal on both sides, so each change is its item and the line break
 // after it on one side only, and the walk picks up the pairing after it. (Beyond the LCS table's
@@ -366,6 +420,137 @@ TEST(WindowedDifferences, UnorderedChildrenAreHeldUntilTheirParentEnds)
     {
         ExpectAsWholeLists({first, Written(items)}, keyed, lookAhead, "shuffled");
         ExpectAsWholeLists(ChangedPair(1500, 10, 5, kLocalChanges), keyed, lookAhead, "in order");
+    }
+}
+
+// Children paired by their content or by a child element's text: the child open where the documents
+// part is held from its start tag, whose content before that point the walk has let go, so shuffled
+// children and changes deep inside them (past the key, inside nested lists) give the whole lists'
+// differences; so do children past an ignored element and unordered lists nested in each other.
+TEST(WindowedDifferences, ChildrenPairedByContentAreHeldWhole)
+{
+    // Alike but for one tag deep inside, so that the walk parts past the children's first children.
+    std::vector<Item> items = Items(600);
+    for (Item& item : items)
+        item = Item{7, "n" + std::to_string(item.id % 3), "1", "s", {"a", "b" + std::to_string(item.id), "c"}};
+    const std::string first = Written(items);
+    std::mt19937 random(11);
+    std::shuffle(items.begin(), items.end(), random);
+    for (int change = 0; change < 8; ++change)
+        Apply(items, random() % items.size(), kLocalChanges[random() % kLocalChanges.size()]);
+    const std::string shuffled = Written(items);
+    struct Case
+    {
+        std::string label;
+        std::vector<Options::Unordered> rules;
+    };
+    const std::vector<Case> cases = {
+        {"by content", {{"export", ""}}},
+        {"by name", {{"export", "name"}}},
+        {"by name and id", {{"export", "name+@id"}}},
+        {"nested, by content", {{"export", "@id"}, {"tags", ""}}},
+        {"every element, by content", {{"*", ""}}},
+    };
+    for (const Case& rules : cases)
+    {
+        Options options;
+        options.unordered = rules.rules;
+        options.ignore = {"//seen"};
+        for (int lookAhead : {1, 64, 0})
+        {
+            ExpectAsWholeLists({first, shuffled}, options, lookAhead, rules.label + " | shuffled");
+            ExpectAsWholeLists(ChangedPair(600, 10, 9, kEveryChange), options, lookAhead, rules.label + " | in order");
+        }
+    }
+}
+
+// Placeholders in the first document: each value that mentions one is compared under the rules
+// wherever the walk is (a placeholder written on both sides is no match for itself, an escaped one
+// matches its literal only), and the first malformed one fails the comparison at its place, as on
+// the whole lists: wherever it is, past the differences listed, behind a document not well-formed.
+TEST(WindowedDifferences, PlaceholdersAreTheWholeListsOnes)
+{
+    std::vector<Item> items = Items(400);
+    const std::string actual = Written(items);
+    std::vector<Item> expected = items;
+    for (std::size_t at = 0; at < expected.size(); at += 3)
+    {
+        expected[at].price = "${qel.number}";
+        expected[at].stamp = "${qel.ignore}";
+        expected[at].name = "${qel.matches(n[0-9]+)}";
+    }
+    const std::string golden = Written(expected);
+    std::vector<Item> changed = items;
+    for (std::size_t at = 0; at < changed.size(); at += 7)
+        changed[at].price = "free";
+    auto with = [&](std::size_t at, const std::string& name)
+    {
+        std::vector<Item> written = expected;
+        written[at].name = name;
+        return Written(written);
+    };
+    struct Case
+    {
+        std::string label;
+        std::string first;
+        std::string second;
+    };
+    const std::vector<Case> cases = {
+        {"matching", golden, actual},
+        {"not matching", golden, Written(changed)},
+        {"written on both sides", golden, golden},
+        {"escaped", with(5, "$${qel.x}"), Replaced(with(5, "$${qel.x}"), "$${qel.x}", "${qel.x}")},
+        {"escaped on both sides", with(5, "$${qel.x}"), with(5, "$${qel.x}")},
+        {"malformed early", with(1, "${qel.nothing}"), Written(changed)},
+        {"malformed late", with(398, "${qel.matches(n}"), Written(changed)},
+        {"malformed in a part left out", Replaced(golden, "<seen>t7</seen>", "<seen>${qel.}</seen>"), actual},
+        {"malformed in an attribute", Replaced(golden, "stamp='t8'", "stamp='${qel.number'"), Written(changed)},
+        {"malformed, second not well-formed", with(3, "${qel.nothing}"), actual + "<"},
+        {"ignored, any content", with(9, "${qel.ignore}"), Replaced(actual, "<name>n9</name>", "<name><b/>x</name>")},
+        {"ignored beside an element", Replaced(with(9, "${qel.ignore}"), "<name>", "<name><a/>"),
+         Replaced(actual, "<name>n9</name>", "<name><a/><b/></name>")},
+    };
+    Options options;
+    options.placeholders = true;
+    options.ignore = {"//seen"};
+    for (const Case& placed : cases)
+        for (int lookAhead : {1, 64, 0})
+            ExpectAsWholeLists({placed.first, placed.second}, options, lookAhead, placed.label);
+}
+
+// Which elements pair their children by content is told as the records go, by the patterns with
+// their predicates on attributes written with prefixes declared around them or on them, prefixes
+// ignored or not.
+TEST(WindowedDifferences, UnorderedParentsAreToldAsTheRecordsGo)
+{
+    std::vector<Item> items = Items(300);
+    for (Item& item : items)
+        item = Item{7, "n", "1", "s", {"a", "b" + std::to_string(item.id), "c"}};
+    const std::string first = Written(items);
+    std::mt19937 random(5);
+    std::shuffle(items.begin(), items.end(), random);
+    auto rooted = [](const std::string& text, const std::string& attributes)
+    { return Replaced(text, "<export>", "<wrap xmlns:s='urn:x'><export " + attributes + ">") + "</wrap>"; };
+    struct Case
+    {
+        std::string label;
+        std::string attributes;
+        std::string pattern;
+        bool ignorePrefix;
+    };
+    const std::vector<Case> cases = {
+        {"prefixed, as written", "s:kind='list'", "export[@s:kind='list']", false},
+        {"prefixed, by namespace", "s:kind='list'", "//export[@s:kind='list']", true},
+        {"declared on the element", "xmlns:t='urn:x' t:kind='list'", "export[@s:kind='list']", true},
+    };
+    for (const Case& told : cases)
+    {
+        Options options;
+        options.ignorePrefix = told.ignorePrefix;
+        options.unordered = {{told.pattern, ""}};
+        for (int lookAhead : {64, 0})
+            ExpectAsWholeLists({rooted(first, told.attributes), rooted(Written(items), told.attributes)}, options,
+                               lookAhead, told.label);
     }
 }
 

@@ -278,19 +278,26 @@ TEST_F(QelXmlDiffTool, RunningOutOfMemoryIsTroubleNamingBothFiles)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
-    std::string document = "<r>";
+    std::string document = "<r xmlns:q=\"urn:q\">";
     for (int i = 0; i < 300000; ++i)
         document += "<e a=\"1\">t</e>";
     Write("big.xml", document + "</r>");
     ProcessSpec spec;
     spec.program = "/bin/sh";
-    // A rule with prefixes ignored records both documents whole (the rule's prefixes bind to what
-    // the whole first document declares); in windows the comparison would fit in the limit.
-    spec.arguments = {
-        "-c",     "ulimit -v 60000 && exec \"$0\" \"$@\"", QELXMLDIFF_PATH, "--all", "-p", "--ignore", "//z", "big.xml",
-        "big.xml"};
+    // A rule with prefixes ignored whose prefix only the first document declares, that document read
+    // from a pipe, which cannot be read twice: both are recorded whole (the prefix binds to what the
+    // whole first document declares); in windows the comparison would fit in the limit.
+    spec.arguments = {"-c",
+                      "ulimit -v 60000 && cat big.xml | exec \"$0\" \"$@\"",
+                      QELXMLDIFF_PATH,
+                      "--all",
+                      "-p",
+                      "--ignore",
+                      "//q:z",
+                      "-",
+                      "big.xml"};
     spec.workingDirectory = _Directory;
-    ExpectTrouble(RunProcess(spec), "qelxmldiff: cannot compare big.xml and big.xml: out of memory\n");
+    ExpectTrouble(RunProcess(spec), "qelxmldiff: cannot compare - and big.xml: out of memory\n");
 #endif
 }
 

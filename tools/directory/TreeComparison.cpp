@@ -23,7 +23,11 @@ namespace
 {
 
 // Results that may wait per thread: enough to keep every thread busy while the oldest pair is slow.
-constexpr std::size_t kWaitingPerThread = 8;
+// With 8, threads ran dry behind a slow pair often enough to cost a fifth of the time on many
+// small pairs; a waiting result is a pair's outcome, small beside its comparison.
+constexpr std::size_t kWaitingPerThread = 32;
+// A result that holds a page holds a copy of both documents: fewer of them wait.
+constexpr std::size_t kWaitingPagesPerThread = 8;
 // How many differences a JUnit failure lists when neither --all nor --max says.
 constexpr std::size_t kJUnitDifferences = 50;
 
@@ -122,8 +126,11 @@ int CompareTrees(const CommandLine& given, const std::string& firstRoot, const s
     const unsigned threads = line.jobs > 0 ? line.jobs : WorkerPool::ProcessorCount();
     const PairJob job{firstRoot, secondRoot, options, format};
     {
-        WorkerPool pool(threads);
-        OrderedWindow<EntryOutcome> window(pool, kWaitingPerThread * threads,
+        // One pair at a time runs on this thread: handing each to a single worker only adds the
+        // wake-ups of both threads per pair.
+        WorkerPool pool(threads == 1 ? 0 : threads);
+        const std::size_t waiting = (format.sourced ? kWaitingPagesPerThread : kWaitingPerThread) * threads;
+        OrderedWindow<EntryOutcome> window(pool, waiting,
                                            [&](EntryOutcome outcome)
                                            {
                                                tally.Count(outcome);

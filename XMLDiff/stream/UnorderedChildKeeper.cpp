@@ -1,0 +1,83 @@
+#include "stream/UnorderedChildKeeper.h"
+
+#include "events/SAXStartElementEvent.h"
+#include "handler/SAX2Handler.h"
+#include "stream/StreamedElement.h"
+
+UnorderedChildKeeper::~UnorderedChildKeeper()
+{
+    SAX2Handler::DeleteRecords(_Kept.data(), static_cast<int>(_Kept.size()));
+}
+
+bool UnorderedChildKeeper::Needed(const ComparisonRules& rules)
+{
+    for (const ComparisonRules::Unordered& rule : rules.UnorderedRules())
+    {
+        if (rule.key.Empty())
+            return true;
+        for (const UnorderedKey::Part& part : rule.key.Parts())
+            if (!part.IsAttribute())
+                return true;
+    }
+    return false;
+}
+
+bool UnorderedChildKeeper::Take(void* entry, const std::vector<void*>& openStarts)
+{
+    const SAXEventType type = static_cast<const SAXEvent*>(entry)->GetType();
+    const int depth = static_cast<int>(openStarts.size());
+    if (!_Kept.empty())
+    {
+        _Kept.push_back(entry);
+        _ChildDepth += type == SAXStartElementEventType ? 1 : type == SAXEndElementEventType ? -1 : 0;
+        return true;
+    }
+    if (type == SAXStartElementEventType && _UnorderedDepth >= 0 && depth == _UnorderedDepth + 1)
+    {
+        _Kept.push_back(entry);
+        _ChildDepth = 1;
+        return true;
+    }
+    if (type == SAXStartElementEventType)
+        Enter(entry, openStarts);
+    else if (type == SAXEndElementEventType)
+        Leave(openStarts);
+    return false;
+}
+
+void UnorderedChildKeeper::Enter(void* entry, const std::vector<void*>& openStarts)
+{
+    if (_IgnoredDepth >= 0)
+        return;
+    const int depth = static_cast<int>(openStarts.size());
+    const StreamedElement element(*static_cast<const SAXStartElementEvent*>(entry), openStarts, _DeclarationsKept);
+    const RuleTracker::ElementRules verdict = _Tracker.Enter(element);
+    if (verdict.ignored)
+    {
+        _Tracker.Leave();
+        _IgnoredDepth = depth;
+    }
+    else if (verdict.unordered >= 0 && _UnorderedDepth < 0)
+        _UnorderedDepth = depth;
+}
+
+void UnorderedChildKeeper::Leave(const std::vector<void*>& openStarts)
+{
+    // The element that ends is the innermost open one, at openStarts.size() - 1.
+    const int depth = static_cast<int>(openStarts.size()) - 1;
+    if (_IgnoredDepth >= 0)
+    {
+        if (depth == _IgnoredDepth)
+            _IgnoredDepth = -1;
+        return;
+    }
+    _Tracker.Leave();
+    if (depth == _UnorderedDepth)
+        _UnorderedDepth = -1;
+}
+
+void UnorderedChildKeeper::Clear() noexcept
+{
+    _Kept.clear();
+    _ChildDepth = 0;
+}
