@@ -11,3 +11,10 @@ HRESULT CrossThreadRecorder::EndElement(const QELUnicodeString& uri, const QELUn
 {
     return EndElementTaking(_Names.Copy(uri), _Names.Copy(localName), _Names.Copy(qName));
 }
+
+HRESULT CrossThreadRecorder::Characters(const QELUnicodeString& text)
+{
+    if (text.IsShared())
+        return SharedCharactersTaking(_Names.Copy(text));
+    return SAX2Handler::Characters(text);
+}

@@ -15,6 +15,8 @@ public:
                          const QELISAXAttributes_var& attributes) override;
     HRESULT EndElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
                        const QELUnicodeString& qName) override;
+    // Texts the reader shares, such as the interned blanks between tags, are copied as names are.
+    HRESULT Characters(const QELUnicodeString& text) override;
 
 private:
     QELUnicodeStringCopier _Names;

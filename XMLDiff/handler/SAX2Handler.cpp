@@ -319,6 +319,11 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
     return status;
 }
 
+HRESULT SAX2Handler::SharedCharactersTaking(QELUnicodeString&& text)
+{
+    return Record<SAXCharactersEvent>(std::move(text));
+}
+
 HRESULT SAX2Handler::ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data)
 {
     return Record<SAXProcessingInstructionEvent>(target, data);
@@ -391,6 +396,8 @@ void SAX2Handler::DeleteRecordsOfAnotherThread(void* const* records, int count) 
             static_cast<SAXStartElementEvent*>(event)->ReleaseNames(names);
         else if (event->GetType() == SAXEndElementEventType)
             static_cast<SAXEndElementEvent*>(event)->ReleaseNames(names);
+        else if (event->GetType() == SAXCharactersEventType)
+            static_cast<SAXCharactersEvent*>(event)->ReleaseText(names);
         DestroyRecord(event);
         blocks.Free(event);
     }

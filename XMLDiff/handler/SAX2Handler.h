@@ -96,6 +96,8 @@ protected:
     HRESULT StartElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName,
                                const QELISAXAttributes_var& attributes);
     HRESULT EndElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName);
+    // Characters for a text others hold too, which the caller copied, taken over.
+    HRESULT SharedCharactersTaking(QELUnicodeString&& text);
 
 private:
     // BuildAttributeList, making the strings in arena when it is not null.
