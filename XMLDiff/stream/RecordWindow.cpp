@@ -92,8 +92,8 @@ void RecordWindow::Release(int count)
             if (_KeepOpenStarts)
                 KeepOpenStart(records[index]);
         }
-    SAX2Handler::DeleteRecords(records, count);
-    SAX2Handler::DeleteRecords(_Closed.data(), static_cast<int>(_Closed.size()));
+    _Feed.GiveBack(records, count);
+    _Feed.GiveBack(_Closed.data(), static_cast<int>(_Closed.size()));
     _Closed.clear();
 }
 
@@ -114,7 +114,7 @@ void RecordWindow::ReleaseKeeping(int count)
             KeepOpenStart(records[index]);
         }
     SAX2Handler::DeleteRecords(records, count);
-    SAX2Handler::DeleteRecords(_Closed.data(), static_cast<int>(_Closed.size()));
+    _Feed.GiveBack(_Closed.data(), static_cast<int>(_Closed.size()));
     _Closed.clear();
 }
 
