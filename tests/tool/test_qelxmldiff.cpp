@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -271,6 +272,36 @@ TEST_F(QelXmlDiffTool, QuietWritesNoOutputFileInAnyFormat)
         ExpectReport(Tool({"-q", format, "-o", "out", "a.xml", "a.xml"}), 0, "");
         EXPECT_EQ(Entries().count("out"), 0u) << format;
         EXPECT_EQ(ReadFile(_Directory + "/kept.txt"), "an earlier report\n") << format;
+    }
+}
+
+TEST_F(QelXmlDiffTool, AFailedRunKeepsTheOutputFileUnlessItsFormatReportsTheFailure)
+{
+    Write("a.xml", "<a/>");
+    Write("bad.xml", "<a>");
+    const std::string problem = "qelxmldiff: bad.xml:1:4: no element found\n";
+    const struct
+    {
+        const char* format;
+        bool reports;
+    } cases[] = {{"--format=text", false}, {"--all", false},          {"--format=patch", false},
+                 {"--format=json", true},  {"--format=github", true}, {"--format=html", true}};
+    for (const auto& test : cases)
+    {
+        Write("kept.txt", "an earlier report\n");
+        const ProcessResult shown = Tool({test.format, "a.xml", "bad.xml"});
+        ExpectTrouble(Tool({test.format, "-o", "kept.txt", "a.xml", "bad.xml"}), problem);
+        ExpectTrouble(Tool({test.format, "-o", "new.txt", "a.xml", "bad.xml"}), problem);
+        EXPECT_EQ(shown.out.empty(), !test.reports) << test.format;
+        EXPECT_EQ(ReadFile(_Directory + "/kept.txt"), test.reports ? shown.out : "an earlier report\n") << test.format;
+        std::set<std::string> entries{"a.xml", "bad.xml", "kept.txt"};
+        if (test.reports)
+        {
+            entries.insert("new.txt");
+            EXPECT_EQ(ReadFile(_Directory + "/new.txt"), shown.out) << test.format;
+        }
+        EXPECT_EQ(Entries(), entries) << test.format;
+        std::remove((_Directory + "/new.txt").c_str());
     }
 }
 
