@@ -275,6 +275,19 @@ TEST_F(QelXmlDiffTool, QuietWritesNoOutputFileInAnyFormat)
     }
 }
 
+TEST_F(QelXmlDiffTool, OutputThroughASymbolicLinkReplacesTheFileItNames)
+{
+    WritePair("<a>1</a>", "<a>2</a>");
+    Write("report.txt", "an earlier report\n");
+    ASSERT_EQ(symlink("report.txt", (_Directory + "/link.txt").c_str()), 0);
+    const ProcessResult shown = Tool({"--all", "a.xml", "b.xml"});
+    ExpectReport(Tool({"--all", "-o", "link.txt", "a.xml", "b.xml"}), 1, "");
+    struct stat link;
+    ASSERT_EQ(lstat((_Directory + "/link.txt").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadFile(_Directory + "/report.txt"), shown.out);
+}
+
 TEST_F(QelXmlDiffTool, AFailedRunKeepsTheOutputFileUnlessItsFormatReportsTheFailure)
 {
     Write("a.xml", "<a/>");
