@@ -192,8 +192,9 @@ int ComparePair(const CommandLine& line)
     if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
         options.threads = 1;
     const PairOutcome outcome = CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line));
-    // Opened only now, so that an operand named as the output is read before it is overwritten.
-    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+    // Opened only now, so that an operand named as the output is read before it is overwritten; never
+    // under -q, which writes no report, so that no empty file stands for one.
+    if (!line.quiet && !line.output.empty() && !RedirectOutput(line.output, problem))
         return Trouble(problem);
     return PrintOutcome(outcome);
 }

@@ -275,7 +275,7 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
         const std::optional<std::int32_t> found = Locate(edit.before);
         if (!found || *found < 0 || _Document.Tree().Node(*found).parent != parent)
             return "no child at " + edit.before;
-        before = *found;
+        before = KeptFrom(parent, *found);
     }
     std::string indentation;
     // A text at either end of the markup takes no indentation there: it would join it.
@@ -300,6 +300,21 @@ EditApplier::Outcome EditApplier::Insert(std::int32_t parent, const qelxml::Edit
         splice.closing = close + _Document.NameBytesOf(parent) + greater;
     }
     return std::nullopt;
+}
+
+std::int32_t EditApplier::KeptFrom(std::int32_t parent, std::int32_t child) const
+{
+    if (!_IgnoreWhitespace || !_Document.IsDeleted(child))
+        return child;
+    // Where white space does not count, an insert at the end goes after the last child kept, so an
+    // insert before a deleted child goes before the next child kept: the two keep their order.
+    const DocumentTree& tree = _Document.Tree();
+    const std::int32_t end =
+        parent < 0 ? static_cast<std::int32_t>(tree.Nodes().size()) : parent + tree.Node(parent).size;
+    for (std::int32_t sibling = child; sibling < end; sibling += tree.Node(sibling).size)
+        if (!_Document.IsDeleted(sibling))
+            return sibling;
+    return -1;
 }
 
 void EditApplier::PlaceInsert(std::int32_t parent, std::int32_t before, bool startsWithText, bool endsWithText,

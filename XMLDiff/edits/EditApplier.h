@@ -51,6 +51,8 @@ private:
     // " name" of an added attribute: its prefix as the patch has it where the element binds it to the
     // patch's URI, else a prefix the element binds to that URI, else the patch's with its declaration.
     std::string BoundAttribute(std::int32_t element, const qelxml::Edit& edit, char quote) const;
+    // The child an insert before child goes before (-1: at the end), once deleted children are gone.
+    std::int32_t KeptFrom(std::int32_t parent, std::int32_t child) const;
     // Where an insert into parent goes, before (-1: at the end), with the white space that keeps
     // the siblings' indentation when white space does not count; a text at the start replaces the
     // blank text it would join.

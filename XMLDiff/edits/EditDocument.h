@@ -61,6 +61,7 @@ public:
     std::string NameBytesOf(std::int32_t element) const;
     // Notes a node that an edit deletes: an insert at its parent's end goes after the last child kept.
     void NoteDeleted(std::int32_t node) { _Deleted.insert(node); }
+    bool IsDeleted(std::int32_t node) const { return _Deleted.count(node) != 0; }
     // The sibling whose indentation an insert into parent before a child (-1: at the end) takes when
     // white space does not count (-1: none): the child, or the last child kept.
     std::int32_t InsertNeighbour(std::int32_t parent, std::int32_t before, bool ignoreWhitespace) const;

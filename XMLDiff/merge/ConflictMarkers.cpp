@@ -34,22 +34,33 @@ bool ConflictMarkers::LineEnd(const std::string& bytes, std::size_t at, std::siz
     return end >= bytes.size() || IsUnit(bytes, end, "\n") || IsUnit(bytes, end, "\r");
 }
 
+std::string ConflictMarkers::Instruction(std::string label)
+{
+    // A label's "?>" would end the instruction early.
+    for (std::size_t end = label.find("?>"); end != std::string::npos; end = label.find("?>", end))
+        label.replace(end, 2, "? >");
+    return label;
+}
+
 std::string ConflictMarkers::Marker(char character, const std::string& label) const
 {
     return std::string(_Options.markerSize, character) + (label.empty() ? std::string() : " " + label);
 }
 
 bool ConflictMarkers::Replace(std::string& merged, std::size_t at, std::size_t length, const std::string& ours,
-                              const std::string& theirsUtf8) const
+                              const std::string& theirsUtf8, bool roots) const
 {
     std::string theirs;
     if (!_Codec.FromUtf8(theirsUtf8, true, theirs))
         return false;
     if (_Options.style == qelxml::ConflictStyle::Xml)
     {
-        const std::string block = Encoded("<?qelxmlmerge " + _Options.oursLabel + "?>") + ours +
-                                  Encoded("<?qelxmlmerge =======?>") + theirs +
-                                  Encoded("<?qelxmlmerge " + _Options.theirsLabel + "?>");
+        std::string block = Encoded("<?qelxmlmerge " + Instruction(_Options.oursLabel) + "?>") + ours +
+                            Encoded("<?qelxmlmerge =======?>") + theirs +
+                            Encoded("<?qelxmlmerge " + Instruction(_Options.theirsLabel) + "?>");
+        if (roots)
+            block = Encoded("<" + std::string(kRootsElement) + ">") + block +
+                    Encoded("</" + std::string(kRootsElement) + ">");
         merged.replace(at, length, block);
         return true;
     }
@@ -85,11 +96,7 @@ bool ConflictMarkers::Whole(const std::string& ours, const std::string& theirsUt
                    ? text
                    : text + newline;
     };
-    if (_Options.style == qelxml::ConflictStyle::Xml)
-        merged = Encoded("<?qelxmlmerge " + _Options.oursLabel + "?>") + ours + Encoded("<?qelxmlmerge =======?>") +
-                 theirs + Encoded("<?qelxmlmerge " + _Options.theirsLabel + "?>");
-    else
-        merged = Encoded(Marker('<', _Options.oursLabel)) + newline + line(ours) + Encoded(Marker('=', "")) + newline +
-                 line(theirs) + Encoded(Marker('>', _Options.theirsLabel)) + newline;
+    merged = Encoded(Marker('<', _Options.oursLabel)) + newline + line(ours) + Encoded(Marker('=', "")) + newline +
+             line(theirs) + Encoded(Marker('>', _Options.theirsLabel)) + newline;
     return true;
 }

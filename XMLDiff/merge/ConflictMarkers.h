@@ -10,6 +10,9 @@
 class ConflictMarkers
 {
 public:
+    // The element that holds a conflict of root elements in the processing instructions' style.
+    static constexpr const char* kRootsElement = "qelxmlmerge-conflict";
+
     // unitWidth: the bytes of one character of markup (2 for UTF-16); newline: "\n" or "\r\n".
     ConflictMarkers(const qelxml::MergeOptions& options, const TextCodec& codec, std::string newline)
         : _Options(options), _Codec(codec), _Newline(std::move(newline))
@@ -17,10 +20,12 @@ public:
     }
 
     // Replaces the placeholder at [at, at + length) of merged by both versions: ours's bytes as they
-    // are, theirs's (UTF-8) in the encoding. False when theirs's cannot be written in it.
+    // are, theirs's (UTF-8) in the encoding. False when theirs's cannot be written in it. When the
+    // versions are root elements, the processing instructions and both stand inside one element of
+    // the merge's own, so that the document keeps a single root.
     bool Replace(std::string& merged, std::size_t at, std::size_t length, const std::string& ours,
-                 const std::string& theirsUtf8) const;
-    // Both whole documents as one conflict.
+                 const std::string& theirsUtf8, bool roots) const;
+    // Both whole documents as one conflict, in git's style.
     bool Whole(const std::string& ours, const std::string& theirsUtf8, std::string& merged) const;
 
 private:
@@ -31,6 +36,8 @@ private:
     // Where the line ends (its newline), when only blanks follow from at.
     bool LineEnd(const std::string& bytes, std::size_t at, std::size_t& end) const;
     std::string Marker(char character, const std::string& label) const;
+    // A label as the data of a processing instruction.
+    static std::string Instruction(std::string label);
 
     const qelxml::MergeOptions& _Options;
     const TextCodec& _Codec;

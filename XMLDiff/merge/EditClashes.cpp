@@ -1,5 +1,7 @@
 #include "merge/EditClashes.h"
 
+#include "edits/MarkupOutline.h"
+
 #include <algorithm>
 
 namespace
@@ -27,6 +29,17 @@ bool RemovesSubtree(EditKind kind)
 TheirsEdit Clash(std::int32_t node, std::int32_t region, std::string reason)
 {
     return TheirsEdit{TheirsEdit::Fate::Conflict, node, region, std::move(reason), false};
+}
+
+// An insert into the document that brings an element: a new root in place of the one it deletes.
+bool InsertsRoot(const Edit& edit)
+{
+    if (edit.kind != EditKind::Insert || edit.target != "/")
+        return false;
+    for (const MarkupNode& node : TopLevelNodes(edit.newValue))
+        if (node.kind == MarkupNode::Kind::Element)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -98,6 +111,9 @@ TheirsEdit EditClashes::AgainstSameNode(const Edit& theirs, const Edit& ours, st
     }
     if (theirs.kind == EditKind::ReplaceText && ours.kind == EditKind::ReplaceText)
         return Clash(node, ParentOf(node), "both changed the text");
+    // A document has one root: two new ones clash wherever each side put its own.
+    if (InsertsRoot(theirs) && InsertsRoot(ours) && !SameChange(theirs, ours))
+        return Clash(node, node, "both replaced the root element");
     if (theirs.kind == EditKind::Insert && ours.kind == EditKind::Insert && theirs.before == ours.before)
     {
         // Where order does not count, both insertions stand; ours's comes first, as Apply puts

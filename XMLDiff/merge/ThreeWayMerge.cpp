@@ -23,6 +23,27 @@ bool IsAttributeEdit(EditKind kind)
     return kind == EditKind::SetAttribute || kind == EditKind::RemoveAttribute || kind == EditKind::AddAttribute;
 }
 
+// The bytes of a document's top-level nodes, from the first after its document type declaration
+// (the declaration and the type cannot stand inside an element) to the end of the last.
+qelxml::ByteRange TopLevelContent(EditDocument& document)
+{
+    const std::vector<std::int32_t> nodes = document.Tree().Children(-1);
+    std::string doctype;
+    document.Codec().FromUtf8("<!DOCTYPE", false, doctype);
+    const std::string& bytes = document.Bytes().bytes;
+    std::size_t first = 0;
+    std::uint64_t gap = 0;
+    for (std::size_t at = 0; at < nodes.size(); ++at)
+    {
+        const qelxml::ByteRange range = document.RangeOf(nodes[at]);
+        // Only white space, the declarations and nodes the options leave out stand between nodes.
+        if (bytes.substr(gap, range.begin - gap).find(doctype) != std::string::npos)
+            first = at;
+        gap = range.end;
+    }
+    return qelxml::ByteRange{document.RangeOf(nodes[first]).begin, document.RangeOf(nodes.back()).end};
+}
+
 // Each attempt that fails grows the regions.
 constexpr int kMaxAttempts = 64;
 } // namespace
@@ -98,20 +119,34 @@ bool ThreeWayMerge::Holds(std::int32_t region, const Region& held, const TheirsE
 
 bool ThreeWayMerge::HeldByAny(const TheirsEdit& fate, EditKind kind, const Regions& regions)
 {
-    for (const auto& [region, held] : regions)
-        if (Holds(region, held, fate, kind))
-            return true;
-    return false;
+    // Once held regions are dropped, no region stands inside a whole element's: only the whole
+    // document's and the nearest region at or before the node can hold it.
+    if (const auto whole = regions.find(-1); whole != regions.end() && Holds(-1, whole->second, fate, kind))
+        return true;
+    auto nearest = regions.upper_bound(fate.node);
+    if (nearest == regions.begin())
+        return false;
+    --nearest;
+    return Holds(nearest->first, nearest->second, fate, kind);
 }
 
 void ThreeWayMerge::DropHeld(Regions& regions)
 {
+    // Regions in document order, with the ends of the whole elements' regions that enclose the next.
+    std::vector<std::int64_t> enclosing;
     for (auto at = regions.begin(); at != regions.end();)
     {
-        bool held = false;
-        for (const auto& [other, region] : regions)
-            held = held || (other != at->first && !region.startTag && Inside(at->first, other));
-        at = held ? regions.erase(at) : std::next(at);
+        while (!enclosing.empty() && at->first >= enclosing.back())
+            enclosing.pop_back();
+        if (!enclosing.empty())
+        {
+            at = regions.erase(at);
+            continue;
+        }
+        if (!at->second.startTag)
+            enclosing.push_back(at->first < 0 ? INT64_MAX
+                                              : std::int64_t{at->first} + _Ours.Base().Tree().Node(at->first).size);
+        ++at;
     }
 }
 
@@ -135,31 +170,35 @@ bool ThreeWayMerge::Translate(const Edit& edit, Edit& translated)
     const auto before = _BaseNodes.find(edit.before);
     if (before == _BaseNodes.end())
         return false;
-    // Where ours deleted the child theirs inserts before, the insert goes before the next one ours kept.
-    const DocumentTree& tree = _Ours.Base().Tree();
-    const std::vector<std::int32_t> siblings = tree.Children(tree.Node(before->second).parent);
-    translated.before.clear();
-    for (auto at = std::find(siblings.begin(), siblings.end(), before->second); at != siblings.end(); ++at)
-        if (_Ours.Counterparts().Of(*at) != NodeCorrespondence::kNone)
-        {
-            translated.before = OursPathOf(*at);
-            break;
-        }
+    translated.before = OursPlaceOf(before->second);
     return true;
+}
+
+std::string ThreeWayMerge::OursPlaceOf(std::int32_t baseBefore)
+{
+    if (_Ours.Counterparts().Of(baseBefore) != NodeCorrespondence::kNone)
+        return OursPathOf(baseBefore);
+    if (!_Places)
+        _Places = std::make_unique<InsertPlaces>(_Ours.Base().Tree(), _Ours.Side().Tree(), _Ours.Counterparts(),
+                                                 _Ours.Side().Paths());
+    return _Places->Before(baseBefore);
 }
 
 std::string ThreeWayMerge::Mark(std::size_t index)
 {
-    std::string stem = "qelxmlmerge-region";
-    std::string probe;
-    // The stem must not stand in ours already, or a mark could be found in ours's own bytes.
-    while (_Ours.Side().Codec().FromUtf8(stem, true, probe) &&
-           _Ours.Side().Bytes().bytes.find(probe) != std::string::npos)
+    if (_MarkStem.empty())
     {
-        stem += "-";
-        probe.clear();
+        _MarkStem = "qelxmlmerge-region";
+        std::string probe;
+        // The stem must not stand in ours already, or a mark could be found in ours's own bytes.
+        while (_Ours.Side().Codec().FromUtf8(_MarkStem, true, probe) &&
+               _Ours.Side().Bytes().bytes.find(probe) != std::string::npos)
+        {
+            _MarkStem += "-";
+            probe.clear();
+        }
     }
-    return stem + "-" + std::to_string(index);
+    return _MarkStem + "-" + std::to_string(index);
 }
 
 Edit ThreeWayMerge::Marking(std::int32_t region, const Region& kind, const std::string& mark)
@@ -238,8 +277,8 @@ bool ThreeWayMerge::Attempt(const qelxml::Document& ours, Regions& regions, qelx
     return true;
 }
 
-bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,
-                             std::size_t& length)
+bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t from,
+                             std::size_t& at, std::size_t& length)
 {
     const TextCodec& codec = _Ours.Side().Codec();
     std::string written;
@@ -251,7 +290,7 @@ bool ThreeWayMerge::FindMark(const std::string& merged, const std::string& mark,
     const std::size_t width = opening.size();
     // Markup is found on whole code units only.
     const auto aligned = [&](std::size_t found) { return found == std::string::npos || found % width == 0; };
-    std::size_t found = merged.find(written);
+    std::size_t found = merged.find(written, from);
     while (!aligned(found))
         found = merged.find(written, found + 1);
     if (found == std::string::npos)
@@ -288,6 +327,8 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
     for (const auto& [region, kind] : regions)
         merged.conflicts.push_back(
             qelxml::MergeConflict{region < 0 ? std::string("/") : _Ours.Base().Paths().Of(region), kind.reason});
+    if (regions.count(-1) != 0 && _Options.style == qelxml::ConflictStyle::Xml)
+        return WriteRoots(markers, merged);
     if (regions.count(-1) != 0)
     {
         std::string theirsUtf8;
@@ -295,6 +336,8 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
                markers.Whole(oursBytes, theirsUtf8, merged.bytes);
     }
     std::size_t marks = 0;
+    // Marks mostly stand in the order of their regions: each search starts after the last one found.
+    std::size_t searched = 0;
     for (const auto& [region, kind] : regions)
     {
         const std::int32_t oursNode = _Ours.Counterparts().Of(region);
@@ -302,14 +345,34 @@ bool ThreeWayMerge::WriteRegions(const Regions& regions, qelxml::Merged& merged)
         const qelxml::ByteRange oursRange = kind.startTag ? ours.StartTagOf(oursNode) : ours.RangeOf(oursNode);
         const qelxml::ByteRange theirsRange =
             kind.startTag ? theirs.StartTagOf(theirsNode) : theirs.RangeOf(theirsNode);
+        const bool roots = !kind.startTag && ours.Tree().Node(oursNode).parent < 0;
         std::size_t at = 0;
         std::size_t length = 0;
         std::string theirsUtf8;
-        if (!FindMark(merged.bytes, Mark(marks++), kind.startTag, at, length) ||
-            !theirs.Utf8Of(theirsRange, theirsUtf8) ||
+        const std::string mark = Mark(marks++);
+        if (!FindMark(merged.bytes, mark, kind.startTag, searched, at, length) &&
+            !FindMark(merged.bytes, mark, kind.startTag, 0, at, length))
+            return false;
+        searched = at;
+        if (!theirs.Utf8Of(theirsRange, theirsUtf8) ||
             !markers.Replace(merged.bytes, at, length,
-                             oursBytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8))
+                             oursBytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8, roots))
             return false;
     }
     return true;
+}
+
+bool ThreeWayMerge::WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged)
+{
+    // Processing instructions around two whole documents would leave two roots, and a declaration
+    // that no longer opens the document: ours's prolog stays, and both sides' top-level nodes stand
+    // in place of ours's.
+    EditDocument& ours = _Ours.Side();
+    EditDocument& theirs = _Theirs.Side();
+    const qelxml::ByteRange oursRange = TopLevelContent(ours);
+    std::string theirsUtf8;
+    merged.bytes = ours.Bytes().bytes;
+    return theirs.Utf8Of(TopLevelContent(theirs), theirsUtf8) &&
+           markers.Replace(merged.bytes, oursRange.begin, oursRange.end - oursRange.begin,
+                           merged.bytes.substr(oursRange.begin, oursRange.end - oursRange.begin), theirsUtf8, true);
 }

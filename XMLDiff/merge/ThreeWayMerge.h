@@ -1,12 +1,15 @@
 #pragma once
 
+#include "merge/ConflictMarkers.h"
 #include "merge/EditClashes.h"
+#include "merge/InsertPlaces.h"
 #include "merge/MergeSide.h"
 #include "rules/ComparisonRules.h"
 #include <QelXmlTools/Merge.h>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,6 +55,8 @@ private:
     // theirs's edit with ours's paths; false when a node it names has no counterpart in ours.
     bool Translate(const qelxml::Edit& edit, qelxml::Edit& translated);
     std::string OursPathOf(std::int32_t baseNode);
+    // The path in ours of the child that an insert before a base child goes before ("": at the end).
+    std::string OursPlaceOf(std::int32_t baseBefore);
     // One attempt: the edits carried and the regions marked; false with regions grown when an edit
     // did not apply.
     bool Attempt(const qelxml::Document& ours, Regions& regions, qelxml::Merged& merged,
@@ -61,9 +66,11 @@ private:
     // The edit that puts a region's mark into ours.
     qelxml::Edit Marking(std::int32_t region, const Region& kind, const std::string& mark);
     bool WriteRegions(const Regions& regions, qelxml::Merged& merged);
-    // Finds the bytes a region's mark stands for in the result: the processing instruction, or the
-    // start tag that holds the marking attribute.
-    bool FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t& at,
+    // The whole documents' conflict in the processing instructions' style: their top-level nodes.
+    bool WriteRoots(const ConflictMarkers& markers, qelxml::Merged& merged);
+    // Finds the bytes a region's mark stands for in the result, from a byte on: the processing
+    // instruction, or the start tag that holds the marking attribute.
+    bool FindMark(const std::string& merged, const std::string& mark, bool startTag, std::size_t from, std::size_t& at,
                   std::size_t& length);
 
     const qelxml::MergeOptions& _Options;
@@ -71,4 +78,7 @@ private:
     MergeSide _Theirs;
     std::unordered_map<std::string, std::int32_t> _BaseNodes;
     std::vector<TheirsEdit> _Fates;
+    std::unique_ptr<InsertPlaces> _Places;
+    // The start of every mark's name, which ours lacks.
+    std::string _MarkStem;
 };

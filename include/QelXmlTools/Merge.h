@@ -22,8 +22,9 @@ enum class ConflictStyle
     // Lines of '<', '=' and '>' around ours's and theirs's version, as git writes them; the result is
     // no longer well-formed until someone resolves it.
     Git,
-    // Processing instructions around both versions, so that the result stays well-formed where the
-    // conflict stands inside an element.
+    // Processing instructions around both versions, so that the result stays well-formed; two
+    // versions of the root element stand, with the instructions, inside one element
+    // <qelxmlmerge-conflict>.
     Xml
 };
 

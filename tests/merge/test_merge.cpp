@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Merge, ConflictingMerge,
                                            ConflictCase{"TheirsDeletesWhatOursChanged", "<a><b><c>1</c></b><d/></a>",
                                                         "<a><b><c>2</c></b><d/></a>", "<a><d/></a>", "/a[1]"},
                                            ConflictCase{"BothInsertAtOnePlaceOfOrderedContent", "<a><b/></a>",
-                                                        "<a><b/><x/></a>", "<a><b/><y/></a>", "/a[1]"}),
+                                                        "<a><b/><x/></a>", "<a><b/><y/></a>", "/a[1]"},
+                                           // Each new root stands before a different top-level node.
+                                           ConflictCase{"BothReplaceTheRootDifferently", "<r/><!--end-->",
+                                                        "<s/><!--end-->", "<!--top--><s a=\"1\"/>", "/"}),
                          [](const ::testing::TestParamInfo<ConflictCase>& param)
                          { return std::string(param.param.name); });
 
@@ -157,12 +160,43 @@ TEST(MergeConflicts, AnAttributeClashShowsBothStartTagsAloneAndTheirsContentIsCa
 
 TEST(MergeConflicts, TheXmlStyleKeepsTheDocumentWellFormed)
 {
+    const struct
+    {
+        const char* name;
+        std::string base, ours, theirs, merged;
+    } cases[] = {
+        {"inside an element", "<a><b>1</b></a>", "<a><b>2</b></a>", "<a><b>3</b></a>",
+         "<a><?qelxmlmerge ours?><b>2</b><?qelxmlmerge =======?><b>3</b><?qelxmlmerge theirs?></a>"},
+        // Two versions of the root stand inside one element, after ours's declaration, type and comment.
+        {"at the root's attribute", "<a x=\"1\"><b/></a>",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- c -->\n<a x=\"2\"><b/></a>\n", "<a x=\"3\"><b/></a>",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<!-- c -->\n<qelxmlmerge-conflict><?qelxmlmerge ours?><a "
+         "x=\"2\"><b/></a>"
+         "<?qelxmlmerge =======?><a x=\"3\"><b/></a><?qelxmlmerge theirs?></qelxmlmerge-conflict>\n"},
+        {"between renamed roots", "<?xml version=\"1.0\"?><a/>", "<?xml version=\"1.0\"?><b/>",
+         "<?xml version=\"1.0\"?>\n<c/>",
+         "<?xml version=\"1.0\"?><qelxmlmerge-conflict><?qelxmlmerge ours?><b/><?qelxmlmerge =======?><c/>"
+         "<?qelxmlmerge theirs?></qelxmlmerge-conflict>"},
+        // A clash outside the root: both sides' top-level nodes, those before ours's type declaration kept.
+        {"between top-level comments", "<!-- b --><a/>",
+         "<?xml version=\"1.0\"?>\n<!-- x -->\n<!DOCTYPE a>\n<!-- o --><a/>\n", "<!-- t --><a/><!-- after -->",
+         "<?xml version=\"1.0\"?>\n<!-- x -->\n<!DOCTYPE a>\n<qelxmlmerge-conflict><?qelxmlmerge ours?><!-- o --><a/>"
+         "<?qelxmlmerge =======?><!-- t --><a/><!-- after --><?qelxmlmerge theirs?></qelxmlmerge-conflict>\n"},
+    };
     MergeOptions options;
     options.style = qelxml::ConflictStyle::Xml;
-    const Merged merged = MergeTexts("<a><b>1</b></a>", "<a><b>2</b></a>", "<a><b>3</b></a>", options);
-    ASSERT_EQ(merged.conflicts.size(), 1u);
-    EXPECT_EQ(merged.bytes, "<a><?qelxmlmerge ours?><b>2</b><?qelxmlmerge =======?><b>3</b><?qelxmlmerge theirs?></a>");
-    EXPECT_FALSE(qelxml::Check(Document::Bytes(merged.bytes, "merged")));
+    for (const auto& test : cases)
+    {
+        const Merged merged = MergeTexts(test.base, test.ours, test.theirs, options);
+        ASSERT_EQ(merged.conflicts.size(), 1u) << test.name;
+        EXPECT_EQ(merged.bytes, test.merged) << test.name;
+        EXPECT_FALSE(qelxml::Check(Document::Bytes(merged.bytes, "merged"))) << test.name;
+    }
+    // Labels that hold the end of an instruction do not end it.
+    options.oursLabel = "a?>&<b";
+    options.theirsLabel = "?>";
+    const Merged labelled = MergeTexts("<a><b>1</b></a>", "<a><b>2</b></a>", "<a><b>3</b></a>", options);
+    EXPECT_FALSE(qelxml::Check(Document::Bytes(labelled.bytes, "merged"))) << labelled.bytes;
 }
 
 TEST(MergeConflicts, AClashAtTheTopShowsBothDocumentsWhole)
@@ -283,6 +317,55 @@ TEST(MergeFailures, ADocumentThatIsNotWellFormedFailsAndNamesItself)
     }
 }
 
+struct SwapCase
+{
+    const char* name;
+    std::string base;
+    std::string ours;
+    std::string theirs;
+    // What the merge gives whichever side is ours.
+    std::string merged;
+    bool ignoreWhitespace;
+};
+
+class InsertionsWhereBothDeleted : public ::testing::TestWithParam<SwapCase>
+{
+};
+
+// Both sides delete around one place and insert there; the insertions land between the same kept
+// children, and stand in the order of the base children they were made before.
+TEST_P(InsertionsWhereBothDeleted, StandInTheBaseOrderWhicheverSideIsOurs)
+{
+    const SwapCase& test = GetParam();
+    MergeOptions options;
+    options.comparison.ignoreWhitespace = test.ignoreWhitespace;
+    const Merged merged = MergeTexts(test.base, test.ours, test.theirs, options);
+    const Merged swapped = MergeTexts(test.base, test.theirs, test.ours, options);
+    EXPECT_TRUE(merged.conflicts.empty()) << merged.bytes;
+    EXPECT_TRUE(swapped.conflicts.empty()) << swapped.bytes;
+    EXPECT_EQ(merged.bytes, test.merged);
+    EXPECT_EQ(swapped.bytes, test.merged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, InsertionsWhereBothDeleted,
+    ::testing::Values(
+        // x was made before c, which theirs deleted; y at the end.
+        SwapCase{"OneSideDeletesFurther", "<r><a/><b/><c/><d/></r>", "<r><a/><x/><c/></r>", "<r><a/><y/></r>",
+                 "<r><a/><x/><y/></r>", false},
+        SwapCase{"BothDeleteAllButOneKeepsTheLast", "<r><a/><b/></r>", "<r><x/></r>", "<r><y/><b/></r>",
+                 "<r><y/><x/></r>", false},
+        // Both insert <x/>, theirs <y/> before it as well, where the blank texts between were.
+        SwapCase{"AnInsertionBothMadeAndOneOfTheirsBeforeIt", "<r>\n  <a/>\n  <b/>\n  <c/>\n  <d/>\n  <e/>\n</r>\n",
+                 "<r>\n  <a/>\n  <x/>\n  <e/>\n</r>\n", "<r>\n  <a/>\n  <y/>\n  <x/>\n  <e/>\n</r>\n",
+                 "<r>\n  <a/>\n  <y/><x/>\n  <e/>\n</r>\n", false},
+        // Where white space does not count, an insertion at the end comes after one before a
+        // child that is deleted there.
+        SwapCase{"AnInsertionAtTheEndFollowsOneBeforeADeletedChild", "<r>\n  <a/>\n  <b/>\n  <c/>\n  <d/>\n</r>\n",
+                 "<r>\n  <a/>\n  <c/>\n</r>\n", "<r>\n  <a/>\n  <p/>\n  <b/>\n  <q/>\n  <d/>\n</r>\n",
+                 "<r>\n  <a/>\n  <p/>\n  <q/>\n</r>\n", true}),
+    [](const ::testing::TestParamInfo<SwapCase>& param) { return std::string(param.param.name); });
+
 // A base of items with attributes and texts, and two sides that change disjoint items of it.
 class GeneratedTriples : public ::testing::TestWithParam<unsigned>
 {
@@ -339,6 +422,46 @@ TEST_P(GeneratedTriples, HoldTheMergeProperties)
                 EXPECT_NE(merged.bytes.find(item), std::string::npos) << item << merged.bytes;
             }
         }
+}
+
+// Each base item is kept, deleted by both sides or by one; each side inserts items of its own
+// before items that some side deletes, and at the end.
+TEST_P(GeneratedTriples, InsertionsWhereItemsWereDeletedSwapToTheSameMerge)
+{
+    const int count = 8;
+    std::mt19937 random(GetParam());
+    std::vector<unsigned> deleted(count);
+    for (unsigned& by : deleted)
+        by = random() % 4; // 0: kept, 1: both, 2: ours, 3: theirs.
+    std::string sides[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        sides[side] = "<list>\n";
+        for (int index = 0; index <= count; ++index)
+        {
+            if ((index == count || deleted[index] != 0) && random() % 2 == 0)
+                sides[side] += "  <new side=\"" + std::to_string(side) + "\" at=\"" + std::to_string(index) + "\"/>\n";
+            if (index < count && deleted[index] != 1 && deleted[index] != 2u + static_cast<unsigned>(side))
+                sides[side] += Item(index, index, "t");
+        }
+        sides[side] += "</list>\n";
+    }
+    const std::string base = Base(count);
+    for (const bool ignoreWhitespace : {false, true})
+    {
+        MergeOptions options;
+        options.comparison.ignoreWhitespace = ignoreWhitespace;
+        const Merged merged = MergeTexts(base, sides[0], sides[1], options);
+        const Merged swapped = MergeTexts(base, sides[1], sides[0], options);
+        ASSERT_EQ(merged.conflicts.size(), swapped.conflicts.size()) << merged.bytes << swapped.bytes;
+        for (std::size_t at = 0; at < merged.conflicts.size(); ++at)
+            EXPECT_EQ(merged.conflicts[at].path, swapped.conflicts[at].path);
+        if (merged.conflicts.empty())
+        {
+            EXPECT_TRUE(Equivalent(merged.bytes, swapped.bytes, options.comparison)) << ignoreWhitespace << "\n"
+                                                                                     << merged.bytes << swapped.bytes;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Merge, GeneratedTriples, ::testing::Range(1u, 21u));

@@ -1,5 +1,6 @@
 // The page of one comparison, read back as XML: its marks and list, its escaping, its folding.
 #include "output/HtmlPage.h"
+#include "support/Encodings.h"
 #include "support/PageTree.h"
 #include "support/TextOfFiles.h"
 
@@ -14,13 +15,14 @@
 namespace
 {
 
-ByteReader ReaderOf(const std::string& bytes)
+// Reads bytes in pieces of at most piece bytes, as a pipe may hand them over.
+ByteReader ReaderOf(const std::string& bytes, std::size_t piece = SIZE_MAX)
 {
-    return [&bytes](std::uint64_t position, char* buffer, std::size_t capacity)
+    return [&bytes, piece](std::uint64_t position, char* buffer, std::size_t capacity)
     {
         if (position >= bytes.size())
             return std::size_t{0};
-        const std::size_t count = std::min<std::size_t>(capacity, bytes.size() - position);
+        const std::size_t count = std::min<std::size_t>({capacity, piece, bytes.size() - position});
         std::memcpy(buffer, bytes.data() + position, count);
         return count;
     };
@@ -41,11 +43,11 @@ struct Page
     std::unique_ptr<PageElement> root;
 
     Page(const std::string& first, const std::string& second, const qelxml::Options& options = EveryDifference(),
-         const std::string& firstName = "a.xml", const std::string& secondName = "b.xml")
+         const std::string& firstName = "a.xml", const std::string& secondName = "b.xml", std::size_t piece = SIZE_MAX)
     {
         comparison = qelxml::Compare(qelxml::Document::Bytes(first, firstName),
                                      qelxml::Document::Bytes(second, secondName), options);
-        html = HtmlPage(comparison, options, ReaderOf(first), ReaderOf(second));
+        html = HtmlPage(comparison, options, ReaderOf(first, piece), ReaderOf(second, piece));
         std::string problem;
         root = ReadPage(html, problem);
         EXPECT_NE(root, nullptr) << problem;
@@ -154,16 +156,154 @@ TEST(HtmlPage, QuotedTextKeepsEveryCharacterAndShowsBrokenBytesAsReplacement)
     EXPECT_NE(headings[0]->text.find("<a&\"'>.xml"), std::string::npos);
 }
 
-TEST(HtmlPage, BytesThatAreNotUtf8AndControlsStayReadable)
+struct SourceCase
 {
-    // The document declares Latin-1, so the parser reads it; the page quotes the bytes as written.
-    const std::string first = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>caf\xE9</r>\n";
-    const std::string second = "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>cafe</r>\n";
-    const Page page(first, second);
-    ASSERT_NE(page.root, nullptr);
-    EXPECT_NE(page.CodeLines(1).at(2).find("caf\xEF\xBF\xBD"), std::string::npos);
-    ASSERT_EQ(page.comparison.differences.size(), 1u);
-    EXPECT_EQ(page.All("tr", "difference")[0]->Attribute("data-kind"), "text");
+    const char* name;
+    // The first document; the second has "2" for its last "1".
+    std::string first;
+    // The line of the difference, and the text the page quotes on it.
+    int line;
+    std::string quoted;
+};
+
+class QuotedSource : public ::testing::TestWithParam<SourceCase>
+{
+};
+
+// Whatever its encoding and line ends, a document is quoted in its characters, line by line as the
+// parser counts lines, so that each mark stands on its difference's line; read in pieces of any size.
+TEST_P(QuotedSource, MarksTheLineTheParserNamesAndQuotesItsCharacters)
+{
+    const SourceCase& test = GetParam();
+    std::string second = test.first;
+    const auto encodedOne = [&](const std::string& text)
+    { return test.first.find(std::string("\0", 1)) == std::string::npos ? text : Encode(text, "UTF-16LE"); };
+    second.replace(second.rfind(encodedOne("1")), encodedOne("1").size(), encodedOne("2"));
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, SIZE_MAX})
+    {
+        SCOPED_TRACE(piece);
+        const Page page(test.first, second, EveryDifference(), "a.xml", "b.xml", piece);
+        ASSERT_NE(page.root, nullptr);
+        ASSERT_EQ(page.comparison.differences.size(), 1u);
+        ASSERT_EQ(page.comparison.differences[0].first->line, static_cast<std::uint32_t>(test.line));
+        const PageElement* mark = page.ById("d1-1");
+        ASSERT_NE(mark, nullptr);
+        const std::map<int, std::string> lines = page.CodeLines(1);
+        ASSERT_EQ(lines.count(test.line), 1u);
+        EXPECT_EQ(lines.at(test.line), test.quoted);
+        const auto marked = page.All("tr", "marked");
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlPage, QuotedSource,
+    ::testing::Values(
+        SourceCase{"LineFeeds", "<r>\n<a>x</a>\n<b>1</b></r>\n", 3, "<b>1</b></r>"},
+        SourceCase{"CarriageReturnsAlone", "<r>\r<a>x</a>\r<b>1</b></r>\r", 3, "<b>1</b></r>"},
+        SourceCase{"CarriageReturnLineFeeds", "<r>\r\n<a>x</a>\r\n<b>1</b></r>\r\n", 3, "<b>1</b></r>"},
+        SourceCase{"TabsAndCharactersOfSeveralBytes", "<r>\n\t<a>\xC3\xA9\xF0\x9F\x98\x80</a>\t<b>1</b>\n</r>", 2,
+                   "\t<a>\xC3\xA9\xF0\x9F\x98\x80</a>\t<b>1</b>"},
+        SourceCase{"Latin1", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<r>\n<a>caf\xE9 1</a></r>", 3,
+                   "<a>caf\xC3\xA9 1</a></r>"},
+        SourceCase{"Utf8WithAByteOrderMark", "\xEF\xBB\xBF<r>\n<a>1</a></r>", 2, "<a>1</a></r>"},
+        // U+010A and U+0A0A hold the byte of a line feed, which ends no line.
+        SourceCase{"Utf16WithAByteOrderMark",
+                   "\xFF\xFE" +
+                       Encode("<?xml version='1.0' encoding='UTF-16'?>\r\n<r>\xC4\x8A\xE0\xA8\x8A\r\n<a>1</a></r>",
+                              "UTF-16LE"),
+                   3, "<a>1</a></r>"},
+        SourceCase{"Utf16WithoutAByteOrderMark",
+                   Encode("<?xml version='1.0' encoding='UTF-16LE'?>\n<r>\n<a>\xC3\xA9 1</a></r>", "UTF-16LE"), 3,
+                   "<a>\xC3\xA9 1</a></r>"}),
+    [](const ::testing::TestParamInfo<SourceCase>& param) { return std::string(param.param.name); });
+
+// An attribute's place is its element's; its mark stands where its name is written.
+TEST(HtmlPage, AnAttributesMarkStandsOnTheLineOfItsName)
+{
+    std::string manyLines;
+    for (int line = 0; line < 20; ++line)
+        manyLines += "  a" + std::to_string(line) + "=\"" + std::to_string(line) + "\"\n";
+    const std::string longValue(1000, 'v');
+    const struct
+    {
+        const char* name;
+        std::string first, second;
+        int line;
+        // Text the marked line shows.
+        std::string shown;
+    } cases[] = {
+        {"a start tag over many lines", "<r>\n<b\n" + manyLines + "  text=\"1\"/>\n</r>",
+         "<r>\n<b\n" + manyLines + "  text=\"2\"/>\n</r>", 23, "text=\"1\""},
+        // The name stands in another value and ends another name; values hold '>' and line breaks.
+        {"names in values and longer names", "<r><b xtext='text=1' v='>\n' text='1'/></r>",
+         "<r><b xtext='text=1' v='>\n' text='2'/></r>", 2, "text='1'"},
+        {"a prefixed name on a long line",
+         "<r xmlns:p='urn:p'><b a='" + longValue + "'\n p:id='1' c='" + longValue + "'/></r>",
+         "<r xmlns:p='urn:p'><b a='" + longValue + "'\n p:id='2' c='" + longValue + "'/></r>", 2, "p:id='1'"},
+        {"a long line", "<r><b a='" + longValue + "' id='1' c='" + longValue + "'/></r>",
+         "<r><b a='" + longValue + "' id='2' c='" + longValue + "'/></r>", 1, "id='1'"},
+        // A huge value is cut around where its versions part, references counted as what they stand for.
+        {"deep in a huge value", "<r><b a='&amp;&#x20AC;" + longValue + "1" + longValue + "'/></r>",
+         "<r><b a='&amp;&#x20AC;" + longValue + "2" + longValue + "'/></r>", 1, "vv1vv"},
+        {"the first of two on a long line", "<r><e a='" + longValue + "' b='1' c='" + longValue + "' d='1'/></r>",
+         "<r><e a='" + longValue + "' b='2' c='" + longValue + "' d='2'/></r>", 1, "b='1'"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const Page page(test.first, test.second);
+        ASSERT_NE(page.root, nullptr);
+        ASSERT_FALSE(page.comparison.differences.empty());
+        const auto marked = page.All("tr", "marked");
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));
+        EXPECT_NE(page.CodeLines(1).at(test.line).find(test.shown), std::string::npos)
+            << page.CodeLines(1).at(test.line);
+    }
+}
+
+// A text, comment or instruction is placed at its start; its mark stands where the versions part.
+TEST(HtmlPage, AChangeInsideAWrittenNodeIsMarkedWhereTheVersionsPart)
+{
+    std::string lines;
+    for (int line = 1; line <= 20; ++line)
+        lines += "step " + std::to_string(line) + "\n";
+    const std::string longText(5000, 't');
+    const auto changed = [](std::string text, const std::string& from, const std::string& to)
+    { return text.replace(text.find(from), from.size(), to); };
+    const struct
+    {
+        const char* name;
+        std::string first, second;
+        int line;
+        std::string shown;
+    } cases[] = {
+        {"a text over many lines", "<r><s>\n" + lines + "</s></r>",
+         "<r><s>\n" + changed(lines, "step 18", "step X") + "</s></r>", 19, "step 18"},
+        {"a comment over many lines", "<r><!--\n" + lines + "--></r>",
+         "<r><!--\n" + changed(lines, "step 17", "step X") + "--></r>", 18, "step 17"},
+        {"a text with CR LF line ends", "<r>\r\n<s>a\r\nb\r\nc 1</s></r>", "<r>\r\n<s>a\r\nb\r\nc 2</s></r>", 4, "c 1"},
+        // References and CDATA marks count as what they stand for; a referenced line feed ends no line.
+        {"references that stand for line feeds", "<r><s>a&#10;b&#xA;c 1</s>\n<x/>\n<y/></r>",
+         "<r><s>a&#10;b&#xA;c 2</s>\n<x/>\n<y/></r>", 1, "c 1"},
+        {"references and CDATA over lines", "<r><s>x &amp; y\n<![CDATA[a\nb]]>\nc &#x20AC; 1</s></r>",
+         "<r><s>x &amp; y\n<![CDATA[a\nb]]>\nc &#x20AC; 2</s></r>", 4, "c &#x20AC; 1"},
+        {"far into a long line", "<r><s>" + longText + " 1 " + longText + "</s></r>",
+         "<r><s>" + longText + " 2 " + longText + "</s></r>", 1, " 1 "},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const Page page(test.first, test.second);
+        ASSERT_NE(page.root, nullptr);
+        ASSERT_EQ(page.comparison.differences.size(), 1u);
+        const auto marked = page.All("tr", "marked");
+        ASSERT_EQ(marked.size(), 2u);
+        EXPECT_EQ(marked[0]->children.at(0)->text, std::to_string(test.line));
+        EXPECT_NE(page.CodeLines(1)[test.line].find(test.shown), std::string::npos);
+    }
 }
 
 // 1,000 lines that differ on line 500 only.
@@ -199,17 +339,33 @@ TEST(HtmlPage, ALongDocumentWritesContextAndFoldsAndCountsTheRest)
     EXPECT_LT(page.html.size(), 64u * 1024);
 }
 
-TEST(HtmlPage, ALongLineIsCutToAWindowAroundItsDifference)
+TEST(HtmlPage, ALongLineIsCutToAWindowAroundEachDifference)
 {
-    std::string head(200000, 'x');
-    const std::string first = "<r><a>" + head + "</a><b c='1'/></r>";
-    const std::string second = "<r><a>" + head + "</a><b c='2'/></r>";
-    const Page page(first, second);
+    // Columns count characters: before the difference, characters of one, two and four bytes.
+    for (const std::string& character : {std::string("x"), std::string("\xC3\xA9"), std::string("\xF0\x9F\x98\x80")})
+    {
+        std::string head;
+        for (int count = 0; count < 100000; ++count)
+            head += character;
+        const std::string first = "<r><a>" + head + "</a><b c='1'/></r>";
+        const std::string second = "<r><a>" + head + "</a><b c='2'/></r>";
+        const Page page(first, second);
+        ASSERT_NE(page.root, nullptr);
+        EXPECT_LT(page.html.size(), 32u * 1024);
+        const std::string line = page.CodeLines(1).at(1);
+        EXPECT_NE(line.find("c='1'"), std::string::npos) << character;
+        EXPECT_NE(line.find("bytes\xE2\x80\xA6"), std::string::npos);
+    }
+    // One line holding a whole document, with differences far apart: a window around each.
+    const std::string filler = "<a>" + std::string(100000, 'x') + "</a>";
+    const auto minified = [&](const char* one, const char* two)
+    { return "<r>" + filler + "<b c='" + one + "'/>" + filler + "<b c='" + two + "'/>" + filler + "</r>"; };
+    const Page page(minified("1", "2"), minified("3", "4"));
     ASSERT_NE(page.root, nullptr);
     EXPECT_LT(page.html.size(), 32u * 1024);
     const std::string line = page.CodeLines(1).at(1);
-    EXPECT_NE(line.find("c='1'"), std::string::npos) << line;
-    EXPECT_NE(line.find("bytes\xE2\x80\xA6"), std::string::npos);
+    EXPECT_NE(line.find("c='1'"), std::string::npos);
+    EXPECT_NE(line.find("c='2'"), std::string::npos);
 }
 
 TEST(HtmlPage, EquivalentAndFailedComparisonsMakePagesToo)

@@ -2,6 +2,7 @@
 #include "support/Encodings.h"
 #include "support/ProcessRunner.h"
 #include "support/TemporaryFiles.h"
+#include "support/TextOfFiles.h"
 #include <QelXmlTools/Compare.h>
 
 #include <gtest/gtest.h>
@@ -255,6 +256,21 @@ TEST_F(QelXmlDiffTool, QuietPrintsNoReportButKeepsTheExitStatus)
         ExpectReport(Tool({quiet, "a.xml", "longer.xml"}), 1, "");
         ExpectReport(Tool({quiet, "a.xml", "same.xml"}), 0, "");
         ExpectTrouble(Tool({quiet, "a.xml", "missing.xml"}), "qelxmldiff: missing.xml: No such file or directory\n");
+    }
+}
+
+TEST_F(QelXmlDiffTool, QuietWritesNoOutputFileInAnyFormat)
+{
+    WritePair("<a>1</a>", "<a>2</a>");
+    Write("kept.txt", "an earlier report\n");
+    for (const char* format :
+         {"--format=text", "--all", "--format=json", "--format=github", "--format=html", "--format=patch"})
+    {
+        ExpectReport(Tool({"-q", format, "-o", "out", "a.xml", "b.xml"}), 1, "");
+        ExpectReport(Tool({"-q", format, "-o", "kept.txt", "a.xml", "b.xml"}), 1, "");
+        ExpectReport(Tool({"-q", format, "-o", "out", "a.xml", "a.xml"}), 0, "");
+        EXPECT_EQ(Entries().count("out"), 0u) << format;
+        EXPECT_EQ(ReadFile(_Directory + "/kept.txt"), "an earlier report\n") << format;
     }
 }
 

@@ -116,6 +116,15 @@ TEST(QelXmlDiffHtml, TreesMakeAnIndexAndOnePagePerDifferingPair)
     EXPECT_EQ(WithClass(*page, "tr", "difference").size(), 1u);
     // Only the differing pair has a page.
     EXPECT_EQ(index->FindAll([](const PageElement& e) { return e.name == "a"; }).size(), 1u);
+
+    // Under -q the index stands alone: no page, and no link to one.
+    const std::string quiet = scratch.PathOf("quiet");
+    EXPECT_EQ(RunTool({"-r", "-q", "--format=html", "-o", quiet, a, b}).exitCode, 2);
+    const auto quietIndex = Parsed(ReadFile(quiet + "/index.html"));
+    ASSERT_NE(quietIndex, nullptr);
+    EXPECT_EQ(WithClass(*quietIndex, "tr", "pair").size(), 4u);
+    EXPECT_TRUE(quietIndex->FindAll([](const PageElement& e) { return e.name == "a"; }).empty());
+    EXPECT_NE(system(("test -e '" + quiet + "/pages'").c_str()), 0);
 }
 
 TEST(QelXmlDiffHtml, PagesMadeOnManyThreadsAreThoseOfOneThread)

@@ -31,3 +31,10 @@ LineRole LineFolding::RoleOf(std::uint32_t line) const
         return LineRole::Folded;
     return LineRole::LeftOut;
 }
+
+void LineFolding::AddMarkedLine(std::uint32_t line)
+{
+    const auto at = std::lower_bound(_Marked.begin(), _Marked.end(), line);
+    if (at == _Marked.end() || *at != line)
+        _Marked.insert(at, line);
+}

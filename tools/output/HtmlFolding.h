@@ -28,6 +28,8 @@ public:
     explicit LineFolding(std::vector<std::uint32_t> markedLines);
 
     LineRole RoleOf(std::uint32_t line) const;
+    // Marks one more line, found while the lines are read.
+    void AddMarkedLine(std::uint32_t line);
 
 private:
     // The distance from line to the nearest marked line.

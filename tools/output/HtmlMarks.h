@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Where a place stands in the text of its document: its line and column, from 1 (0: unknown).
@@ -16,6 +17,9 @@ struct SourceSpot
 // The one lookup of a difference's place in its document's text, so that the page's marks follow
 // whatever the places carry.
 SourceSpot LocatePlace(const qelxml::Place& place);
+// For a text, comment, instruction or attribute value that both sides have, the bytes of the
+// side's value before the versions part (0 for other differences).
+std::size_t ChangeOffset(const qelxml::Difference& difference, int side);
 
 // One difference's mark on one side of the page.
 struct SideMark
@@ -26,6 +30,13 @@ struct SideMark
     // Whether the other side has a mark to link to.
     bool twin = false;
     qelxml::DifferenceKind kind = qelxml::DifferenceKind::Text;
+    // For a place that is an attribute, its name as written; its spot is its element's until the
+    // page finds the name in the start tag.
+    std::string attribute;
+    // For a text, comment, instruction or attribute value that both sides have, the bytes of its
+    // value (its text form, without what opens a text's or an attribute's) before the two versions
+    // part; its spot is its start until the page walks there. 0: none.
+    std::size_t changeAt = 0;
 };
 
 // The marks of side 1 or 2, in the comparison's order; places that cannot be located make none.

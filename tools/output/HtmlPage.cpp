@@ -102,15 +102,8 @@ std::string DifferenceList(const qelxml::Comparison& comparison)
 
 std::string Side(const qelxml::Comparison& comparison, const ByteReader& reader, int side)
 {
-    const std::vector<SideMark> marks = MarksOnSide(comparison, side);
-    std::vector<std::uint32_t> lines;
-    std::map<std::uint32_t, std::uint32_t> focus;
-    for (const SideMark& mark : marks)
-    {
-        lines.push_back(mark.spot.line);
-        focus.emplace(mark.spot.line, mark.spot.column);
-    }
-    const SourceExcerpt excerpt = ReadExcerpt(reader, LineFolding(std::move(lines)), focus);
+    std::vector<SideMark> marks = MarksOnSide(comparison, side);
+    const SourceExcerpt excerpt = ReadExcerpt(reader, marks);
     const SourceView view = RenderSourceView(excerpt, marks, side);
     const std::string& name = side == 1 ? comparison.firstName : comparison.secondName;
     std::string out = "<section class=\"side\"><h2>" + Escaped(name) + " <span class=\"muted\">" +

@@ -114,8 +114,11 @@ private:
         for (auto mark = first; mark != last; ++mark)
             AppendMark(out, mark->second, _Side);
         out += "</td><td class=\"code\">";
-        AppendCut(out, line.cutBefore);
-        AppendColoured(out, line.text, line.classes);
+        for (const ExcerptPiece& piece : line.pieces)
+        {
+            AppendCut(out, piece.cutBefore);
+            AppendColoured(out, piece.text, piece.classes);
+        }
         AppendCut(out, line.cutAfter);
         out += "</td></tr>";
     }

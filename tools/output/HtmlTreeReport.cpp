@@ -67,7 +67,8 @@ void HtmlTreeReport::Add(const EntryOutcome& outcome)
     else if (!outcome.pair.problems.empty())
         row.problem = outcome.pair.problems.front();
     const std::string page = PagePath(outcome.entry.relativePath);
-    if (row.verdict == std::string("different") && WriteBelow(page, outcome.pair.out))
+    // Under -q a pair has no page, as it has no report: its row stands alone, with no link.
+    if (row.verdict == std::string("different") && !outcome.pair.out.empty() && WriteBelow(page, outcome.pair.out))
         row.link = RelativeLink(page);
     _Rows.push_back(std::move(row));
     for (const std::string& problem : outcome.pair.problems)

@@ -48,3 +48,24 @@ void AppendUtf8Escaped(std::string& out, std::string_view text, SequenceLength s
         text.remove_prefix(length);
     }
 }
+
+// The byte of UTF-8 text where a column (from 1) stands: columns count characters, so each
+// character of several bytes before it moves it on.
+inline std::size_t Utf8ByteOfColumn(std::string_view text, std::size_t column)
+{
+    std::size_t at = 0;
+    for (std::size_t counted = 1; counted < column && at < text.size(); ++counted)
+        do
+            ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+    return at;
+}
+
+// The column (from 1) of a byte of UTF-8 text.
+inline std::size_t Utf8ColumnOfByte(std::string_view text, std::size_t byte)
+{
+    std::size_t column = 1;
+    for (std::size_t at = 0; at < byte && at < text.size(); ++at)
+        column += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 ? 1 : 0;
+    return column;
+}

@@ -72,11 +72,13 @@ int WritePatch(const CommandLine& line)
     std::string out = PatchHeader(options, operands[0].name, operands[1].name);
     for (const qelxml::Edit& edit : script.edits)
         out += PatchLine(edit);
-    // Opened only now, so that an operand named as the output is read before it is overwritten.
+    // Opened only now, so that an operand named as the output is read before it is overwritten; as for
+    // a report, -q writes no patch and opens no file.
+    if (line.quiet)
+        return script.edits.empty() ? kExitEqual : kExitDifferent;
     if (!line.output.empty() && !RedirectOutput(line.output, problem))
         return Trouble(problem);
-    if (!line.quiet)
-        std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(out.data(), 1, out.size(), stdout);
     return FinishOutput(script.edits.empty() ? kExitEqual : kExitDifferent);
 }
 
