@@ -112,8 +112,17 @@ void RecordWindow::FollowKeeping(void*& entry)
 
 void RecordWindow::FollowLetGo(std::vector<void*> records)
 {
-    for (void*& entry : records)
-        FollowKeeping(entry);
+    // The records are this function's: those not kept elsewhere go, even when following one fails.
+    try
+    {
+        for (void*& entry : records)
+            FollowKeeping(entry);
+    }
+    catch (...)
+    {
+        SAX2Handler::DeleteRecords(records.data(), static_cast<int>(records.size()));
+        throw;
+    }
     SAX2Handler::DeleteRecords(records.data(), static_cast<int>(records.size()));
 }
 
