@@ -394,7 +394,9 @@ void CheckOperands(CommandLine& line)
 {
     if (line.action == CommandAction::Apply)
     {
-        if (line.files.size() != 1)
+        if (line.recursive)
+            Fail(line, "--apply patches one file, not directories");
+        else if (line.files.size() != 1)
             Fail(line, line.files.empty() ? "missing operand after '--apply " + line.applyPatch + "'"
                                           : "extra operand '" + line.files[1] + "'");
         return;

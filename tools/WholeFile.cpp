@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,10 +31,25 @@ std::string DirectoryOf(const std::string& path)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+// A device, a pipe or a directory: written through (or refused by open), never renamed over.
+bool WriteInPlace(const std::string& path, const std::string& bytes, std::string& problem)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool written = descriptor >= 0 && WriteAll(descriptor, bytes);
+    const int error = errno;
+    const bool closed = descriptor < 0 || close(descriptor) == 0;
+    if (written && closed)
+        return true;
+    problem = path + ": " + std::strerror(written ? errno : error);
+    return false;
+}
 } // namespace
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& problem)
 {
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        return WriteInPlace(path, bytes, problem);
     std::string temporary = DirectoryOf(path) + "/.qel-XXXXXX";
     const int descriptor = mkstemp(&temporary[0]);
     if (descriptor < 0)

@@ -93,6 +93,14 @@ void NodePlaces::CountChildren(std::int32_t parent)
     }
 }
 
+std::string NodePlaces::StepOf(std::int32_t index)
+{
+    const auto node = static_cast<std::size_t>(index);
+    if (_Positions.empty() || _Positions[node] == 0)
+        CountChildren(_Tree.Node(index).parent);
+    return Step(StepName(*_Tree.Node(index).event), _Positions[node]);
+}
+
 NodePath NodePlaces::PathOf(std::int32_t index)
 {
     std::vector<std::int32_t> chain;

@@ -25,6 +25,8 @@ public:
     qelxml::Place EndTagOf(std::int32_t element);
     // The place of an attribute of an element, given by its canonical name and value.
     qelxml::Place AttributeOf(std::int32_t element, std::u16string_view name, std::u16string_view value);
+    // The last step of a node's path (item[2]), without walking up to the root.
+    std::string StepOf(std::int32_t index);
 
     // For a tree of a held part of a document: its list begins with the start tags of the openCount
     // elements open where the part begins, and before reaches that point, so siblings count on from it.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -61,6 +62,10 @@ void PlanEncoding(DocumentBytes& out)
 
 bool ReadFile(const std::string& path, std::string& bytes)
 {
+    // A directory opens as a stream that reads as empty; it is no document (the failure tells why).
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;

@@ -22,6 +22,7 @@ std::string Unexpected(const char* what, const std::string& found, const std::st
 {
     return std::string(what) + " is " + Quoted(found) + ", not " + Quoted(expected);
 }
+std::string ChildKey(std::int32_t parent, const std::string& step) { return std::to_string(parent) + ':' + step; }
 } // namespace
 
 EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWhitespace)
@@ -32,7 +33,7 @@ EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWh
     for (std::int32_t node = 0; node < count; ++node)
         if (_Document.Tree().Node(node).Type() != SAXStartCDATAEventType &&
             _Document.Tree().Node(node).Type() != SAXEndCDATAEventType)
-            _Nodes.emplace(_Document.Paths().Of(node), node);
+            _Nodes.emplace(ChildKey(_Document.Tree().Node(node).parent, _Document.Paths().StepOf(node)), node);
 }
 
 void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
@@ -161,8 +162,28 @@ std::optional<std::int32_t> EditApplier::Locate(const std::string& path) const
 {
     if (path == "/")
         return -1;
-    const auto found = _Nodes.find(path);
-    return found == _Nodes.end() ? std::nullopt : std::optional<std::int32_t>(found->second);
+    if (path.empty() || path[0] != '/')
+        return std::nullopt;
+    std::int32_t parent = -1;
+    std::size_t from = 0;
+    while (from < path.size())
+    {
+        // A key's quoted value may hold a '/': each later '/' is tried as the end of the step.
+        std::size_t end = from;
+        std::optional<std::int32_t> child;
+        while (!child && end != std::string::npos)
+        {
+            end = path.find('/', end + 1);
+            const auto found = _Nodes.find(ChildKey(parent, path.substr(from + 1, end - from - 1)));
+            if (found != _Nodes.end())
+                child = found->second;
+        }
+        if (!child)
+            return std::nullopt;
+        parent = *child;
+        from = end == std::string::npos ? path.size() : end;
+    }
+    return parent;
 }
 
 EditApplier::Outcome EditApplier::ReplaceText(std::int32_t node, const qelxml::Edit& edit, Splice& splice)

@@ -79,6 +79,8 @@ private:
     EditDocument& _Document;
     bool _IgnoreCData;
     bool _IgnoreWhitespace;
+    // The nodes by their parent and last step (ChildKey), so that a deep document does not keep a
+    // whole path for each of its nodes.
     std::unordered_map<std::string, std::int32_t> _Nodes;
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> _PatchDeclarations;
 };

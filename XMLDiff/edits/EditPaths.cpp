@@ -54,20 +54,26 @@ const std::string& EditPaths::Of(std::int32_t node)
 {
     if (node < 0)
         return _Root;
-    const std::size_t index = static_cast<std::size_t>(node);
-    if (_Paths.size() <= index)
+    if (_Paths.size() < _Tree.Nodes().size())
     {
         _Paths.resize(_Tree.Nodes().size());
         _Known.resize(_Tree.Nodes().size());
     }
-    if (!_Known[index])
-    {
-        const std::int32_t parent = _Tree.Node(node).parent;
-        std::string path = parent < 0 ? std::string() : Of(parent);
-        path += "/" + StepOf(node);
-        _Paths[index] = std::move(path);
-        _Known[index] = true;
-    }
+    const auto index = static_cast<std::size_t>(node);
+    if (_Known[index])
+        return _Paths[index];
+    // Walked up to the nearest ancestor already named, not recursively: a document may nest deeper
+    // than the stack allows. Only the node asked for is kept, so that a deep node does not keep a
+    // path for each of its ancestors.
+    std::vector<std::int32_t> unnamed;
+    std::int32_t at = node;
+    for (; at >= 0 && !_Known[static_cast<std::size_t>(at)]; at = _Tree.Node(at).parent)
+        unnamed.push_back(at);
+    std::string path = at < 0 ? std::string() : _Paths[static_cast<std::size_t>(at)];
+    for (auto step = unnamed.rbegin(); step != unnamed.rend(); ++step)
+        path += "/" + StepOf(*step);
+    _Paths[index] = std::move(path);
+    _Known[index] = true;
     return _Paths[index];
 }
 
@@ -81,8 +87,7 @@ std::string EditPaths::StepOf(std::int32_t node)
         if (!keyed.empty())
             return keyed;
     }
-    const std::string path = _Places.Of(node).path;
-    return path.substr(path.rfind('/') + 1);
+    return _Places.StepOf(node);
 }
 
 std::string EditPaths::KeyedStep(std::int32_t node, std::int32_t rule)
@@ -115,8 +120,7 @@ std::string EditPaths::CandidateStep(std::int32_t node, std::int32_t rule)
             return std::string();
         predicate += (predicate.empty() ? "" : " and ") + term;
     }
-    const std::string path = _Places.Of(node).path;
-    std::string step = path.substr(path.rfind('/') + 1);
+    std::string step = _Places.StepOf(node);
     step.erase(step.rfind('['));
     return step + "[" + predicate + "]";
 }

@@ -19,10 +19,10 @@ public:
 
     // The path of a node (-1: "/", the document).
     const std::string& Of(std::int32_t node);
-
-private:
     // The last step of a node's path.
     std::string StepOf(std::int32_t node);
+
+private:
     // The keyed step of an element under an unordered rule with a key, or empty when its key is
     // missing or shared by a sibling.
     std::string KeyedStep(std::int32_t node, std::int32_t rule);

@@ -2,6 +2,8 @@
 
 #include "string/QELUnicodeString.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -91,9 +93,9 @@ bool ComparisonRules::Build(const qelxml::Options& options, std::string& error)
     _Values.normalizeSpace = options.normalizeSpace;
     _Values.numericTolerance = options.numericTolerance;
     _Placeholders = options.placeholders;
-    if (_Values.numericTolerance && !(*_Values.numericTolerance >= 0))
+    if (_Values.numericTolerance && !(*_Values.numericTolerance >= 0 && std::isfinite(*_Values.numericTolerance)))
     {
-        error = "invalid numeric tolerance: it must be a number of at least 0";
+        error = "invalid numeric tolerance: it must be a finite number of at least 0";
         return false;
     }
     return true;

@@ -165,6 +165,37 @@ TEST(PatchEdits, CompositeKeysNameItemsByEveryPart)
     ExpectPatchRoundTrips(base, other, options);
 }
 
+TEST(PatchEdits, KeyValuesHoldingASlashStillNameTheirItem)
+{
+    const std::string base = "<list><i k='a/b'>1</i><i k='c'>2</i></list>";
+    const std::string other = "<list><i k='c'>2</i><i k='a/b'>3</i></list>";
+    Options options = CompareOptions(0, 0);
+    options.unordered.push_back({"list", "@k"});
+    const qelxml::EditScript script = Diff(Document::Bytes(base, "a"), Document::Bytes(other, "b"), options);
+    ASSERT_EQ(script.edits.size(), 1u);
+    EXPECT_EQ(script.edits[0].target, "/list[1]/i[@k='a/b']/text()[1]");
+    ExpectPatchRoundTrips(base, other, options);
+}
+
+TEST(PatchEdits, DocumentsNestedDeeperThanTheStackGiveTheirPatch)
+{
+    const int depth = 50000;
+    std::string open;
+    std::string close;
+    for (int level = 0; level < depth; ++level)
+    {
+        open += "<a>";
+        close += "</a>";
+    }
+    const std::string base = open + "x" + close;
+    const std::string other = open + "y" + close;
+    const qelxml::EditScript script =
+        Diff(Document::Bytes(base, "a"), Document::Bytes(other, "b"), CompareOptions(0, 0));
+    ASSERT_EQ(script.edits.size(), 1u);
+    EXPECT_EQ(script.edits[0].target.size(), depth * std::string("/a[1]").size() + std::string("/text()[1]").size());
+    EXPECT_EQ(ExpectPatchRoundTrips(base, other, CompareOptions(0, 0)), other);
+}
+
 // A third copy of the list, reordered and extended, indented otherwise.
 const std::string kReordered = R"(<stock xmlns:d="urn:detail" updated='2027-01-01'>
     <item sku="SLT-03" qty="1"><d:origin>sea</d:origin></item>
@@ -273,9 +304,19 @@ TEST(PatchFailures, ADocumentThatIsNotWellFormedIsNamed)
     ASSERT_TRUE(patched.failure);
     EXPECT_EQ(patched.failure->document, 1);
     EXPECT_TRUE(patched.bytes.empty());
-    const qelxml::Patched missing = Apply({}, Document::File("/nonexistent/x.xml"), {});
-    ASSERT_TRUE(missing.failure);
-    EXPECT_EQ(missing.failure->name, "/nonexistent/x.xml");
+    const struct
+    {
+        const char* path;
+        const char* message;
+    } unreadable[] = {{"/nonexistent/x.xml", "No such file or directory"}, {".", "Is a directory"}};
+    for (const auto& file : unreadable)
+    {
+        const qelxml::Patched missing = Apply({}, Document::File(file.path), {});
+        ASSERT_TRUE(missing.failure) << file.path;
+        EXPECT_EQ(missing.failure->document, 1);
+        EXPECT_EQ(missing.failure->name, file.path);
+        EXPECT_EQ(missing.failure->message, file.message);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -358,9 +360,13 @@ TEST(RulesOptions, AMalformedPatternFailsNamingItAndWhereItBreaks)
     unordered.unordered.push_back({"list/@id", ""});
     EXPECT_EQ(qelxml::CheckOptions(unordered),
               "invalid unordered pattern 'list/@id': it must select elements, not attributes");
-    Options tolerance;
-    tolerance.numericTolerance = -1;
-    EXPECT_TRUE(qelxml::CheckOptions(tolerance).has_value());
+    // A tolerance has no decimal form beyond a double's finite range.
+    for (const double invalid : {-1.0, std::numeric_limits<double>::infinity(), std::nan("")})
+    {
+        Options tolerance;
+        tolerance.numericTolerance = invalid;
+        EXPECT_TRUE(qelxml::CheckOptions(tolerance).has_value()) << invalid;
+    }
     EXPECT_FALSE(qelxml::CheckOptions(Options()).has_value());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -126,6 +127,26 @@ TEST_F(PatchTool, OutputOverTheFileItselfReplacesItWhole)
     EXPECT_EQ(Entries(), (std::set<std::string>{"p.jsonl", "v1-copy.xml", "v1.xml", "v2.xml"}));
 }
 
+// -o naming a pipe or a device writes through it: renaming a temporary file over it would replace
+// the device (as root, /dev/null itself) and lose the output. Reached through links here, so that
+// the devices themselves are never at stake.
+TEST_F(PatchTool, OutputToAPipeOrADeviceIsWrittenThrough)
+{
+    MakePatch();
+    const std::filesystem::path toStdout = std::filesystem::path(_Scratch.Path()) / "to-stdout";
+    const std::filesystem::path toFull = std::filesystem::path(_Scratch.Path()) / "to-full";
+    std::filesystem::create_symlink("/proc/self/fd/1", toStdout);
+    std::filesystem::create_symlink("/dev/full", toFull);
+    const ProcessResult applied = Tool({"--apply", "p.jsonl", "v1.xml", "-o", "to-stdout"});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(applied.out, kVersion2);
+    const ProcessResult full = Tool({"--apply", "p.jsonl", "v1.xml", "-o", "to-full"});
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_EQ(full.err, "qelxmldiff: to-full: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(toStdout));
+    EXPECT_TRUE(std::filesystem::is_symlink(toFull));
+}
+
 TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
 {
     MakePatch();
@@ -142,8 +163,19 @@ TEST_F(PatchTool, TroubleIsExitTwoNamingWhatAndWhere)
         {{"--apply", "notapatch.jsonl", "v1.xml"},
          "qelxmldiff: notapatch.jsonl:1: not a patch (the first line names no \"format\":\"qelxmldiff-patch\")\n"},
         {{"--apply", "missing.jsonl", "v1.xml"}, "qelxmldiff: missing.jsonl: No such file or directory\n"},
+        {{"--apply", ".", "v1.xml"}, "qelxmldiff: .: Is a directory\n"},
         {{"--apply", "p.jsonl", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
         {{"--format=patch", "v1.xml", "bad.xml"}, "qelxmldiff: bad.xml:1:8: no element found\n"},
+        // Read whole for their edits, endless bytes fail where their parse does.
+        {{"--format=patch", "/dev/zero", "v1.xml"}, "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n"},
+        {{"--format=patch", "v1.xml", "/dev/zero"}, "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n"},
+        {{"--apply", "p.jsonl", "/dev/zero"}, "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n"},
+        // Patches are between two files: not for the pairs of trees, nor for git's versions.
+        {{"--format=patch", "-r", ".", "."}, "qelxmldiff: --format=patch compares two files, not directories\n"},
+        {{"--format=patch", "v1.xml", "v1.xml", "e69de29", "100644", "v2.xml", "e69de29", "100644"},
+         "qelxmldiff: --format=patch compares two files, not git's versions\n"},
+        {{"--update", "v1.xml", "v1.xml", "e69de29", "100644", "v2.xml", "e69de29", "100644"},
+         "qelxmldiff: --update compares two files, not git's versions\n"},
     };
     for (const auto& trouble : cases)
     {
@@ -164,6 +196,7 @@ TEST_F(PatchTool, ApplyTakesOneFileAndPartialGoesWithApply)
         {{"--apply", "p.jsonl"}, "qelxmldiff: missing operand after '--apply p.jsonl'"},
         {{"--apply", "p.jsonl", "a.xml", "b.xml"}, "qelxmldiff: extra operand 'b.xml'"},
         {{"--partial", "a.xml", "b.xml"}, "qelxmldiff: --partial goes with --apply"},
+        {{"--apply", "p.jsonl", "-r", "a", "b"}, "qelxmldiff: --apply patches one file, not directories"},
     };
     for (const auto& usage : cases)
     {

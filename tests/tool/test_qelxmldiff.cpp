@@ -939,6 +939,36 @@ TEST_F(QelXmlDiffTool, UpdateReadsTheActualDocumentFromStandardInput)
     EXPECT_EQ(Shell("cat a.xml").out, "<r><new/></r>");
 }
 
+// Formats that cannot be made of an update are refused before the golden file is touched.
+TEST_F(QelXmlDiffTool, UpdateRefusesTheFormatsItCannotWrite)
+{
+    const struct
+    {
+        const char* format;
+        const char* err;
+    } cases[] = {
+        {"--format=html", "qelxmldiff: --format=html does not go with --update\n"},
+        {"--format=patch", "qelxmldiff: --format=patch does not go with --update\n"},
+        {"--format=junit", "qelxmldiff: --format=junit needs -r and two directories\n"},
+    };
+    for (const auto& refused : cases)
+    {
+        WritePair("<r/>", "<r><new/></r>");
+        ExpectTrouble(Tool({"--update", refused.format, "a.xml", "b.xml"}), refused.err);
+        EXPECT_EQ(Shell("cat a.xml").out, "<r/>") << refused.format;
+    }
+}
+
+TEST_F(QelXmlDiffTool, UpdateWritesItsReportToTheOutputFile)
+{
+    WritePair("<r/>", "<r><new/></r>");
+    const ProcessResult updated = Tool({"--update", "-o", "report.txt", "a.xml", "b.xml"});
+    EXPECT_EQ(updated.exitCode, 0);
+    EXPECT_EQ(updated.out, "");
+    EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
+    EXPECT_EQ(Shell("cat report.txt").out, "Files are different:\na.xml(1,5) : </r>\nb.xml(1,4) : <new>\n");
+}
+
 TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
 {
     WritePair("<r/>", "<r>");
@@ -948,6 +978,10 @@ TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
     EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
     ExpectTrouble(Tool({"--update", "-", "b.xml"}),
                   "qelxmldiff: --update needs FILE1 to be a file, not standard input\n");
+    // Read whole, a device of endless bytes fails where its parse does.
+    ExpectTrouble(Tool({"--update", "a.xml", "/dev/zero"}),
+                  "qelxmldiff: /dev/zero:1:1: not well-formed (invalid token)\n");
+    EXPECT_EQ(Shell("cat a.xml").out, "<r/>");
 }
 
 } // namespace

@@ -165,6 +165,8 @@ int CompareTrees(const CommandLine& given, const std::string& firstRoot, const s
 int CompareOperands(const CommandLine& line)
 {
     const bool directory[2] = {IsDirectory(line.files[0]), IsDirectory(line.files[1])};
+    if (line.format == OutputFormat::Patch && (directory[0] || directory[1]))
+        return Trouble("--format=patch compares two files, not directories");
     if (directory[0] && directory[1] && line.recursive)
     {
         if (line.format == OutputFormat::Html && line.output.empty())
@@ -176,8 +178,6 @@ int CompareOperands(const CommandLine& line)
     }
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
-    if (line.format == OutputFormat::Patch && (directory[0] || directory[1]))
-        return Trouble("--format=patch compares two files, not directories");
     if (line.format == OutputFormat::Patch)
         return WritePatch(line);
     if (line.shardCount > 1)

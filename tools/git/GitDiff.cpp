@@ -46,6 +46,10 @@ int CompareGitVersions(const CommandLine& line, const GitDiffOperands& operands)
 {
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");
+    if (line.format == OutputFormat::Patch)
+        return Trouble("--format=patch compares two files, not git's versions");
+    if (line.update)
+        return Trouble("--update compares two files, not git's versions");
     if (operands.OldMissing() && operands.NewMissing())
         return FinishOutput(kExitEqual);
     if (operands.OldMissing() || operands.NewMissing())

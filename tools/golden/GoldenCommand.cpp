@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -42,6 +44,17 @@ bool ReadOperand(const std::string& name, std::string& bytes, std::string& probl
     return problem.empty();
 }
 
+// The actual document is read whole; a device is parsed first, as far as it is well-formed, so that
+// endless bytes fail where their parse does instead of being read without end (a pipe cannot be
+// read twice).
+std::optional<qelxml::Failure> DeviceFailure(const std::string& name)
+{
+    struct stat status;
+    if (name == "-" || ::stat(name.c_str(), &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))
+        return std::nullopt;
+    return qelxml::Check(qelxml::Document::File(name));
+}
+
 std::string FailureLine(const qelxml::Failure& failure)
 {
     std::string line = failure.name.empty() ? std::string("cannot compare") : failure.name;
@@ -56,14 +69,26 @@ int UpdateGolden(const CommandLine& line)
 {
     if (line.recursive)
         return Trouble("--update compares two files, not directories");
+    if (line.format == OutputFormat::JUnit)
+        return Trouble("--format=junit needs -r and two directories");
+    // The page reads both files again, after the golden one has been replaced; a patch of the
+    // update is the update itself.
+    if (line.format == OutputFormat::Html || line.format == OutputFormat::Patch)
+        return Trouble(std::string("--format=") + (line.format == OutputFormat::Html ? "html" : "patch") +
+                       " does not go with --update");
     const std::string& golden = line.files[0];
     if (golden == "-")
         return Trouble("--update needs FILE1 to be a file, not standard input");
     std::string actual;
     std::string problem;
+    if (const std::optional<qelxml::Failure> failure = DeviceFailure(line.files[1]))
+        return Trouble(FailureLine(*failure));
     if (!ReadOperand(line.files[1], actual, problem))
         return Trouble(problem);
     const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(golden, actual, line.files[1], MakeOptions(line));
+    // Opened only now, as for two files, so that the output may name either operand.
+    if (!line.output.empty() && !RedirectOutput(line.output, problem))
+        return Trouble(problem);
     const std::string report = SelectPairFormat(line).report(update.comparison);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);

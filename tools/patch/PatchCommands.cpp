@@ -33,6 +33,13 @@ int WriteFileWhole(const std::string& path, const std::string& bytes)
 // Reads the patch at path, or on standard input for "-".
 bool ReadPatchFile(const std::string& path, PatchFile& patch, std::string& problem)
 {
+    // A directory opens as a stream that reads as empty.
+    struct stat status;
+    if (path != "-" && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        problem = path + ": " + std::strerror(EISDIR);
+        return false;
+    }
     std::ifstream file(path == "-" ? "/dev/stdin" : path, std::ios::binary);
     if (!file)
     {
@@ -47,6 +54,19 @@ bool ReadPatchFile(const std::string& path, PatchFile& patch, std::string& probl
     return true;
 }
 
+// Edits read their documents whole. A stream (a pipe, a device) is parsed first, as far as it is
+// well-formed, so that endless bytes fail where their parse does instead of being read without end.
+std::optional<qelxml::Failure> StreamFailure(const Operand& operand, int number)
+{
+    if (operand.ReadByPath())
+        return std::nullopt;
+    const OperandDocument probe(operand);
+    std::optional<qelxml::Failure> failure = qelxml::Check(*probe.document);
+    if (failure)
+        failure->document = number;
+    return failure;
+}
+
 } // namespace
 
 int WritePatch(const CommandLine& line)
@@ -57,6 +77,13 @@ int WritePatch(const CommandLine& line)
         return Trouble(problem);
     const std::vector<Operand>& operands = documents.Operands();
     const qelxml::Options options = MakeOptions(line);
+    for (int number = 1; number <= 2; ++number)
+        if (const std::optional<qelxml::Failure> failure = StreamFailure(operands[number - 1], number))
+        {
+            for (const std::string& why : ProblemsOfFailure(operands[0], operands[1], *failure))
+                PrintProblem(why);
+            return kExitTrouble;
+        }
     const qelxml::EditScript script = [&]
     {
         const OperandDocument base(operands[0]);
@@ -94,6 +121,12 @@ int ApplyPatch(const CommandLine& line)
     if (!documents.Prepare(line.files, problem))
         return Trouble(problem);
     const Operand& target = documents.Operands()[0];
+    if (const std::optional<qelxml::Failure> failure = StreamFailure(target, 1))
+    {
+        for (const std::string& why : ProblemsOfFailure(target, target, *failure))
+            PrintProblem(why);
+        return kExitTrouble;
+    }
     const qelxml::Patched patched = [&]
     {
         const OperandDocument file(target);
