@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/SAXEvent.h"
+#include "string/QELUnicodeStringReleaser.h"
 
 #include <utility>
 
@@ -26,6 +27,8 @@ public:
     QELUnicodeString GetText() const { return _Text; }
     // The text itself, for readers that need no copy.
     const QELUnicodeString& Text() const { return _Text; }
+    // Hands the text's reference to releaser, before the record is destroyed.
+    void ReleaseText(QELUnicodeStringReleaser& releaser) noexcept { releaser.Drop(_Text); }
 
 private:
     QELUnicodeString _Text;

@@ -2,6 +2,9 @@
 
 #include "events/SAXEvent.h"
 #include "events/SAXTagNameRule.h"
+#include "string/QELUnicodeStringReleaser.h"
+
+#include <utility>
 
 // An end tag.
 class SAXEndElementEvent final : public SAXEvent
@@ -10,6 +13,13 @@ public:
     SAXEndElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
                        std::int32_t line, std::int32_t column) noexcept
         : SAXEvent(line, column, SAXEndElementEventType), _URI(uri), _LocalName(localName), _QName(qName)
+    {
+    }
+    // Takes the names over.
+    SAXEndElementEvent(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName,
+                       std::int32_t line, std::int32_t column) noexcept
+        : SAXEvent(line, column, SAXEndElementEventType), _URI(std::move(uri)), _LocalName(std::move(localName)),
+          _QName(std::move(qName))
     {
     }
     // "</qName>"
@@ -24,6 +34,13 @@ public:
     const QELUnicodeString& GetURI() const noexcept { return _URI; }
     const QELUnicodeString& GetLocalName() const noexcept { return _LocalName; }
     const QELUnicodeString& GetQName() const noexcept { return _QName; }
+    // Hands the names' references to releaser, before the record is destroyed.
+    void ReleaseNames(QELUnicodeStringReleaser& releaser) noexcept
+    {
+        releaser.Drop(_URI);
+        releaser.Drop(_LocalName);
+        releaser.Drop(_QName);
+    }
 
 private:
     QELUnicodeString _URI;

@@ -4,6 +4,7 @@
 #include "events/SAXTagNameRule.h"
 #include "events/WrittenPrefixes.h"
 #include "string/QELListValQELUnicodeString.h"
+#include "string/QELUnicodeStringReleaser.h"
 
 #include <memory>
 #include <utility>
@@ -29,9 +30,10 @@ public:
     // A record as Make makes it, with an empty attribute list and room in its block for
     // attributes strings wherever they fit: its maker fills the list in place, through
     // AttributesToFill, before anything else sees the record.
-    static SAXStartElementEvent* MakeToFill(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                            const QELUnicodeString& qName, int attributes, std::int32_t line,
-                                            std::int32_t column, SAXEventAllocator::Carver* carver);
+    // The names are copied, or taken over when they come as temporaries.
+    template <class Name>
+    static SAXStartElementEvent* MakeToFill(Name&& uri, Name&& localName, Name&& qName, int attributes,
+                                            std::int32_t line, std::int32_t column, SAXEventAllocator::Carver* carver);
     // The attribute list of a record from MakeToFill, for its maker alone.
     QELListValQELUnicodeString& AttributesToFill() noexcept { return _Attributes; }
 
@@ -52,6 +54,13 @@ public:
     const QELUnicodeString& GetURI() const noexcept { return _URI; }
     const QELUnicodeString& GetLocalName() const noexcept { return _LocalName; }
     const QELUnicodeString& GetQName() const noexcept { return _QName; }
+    // Hands the names' references to releaser, before the record is destroyed.
+    void ReleaseNames(QELUnicodeStringReleaser& releaser) noexcept
+    {
+        releaser.Drop(_URI);
+        releaser.Drop(_LocalName);
+        releaser.Drop(_QName);
+    }
     // The canonical, sorted attribute strings.
     const QELListValQELUnicodeString& GetAttributes() const noexcept { return _Attributes; }
     // The prefixes its attributes were written with, for its maker to set before anything else sees
@@ -84,9 +93,10 @@ private:
     static void operator delete(void* block, Tail tail, SAXEventAllocator::Carver* carver) noexcept;
     SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
                          QELListValQELUnicodeString&& attributes, std::int32_t line, std::int32_t column, Tail tail);
-    // An empty attribute list that keeps its strings in the tail.
-    SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName, const QELUnicodeString& qName,
-                         std::int32_t line, std::int32_t column, Tail tail) noexcept;
+    // An empty attribute list that keeps its strings in the tail; the names as MakeToFill takes them.
+    template <class Name>
+    SAXStartElementEvent(Name&& uri, Name&& localName, Name&& qName, std::int32_t line, std::int32_t column,
+                         Tail tail) noexcept;
     // The room a block has after the record's fields for count strings: all of them where they
     // fit a block of SAXEventAllocator, none otherwise.
     static Tail TailFor(std::size_t count) noexcept
@@ -125,21 +135,22 @@ inline SAXStartElementEvent* SAXStartElementEvent::Make(const QELUnicodeString& 
     return new (tail, carver) SAXStartElementEvent(uri, localName, qName, std::move(attributes), line, column, tail);
 }
 
-inline SAXStartElementEvent::SAXStartElementEvent(const QELUnicodeString& uri, const QELUnicodeString& localName,
-                                                  const QELUnicodeString& qName, std::int32_t line, std::int32_t column,
-                                                  Tail tail) noexcept
-    : SAXEvent(line, column, SAXStartElementEventType), _URI(uri), _LocalName(localName), _QName(qName),
+template <class Name>
+inline SAXStartElementEvent::SAXStartElementEvent(Name&& uri, Name&& localName, Name&& qName, std::int32_t line,
+                                                  std::int32_t column, Tail tail) noexcept
+    : SAXEvent(line, column, SAXStartElementEventType), _URI(std::forward<Name>(uri)),
+      _LocalName(std::forward<Name>(localName)), _QName(std::forward<Name>(qName)),
       _Attributes(TailRoom(), tail.Strings)
 {
 }
 
-inline SAXStartElementEvent* SAXStartElementEvent::MakeToFill(const QELUnicodeString& uri,
-                                                              const QELUnicodeString& localName,
-                                                              const QELUnicodeString& qName, int attributes,
-                                                              std::int32_t line, std::int32_t column,
+template <class Name>
+inline SAXStartElementEvent* SAXStartElementEvent::MakeToFill(Name&& uri, Name&& localName, Name&& qName,
+                                                              int attributes, std::int32_t line, std::int32_t column,
                                                               SAXEventAllocator::Carver* carver)
 {
     // More strings than the tail holds move the list to its own storage as it fills.
     const Tail tail = TailFor(attributes > 0 ? static_cast<std::size_t>(attributes) : 0);
-    return new (tail, carver) SAXStartElementEvent(uri, localName, qName, line, column, tail);
+    return new (tail, carver) SAXStartElementEvent(std::forward<Name>(uri), std::forward<Name>(localName),
+                                                   std::forward<Name>(qName), line, column, tail);
 }

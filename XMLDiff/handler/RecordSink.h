@@ -13,6 +13,9 @@ public:
     // True once the document is no longer wanted at all, records or end: a recorder that
     // records no more then fails its callbacks, which ends the parse.
     virtual bool Abandoned() const noexcept = 0;
+    // True when the records are read and deleted on another thread than the one that makes
+    // them (the recorder is then a CrossThreadRecorder).
+    virtual bool ConsumedOnAnotherThread() const noexcept { return false; }
 
 protected:
     ~RecordSink() = default;

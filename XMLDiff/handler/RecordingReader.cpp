@@ -1,5 +1,6 @@
 #include "handler/RecordingReader.h"
 
+#include "handler/CrossThreadRecorder.h"
 #include "handler/SAX2Handler.h"
 #include "sax/QELISAXLexicalHandler.h"
 #include "sax/QELSAXXMLReaderOptions.h"
@@ -24,7 +25,9 @@ HRESULT CreateRecordingReader(QELXMLDiffOptions& options, const QELIXMLSAX2Facto
     const HRESULT created = factory->CreateReader(localReader);
     if (QELFailed(created) || localReader == nullptr)
         return QELFailed(created) ? created : E_FAIL;
-    SAX2Handler* handler = new SAX2Handler(&options, eventList);
+    SAX2Handler* handler = sink != nullptr && sink->ConsumedOnAnotherThread()
+                               ? new CrossThreadRecorder(&options, eventList)
+                               : new SAX2Handler(&options, eventList);
     if (handler == nullptr)
         return E_OUTOFMEMORY;
     creationReference = QELBaseUnknown_var::Adopt(handler);

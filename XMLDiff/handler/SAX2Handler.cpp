@@ -232,14 +232,14 @@ void SAX2Handler::Attend(int size)
 }
 
 template <class Event, class... Args>
-HRESULT SAX2Handler::Record(const Args&... args)
+HRESULT SAX2Handler::Record(Args&&... args)
 {
     std::int32_t line = 0;
     std::int32_t column = 0;
     const HRESULT status = QueryPosition(line, column);
     if (QELFailed(status) || _EventList == nullptr)
         return Unrecorded(status);
-    Append(new (_Records) Event(args..., line, column));
+    Append(new (_Records) Event(std::forward<Args>(args)..., line, column));
     return status;
 }
 
@@ -253,6 +253,19 @@ HRESULT SAX2Handler::StartDocument()
 QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
                                               const QELUnicodeString& qName, const QELISAXAttributes_var& attributes)
 {
+    return RecordStart(uri, localName, qName, attributes);
+}
+
+QEL_FLATTEN HRESULT SAX2Handler::StartElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName,
+                                                    QELUnicodeString&& qName, const QELISAXAttributes_var& attributes)
+{
+    return RecordStart(std::move(uri), std::move(localName), std::move(qName), attributes);
+}
+
+template <class Name>
+QEL_ALWAYS_INLINE HRESULT SAX2Handler::RecordStart(Name&& uri, Name&& localName, Name&& qName,
+                                                   const QELISAXAttributes_var& attributes)
+{
     std::int32_t line = 0;
     std::int32_t column = 0;
     HRESULT status = QueryPosition(line, column);
@@ -264,7 +277,8 @@ QEL_FLATTEN HRESULT SAX2Handler::StartElement(const QELUnicodeString& uri, const
         return status;
     // The strings are made straight into the record's own block; a list that fails goes with its record.
     std::unique_ptr<SAXStartElementEvent> record(
-        SAXStartElementEvent::MakeToFill(uri, localName, qName, length, line, column, &_Records));
+        SAXStartElementEvent::MakeToFill(std::forward<Name>(uri), std::forward<Name>(localName),
+                                         std::forward<Name>(qName), length, line, column, &_Records));
     status = FillAttributeList(*attributes, length, status, *_Options, &_Strings, record->AttributesToFill());
     if (QELFailed(status))
         return status;
@@ -280,6 +294,11 @@ HRESULT SAX2Handler::EndElement(const QELUnicodeString& uri, const QELUnicodeStr
                                 const QELUnicodeString& qName)
 {
     return Record<SAXEndElementEvent>(uri, localName, qName);
+}
+
+HRESULT SAX2Handler::EndElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName)
+{
+    return Record<SAXEndElementEvent>(std::move(uri), std::move(localName), std::move(qName));
 }
 
 HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
@@ -298,6 +317,11 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
         return Unrecorded(status);
     Append(new (_Records) SAXCharactersEvent(_Strings.Make(text.ConvertToUCChar(), length), line, column));
     return status;
+}
+
+HRESULT SAX2Handler::SharedCharactersTaking(QELUnicodeString&& text)
+{
+    return Record<SAXCharactersEvent>(std::move(text));
 }
 
 HRESULT SAX2Handler::ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data)
@@ -354,6 +378,26 @@ void SAX2Handler::DeleteRecords(void* const* records, int count) noexcept
         SAXEvent* event = static_cast<SAXEvent*>(records[index]);
         if (event == nullptr)
             continue;
+        DestroyRecord(event);
+        blocks.Free(event);
+    }
+}
+
+void SAX2Handler::DeleteRecordsOfAnotherThread(void* const* records, int count) noexcept
+{
+    QELUnicodeStringReleaser names;
+    SAXEventAllocator::Releaser blocks;
+    for (int index = 0; index < count; ++index)
+    {
+        SAXEvent* event = static_cast<SAXEvent*>(records[index]);
+        if (event == nullptr)
+            continue;
+        if (event->GetType() == SAXStartElementEventType)
+            static_cast<SAXStartElementEvent*>(event)->ReleaseNames(names);
+        else if (event->GetType() == SAXEndElementEventType)
+            static_cast<SAXEndElementEvent*>(event)->ReleaseNames(names);
+        else if (event->GetType() == SAXCharactersEventType)
+            static_cast<SAXCharactersEvent*>(event)->ReleaseText(names);
         DestroyRecord(event);
         blocks.Free(event);
     }

@@ -67,6 +67,9 @@ public:
     }
     // Destroys count records and gives their blocks back, those of one chunk together.
     static void DeleteRecords(void* const* records, int count) noexcept;
+    // DeleteRecords for records made on another thread that goes on copying their tag names:
+    // the names' references go back together, one atomic operation for many records.
+    static void DeleteRecordsOfAnotherThread(void* const* records, int count) noexcept;
     // From now on notes the qualified names of prefixed attributes in book (null: no more), which
     // must outlive the recording.
     void KeepAttributeNames(AttributeNameBook* book) noexcept { _AttributeNames = book; }
@@ -87,6 +90,14 @@ public:
 
     // The handler's meta-class, made once per process.
     static QELMetaClass* MetaObject();
+
+protected:
+    // StartElement and EndElement for names the caller copied, taken over.
+    HRESULT StartElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName,
+                               const QELISAXAttributes_var& attributes);
+    HRESULT EndElementTaking(QELUnicodeString&& uri, QELUnicodeString&& localName, QELUnicodeString&& qName);
+    // Characters for a text others hold too, which the caller copied, taken over.
+    HRESULT SharedCharactersTaking(QELUnicodeString&& text);
 
 private:
     // BuildAttributeList, making the strings in arena when it is not null.
@@ -115,7 +126,10 @@ private:
     HRESULT QueryPosition(std::int32_t& line, std::int32_t& column);
     // Appends a new Event made from args and the locator's position, as every recording callback does.
     template <class Event, class... Args>
-    HRESULT Record(const Args&... args);
+    HRESULT Record(Args&&... args);
+    // StartElement with the names copied, or taken over when they come as temporaries.
+    template <class Name>
+    HRESULT RecordStart(Name&& uri, Name&& localName, Name&& qName, const QELISAXAttributes_var& attributes);
     // Appends a record, handing the batch over once it is full.
     void Append(void* record);
     // What a record appended at a list size of at least _AttendAt asks: its span, a hand-over.

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentOrigin.h"
 #include "handler/RecordingReader.h"
+#include "handler/SAX2Handler.h"
 #include "sax/QELSAXXMLReaderOptions.h"
 
 RecordFeed::RecordFeed(int number, const qelxml::Document& document, const Relaxations& relaxations)
@@ -35,3 +36,5 @@ void RecordFeed::TakeHandlersOff() noexcept
     _Reader->SetContentHandler(nullptr);
     _Reader->SetProperty(QELSAXXMLReaderOptions::LexicalHandlerProperty, nullptr);
 }
+
+void RecordFeed::GiveBack(void* const* records, int count) noexcept { SAX2Handler::DeleteRecords(records, count); }

@@ -46,6 +46,8 @@ public:
     // Stops recording, lets the parse reach its end and gives the document's failure, if any
     // (none once abandoned).
     virtual std::optional<qelxml::Failure> Finish() = 0;
+    // Deletes count records the caller is done with, in the way that suits the thread that made them.
+    virtual void GiveBack(void* const* records, int count) noexcept;
 
 protected:
     // Document number (1 or 2) recorded under relaxations; the document must outlive the feed.

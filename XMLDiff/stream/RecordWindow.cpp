@@ -84,7 +84,7 @@ void RecordWindow::Release(int count)
             if (_KeepOpenStarts)
                 KeepOpenStart(_Records[std::size_t(index)]);
         }
-    SAX2Handler::DeleteRecords(_Records.data(), count);
+    _Feed.GiveBack(_Records.data(), count);
 }
 
 void RecordWindow::ReleaseKeeping(int count)

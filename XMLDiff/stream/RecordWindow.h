@@ -90,7 +90,7 @@ private:
     void LetGo();
     // Takes the records of a batch the feed handed over.
     void Keep(RecordBatch& batch);
-    // Hands the first count records to the path tracker and deletes them.
+    // Hands the first count records to the path tracker and gives them back to the feed.
     void Release(int count);
     // Release with a keeper: the records of a kept child wait in it instead.
     void ReleaseKeeping(int count);

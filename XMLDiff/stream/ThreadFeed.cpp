@@ -1,6 +1,7 @@
 #include "stream/ThreadFeed.h"
 
 #include "documents/ParseFailure.h"
+#include "handler/SAX2Handler.h"
 #include "stream/ParseThreads.h"
 
 #include <new>
@@ -129,4 +130,9 @@ std::optional<qelxml::Failure> ThreadFeed::Finish()
     if (QELFailed(_Thrown))
         return CommonFailure(_Thrown);
     return _Failure;
+}
+
+void ThreadFeed::GiveBack(void* const* records, int count) noexcept
+{
+    SAX2Handler::DeleteRecordsOfAnotherThread(records, count);
 }

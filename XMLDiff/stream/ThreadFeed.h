@@ -32,10 +32,12 @@ public:
         _Queue.Stop();
     }
     std::optional<qelxml::Failure> Finish() override;
+    void GiveBack(void* const* records, int count) noexcept override;
 
 private:
     bool Take(SAXEventList& batch) override;
     bool Abandoned() const noexcept override { return _Abandoned.load(std::memory_order_relaxed); }
+    bool ConsumedOnAnotherThread() const noexcept override { return true; }
     // The thread's work once let go: the parse, the last records, the end of the queue.
     void Parse() noexcept;
     // Lets the thread go, to parse or (when nothing is to be parsed) only to close the queue.

@@ -177,6 +177,8 @@ public:
 
 private:
     friend class QELUnicodeStringArena;
+    friend class QELUnicodeStringCopier;
+    friend class QELUnicodeStringReleaser;
     // Takes over a buffer with one reference.
     explicit QELUnicodeString(Buffer* adopted) noexcept : _Buffer(adopted) {}
 
