@@ -4,6 +4,7 @@
 #include "ShownName.h"
 #include "SourceBytes.h"
 #include "ToolOutput.h"
+#include "WholeFile.h"
 #include "output/ClassicText.h"
 #include "output/GithubReport.h"
 #include "output/HtmlPage.h"
@@ -170,6 +171,18 @@ PairOutcome CompareDocuments(const Operand& first, const Operand& second, const 
     return outcome;
 }
 
+int WriteOutcome(const PairOutcome& outcome, const std::string& path)
+{
+    // Written whole once the comparison is done, so that an operand named as the output is read
+    // before it is replaced, and a failure that made no report leaves the file as it was.
+    std::string problem;
+    const bool written =
+        (outcome.out.empty() && outcome.exitCode == kExitTrouble) || WriteWholeFile(path, outcome.out, problem);
+    for (const std::string& line : outcome.problems)
+        PrintProblem(line);
+    return written ? outcome.exitCode : Trouble("cannot write " + problem);
+}
+
 int PrintOutcome(const PairOutcome& outcome)
 {
     std::fwrite(outcome.out.data(), 1, outcome.out.size(), stdout);
@@ -192,11 +205,10 @@ int ComparePair(const CommandLine& line)
     if (operands[0].origin != nullptr && operands[0].origin == operands[1].origin)
         options.threads = 1;
     const PairOutcome outcome = CompareDocuments(operands[0], operands[1], options, SelectPairFormat(line));
-    // Opened only now, so that an operand named as the output is read before it is overwritten; never
-    // under -q, which writes no report, so that no empty file stands for one.
-    if (!line.quiet && !line.output.empty() && !RedirectOutput(line.output, problem))
-        return Trouble(problem);
-    return PrintOutcome(outcome);
+    // Never under -q, which writes no report, so that no empty file stands for one.
+    if (line.quiet || line.output.empty())
+        return PrintOutcome(outcome);
+    return WriteOutcome(outcome, line.output);
 }
 
 std::vector<std::string> ProblemsOfFailure(const Operand& first, const Operand& second, const qelxml::Failure& failure)

@@ -66,5 +66,9 @@ std::string DocumentProblem(const qelxml::Failure& failure, const std::string& n
 // Prints an outcome's text and problems; returns its exit status, or trouble when a write failed.
 int PrintOutcome(const PairOutcome& outcome);
 
+// Writes an outcome's text to the file path whole (none when a failure made no text) and prints its
+// problems; returns its exit status, or trouble when the write failed.
+int WriteOutcome(const PairOutcome& outcome, const std::string& path);
+
 // Compares the two operands of line and prints the outcome; returns the exit status.
 int ComparePair(const CommandLine& line);

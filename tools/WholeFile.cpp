@@ -1,6 +1,8 @@
 #include "WholeFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -43,22 +45,45 @@ bool WriteInPlace(const std::string& path, const std::string& bytes, std::string
     problem = path + ": " + std::strerror(written ? errno : error);
     return false;
 }
+// A symbolic link is followed, so that the file it names is replaced and the link stays.
+std::string FollowedLink(const std::string& path)
+{
+    struct stat link;
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// What open(2) would give a new file: read and write for all, less the umask (read once:
+// reading it means setting it for a moment).
+mode_t NewFileMode()
+{
+    static const mode_t mode = []
+    {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
 } // namespace
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& problem)
+bool WriteWholeFile(const std::string& given, const std::string& bytes, std::string& problem)
 {
+    const std::string path = FollowedLink(given);
     struct stat target;
     if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
-        return WriteInPlace(path, bytes, problem);
+        return WriteInPlace(given, bytes, problem);
     std::string temporary = DirectoryOf(path) + "/.qel-XXXXXX";
     const int descriptor = mkstemp(&temporary[0]);
     if (descriptor < 0)
     {
-        problem = path + ": " + std::strerror(errno);
+        problem = given + ": " + std::strerror(errno);
         return false;
     }
     struct stat existing;
-    fchmod(descriptor, stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
+    fchmod(descriptor, stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode());
     const bool written = WriteAll(descriptor, bytes);
     const int writeError = errno;
     const bool closed = close(descriptor) == 0;
@@ -67,7 +92,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
     {
         const int error = !written ? writeError : !closed ? closeError : errno;
         unlink(temporary.c_str());
-        problem = path + ": " + std::strerror(error);
+        problem = given + ": " + std::strerror(error);
         return false;
     }
     return true;

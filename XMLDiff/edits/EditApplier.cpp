@@ -22,18 +22,11 @@ std::string Unexpected(const char* what, const std::string& found, const std::st
 {
     return std::string(what) + " is " + Quoted(found) + ", not " + Quoted(expected);
 }
-std::string ChildKey(std::int32_t parent, const std::string& step) { return std::to_string(parent) + ':' + step; }
 } // namespace
 
 EditApplier::EditApplier(EditDocument& document, bool ignoreCData, bool ignoreWhitespace)
-    : _Document(document), _IgnoreCData(ignoreCData), _IgnoreWhitespace(ignoreWhitespace)
+    : _Document(document), _IgnoreCData(ignoreCData), _IgnoreWhitespace(ignoreWhitespace), _Nodes(document)
 {
-    const std::int32_t count = static_cast<std::int32_t>(_Document.Tree().Nodes().size());
-    // A CDATA mark shares its text's path and is never a target.
-    for (std::int32_t node = 0; node < count; ++node)
-        if (_Document.Tree().Node(node).Type() != SAXStartCDATAEventType &&
-            _Document.Tree().Node(node).Type() != SAXEndCDATAEventType)
-            _Nodes.emplace(ChildKey(_Document.Tree().Node(node).parent, _Document.Paths().StepOf(node)), node);
 }
 
 void EditApplier::Apply(const std::vector<qelxml::Edit>& edits, qelxml::Patched& patched)
@@ -158,33 +151,7 @@ EditApplier::Outcome EditApplier::Plan(const qelxml::Edit& edit, Splice& splice)
     return std::string("an edit of an unknown kind");
 }
 
-std::optional<std::int32_t> EditApplier::Locate(const std::string& path) const
-{
-    if (path == "/")
-        return -1;
-    if (path.empty() || path[0] != '/')
-        return std::nullopt;
-    std::int32_t parent = -1;
-    std::size_t from = 0;
-    while (from < path.size())
-    {
-        // A key's quoted value may hold a '/': each later '/' is tried as the end of the step.
-        std::size_t end = from;
-        std::optional<std::int32_t> child;
-        while (!child && end != std::string::npos)
-        {
-            end = path.find('/', end + 1);
-            const auto found = _Nodes.find(ChildKey(parent, path.substr(from + 1, end - from - 1)));
-            if (found != _Nodes.end())
-                child = found->second;
-        }
-        if (!child)
-            return std::nullopt;
-        parent = *child;
-        from = end == std::string::npos ? path.size() : end;
-    }
-    return parent;
-}
+std::optional<std::int32_t> EditApplier::Locate(const std::string& path) const { return _Nodes.Find(path); }
 
 EditApplier::Outcome EditApplier::ReplaceText(std::int32_t node, const qelxml::Edit& edit, Splice& splice)
 {

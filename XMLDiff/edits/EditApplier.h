@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edits/EditDocument.h"
+#include "edits/NodesByStep.h"
 #include <QelXmlTools/Edits.h>
 
 #include <cstdint>
@@ -79,8 +80,6 @@ private:
     EditDocument& _Document;
     bool _IgnoreCData;
     bool _IgnoreWhitespace;
-    // The nodes by their parent and last step (ChildKey), so that a deep document does not keep a
-    // whole path for each of its nodes.
-    std::unordered_map<std::string, std::int32_t> _Nodes;
+    NodesByStep _Nodes;
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> _PatchDeclarations;
 };

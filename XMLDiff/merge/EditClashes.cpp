@@ -43,13 +43,7 @@ bool InsertsRoot(const Edit& edit)
 }
 } // namespace
 
-std::int32_t EditClashes::NodeOf(const std::string& path) const
-{
-    if (path == "/")
-        return -1;
-    const auto found = _Nodes.find(path);
-    return found == _Nodes.end() ? -2 : found->second;
-}
+std::int32_t EditClashes::NodeOf(const std::string& path) const { return _Nodes.Find(path).value_or(-2); }
 
 std::vector<TheirsEdit> EditClashes::Judge(const std::vector<Edit>& ours, const std::vector<Edit>& theirs) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alignment/DocumentTree.h"
+#include "edits/NodesByStep.h"
 #include <QelXmlTools/Edits.h>
 
 #include <cstdint>
@@ -37,10 +38,7 @@ class EditClashes
 {
 public:
     // nodes: the base node of each path the edits name.
-    EditClashes(const DocumentTree& base, const std::unordered_map<std::string, std::int32_t>& nodes)
-        : _Base(base), _Nodes(nodes)
-    {
-    }
+    EditClashes(const DocumentTree& base, const NodesByStep& nodes) : _Base(base), _Nodes(nodes) {}
 
     std::vector<TheirsEdit> Judge(const std::vector<qelxml::Edit>& ours, const std::vector<qelxml::Edit>& theirs) const;
 
@@ -54,7 +52,7 @@ private:
     std::int32_t ParentOf(std::int32_t node) const { return node < 0 ? -1 : _Base.Node(node).parent; }
 
     const DocumentTree& _Base;
-    const std::unordered_map<std::string, std::int32_t>& _Nodes;
+    const NodesByStep& _Nodes;
     // Per base node, ours's edits on it; and ours's nodes in order, for the subtrees theirs removes.
     mutable std::unordered_map<std::int32_t, std::vector<std::size_t>> _OursByNode;
     mutable std::vector<std::pair<std::int32_t, std::size_t>> _OursSorted;

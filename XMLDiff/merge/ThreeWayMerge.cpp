@@ -55,8 +55,8 @@ std::optional<qelxml::Failure> ThreeWayMerge::Run(const qelxml::Document& base, 
         return Renumbered(*failure, 2);
     if (std::optional<qelxml::Failure> failure = _Theirs.Read(base, theirs, _Options.comparison))
         return Renumbered(*failure, 3);
-    IndexBasePaths();
-    _Fates = EditClashes(_Ours.Base().Tree(), _BaseNodes).Judge(_Ours.Edits(), _Theirs.Edits());
+    _BaseNodes = std::make_unique<NodesByStep>(_Ours.Base());
+    _Fates = EditClashes(_Ours.Base().Tree(), *_BaseNodes).Judge(_Ours.Edits(), _Theirs.Edits());
     Regions regions;
     for (const TheirsEdit& fate : _Fates)
         if (fate.fate == TheirsEdit::Fate::Conflict)
@@ -71,17 +71,6 @@ std::optional<qelxml::Failure> ThreeWayMerge::Run(const qelxml::Document& base, 
             return failure;
     }
     return CommonFailure(E_FAIL);
-}
-
-void ThreeWayMerge::IndexBasePaths()
-{
-    EditDocument& base = _Ours.Base();
-    const std::int32_t count = static_cast<std::int32_t>(base.Tree().Nodes().size());
-    // A CDATA mark shares its text's path.
-    for (std::int32_t node = 0; node < count; ++node)
-        if (base.Tree().Node(node).Type() != SAXStartCDATAEventType &&
-            base.Tree().Node(node).Type() != SAXEndCDATAEventType)
-            _BaseNodes.emplace(base.Paths().Of(node), node);
 }
 
 std::int32_t ThreeWayMerge::Settle(std::int32_t node)
@@ -161,16 +150,17 @@ std::string ThreeWayMerge::OursPathOf(std::int32_t baseNode)
 bool ThreeWayMerge::Translate(const Edit& edit, Edit& translated)
 {
     translated = edit;
-    const auto target = _BaseNodes.find(edit.target);
-    translated.target = edit.target == "/" ? "/" : target == _BaseNodes.end() ? "" : OursPathOf(target->second);
+    const std::optional<std::int32_t> target = _BaseNodes->Find(edit.target);
+    translated.target = edit.target == "/" ? "/" : target ? OursPathOf(*target) : "";
     if (translated.target.empty())
         return false;
     if (edit.before.empty())
         return true;
-    const auto before = _BaseNodes.find(edit.before);
-    if (before == _BaseNodes.end())
+    // An insert goes before a child, never before the document.
+    const std::optional<std::int32_t> before = edit.before == "/" ? std::nullopt : _BaseNodes->Find(edit.before);
+    if (!before)
         return false;
-    translated.before = OursPlaceOf(before->second);
+    translated.before = OursPlaceOf(*before);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edits/NodesByStep.h"
 #include "merge/ConflictMarkers.h"
 #include "merge/EditClashes.h"
 #include "merge/InsertPlaces.h"
@@ -40,7 +41,6 @@ private:
     };
     using Regions = std::map<std::int32_t, Region>;
 
-    void IndexBasePaths();
     // The region for a base node: the nearest element at or above it that both sides have, and no
     // other region holds.
     std::int32_t Settle(std::int32_t node);
@@ -76,7 +76,7 @@ private:
     const qelxml::MergeOptions& _Options;
     MergeSide _Ours;
     MergeSide _Theirs;
-    std::unordered_map<std::string, std::int32_t> _BaseNodes;
+    std::unique_ptr<NodesByStep> _BaseNodes;
     std::vector<TheirsEdit> _Fates;
     std::unique_ptr<InsertPlaces> _Places;
     // The start of every mark's name, which ours lacks.

@@ -98,6 +98,12 @@ bool ComparisonRules::Build(const qelxml::Options& options, std::string& error)
         error = "invalid numeric tolerance: it must be a finite number of at least 0";
         return false;
     }
+    // A comparison runs on the caller's thread alone or with one parsing thread per document.
+    if (options.threads != 1 && options.threads != 2)
+    {
+        error = "invalid threads " + std::to_string(options.threads) + ": it must be 1 or 2";
+        return false;
+    }
     return true;
 }
 

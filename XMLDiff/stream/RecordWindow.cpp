@@ -3,15 +3,18 @@
 #include "events/SAXEvent.h"
 #include "handler/SAX2Handler.h"
 
+#include <algorithm>
+
 RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, bool keepOpenStarts)
     : _Feed(feed), _Relaxations(relaxations), _Cursor(nullptr, 0, relaxations), _KeepOpenStarts(keepOpenStarts)
 {
 }
 
-RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules& rules)
+RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules* rules,
+                           int rootChildBudget)
     : RecordWindow(feed, relaxations, true)
 {
-    _Keeper = std::make_unique<UnorderedChildKeeper>(rules, relaxations);
+    _Keeper = std::make_unique<UnorderedChildKeeper>(rules, relaxations, rootChildBudget);
 }
 
 RecordWindow::~RecordWindow()
@@ -101,21 +104,67 @@ void RecordWindow::ReleaseKeeping(int count)
 {
     void** records = _Records.data() + _First;
     for (int index = 0; index < count; ++index)
-        if (const auto* record = static_cast<const SAXEvent*>(records[index]))
-        {
-            if (_Keeper->Take(records[index], _OpenStarts))
-            {
-                records[index] = nullptr;
-                if (_Keeper->ChildEnded())
-                    ReleaseKeptChild();
-                continue;
-            }
-            _Tracker.Take(*record);
-            KeepOpenStart(records[index]);
-        }
+        if (records[index] != nullptr)
+            FollowKeeping(records[index]);
     SAX2Handler::DeleteRecords(records, count);
     _Feed.GiveBack(_Closed.data(), static_cast<int>(_Closed.size()));
     _Closed.clear();
+}
+
+void RecordWindow::FollowKeeping(void*& entry)
+{
+    if (_Keeper->Take(entry, _OpenStarts))
+    {
+        entry = nullptr;
+        if (_Keeper->ChildEnded())
+            ReleaseKeptChild();
+        else if (_Keeper->OverBudget())
+            FollowLetGo(_Keeper->LetGoOfRootChild());
+        return;
+    }
+    _Tracker.Take(*static_cast<const SAXEvent*>(entry));
+    KeepOpenStart(entry);
+}
+
+void RecordWindow::FollowLetGo(std::vector<void*> records)
+{
+    // The records are this function's: those not kept elsewhere go, even when following one fails.
+    try
+    {
+        for (void*& entry : records)
+            FollowKeeping(entry);
+    }
+    catch (...)
+    {
+        SAX2Handler::DeleteRecords(records.data(), static_cast<int>(records.size()));
+        throw;
+    }
+    SAX2Handler::DeleteRecords(records.data(), static_cast<int>(records.size()));
+}
+
+bool RecordWindow::KeptRootChildEndsWithinBudget() const noexcept
+{
+    if (!_Keeper || !_Keeper->KeepsRootChild())
+        return false;
+    int open = _Keeper->OpenInChild();
+    const int records = std::min(_Keeper->RoomLeft(), HeldCount());
+    for (int index = 0; index < records; ++index)
+    {
+        const auto* record = static_cast<const SAXEvent*>(Held()[index]);
+        if (record == nullptr)
+            continue;
+        if (record->GetType() == SAXStartElementEventType)
+            ++open;
+        else if (record->GetType() == SAXEndElementEventType && --open == 0)
+            return true;
+    }
+    return false;
+}
+
+void RecordWindow::LetGoOfKeptRootChild()
+{
+    if (_Keeper && _Keeper->KeepsRootChild())
+        FollowLetGo(_Keeper->LetGoOfRootChild());
 }
 
 void RecordWindow::KeepOpenStart(void*& entry)

@@ -26,8 +26,9 @@ public:
     // until their elements end, so that a held part can be read as a whole document.
     RecordWindow(RecordFeed& feed, const Relaxations& relaxations, bool keepOpenStarts = false);
     // Keeps as well the records of the child open in the outermost element whose children the rules
-    // pair regardless of order, until it ends (see UnorderedChildKeeper); rules must outlive the window.
-    RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules& rules);
+    // pair regardless of order, until it ends, and those of the root's open child up to
+    // rootChildBudget records (see UnorderedChildKeeper); rules, when given, must outlive the window.
+    RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules* rules, int rootChildBudget);
     // Deletes the records still held.
     ~RecordWindow();
     RecordWindow(const RecordWindow&) = delete;
@@ -67,6 +68,11 @@ public:
     const PathTracker& Tracker() const noexcept { return _Tracker; }
     // The count of open elements around the child kept in an unordered element, or -1 when none is.
     int KeptChildDepth() const noexcept { return _Keeper ? _Keeper->KeptDepth() : -1; }
+    // True when the root's child is kept and ends within its budget among the records held.
+    bool KeptRootChildEndsWithinBudget() const noexcept;
+    // Follows and lets go the records of the root's child kept, as the window would have without
+    // keeping it: the hold then begins with the elements open where the records parted.
+    void LetGoOfKeptRootChild();
     // Puts the kept child's records back before the hold, so that it holds the child whole; the open
     // start tags and the siblings counted are then those before the child.
     void TakeBackKeptChild();
@@ -91,6 +97,11 @@ private:
     void Release(int count);
     // Release with a keeper: the records of a kept child wait in it instead.
     void ReleaseKeeping(int count);
+    // Hands one record to the keeper, else to the path tracker and the open start tags (entry is
+    // emptied when either keeps the record).
+    void FollowKeeping(void*& entry);
+    // Follows the records of a kept child of the root past its budget as if none were kept.
+    void FollowLetGo(std::vector<void*> records);
     // A released start tag is kept while its element is open (entry is then emptied); an end
     // tag hands the start it closes to _Closed.
     void KeepOpenStart(void*& entry);

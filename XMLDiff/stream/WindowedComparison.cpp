@@ -106,12 +106,9 @@ void CompareAllInWindows(const qelxml::Document& first, const qelxml::Document& 
     std::optional<qelxml::Failure> placeholderFailure;
     const auto walk = [&](RecordFeed& feed1, RecordFeed& feed2)
     {
-        const bool keep = rules != nullptr && UnorderedChildKeeper::Needed(*rules);
-        std::unique_ptr<RecordWindow> window1 = keep ? std::make_unique<RecordWindow>(feed1, relaxations, *rules)
-                                                     : std::make_unique<RecordWindow>(feed1, relaxations, true);
-        std::unique_ptr<RecordWindow> window2 = keep ? std::make_unique<RecordWindow>(feed2, relaxations, *rules)
-                                                     : std::make_unique<RecordWindow>(feed2, relaxations, true);
-        WindowedDifferences differences(*window1, *window2, relaxations, rules, limit, lookAhead, comparison);
+        RecordWindow window1(feed1, relaxations, rules, lookAhead);
+        RecordWindow window2(feed2, relaxations, rules, lookAhead);
+        WindowedDifferences differences(window1, window2, relaxations, rules, limit, lookAhead, comparison);
         const HRESULT status = differences.Run();
         placeholderFailure = differences.PlaceholderFailure();
         return status;

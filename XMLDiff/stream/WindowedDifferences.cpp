@@ -48,11 +48,19 @@ HRESULT WindowedDifferences::Resolve(bool& finished)
 {
     _Window1.Hold();
     _Window2.Hold();
+    Fill(_LookAhead);
+    // The root's children pair again from the first that differs, by their whole content: the open
+    // one is held whole when it ends within the look-ahead on both sides, else the hold begins where
+    // the records parted.
+    if (!_Window1.KeptRootChildEndsWithinBudget() || !_Window2.KeptRootChildEndsWithinBudget())
+    {
+        _Window1.LetGoOfKeptRootChild();
+        _Window2.LetGoOfKeptRootChild();
+    }
     // A child of an unordered element pairs by content the walk has let go: held whole, on both
     // sides from its start tag, which the walk found equal (the rules tell both sides alike).
     _Window1.TakeBackKeptChild();
     _Window2.TakeBackKeptChild();
-    Fill(_LookAhead);
     if (EndsWithin(_Window1, _LookAhead) && EndsWithin(_Window2, _LookAhead))
     {
         finished = true;

@@ -12,10 +12,11 @@
 // Every difference of two documents in windows. The fast walk runs until the records part; then
 // both sides are held from there, up to a look-ahead of records each, and aligned by the whole-list
 // alignment: when both documents end within the look-ahead, what is held is the rest of both and
-// the differences are those of the whole lists. Otherwise the innermost element open where they
-// parted is held until it ends on both sides and aligned alone; one whose children run past the
-// look-ahead is aligned up to its last children equal on both sides. Then the walk goes on after
-// what was aligned, and what was held goes.
+// the differences are those of the whole lists. Otherwise a child of the root open where they parted
+// that ends within the look-ahead is held whole, its siblings aligned from it; else the innermost
+// element open there is held until it ends on both sides and aligned alone; one whose children run
+// past the look-ahead is aligned up to its last children equal on both sides. Then the walk goes on
+// after what was aligned, and what was held goes.
 class WindowedDifferences
 {
 public:

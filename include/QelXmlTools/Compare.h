@@ -87,7 +87,8 @@ struct Options
     // Threads a comparison may use: 1 keeps it on the caller's thread; 2 parses each document
     // on a thread of its own while the caller's thread compares. When only the first difference
     // is asked for, neither document is held whole either way (with 1, both are parsed in
-    // alternation). The result is the same, and no thread outlives the call.
+    // alternation). The result is the same, and no thread outlives the call. Any other count fails
+    // as invalid options do.
     unsigned threads = 1;
 
     // Rules for generated documents. They apply to what the comparison sees after the relaxations

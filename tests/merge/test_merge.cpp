@@ -300,6 +300,26 @@ TEST(MergeNamespaces, AnInsertedElementDeclaresThePrefixOursLacks)
     EXPECT_EQ(merged.bytes, "<a xmlns:q=\"urn:p\"><p:n xmlns:p=\"urn:p\"/><b/><c/></a>");
 }
 
+TEST(MergeDepth, ADeeplyNestedTripleMergesWithoutAPathPerNode)
+{
+    // Paths as long as the depth, kept for every node, would take memory by the square of the depth.
+    constexpr int kDepth = 50000;
+    const auto nested = [&](const std::string& x, const std::string& y)
+    {
+        std::string document;
+        for (int level = 0; level < kDepth; ++level)
+            document += "<a>";
+        document += "<x k='1/2'>" + x + "</x><y>" + y + "</y>";
+        for (int level = 0; level < kDepth; ++level)
+            document += "</a>";
+        return document;
+    };
+    const Merged merged = MergeTexts(nested("1", "1"), nested("2", "1"), nested("1", "3"), Unordered("x", "@k"));
+    ASSERT_FALSE(merged.failure) << merged.failure->message;
+    EXPECT_TRUE(merged.conflicts.empty());
+    EXPECT_EQ(merged.bytes, nested("2", "3"));
+}
+
 TEST(MergeFailures, ADocumentThatIsNotWellFormedFailsAndNamesItself)
 {
     const std::string good = "<a/>";

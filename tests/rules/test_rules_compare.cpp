@@ -370,4 +370,25 @@ TEST(RulesOptions, AMalformedPatternFailsNamingItAndWhereItBreaks)
     EXPECT_FALSE(qelxml::CheckOptions(Options()).has_value());
 }
 
+TEST(RulesOptions, AThreadCountOtherThanOneOrTwoFailsAsAnInvalidOption)
+{
+    for (const unsigned threads : {0u, 3u, std::numeric_limits<unsigned>::max()})
+    {
+        Options options;
+        options.threads = threads;
+        const Comparison comparison = CompareTexts("<a/>", "<a/>", options);
+        ASSERT_EQ(comparison.verdict, Verdict::Failed) << threads;
+        EXPECT_EQ(comparison.failure->document, 0);
+        EXPECT_EQ(comparison.failure->message, "invalid threads " + std::to_string(threads) + ": it must be 1 or 2");
+        EXPECT_EQ(qelxml::CheckOptions(options), comparison.failure->message);
+    }
+    for (const unsigned threads : {1u, 2u})
+    {
+        Options options;
+        options.threads = threads;
+        EXPECT_FALSE(qelxml::CheckOptions(options).has_value()) << threads;
+        EXPECT_EQ(CompareTexts("<a/>", "<b/>", options).verdict, Verdict::Different) << threads;
+    }
+}
+
 } // namespace

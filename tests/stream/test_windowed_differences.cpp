@@ -316,6 +316,47 @@ TEST(WindowedDifferences, PastTheLookAheadInsertedAndRemovedItemsStandAlone)
         }
 }
 
+// The root's children pair again from the first that differs, by their whole content: where the
+// records part inside one of them, that child is held from its start tag, so that content the walk
+// found equal before the parting still pairs it as on the whole lists (here with a later sibling).
+TEST(WindowedDifferences, ARootChildIsHeldFromItsStartTag)
+{
+    // Children of x: 300 equal fillers first, so that x spans many records.
+    std::string fillers;
+    for (int filler = 0; filler < 300; ++filler)
+        fillers += "<f/>";
+    const std::string s1 = "<s><p/><q>1</q></s>";
+    struct Case
+    {
+        const char* label;
+        std::string first;
+        std::string second;
+    };
+    const Case cases[] = {
+        {"parting inside the first of two equal-named children",
+         "<r><x><p/><q>2</q></x><x><p/><q>2</q><!--c--></x><y a='1'/></r>",
+         "<r><x><p/><q>3</q></x><x><p/><q>2</q></x><y a='2'/></r>"},
+        {"after an equal sibling", "<r><x><p/><q>2</q></x><x><p/><q>2</q></x><x><p/><q>2</q><!--c--></x></r>",
+         "<r><x><p/><q>2</q></x><x><p/><q>3</q></x><x><p/><q>2</q></x></r>"},
+        {"deeper, inside the second of several siblings of a long child",
+         "<r><a/><x>" + fillers + s1 + "<s><p/><q>2</q></s><s><p/><q>2</q><!--c--></s></x><y a='1'/></r>",
+         "<r><a/><x>" + fillers + s1 + "<s><p/><q>3</q></s><s><p/><q>2</q></s></x><y a='2'/></r>"},
+        {"at the child's end", "<r><x><p/><q>2</q></x><x><p/><q>2</q><z/></x><y/></r>",
+         "<r><x><p/><q>2</q><w/></x><x><p/><q>2</q></x><y/></r>"},
+    };
+    for (const Case& test : cases)
+        for (int lookAhead : {0, 1000})
+            ExpectAsWholeLists({test.first, test.second}, Options(), lookAhead, test.label);
+    // A root child past the look-ahead is held from where the records part, as before.
+    const Case& deep = cases[2];
+    Options options;
+    options.maxDifferences = 0;
+    const Comparison windows = Along({deep.first, deep.second}, options, qelxml::ComparisonPath::Windows, 100);
+    ASSERT_FALSE(windows.differences.empty());
+    EXPECT_EQ(windows.differences.front().kind, qelxml::DifferenceKind::Text) << Described(windows);
+    EXPECT_EQ(Described(windows.differences.front().first), "1:1240 /r[1]/x[1]/s[2]/q[1]/text()[1] \"2\"");
+}
+
 // A difference deep in a subtree much larger than the look-ahead: the innermost element is held
 // until it ends on both sides.
 TEST(WindowedDifferences, ADeepDifferingSubtreeIsHeldUntilItEnds)

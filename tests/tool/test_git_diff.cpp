@@ -110,6 +110,23 @@ TEST_F(GitDiff, ClassicReportAndBrokenVersions)
     EXPECT_NE(added.err.find("qelxmldiff: b/added.xml:1:1: unclosed token\n"), std::string::npos) << added.err;
 }
 
+// Git runs the tool once per file into one stream, where pages back to back would make no page.
+TEST_F(GitDiff, PagesAreRefusedBeforeAnyIsWritten)
+{
+    _Command = "--format=html";
+    ASSERT_TRUE(_Repository.Write("first.xml", "<a>1</a>"));
+    ASSERT_TRUE(_Repository.Write("second.xml", "<b>1</b>"));
+    Commit();
+    ASSERT_TRUE(_Repository.Write("first.xml", "<a>2</a>"));
+    ASSERT_TRUE(_Repository.Write("second.xml", "<b>2</b>"));
+    const ProcessResult result = Git({"diff"});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("qelxmldiff: --format=html makes a page of two files, not of git's versions\n"),
+              std::string::npos)
+        << result.err;
+}
+
 // Seven operands that are not git's are still too many; git's with a missing side in each format.
 TEST(GitOperands, OnlyGitsShapeIsTakenAndAMissingSideIsOneEntry)
 {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -271,6 +272,49 @@ TEST_F(QelXmlDiffTool, QuietWritesNoOutputFileInAnyFormat)
         ExpectReport(Tool({"-q", format, "-o", "out", "a.xml", "a.xml"}), 0, "");
         EXPECT_EQ(Entries().count("out"), 0u) << format;
         EXPECT_EQ(ReadFile(_Directory + "/kept.txt"), "an earlier report\n") << format;
+    }
+}
+
+TEST_F(QelXmlDiffTool, OutputThroughASymbolicLinkReplacesTheFileItNames)
+{
+    WritePair("<a>1</a>", "<a>2</a>");
+    Write("report.txt", "an earlier report\n");
+    ASSERT_EQ(symlink("report.txt", (_Directory + "/link.txt").c_str()), 0);
+    const ProcessResult shown = Tool({"--all", "a.xml", "b.xml"});
+    ExpectReport(Tool({"--all", "-o", "link.txt", "a.xml", "b.xml"}), 1, "");
+    struct stat link;
+    ASSERT_EQ(lstat((_Directory + "/link.txt").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadFile(_Directory + "/report.txt"), shown.out);
+}
+
+TEST_F(QelXmlDiffTool, AFailedRunKeepsTheOutputFileUnlessItsFormatReportsTheFailure)
+{
+    Write("a.xml", "<a/>");
+    Write("bad.xml", "<a>");
+    const std::string problem = "qelxmldiff: bad.xml:1:4: no element found\n";
+    const struct
+    {
+        const char* format;
+        bool reports;
+    } cases[] = {{"--format=text", false}, {"--all", false},          {"--format=patch", false},
+                 {"--format=json", true},  {"--format=github", true}, {"--format=html", true}};
+    for (const auto& test : cases)
+    {
+        Write("kept.txt", "an earlier report\n");
+        const ProcessResult shown = Tool({test.format, "a.xml", "bad.xml"});
+        ExpectTrouble(Tool({test.format, "-o", "kept.txt", "a.xml", "bad.xml"}), problem);
+        ExpectTrouble(Tool({test.format, "-o", "new.txt", "a.xml", "bad.xml"}), problem);
+        EXPECT_EQ(shown.out.empty(), !test.reports) << test.format;
+        EXPECT_EQ(ReadFile(_Directory + "/kept.txt"), test.reports ? shown.out : "an earlier report\n") << test.format;
+        std::set<std::string> entries{"a.xml", "bad.xml", "kept.txt"};
+        if (test.reports)
+        {
+            entries.insert("new.txt");
+            EXPECT_EQ(ReadFile(_Directory + "/new.txt"), shown.out) << test.format;
+        }
+        EXPECT_EQ(Entries(), entries) << test.format;
+        std::remove((_Directory + "/new.txt").c_str());
     }
 }
 

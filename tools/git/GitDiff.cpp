@@ -50,6 +50,9 @@ int CompareGitVersions(const CommandLine& line, const GitDiffOperands& operands)
         return Trouble("--format=patch compares two files, not git's versions");
     if (line.update)
         return Trouble("--update compares two files, not git's versions");
+    // Git runs the tool once per file into one stream: pages back to back would make no page.
+    if (line.format == OutputFormat::Html)
+        return Trouble("--format=html makes a page of two files, not of git's versions");
     if (operands.OldMissing() && operands.NewMissing())
         return FinishOutput(kExitEqual);
     if (operands.OldMissing() || operands.NewMissing())
