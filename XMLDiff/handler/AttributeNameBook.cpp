@@ -86,26 +86,25 @@ void AttributeNameBook::Note(std::int32_t position, QELISAXAttributes& attribute
     ForEachPrefixed(attributes,
                     [&](std::u16string_view written, const QELSAXAttributeView& view)
                     {
-                        const std::size_t colon = written.find(u':');
-                        if (written.substr(0, colon) == u"xmlns")
-                            NoteDeclaration(written.substr(colon + 1),
-                                            std::u16string_view(view.Value, view.ValueLength));
-                        else
-                            _Entries.push_back(Entry{position, Intern(written.substr(0, colon)),
+                        if (!NotedAsDeclaration(written, view))
+                            _Entries.push_back(Entry{position, Intern(written.substr(0, written.find(u':'))),
                                                      KeyOf(View(*view.URI), View(*view.LocalName))});
                     });
 }
 
 void AttributeNameBook::NoteDeclarations(QELISAXAttributes& attributes)
 {
-    ForEachPrefixed(attributes,
-                    [&](std::u16string_view written, const QELSAXAttributeView& view)
-                    {
-                        const std::size_t colon = written.find(u':');
-                        if (written.substr(0, colon) == u"xmlns")
-                            NoteDeclaration(written.substr(colon + 1),
-                                            std::u16string_view(view.Value, view.ValueLength));
-                    });
+    ForEachPrefixed(attributes, [&](std::u16string_view written, const QELSAXAttributeView& view)
+                    { NotedAsDeclaration(written, view); });
+}
+
+bool AttributeNameBook::NotedAsDeclaration(std::u16string_view written, const QELSAXAttributeView& view)
+{
+    const std::size_t colon = written.find(u':');
+    if (written.substr(0, colon) != u"xmlns")
+        return false;
+    NoteDeclaration(written.substr(colon + 1), std::u16string_view(view.Value, view.ValueLength));
+    return true;
 }
 
 void AttributeNameBook::Note(std::int32_t position, const WrittenPrefixes& prefixes)

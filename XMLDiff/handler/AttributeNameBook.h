@@ -60,6 +60,8 @@ private:
     const Entry* FirstAt(std::int32_t position) const;
     std::uint32_t Intern(std::u16string_view text);
     void NoteDeclaration(std::u16string_view prefix, std::u16string_view uri);
+    // Notes a prefixed attribute that declares a prefix; false for any other attribute.
+    bool NotedAsDeclaration(std::u16string_view written, const QELSAXAttributeView& view);
 
     std::vector<Entry> _Entries;
     // Prefixes and URIs, each kept once; a deque, so that the views of _Indices stay valid.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QELPlatformExport.h"
+#include "string/QELBufferSets.h"
 #include "string/QELUnicodeString.h"
 
 #include <cstddef>
@@ -49,16 +50,8 @@ private:
         QELUnicodeString::Buffer* Buffer = nullptr;
         std::int32_t References = 0;
     };
-    // Strings are held in sets of kWays by their address, so that two often copied strings whose
-    // addresses fall in one set do not drive each other out.
-    static constexpr unsigned kSetBits = 8;
-    static constexpr int kWays = 2;
-
-    static std::size_t SetOf(const QELUnicodeString::Buffer* buffer) noexcept
-    {
-        const std::uint64_t bits = reinterpret_cast<std::uintptr_t>(buffer) >> 3;
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits));
-    }
+    static constexpr int kWays = QELBufferSets::kWays;
+    static std::size_t SetOf(const QELUnicodeString::Buffer* buffer) noexcept { return QELBufferSets::SetOf(buffer); }
     // Copy where no reference is held ahead: one is taken as usual for a string nobody else holds
     // (it is seldom copied again), a long one, or one not noted in its set yet, which is then
     // noted in place of the set's least recently noted; for one noted, references are added ahead.
@@ -66,5 +59,5 @@ private:
     // Gives back the references held ahead in held and empties it.
     static void GiveBack(Held& held) noexcept;
 
-    Held _Held[std::size_t(1) << kSetBits][kWays];
+    Held _Held[QELBufferSets::kSets][kWays];
 };

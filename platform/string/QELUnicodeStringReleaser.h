@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QELPlatformExport.h"
+#include "string/QELBufferSets.h"
 #include "string/QELUnicodeString.h"
 
 #include <cstddef>
@@ -44,20 +45,13 @@ private:
         QELUnicodeString::Buffer* Buffer = nullptr;
         std::int32_t Drops = 0;
     };
-    // Strings are counted in sets of kWays by their address, as QELUnicodeStringCopier holds them.
-    static constexpr unsigned kSetBits = 8;
-    static constexpr int kWays = 2;
-
-    static std::size_t SetOf(const QELUnicodeString::Buffer* buffer) noexcept
-    {
-        const std::uint64_t bits = reinterpret_cast<std::uintptr_t>(buffer) >> 3;
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits));
-    }
+    static constexpr int kWays = QELBufferSets::kWays;
+    static std::size_t SetOf(const QELUnicodeString::Buffer* buffer) noexcept { return QELBufferSets::SetOf(buffer); }
     // Drop for a string not counted in its set: it takes the place of the set's least recently
     // counted, whose references go back.
     void DropElsewhere(QELUnicodeString& text, Pending* set) noexcept;
     // Gives back the references counted in pending and empties it.
     static void GiveBack(Pending& pending) noexcept;
 
-    Pending _Pending[std::size_t(1) << kSetBits][kWays];
+    Pending _Pending[QELBufferSets::kSets][kWays];
 };
