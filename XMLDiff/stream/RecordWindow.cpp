@@ -14,7 +14,7 @@ RecordWindow::RecordWindow(RecordFeed& feed, const Relaxations& relaxations, con
                            int rootChildBudget)
     : RecordWindow(feed, relaxations, true)
 {
-    _Keeper = std::make_unique<UnorderedChildKeeper>(rules, relaxations, rootChildBudget);
+    _Keeper = std::make_unique<OpenChildKeeper>(rules, relaxations, rootChildBudget);
 }
 
 RecordWindow::~RecordWindow()

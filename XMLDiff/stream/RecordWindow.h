@@ -5,9 +5,9 @@
 #include "cursor/EventCursor.h"
 #include "paths/PathTracker.h"
 #include "runtime/QELStatus.h"
+#include "stream/OpenChildKeeper.h"
 #include "stream/RecordFeed.h"
 #include "stream/RecordQueue.h"
-#include "stream/UnorderedChildKeeper.h"
 #include "walk/WalkSide.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ public:
     RecordWindow(RecordFeed& feed, const Relaxations& relaxations, bool keepOpenStarts = false);
     // Keeps as well the records of the child open in the outermost element whose children the rules
     // pair regardless of order, until it ends, and those of the root's open child up to
-    // rootChildBudget records (see UnorderedChildKeeper); rules, when given, must outlive the window.
+    // rootChildBudget records (see OpenChildKeeper); rules, when given, must outlive the window.
     RecordWindow(RecordFeed& feed, const Relaxations& relaxations, const ComparisonRules* rules, int rootChildBudget);
     // Deletes the records still held.
     ~RecordWindow();
@@ -126,5 +126,5 @@ private:
     std::vector<void*> _OpenStarts;
     // Start tags closed by the records released, deleted with them in one call.
     std::vector<void*> _Closed;
-    std::unique_ptr<UnorderedChildKeeper> _Keeper;
+    std::unique_ptr<OpenChildKeeper> _Keeper;
 };

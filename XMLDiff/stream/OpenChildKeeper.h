@@ -17,15 +17,15 @@
 // pairs the root's children again from the first that differs, by their whole content, so the
 // child must be held whole from its start tag to give the same pairs. Past the budget it lets the
 // child go (see LetGoOfRootChild) and keeps no more of it.
-class UnorderedChildKeeper
+class OpenChildKeeper
 {
 public:
     // Rules, when given, must outlive the keeper; rootChildBudget 0 keeps no child of the root.
-    UnorderedChildKeeper(const ComparisonRules* rules, const Relaxations& relaxations, int rootChildBudget);
+    OpenChildKeeper(const ComparisonRules* rules, const Relaxations& relaxations, int rootChildBudget);
     // Deletes the records still kept.
-    ~UnorderedChildKeeper();
-    UnorderedChildKeeper(const UnorderedChildKeeper&) = delete;
-    UnorderedChildKeeper& operator=(const UnorderedChildKeeper&) = delete;
+    ~OpenChildKeeper();
+    OpenChildKeeper(const OpenChildKeeper&) = delete;
+    OpenChildKeeper& operator=(const OpenChildKeeper&) = delete;
 
     // True when some unordered rule pairs children by more than their attributes, which the start tags
     // held for the open elements keep anyway.

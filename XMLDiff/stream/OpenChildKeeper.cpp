@@ -1,23 +1,19 @@
-#include "stream/UnorderedChildKeeper.h"
+#include "stream/OpenChildKeeper.h"
 
 #include "events/SAXStartElementEvent.h"
 #include "handler/SAX2Handler.h"
 #include "stream/StreamedElement.h"
 
-UnorderedChildKeeper::UnorderedChildKeeper(const ComparisonRules* rules, const Relaxations& relaxations,
-                                           int rootChildBudget)
+OpenChildKeeper::OpenChildKeeper(const ComparisonRules* rules, const Relaxations& relaxations, int rootChildBudget)
     : _DeclarationsKept(!relaxations.ignoreNsAttributes), _RootChildBudget(rootChildBudget)
 {
     if (rules != nullptr && Needed(*rules))
         _Tracker.emplace(*rules);
 }
 
-UnorderedChildKeeper::~UnorderedChildKeeper()
-{
-    SAX2Handler::DeleteRecords(_Kept.data(), static_cast<int>(_Kept.size()));
-}
+OpenChildKeeper::~OpenChildKeeper() { SAX2Handler::DeleteRecords(_Kept.data(), static_cast<int>(_Kept.size())); }
 
-bool UnorderedChildKeeper::Needed(const ComparisonRules& rules)
+bool OpenChildKeeper::Needed(const ComparisonRules& rules)
 {
     for (const ComparisonRules::Unordered& rule : rules.UnorderedRules())
     {
@@ -30,7 +26,7 @@ bool UnorderedChildKeeper::Needed(const ComparisonRules& rules)
     return false;
 }
 
-bool UnorderedChildKeeper::Take(void* entry, const std::vector<void*>& openStarts)
+bool OpenChildKeeper::Take(void* entry, const std::vector<void*>& openStarts)
 {
     const SAXEventType type = static_cast<const SAXEvent*>(entry)->GetType();
     const int depth = static_cast<int>(openStarts.size());
@@ -53,7 +49,7 @@ bool UnorderedChildKeeper::Take(void* entry, const std::vector<void*>& openStart
     return false;
 }
 
-bool UnorderedChildKeeper::BeginsKeptChild(int depth) noexcept
+bool OpenChildKeeper::BeginsKeptChild(int depth) noexcept
 {
     // A child of an unordered root is kept whole, whatever the budget.
     _KeepsRootChild = false;
@@ -70,7 +66,7 @@ bool UnorderedChildKeeper::BeginsKeptChild(int depth) noexcept
     return true;
 }
 
-std::vector<void*> UnorderedChildKeeper::LetGoOfRootChild()
+std::vector<void*> OpenChildKeeper::LetGoOfRootChild()
 {
     std::vector<void*> kept = std::move(_Kept);
     Clear();
@@ -78,7 +74,7 @@ std::vector<void*> UnorderedChildKeeper::LetGoOfRootChild()
     return kept;
 }
 
-void UnorderedChildKeeper::Enter(void* entry, const std::vector<void*>& openStarts)
+void OpenChildKeeper::Enter(void* entry, const std::vector<void*>& openStarts)
 {
     if (!_Tracker || _IgnoredDepth >= 0)
         return;
@@ -94,7 +90,7 @@ void UnorderedChildKeeper::Enter(void* entry, const std::vector<void*>& openStar
         _UnorderedDepth = depth;
 }
 
-void UnorderedChildKeeper::Leave(const std::vector<void*>& openStarts)
+void OpenChildKeeper::Leave(const std::vector<void*>& openStarts)
 {
     // The element that ends is the innermost open one, at openStarts.size() - 1.
     const int depth = static_cast<int>(openStarts.size()) - 1;
@@ -111,7 +107,7 @@ void UnorderedChildKeeper::Leave(const std::vector<void*>& openStarts)
         _UnorderedDepth = -1;
 }
 
-void UnorderedChildKeeper::Clear() noexcept
+void OpenChildKeeper::Clear() noexcept
 {
     _Kept.clear();
     _ChildDepth = 0;
