@@ -19,6 +19,8 @@ constexpr std::size_t kIrregularName = std::numeric_limits<std::size_t>::max() -
 constexpr std::size_t kMostComparedAttributes = 32;
 // Attribute names known by their address, in pairs of slots.
 constexpr std::size_t kKnownAttributes = 256;
+// Pairs of slots filled during one parse that NewParser clears one by one; past it clears them all.
+constexpr std::size_t kMostFilledSlots = 32;
 // Prefixes looked through one by one before they are indexed.
 constexpr std::size_t kScannedPrefixes = 16;
 
@@ -145,6 +147,7 @@ void QELExpatNamespaceResolver::ForgetNames() noexcept
 {
     _LastElement = nullptr;
     _KnownAttributes.clear();
+    _FilledSlots.clear();
     _AttributeShapes.clear();
     _AttributeNames.clear();
 }
@@ -161,7 +164,21 @@ void QELExpatNamespaceResolver::EndParse() noexcept
     _AttributesResolved = false;
 }
 
-void QELExpatNamespaceResolver::NewParser() noexcept { _KnownAttributes.clear(); }
+void QELExpatNamespaceResolver::NewParser() noexcept
+{
+    // A small document fills a few slots: clearing those costs less than clearing all.
+    if (_FilledSlots.size() < kMostFilledSlots)
+    {
+        for (KnownAttribute* pair : _FilledSlots)
+            pair[0].Written = pair[1].Written = nullptr;
+    }
+    else
+    {
+        for (KnownAttribute& slot : _KnownAttributes)
+            slot.Written = nullptr;
+    }
+    _FilledSlots.clear();
+}
 
 const QELExpatName* QELExpatNamespaceResolver::StartTag(const XML_Char* name, const XML_Char** attributes,
                                                         std::size_t depth)
@@ -233,6 +250,11 @@ QEL_RARE bool QELExpatNamespaceResolver::LearnAttribute(KnownAttribute& known, c
         shape.Resolution = &_Names.Resolution(std::string_view(written, length));
     known.Shape = shape;
     known.Written = written;
+    // The pair is noted, not the slot: the name moves to the pair's other slot when a new
+    // one comes to the pair.
+    if (_FilledSlots.size() < kMostFilledSlots)
+        _FilledSlots.push_back(
+            &_KnownAttributes[static_cast<std::size_t>(&known - _KnownAttributes.data()) & ~std::size_t{1}]);
     return true;
 }
 

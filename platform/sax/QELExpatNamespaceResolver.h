@@ -108,7 +108,7 @@ private:
     };
     // An attribute name met before, found again by the address expat hands it over at:
     // a parser keeps one copy of each attribute name, never changed nor freed, until it is
-    // freed or reset (NewParser forgets them all then).
+    // freed or reset (NewParser forgets them all then, clearing only the slots filled since).
     struct KnownAttribute
     {
         const char* Written = nullptr;
@@ -171,4 +171,7 @@ private:
     // The resolution of the last start tag's name; null before the first.
     QELExpatResolution* _LastElement = nullptr;
     std::vector<KnownAttribute> _KnownAttributes;
+    // The pairs of slots filled since the last NewParser, up to a fixed number of them (beyond,
+    // every slot is cleared).
+    std::vector<KnownAttribute*> _FilledSlots;
 };

@@ -265,6 +265,44 @@ TEST(NamespaceResolver, AttributeNamesOfANewParserAreReadAgain)
     EXPECT_EQ(firstName(), "cb");
 }
 
+// A few names are forgotten pair by pair, many all at once; either way none is left known,
+// wherever in its pair of slots another name moved it.
+TEST(NamespaceResolver, EveryAttributeNameOfANewParserIsReadAgain)
+{
+    for (const std::size_t count : {std::size_t{3}, std::size_t{24}, std::size_t{200}})
+    {
+        SCOPED_TRACE(count);
+        QELExpatNameTable names(true);
+        QELExpatNamespaceResolver resolver(names);
+        std::vector<std::string> written;
+        for (std::size_t i = 0; i < count; ++i)
+            written.push_back("a" + std::to_string(i));
+        const auto qNames = [&]
+        {
+            std::vector<std::string> read;
+            for (const std::string& name : written)
+            {
+                const XML_Char* attributes[] = {name.c_str(), "1", nullptr};
+                EXPECT_NE(resolver.StartTag("e", attributes, 1), nullptr);
+                resolver.VisitAttributes(attributes, [&read](const QELExpatName& attribute, const XML_Char*)
+                                         { read.push_back(attribute.QName.ToUTF8()); });
+            }
+            return read;
+        };
+        const std::vector<std::string> first = qNames();
+        for (std::string& name : written)
+            name[0] = 'b';
+        resolver.NewParser();
+        const std::vector<std::string> second = qNames();
+        ASSERT_EQ(second.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(first[i], "a" + std::to_string(i));
+            EXPECT_EQ(second[i], "b" + std::to_string(i));
+        }
+    }
+}
+
 TEST(NamespaceResolver, ProcessingInstructionTargetWithAColonIsIrregular)
 {
     EXPECT_TRUE(QELExpatNamespaceResolver::IsIrregularTarget("a:b"));
