@@ -4,6 +4,8 @@
 #include "TieMetaClassCache.h"
 #include "handler/SAX2Handler.h"
 
+#include <utility>
+
 namespace
 {
 QELMetaClass* MakeMetaClass()
@@ -52,6 +54,11 @@ HRESULT TIEQELISAXContentHandlerSAX2Handler::EndElement(const QELUnicodeString& 
 HRESULT TIEQELISAXContentHandlerSAX2Handler::Characters(const QELUnicodeString& text)
 {
     return Handler()->Characters(text);
+}
+
+HRESULT TIEQELISAXContentHandlerSAX2Handler::CharactersTaking(QELUnicodeString&& text)
+{
+    return Handler()->CharactersTaking(std::move(text));
 }
 
 HRESULT TIEQELISAXContentHandlerSAX2Handler::IgnorableWhiteSpace(const QELUnicodeString& text)

@@ -30,6 +30,7 @@ public:
     HRESULT StartPrefixMapping(const QELUnicodeString& prefix, const QELUnicodeString& uri) override;
     HRESULT EndPrefixMapping(const QELUnicodeString& prefix) override;
     HRESULT SkippedEntity(const QELUnicodeString& name) override;
+    HRESULT CharactersTaking(QELUnicodeString&& text) override;
 
     // The adapter class's meta-class, made on first use; null when it cannot be allocated.
     static QELMetaClass* MetaObject();

@@ -323,6 +323,15 @@ HRESULT SAX2Handler::Characters(const QELUnicodeString& text)
     return status;
 }
 
+HRESULT SAX2Handler::CharactersTaking(QELUnicodeString&& text)
+{
+    // A carved run that no one else holds is recorded as it is, without one more reference;
+    // any other is taken as Characters takes it (a recorder may copy a shared one).
+    if (text.IsCarved() && !text.IsShared())
+        return Record<SAXCharactersEvent>(std::move(text));
+    return Characters(text);
+}
+
 HRESULT SAX2Handler::SharedCharactersTaking(QELUnicodeString&& text)
 {
     return Record<SAXCharactersEvent>(std::move(text));

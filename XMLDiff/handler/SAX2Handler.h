@@ -41,6 +41,8 @@ public:
     HRESULT EndElement(const QELUnicodeString& uri, const QELUnicodeString& localName,
                        const QELUnicodeString& qName) override;
     HRESULT Characters(const QELUnicodeString& text) override;
+    // Characters for a run the reader no longer needs, kept without one more reference when it may be.
+    HRESULT CharactersTaking(QELUnicodeString&& text);
     HRESULT ProcessingInstruction(const QELUnicodeString& target, const QELUnicodeString& data) override;
     HRESULT SetDocumentLocator(const QELISAXLocator_var& locator) override;
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include <strings.h>
 
@@ -126,9 +127,9 @@ bool QELExpatCallbacks::FlushText()
         _Text.Clear();
         return Check(_Setup.ContentHandler->Characters(*interned));
     }
-    const QELUnicodeString run = _TextStrings.DecodeUtf8(_Text.Data(), _Text.Size());
+    QELUnicodeString run = _TextStrings.DecodeUtf8(_Text.Data(), _Text.Size());
     _Text.Clear();
-    return Check(_Setup.ContentHandler->Characters(run));
+    return Check(_Setup.ContentHandler->CharactersTaking(std::move(run)));
 }
 
 void QELExpatCallbacks::MarkPosition()

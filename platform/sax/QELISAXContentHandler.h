@@ -38,6 +38,9 @@ public:
     virtual HRESULT EndPrefixMapping(const QELUnicodeString& prefix) = 0;
     // An entity reference that the reader did not expand (external entities are never loaded).
     virtual HRESULT SkippedEntity(const QELUnicodeString& name) = 0;
+    // Characters for a run the caller no longer needs: a handler may keep it without taking a
+    // reference of its own. By default it is handed on as Characters.
+    virtual HRESULT CharactersTaking(QELUnicodeString&& text) { return Characters(text); }
 
     HRESULT QueryInterface(const IID& iid, QELBaseUnknown** object) override
     {

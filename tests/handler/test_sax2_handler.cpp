@@ -582,6 +582,29 @@ TEST_F(Recorder, TextsAreKeptBySharingUnlessTheyAreLoneHeapStrings)
     }
 }
 
+TEST_F(Recorder, TextsTakenOverAreKeptAsCharactersKeepsThem)
+{
+    // Handed over, a lone heap string is still copied into the arena and a shared one still
+    // shared; a carved run is kept as it is.
+    InstallLocator();
+    QELUnicodeStringArena arena;
+    const QELUnicodeString holder("held");
+    struct
+    {
+        QELUnicodeString text;
+        bool kept;
+    } cases[] = {{QELUnicodeString("lone"), false}, {holder, true}, {arena.DecodeUtf8("carved", 6), true}};
+    for (auto& c : cases)
+    {
+        const std::string utf8 = c.text.ToUTF8();
+        const auto* units = c.text.ConvertToUCChar();
+        ASSERT_EQ(handler->CharactersTaking(std::move(c.text)), S_OK);
+        const auto* recorded = static_cast<const SAXCharactersEvent*>(list[list.Size()]);
+        EXPECT_EQ(recorded->Text().ToUTF8(), utf8);
+        EXPECT_EQ(recorded->Text().ConvertToUCChar() == units, c.kept) << utf8;
+    }
+}
+
 TEST_F(Recorder, NewLocatorReplacesAndReleasesTheEarlierOne)
 {
     const int before = FakeLocator::LiveCount();
