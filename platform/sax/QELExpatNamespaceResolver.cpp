@@ -334,7 +334,12 @@ QEL_RARE const QELExpatName* QELExpatNamespaceResolver::ResolveAgain(QELExpatRes
     if (state.URI == nullptr)
         return nullptr;
     // The name as namespace mode gives it: "uri\x01local\x01prefix", "uri\x01local" or "local".
-    const std::string uri = state.URI->ToUTF8();
+    if (state.ConvertedURI != state.URI)
+    {
+        state.URIBytes = state.URI->ToUTF8();
+        state.ConvertedURI = state.URI;
+    }
+    const std::string& uri = state.URIBytes;
     _Triplet.clear();
     if (!uri.empty())
         _Triplet.append(uri).append(1, QELExpatNameTable::kSeparator);

@@ -28,6 +28,10 @@ public:
         const QELUnicodeString* URI;
         // The name of the attribute that declares the prefix, once asked for.
         const QELExpatName* DeclarationName = nullptr;
+        // URI in UTF-8 as last converted, and the URI it was converted from: every name of a
+        // scope that binds anew resolves again under the same URI.
+        const QELUnicodeString* ConvertedURI = nullptr;
+        std::string URIBytes = std::string();
     };
 
     // A resolver whose names come from names, which must outlive it.
