@@ -404,6 +404,23 @@ TEST_F(QelXmlDiffDirectories, JUnitReportIsValidAgainstTheSchema)
         GTEST_SKIP() << "xmllint is not installed: the reports were not checked against the schema";
 }
 
+// A different pair and a file on one side, both named by bytes that are not UTF-8: every tree
+// report on standard output shows U+FFFD for them, so that each is UTF-8.
+TEST_F(QelXmlDiffDirectories, NamesNotUTF8AreReplacedInEveryTreeReport)
+{
+    Write("a/\xFF.xml", "<r>1</r>");
+    Write("b/\xFF.xml", "<r>2</r>");
+    Write("a/only\xFE.xml", "<r/>");
+    for (const char* format : {"--all", "--format=text", "--format=json", "--format=github", "--format=junit"})
+    {
+        const ProcessResult result = Tool({"-r", format, "a", "b"});
+        EXPECT_EQ(result.exitCode, 1) << format << ": " << result.err;
+        EXPECT_NE(result.out.find("\xEF\xBF\xBD.xml"), std::string::npos) << format << ": " << result.out;
+        EXPECT_NE(result.out.find("only\xEF\xBF\xBD.xml"), std::string::npos) << format << ": " << result.out;
+        EXPECT_EQ(result.out.find_first_of("\xFE\xFF"), std::string::npos) << format << ": " << result.out;
+    }
+}
+
 TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
 {
     // Names with markup characters, a quote, a tab and a byte that is not UTF-8; a text with markup.

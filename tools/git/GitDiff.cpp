@@ -1,6 +1,7 @@
 #include "git/GitDiff.h"
 
 #include "PairComparison.h"
+#include "ShownName.h"
 #include "ToolOutput.h"
 #include "output/GithubReport.h"
 #include "output/JsonReport.h"
@@ -43,7 +44,7 @@ int ReportOneSide(const CommandLine& line, const GitDiffOperands& operands)
         text = "{\"first\":" + JsonString(operands.OldName()) + ",\"second\":" + JsonString(operands.NewName()) +
                ",\"verdict\":\"" + (added ? "only-in-second" : "only-in-first") + "\"}\n";
     else
-        text = (added ? "new file " : "deleted file ") + name + "\n";
+        text = (added ? "new file " : "deleted file ") + ShownUtf8Name(name) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     return FinishOutput(kExitEqual);
 }
