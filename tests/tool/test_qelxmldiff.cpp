@@ -1031,6 +1031,12 @@ TEST_F(QelXmlDiffTool, UpdateWritesItsReportToTheOutputFile)
     EXPECT_EQ(updated.out, "");
     EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
     EXPECT_EQ(Shell("cat report.txt").out, "Files are different:\na.xml(1,5) : </r>\nb.xml(1,4) : <new>\n");
+
+    // An update that fails with no report leaves the earlier report as it was.
+    Write("b.xml", "<r>");
+    ExpectTrouble(Tool({"--update", "-o", "report.txt", "a.xml", "b.xml"}),
+                  "qelxmldiff: b.xml:1:4: no element found\n");
+    EXPECT_EQ(Shell("cat report.txt").out, "Files are different:\na.xml(1,5) : </r>\nb.xml(1,4) : <new>\n");
 }
 
 TEST_F(QelXmlDiffTool, UpdateNeverWritesADocumentThatIsNotWellFormed)
