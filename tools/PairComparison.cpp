@@ -138,7 +138,8 @@ PairFormat SelectPairFormat(const CommandLine& line)
             // An equivalent pair is silent, as diff is.
             if (comparison.verdict != qelxml::Verdict::Different)
                 return std::string();
-            return TextReport(comparison, ShownName(comparison.firstName), ShownName(comparison.secondName), style);
+            return TextReport(comparison, ShownUtf8Name(comparison.firstName), ShownUtf8Name(comparison.secondName),
+                              style);
         };
     else
         // Without --width the classic report is not cut.

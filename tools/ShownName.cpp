@@ -1,5 +1,7 @@
 #include "ShownName.h"
 
+#include "output/Utf8Sequences.h"
+
 #include <cstdio>
 
 namespace
@@ -35,5 +37,21 @@ std::string ShownName(const std::string& name)
         else
             shown += character;
     }
+    return shown;
+}
+
+std::string ShownUtf8Name(const std::string& name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    AppendUtf8Escaped(shown, name, Utf8SequenceLength,
+                      [](std::string& out, char character)
+                      {
+                          const unsigned char byte = static_cast<unsigned char>(character);
+                          if (IsControl(byte))
+                              AppendEscaped(out, byte);
+                          else
+                              out += character;
+                      });
     return shown;
 }

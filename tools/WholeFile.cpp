@@ -97,3 +97,20 @@ bool WriteWholeFile(const std::string& given, const std::string& bytes, std::str
     }
     return true;
 }
+
+std::string ReplacedFileOf(const std::string& path) { return FollowedLink(path); }
+
+int CreateReplacement(const std::string& given, const std::string& replaced, std::string& temporary,
+                      std::string& problem)
+{
+    temporary = DirectoryOf(replaced) + "/.qel-XXXXXX";
+    const int descriptor = mkstemp(&temporary[0]);
+    if (descriptor < 0)
+    {
+        problem = given + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat existing;
+    fchmod(descriptor, stat(replaced.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode());
+    return descriptor;
+}

@@ -86,7 +86,8 @@ TEST_F(GitDiff, ReportsEachKindOfChangeUnderRepositoryNames)
     EXPECT_NE(log.out.find("new file b/added.xml\n"), std::string::npos) << log.out;
 }
 
-// The classic report names the versions too, and a version that cannot be read stops git, named.
+// The classic report names the versions too, and a version that cannot be parsed stops git, named;
+// the one version of a new or a deleted file is not parsed, so a broken one is still reported.
 TEST_F(GitDiff, ClassicReportAndBrokenVersions)
 {
     _Command = "-a";
@@ -100,14 +101,20 @@ TEST_F(GitDiff, ClassicReportAndBrokenVersions)
                            "b/order.xml(1,8) : <item>\n");
 
     ASSERT_TRUE(_Repository.Write("order.xml", "<order>"));
-    ASSERT_TRUE(_Repository.Write("added.xml", "<broken"));
-    Git({"add", "added.xml"});
     const ProcessResult broken = Git({"diff", "HEAD", "--", "order.xml"});
     EXPECT_NE(broken.exitCode, 0);
     EXPECT_NE(broken.err.find("qelxmldiff: b/order.xml:1:8: no element found\n"), std::string::npos) << broken.err;
-    const ProcessResult added = Git({"diff", "HEAD", "--", "added.xml"});
-    EXPECT_NE(added.exitCode, 0);
-    EXPECT_NE(added.err.find("qelxmldiff: b/added.xml:1:1: unclosed token\n"), std::string::npos) << added.err;
+
+    // Unlike each other, or git would take the two for a rename.
+    ASSERT_TRUE(_Repository.Write("deleted.xml", "<broken"));
+    Commit();
+    Git({"rm", "-q", "deleted.xml"});
+    ASSERT_TRUE(_Repository.Write("added.xml", "<unlike"));
+    Git({"add", "added.xml"});
+    const ProcessResult oneSided = Git({"diff", "--cached"});
+    EXPECT_EQ(oneSided.exitCode, 0) << oneSided.err;
+    EXPECT_EQ(oneSided.out, "new file b/added.xml\ndeleted file a/deleted.xml\n");
+    EXPECT_EQ(oneSided.err, "");
 }
 
 // Git runs the tool once per file into one stream, where pages back to back would make no page.

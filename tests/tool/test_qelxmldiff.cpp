@@ -745,6 +745,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    "qelxmldiff: \xFE.xml: No such file or directory\n"}),
     [](const ::testing::TestParamInfo<ByteNameCase>& parameter) { return std::string(parameter.param.name); });
 
+// The reports on standard output are UTF-8 whatever the name: each byte that starts no sequence is
+// U+FFFD, as in JSON (the classic report, above, has its own replacement).
+TEST_F(QelXmlDiffTool, FileNameNotUTF8IsReplacedInEveryReport)
+{
+    Write("a.xml", "<a/>");
+    Write("\xFF\xE2\x82.xml", "<b/>");
+    const std::string shown = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.xml";
+    for (const char* format : {"--all", "--format=github", "--format=json"})
+    {
+        const ProcessResult result = Tool({format, "\xFF\xE2\x82.xml", "a.xml"});
+        EXPECT_EQ(result.exitCode, 1) << format;
+        EXPECT_NE(result.out.find(shown), std::string::npos) << format << ": " << result.out;
+        EXPECT_EQ(result.out.find('\xFF'), std::string::npos) << format;
+        EXPECT_EQ(result.out.find("\xE2\x82."), std::string::npos) << format;
+    }
+    // Git's new-file line, from a path in the repository that is not UTF-8.
+    const ProcessResult added = Tool({"\xFF.xml", "/dev/null", ".", ".", "a.xml", "e69de29", "100644"});
+    EXPECT_EQ(added.out, "new file b/\xEF\xBF\xBD.xml\n");
+}
+
 // Control characters in a file name are escaped wherever text output shows it, so that a name
 // cannot split a report's line.
 TEST_F(QelXmlDiffTool, ControlCharactersInFileNamesAreEscapedInTextOutput)
@@ -1010,6 +1030,12 @@ TEST_F(QelXmlDiffTool, UpdateWritesItsReportToTheOutputFile)
     EXPECT_EQ(updated.exitCode, 0);
     EXPECT_EQ(updated.out, "");
     EXPECT_EQ(updated.err, "qelxmldiff: updated a.xml\n");
+    EXPECT_EQ(Shell("cat report.txt").out, "Files are different:\na.xml(1,5) : </r>\nb.xml(1,4) : <new>\n");
+
+    // An update that fails with no report leaves the earlier report as it was.
+    Write("b.xml", "<r>");
+    ExpectTrouble(Tool({"--update", "-o", "report.txt", "a.xml", "b.xml"}),
+                  "qelxmldiff: b.xml:1:4: no element found\n");
     EXPECT_EQ(Shell("cat report.txt").out, "Files are different:\na.xml(1,5) : </r>\nb.xml(1,4) : <new>\n");
 }
 

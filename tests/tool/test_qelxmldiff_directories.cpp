@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fstream>
 #include <ftw.h>
 #include <regex>
@@ -404,6 +405,23 @@ TEST_F(QelXmlDiffDirectories, JUnitReportIsValidAgainstTheSchema)
         GTEST_SKIP() << "xmllint is not installed: the reports were not checked against the schema";
 }
 
+// A different pair and a file on one side, both named by bytes that are not UTF-8: every tree
+// report on standard output shows U+FFFD for them, so that each is UTF-8.
+TEST_F(QelXmlDiffDirectories, NamesNotUTF8AreReplacedInEveryTreeReport)
+{
+    Write("a/\xFF.xml", "<r>1</r>");
+    Write("b/\xFF.xml", "<r>2</r>");
+    Write("a/only\xFE.xml", "<r/>");
+    for (const char* format : {"--all", "--format=text", "--format=json", "--format=github", "--format=junit"})
+    {
+        const ProcessResult result = Tool({"-r", format, "a", "b"});
+        EXPECT_EQ(result.exitCode, 1) << format << ": " << result.err;
+        EXPECT_NE(result.out.find("\xEF\xBF\xBD.xml"), std::string::npos) << format << ": " << result.out;
+        EXPECT_NE(result.out.find("only\xEF\xBF\xBD.xml"), std::string::npos) << format << ": " << result.out;
+        EXPECT_EQ(result.out.find_first_of("\xFE\xFF"), std::string::npos) << format << ": " << result.out;
+    }
+}
+
 TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
 {
     // Names with markup characters, a quote, a tab and a byte that is not UTF-8; a text with markup.
@@ -417,6 +435,66 @@ TEST_F(QelXmlDiffDirectories, JUnitReportEscapesWhatItQuotes)
     EXPECT_NE(result.out.find("name=\"a&amp;b&lt;c&gt;&quot;d&#9;e\xEF\xBF\xBD.xml\""), std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("\"&lt;&amp;]]&gt;\" | "), std::string::npos) << result.out;
+}
+
+// -o's file is replaced only by a whole report: streamed to a file beside it, renamed at the end,
+// removed when the run could not write it all; a device is written through.
+TEST_F(QelXmlDiffDirectories, OutputFileIsReplacedOnlyByAWholeReport)
+{
+    Write("a/differ.xml", "<r>one</r>");
+    Write("b/differ.xml", "<r>two</r>");
+    Write("a/only-a.xml", "<a/>");
+    auto read = [this](const std::string& name)
+    {
+        std::ifstream file(_Directory + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    auto leftovers = [this]
+    {
+        std::string found;
+        DIR* directory = opendir(_Directory.c_str());
+        for (const dirent* entry = readdir(directory); entry != nullptr; entry = readdir(directory))
+            if (std::string(entry->d_name).rfind(".qel-", 0) == 0)
+                found += std::string(entry->d_name) + " ";
+        closedir(directory);
+        return found;
+    };
+    for (const char* format : {"--format=text", "--all", "--format=json", "--format=github", "--format=junit"})
+    {
+        Write("out.txt", "an earlier report\n");
+        const ProcessResult shown = Tool({"-r", format, "a", "b"});
+        const ProcessResult written = Tool({"-r", format, "-o", "out.txt", "a", "b"});
+        EXPECT_EQ(written.exitCode, 1) << format << ": " << written.err;
+        EXPECT_EQ(written.out, "") << format;
+        // A JUnit report holds the run's time.
+        if (std::string(format) != "--format=junit")
+        {
+            EXPECT_EQ(read("out.txt"), shown.out) << format;
+        }
+        EXPECT_NE(read("out.txt").find("only-a.xml"), std::string::npos) << format;
+        EXPECT_EQ(leftovers(), "") << format;
+    }
+
+    // A file size limit of 512 bytes, with SIGXFSZ ignored, makes the report's writes fail.
+    for (int pair = 0; pair < 20; ++pair)
+        Write("a/only-" + std::to_string(pair) + "-" + std::string(40, 'x') + ".xml", "<a/>");
+    Write("out.txt", "an earlier report\n");
+    ProcessSpec limited;
+    limited.program = "/bin/sh";
+    limited.arguments = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" -r -o out.txt a b", QELXMLDIFF_PATH};
+    limited.workingDirectory = _Directory;
+    const ProcessResult failed = RunProcess(limited);
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_NE(failed.err.find("write error: File too large"), std::string::npos) << failed.err;
+    EXPECT_EQ(read("out.txt"), "an earlier report\n");
+    EXPECT_EQ(leftovers(), "");
+
+    Link("/dev/null", "null");
+    EXPECT_EQ(Tool({"-r", "-o", "null", "a", "b"}).exitCode, 1);
+    struct stat link;
+    ASSERT_EQ(lstat((_Directory + "/null").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(QelXmlDiffDirectories, JUnitReportNamesAMove)

@@ -18,20 +18,21 @@ void TextTreeReport::Add(const EntryOutcome& outcome)
     switch (entry.kind)
     {
     case TreeEntry::Kind::OnlyInFirst:
-        std::printf("Only in %s: %s\n", paint::Painted(ShownName(_FirstRoot), paint::kRed, _Color).c_str(),
-                    ShownName(entry.relativePath).c_str());
+        std::printf("Only in %s: %s\n", paint::Painted(ShownUtf8Name(_FirstRoot), paint::kRed, _Color).c_str(),
+                    ShownUtf8Name(entry.relativePath).c_str());
         return;
     case TreeEntry::Kind::OnlyInSecond:
-        std::printf("Only in %s: %s\n", paint::Painted(ShownName(_SecondRoot), paint::kGreen, _Color).c_str(),
-                    ShownName(entry.relativePath).c_str());
+        std::printf("Only in %s: %s\n", paint::Painted(ShownUtf8Name(_SecondRoot), paint::kGreen, _Color).c_str(),
+                    ShownUtf8Name(entry.relativePath).c_str());
         return;
     case TreeEntry::Kind::Pair:
     case TreeEntry::Kind::Unreadable: break;
     }
     if (_Headed && outcome.pair.verdict == qelxml::Verdict::Different && entry.kind == TreeEntry::Kind::Pair)
-        std::printf("qelxmldiff %s %s\n",
-                    paint::Painted(ShownName(JoinPath(_FirstRoot, entry.relativePath)), paint::kBold, _Color).c_str(),
-                    paint::Painted(ShownName(JoinPath(_SecondRoot, entry.relativePath)), paint::kBold, _Color).c_str());
+        std::printf(
+            "qelxmldiff %s %s\n",
+            paint::Painted(ShownUtf8Name(JoinPath(_FirstRoot, entry.relativePath)), paint::kBold, _Color).c_str(),
+            paint::Painted(ShownUtf8Name(JoinPath(_SecondRoot, entry.relativePath)), paint::kBold, _Color).c_str());
     // An equivalent pair shows nothing here, whatever the format gave it.
     if (outcome.pair.verdict != qelxml::Verdict::Equivalent)
         std::fwrite(outcome.pair.out.data(), 1, outcome.pair.out.size(), stdout);

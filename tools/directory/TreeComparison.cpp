@@ -1,6 +1,7 @@
 #include "directory/TreeComparison.h"
 
 #include "PairComparison.h"
+#include "ReplacingOutput.h"
 #include "directory/GithubTreeReport.h"
 #include "directory/JUnitReport.h"
 #include "directory/JsonTreeReport.h"
@@ -171,10 +172,14 @@ int CompareOperands(const CommandLine& line)
     {
         if (line.format == OutputFormat::Html && line.output.empty())
             return Trouble("--format=html with -r needs -o DIR, the directory for the pages");
+        if (line.format == OutputFormat::Html || line.output.empty())
+            return CompareTrees(line, line.files[0], line.files[1]);
+        // The report streams as pairs finish, into a file that replaces -o's only once it is whole.
+        ReplacingOutput output;
         std::string problem;
-        if (line.format != OutputFormat::Html && !line.output.empty() && !RedirectOutput(line.output, problem))
+        if (!output.Open(line.output, problem))
             return Trouble(problem);
-        return CompareTrees(line, line.files[0], line.files[1]);
+        return output.Finish(CompareTrees(line, line.files[0], line.files[1]));
     }
     if (line.format == OutputFormat::JUnit)
         return Trouble("--format=junit needs -r and two directories");

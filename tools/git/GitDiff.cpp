@@ -1,30 +1,39 @@
 #include "git/GitDiff.h"
 
 #include "PairComparison.h"
+#include "ShownName.h"
 #include "ToolOutput.h"
 #include "output/GithubReport.h"
 #include "output/JsonReport.h"
 
 #include <QelXmlTools/Compare.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <optional>
+#include <cstring>
 #include <string>
 
 namespace
 {
 
-// The one version of a new or a deleted file: read alone, so that a broken one is told.
+bool CanOpen(const std::string& file)
+{
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr)
+        return false;
+    std::fclose(stream);
+    return true;
+}
+
+// The one version of a new or a deleted file is not compared with anything, so it is not parsed:
+// a version that is not well-formed is still a new or a deleted file, and git goes on past it.
 int ReportOneSide(const CommandLine& line, const GitDiffOperands& operands)
 {
     const bool added = operands.OldMissing();
     const std::string& file = added ? operands.newFile : operands.oldFile;
     const std::string name = added ? operands.NewName() : operands.OldName();
-    if (const std::optional<qelxml::Failure> failure = qelxml::Check(qelxml::Document::File(file)))
-    {
-        const std::string problem = DocumentProblem(*failure, name);
-        return Trouble(problem.empty() ? "cannot read " + name + ": " + failure->message : problem);
-    }
+    if (!CanOpen(file))
+        return Trouble("cannot read " + name + ": " + std::strerror(errno));
     std::string text;
     if (line.quiet)
         text.clear();
@@ -35,7 +44,7 @@ int ReportOneSide(const CommandLine& line, const GitDiffOperands& operands)
         text = "{\"first\":" + JsonString(operands.OldName()) + ",\"second\":" + JsonString(operands.NewName()) +
                ",\"verdict\":\"" + (added ? "only-in-second" : "only-in-first") + "\"}\n";
     else
-        text = (added ? "new file " : "deleted file ") + name + "\n";
+        text = (added ? "new file " : "deleted file ") + ShownUtf8Name(name) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     return FinishOutput(kExitEqual);
 }

@@ -2,6 +2,7 @@
 
 #include "PairComparison.h"
 #include "ToolOutput.h"
+#include "WholeFile.h"
 
 #include <QelXmlTools/Golden.h>
 
@@ -63,6 +64,20 @@ std::string FailureLine(const qelxml::Failure& failure)
     return line + ": " + failure.message;
 }
 
+// The report, on standard output or written whole to -o's file once the update is done (so that
+// the output may name either operand); a failure that made no report leaves that file as it was,
+// and -q writes none.
+bool WriteReport(const CommandLine& line, const std::string& report, bool failed, std::string& problem)
+{
+    if (line.output.empty())
+    {
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    return line.quiet || (report.empty() && failed) || WriteWholeFile(line.output, report, problem);
+}
+
 } // namespace
 
 int UpdateGolden(const CommandLine& line)
@@ -86,12 +101,9 @@ int UpdateGolden(const CommandLine& line)
     if (!ReadOperand(line.files[1], actual, problem))
         return Trouble(problem);
     const qelxml::GoldenUpdate update = qelxml::UpdateGoldenFile(golden, actual, line.files[1], MakeOptions(line));
-    // Opened only now, as for two files, so that the output may name either operand.
-    if (!line.output.empty() && !RedirectOutput(line.output, problem))
-        return Trouble(problem);
     const std::string report = SelectPairFormat(line).report(update.comparison);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
+    if (!WriteReport(line, report, !update.problem.empty() || update.comparison.failure.has_value(), problem))
+        return Trouble("cannot write " + problem);
     if (!update.problem.empty())
         return Trouble("cannot update " + golden + ": " + update.problem);
     if (update.written)

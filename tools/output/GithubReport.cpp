@@ -1,27 +1,30 @@
 #include "output/GithubReport.h"
 
 #include "output/TextReport.h"
+#include "output/Utf8Sequences.h"
 
 #include <optional>
 
 namespace
 {
 
+// Bytes that start no UTF-8 sequence (a file name's, say) become U+FFFD: a workflow command is UTF-8.
 std::string Escaped(std::string_view text, bool property)
 {
     std::string out;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '%': out += "%25"; break;
-        case '\r': out += "%0D"; break;
-        case '\n': out += "%0A"; break;
-        case ':': out += property ? "%3A" : ":"; break;
-        case ',': out += property ? "%2C" : ","; break;
-        default: out += c; break;
-        }
-    }
+    AppendUtf8Escaped(out, text, Utf8SequenceLength,
+                      [property](std::string& escaped, char c)
+                      {
+                          switch (c)
+                          {
+                          case '%': escaped += "%25"; break;
+                          case '\r': escaped += "%0D"; break;
+                          case '\n': escaped += "%0A"; break;
+                          case ':': escaped += property ? "%3A" : ":"; break;
+                          case ',': escaped += property ? "%2C" : ","; break;
+                          default: escaped += c; break;
+                          }
+                      });
     return out;
 }
 
