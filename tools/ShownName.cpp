@@ -23,6 +23,15 @@ void AppendEscaped(std::string& shown, unsigned char byte)
     shown += escaped;
 }
 
+// A control character escaped, any other byte as it is.
+void AppendShownByte(std::string& shown, char character)
+{
+    const unsigned char byte = static_cast<unsigned char>(character);
+    if (IsControl(byte))
+        AppendEscaped(shown, byte);
+    else
+        shown += character;
+}
 } // namespace
 
 std::string ShownName(const std::string& name)
@@ -30,13 +39,7 @@ std::string ShownName(const std::string& name)
     std::string shown;
     shown.reserve(name.size());
     for (const char character : name)
-    {
-        const unsigned char byte = static_cast<unsigned char>(character);
-        if (IsControl(byte))
-            AppendEscaped(shown, byte);
-        else
-            shown += character;
-    }
+        AppendShownByte(shown, character);
     return shown;
 }
 
@@ -44,14 +47,6 @@ std::string ShownUtf8Name(const std::string& name)
 {
     std::string shown;
     shown.reserve(name.size());
-    AppendUtf8Escaped(shown, name, Utf8SequenceLength,
-                      [](std::string& out, char character)
-                      {
-                          const unsigned char byte = static_cast<unsigned char>(character);
-                          if (IsControl(byte))
-                              AppendEscaped(out, byte);
-                          else
-                              out += character;
-                      });
+    AppendUtf8Escaped(shown, name, Utf8SequenceLength, AppendShownByte);
     return shown;
 }
